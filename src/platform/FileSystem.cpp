@@ -1,0 +1,113 @@
+#include "platform/FileSystem.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int RealOpen(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
+
+const FileSystemCalls RealCalls = {RealOpen, ::read, ::write, ::close, ::rename, ::unlink, ::fsync};
+FileSystemCalls Calls = RealCalls;
+
+std::string DirectoryOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A hidden name beside the target, so a walk of the same directory never lists it.
+std::string TemporaryName(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    std::string dir = DirectoryOf(path);
+    if (dir.back() != '/') {
+        dir += '/';
+    }
+    const std::string::size_type slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    return dir + "." + base + "." + std::to_string(::getpid()) + "." +
+           std::to_string(counter.fetch_add(1)) + ".tmp";
+}
+
+int CreateTemporary(const std::string& path, std::string& tempPath) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = TemporaryName(path);
+        const int fd = Fs().Open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+FileSystemCalls& Fs() {
+    return Calls;
+}
+
+void RestoreFileSystemCalls() {
+    Calls = RealCalls;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = Fs().Write(fd, data.data(), data.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view content, bool sync) {
+    std::string tempPath;
+    const int fd = CreateTemporary(path, tempPath);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = WriteAll(fd, content);
+    if (ok && sync) {
+        ok = Fs().Fsync(fd) == 0;
+    }
+    ok = (Fs().Close(fd) == 0) && ok;
+    ok = ok && Fs().Rename(tempPath.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        Fs().Unlink(tempPath.c_str());
+    }
+    return ok;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content) {
+    const int fd = Fs().Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    content.clear();
+    char buffer[65536];
+    while (ok) {
+        const ssize_t got = Fs().Read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    return (Fs().Close(fd) == 0) && ok;
+}

@@ -1,0 +1,33 @@
+// A thin, replaceable layer over the POSIX calls whose failures matter (a refused open, a
+// full disk, a failed rename), so tests can make them fail on purpose.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+struct FileSystemCalls {
+    int (*Open)(const char* path, int flags, mode_t mode);
+    ssize_t (*Read)(int fd, void* buffer, size_t size);
+    ssize_t (*Write)(int fd, const void* data, size_t size);
+    int (*Close)(int fd);
+    int (*Rename)(const char* from, const char* to);
+    int (*Unlink)(const char* path);
+    int (*Fsync)(int fd);
+};
+
+// The calls in use. Tests may replace entries; RestoreFileSystemCalls puts the real ones back.
+FileSystemCalls& Fs();
+void RestoreFileSystemCalls();
+
+// Writes all of data to fd, going on after short writes and interrupts.
+bool WriteAll(int fd, std::string_view data);
+
+// Replaces the file at path with content so that no reader ever sees a cut file: a temporary
+// file in the same directory is written, closed (and with sync, flushed to the disk) and
+// renamed over path. On failure the temporary file is removed and path is left as it was.
+bool WriteFileAtomically(const std::string& path, std::string_view content, bool sync = false);
+
+// Reads the whole regular file at path into content. False when it cannot be opened or read,
+// or when it is not a regular file (a FIFO or device is never opened for reading).
+bool ReadWholeFile(const std::string& path, std::string& content);

@@ -1,0 +1,28 @@
+// The scan state that every walk shares, and the directory enumeration the walks use.
+#pragma once
+
+#include <string>
+#include <vector>
+
+extern bool SearchActive; // true while a walk may go on; cleared by Stop and by failures
+extern int DirDepth;      // depth below the walk's top directory
+extern int FoundCount;    // page files met since the last reset
+extern std::string FileMask; // patterns joined by ';', set by the search command ("*.HTM")
+
+// Makes Path (a full path, or the name of a sub-directory of SearchDir) the current
+// directory and SearchDir its full path. False, with nothing changed, when it cannot be
+// entered (missing, not a directory, access refused); the empty text never names one.
+bool EnterDir(const std::string& Path);
+
+// The current directory's sub-directories (names, not paths): no hidden (dot) names, no
+// links, no virtual file system mount points, no root of another drive. Sorted through the
+// locale's collation of the upper-cased copies; names equal there are both kept, by byte value.
+const std::vector<std::string>& ListSubDirs();
+
+// The current directory's page files (names): regular files, or links to them, that match
+// FileMask and are not hidden, sorted by their upper-cased copies, ties by byte value.
+const std::vector<std::string>& ListPageFiles();
+
+// The mask rules: '*' and '?' with letter case ignored, patterns joined by ';', and a name
+// whose extension is longer than three characters also matches with the extension cut to three.
+bool MatchesFileMask(const std::string& Name, const std::string& Mask);

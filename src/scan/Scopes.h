@@ -1,0 +1,26 @@
+// The search scopes: which trees a search walks and which directory its result names.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A top directory that cannot be entered: the failure reaches the search command.
+struct ScopeFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+enum class SearchScope { AllDrives = 1, CurrentDrive = 2, CurrentDirectory = 3, BrowserCache = 4 };
+
+// Browser choice, the index of the browser box's item; -1 when none is selected.
+enum BrowserChoice { NetscapeCache = 0, IECache = 1, ManualCache = 2, NoBrowser = -1 };
+
+extern int DrivePos; // position of the next drive letter in SelectedDrives: 1, 3, 5, ...
+
+// The root of the first selected drive, then of each next one; the empty text after the last.
+std::string FirstScanDrive();
+std::string NextScanDrive();
+
+void ScanAllDrives();
+void ScanCurrentDrive(char Letter);
+void ScanCurrentDirectory(const std::string& Dir);
+void ScanCache(int Choice, const std::string& CachePath);

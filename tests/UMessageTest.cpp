@@ -1,0 +1,54 @@
+#include "common/UMessage.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+class UMessageTest : public ::testing::Test {
+  protected:
+    void SetUp() override { InitMessages(); }
+};
+
+TEST_F(UMessageTest, TextsKeepTheirBlanksAndQuotes) {
+    const struct {
+        int number;
+        const char* text;
+    } cases[] = {
+        {5, "Error "},
+        {16, "Sarnaby "},
+        {17, "File \"_dir.htm\" does not exist "},
+        {186, " File "},
+        {187, " Files "},
+        {200, "Error: Load "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetMsg(c.number), c.text) << "message " << c.number;
+    }
+}
+
+TEST_F(UMessageTest, EqualTextsUnderDifferentNumbersAreSeparateEntries) {
+    EXPECT_EQ(GetMsg(56), "Search:");
+    EXPECT_EQ(GetMsg(63), "Search:");
+    EXPECT_EQ(GetMsg(55), GetMsg(100));
+}
+
+TEST_F(UMessageTest, MessageTwentyTwoHasTwoLinesJoinedByCrLf) {
+    EXPECT_EQ(GetMsg(22), "Error starting Browser \r\nNo assoziation to HTM file");
+}
+
+TEST_F(UMessageTest, UnsetSlotsInsideTheTableAreEmpty) {
+    EXPECT_EQ(GetMsg(25), "");
+    EXPECT_EQ(GetMsg(500), "");
+    EXPECT_EQ(GetMsg(1), "Cache not found");
+}
+
+TEST_F(UMessageTest, NumbersOutsideTheTableAreRejected) {
+    EXPECT_THROW(GetMsg(0), std::out_of_range);
+    EXPECT_THROW(GetMsg(501), std::out_of_range);
+    EXPECT_THROW(GetMsg(-1), std::out_of_range);
+}
+
+TEST_F(UMessageTest, SharedConstants) {
+    EXPECT_EQ(CRLF, "\r\n");
+    EXPECT_EQ(QuoteChar, "\"");
+    EXPECT_EQ(SettingsKey, "SOFTWARE\\Brisquel\\Sarnaby\\Options");
+}

@@ -1,0 +1,40 @@
+#include "support/RecordingFrontEnd.h"
+
+#include "index/UIndex.h"
+
+RecordingFrontEnd::RecordingFrontEnd() {
+    InstallFrontEnd(this);
+}
+
+RecordingFrontEnd::~RecordingFrontEnd() {
+    InstallFrontEnd(nullptr);
+}
+
+void RecordingFrontEnd::RunPendingMessages() {
+    ++PendingMessageRuns;
+    if (OnPendingMessages) {
+        OnPendingMessages(PendingMessageRuns);
+    }
+}
+
+void RecordingFrontEnd::ShowSearchPath(const std::string& path) {
+    Paths.push_back(path);
+}
+
+void RecordingFrontEnd::ShowFoundCount(int count) {
+    LastFoundCount = count;
+}
+
+void RecordingFrontEnd::ShowSearchMode(SearchMode mode) {
+    Modes.push_back(mode);
+}
+
+void RecordingFrontEnd::ShowResult(const std::string& directory, const std::string& message) {
+    ShownResult result{directory, message, {}, {}, {}};
+    GetIndexCounts(result.NewCount, result.ChangedCount, result.DeletedCount);
+    Results.push_back(result);
+}
+
+void RecordingFrontEnd::ShowErrorReport(const std::string& caption, const std::string& body) {
+    Errors.push_back({caption, body});
+}

@@ -1,0 +1,46 @@
+// A front end for tests: records every report and result instead of showing it.
+#pragma once
+
+#include "common/FrontEnd.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ErrorReport {
+    std::string Caption;
+    std::string Body;
+};
+
+struct ShownResult {
+    std::string Directory;
+    std::string Message;
+    std::string NewCount;
+    std::string ChangedCount;
+    std::string DeletedCount;
+};
+
+class RecordingFrontEnd : public FrontEnd {
+  public:
+    // Installs itself for the lifetime of the object.
+    RecordingFrontEnd();
+    ~RecordingFrontEnd() override;
+
+    void RunPendingMessages() override;
+    void ShowSearchPath(const std::string& path) override;
+    void ShowFoundCount(int count) override;
+    void ShowSearchMode(SearchMode mode) override;
+    void ShowResult(const std::string& directory, const std::string& message) override;
+    void ShowErrorReport(const std::string& caption, const std::string& body) override;
+
+    // Runs at every RunPendingMessages, with the number of the call (1 for the first):
+    // tests press "Stop" from here.
+    std::function<void(int)> OnPendingMessages;
+
+    int PendingMessageRuns = 0;
+    std::vector<ErrorReport> Errors;
+    std::vector<ShownResult> Results;
+    std::vector<std::string> Paths;
+    std::vector<SearchMode> Modes;
+    int LastFoundCount = -1;
+};
