@@ -1,0 +1,74 @@
+#include "platform/ShellOpen.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+std::string OpenerProgram() {
+    const char* configured = std::getenv("SARNABY_OPEN_COMMAND");
+    return configured != nullptr && *configured != '\0' ? configured : "xdg-open";
+}
+
+// An argument that begins with '-' would be read as an option of the opener.
+std::string AsOperand(const std::string& path) {
+    return !path.empty() && path.front() == '-' ? "./" + path : path;
+}
+
+int ResultOfExit(int status) {
+    if (!WIFEXITED(status)) {
+        return ShellOpenFailed;
+    }
+    switch (WEXITSTATUS(status)) {
+    case 0:
+        return ShellOpenHandedOver;
+    case 2:
+        return ShellOpenFileNotFound;
+    case 3:
+        return ShellOpenNoAssociation;
+    default:
+        return ShellOpenFailed;
+    }
+}
+
+// The opener keeps running (it waits for the browser it started): reap it whenever it ends,
+// so it never stays behind as a zombie.
+void ReapInBackground(pid_t pid) {
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+} // namespace
+
+int ShellOpen(const std::string& Path, std::chrono::milliseconds HandOverAfter) {
+    std::string opener = OpenerProgram();
+    std::string operand = AsOperand(Path);
+    char* argv[] = {opener.data(), operand.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        return ShellOpenNoAssociation;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + HandOverAfter;
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return ResultOfExit(status);
+        }
+        if (done < 0 && errno != EINTR) {
+            return ShellOpenFailed;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ReapInBackground(pid);
+            return ShellOpenHandedOver;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}

@@ -1,0 +1,18 @@
+// Hands a file (or a file:// address) to the program the desktop prefers for its type, as the
+// desktop's "open" does: xdg-open, or the program named by SARNABY_OPEN_COMMAND.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+// The results, in the numbers the callers test: above 32 the file was handed over.
+constexpr int ShellOpenHandedOver = 42;
+constexpr int ShellOpenNoAssociation = 31; // exit 3, or the opener cannot be started
+constexpr int ShellOpenFileNotFound = 2;   // exit 2
+constexpr int ShellOpenFailed = 32;        // any other failure
+
+// Runs the opener with Path as its one argument (an argument vector, never a shell) and waits
+// for it. An opener still running after HandOverAfter has taken the file over; it is reaped
+// in the background when it ends.
+int ShellOpen(const std::string& Path,
+              std::chrono::milliseconds HandOverAfter = std::chrono::seconds(10));
