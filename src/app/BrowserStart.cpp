@@ -1,0 +1,43 @@
+#include "app/BrowserStart.h"
+
+#include "common/UGeneral.h"
+#include "common/UMessage.h"
+#include "index/UIndex.h"
+#include "platform/DriveTable.h"
+#include "platform/ShellOpen.h"
+#include "scan/Scopes.h"
+
+namespace {
+
+std::string InDirectory(const std::string& directory) {
+    if (directory.empty()) {
+        return {};
+    }
+    return directory + (RightChars(directory, 1) == "/" ? "" : "/") + IndexFileName;
+}
+
+} // namespace
+
+std::string ScopeIndexPath(const ScopeChoice& Choice) {
+    switch (Choice.Scope) {
+    case SearchScope::AllDrives:
+        return InDirectory(FirstScanDrive());
+    case SearchScope::CurrentDrive:
+        return InDirectory(DriveRoot(Choice.Drive));
+    case SearchScope::CurrentDirectory:
+        return InDirectory(Choice.Directory);
+    case SearchScope::BrowserCache:
+        // Always with the separator. An empty field names no directory (not the root).
+        return Choice.CachePath.empty() ? std::string() : Choice.CachePath + "/" + IndexFileName;
+    }
+    return {};
+}
+
+void OpenInBrowser(const std::string& Target) {
+    const int result = ShellOpen(Target);
+    if (result == ShellOpenNoAssociation) {
+        ShowError(GetMsg(22), GetMsg(5));
+    } else if (result <= ShellOpenFailed) {
+        ShowError(GetMsg(21), GetMsg(5) + std::to_string(result));
+    }
+}

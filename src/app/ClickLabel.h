@@ -1,0 +1,16 @@
+// A label that answers a mouse click, as the main window's scope labels do.
+#pragma once
+
+#include <QLabel>
+
+class ClickLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit ClickLabel(const QString& text, QWidget* parent = nullptr);
+
+  signals:
+    void clicked();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};

@@ -1,0 +1,117 @@
+// The search command, the stop and end button, the batch run and opening the index.
+#include "app/BrowserStart.h"
+#include "app/ClickLabel.h"
+#include "app/DirectoryControls.h"
+#include "app/Main.h"
+#include "app/QtText.h"
+#include "common/UGeneral.h"
+#include "common/UMessage.h"
+#include "scan/ScanState.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <filesystem>
+
+// One search at a time: while one runs, the commands that would start another or change what
+// it searches are disabled. "Stop" (and Esc), the about box and help stay usable.
+class TfrmMain::SearchBusy {
+  public:
+    explicit SearchBusy(TfrmMain& window) : window_(window) { Enable(false); }
+    ~SearchBusy() { Enable(true); }
+    SearchBusy(const SearchBusy&) = delete;
+    SearchBusy& operator=(const SearchBusy&) = delete;
+
+  private:
+    void Enable(bool enabled) {
+        window_.searching_ = !enabled;
+        window_.cmdSearch->setEnabled(enabled);
+        window_.Frame1->setEnabled(enabled);
+        window_.mOptions->setEnabled(enabled);
+        window_.mDrive->setEnabled(enabled);
+    }
+
+    TfrmMain& window_;
+};
+
+ScopeChoice TfrmMain::CurrentScopeChoice() const {
+    ScopeChoice choice;
+    if (optAllDrives->isChecked()) {
+        choice.Scope = SearchScope::AllDrives;
+    } else if (optActDrive->isChecked()) {
+        choice.Scope = SearchScope::CurrentDrive;
+    } else if (optActDir->isChecked()) {
+        choice.Scope = SearchScope::CurrentDirectory;
+    } else {
+        choice.Scope = SearchScope::BrowserCache;
+    }
+    choice.Drive = drvSelectList->Drive();
+    choice.Directory = dirSelectList->Directory();
+    choice.Browser = cboBrowser->currentIndex();
+    choice.CachePath = FromQt(txtCachePath->text());
+    return choice;
+}
+
+void TfrmMain::cmdSearchClick() {
+    if (searching_) {
+        return;
+    }
+    {
+        const SearchBusy busy(*this);
+        try {
+            RunSearch(CurrentScopeChoice(), FromQt(txtSearchSpec->text()));
+        } catch (...) {
+            ShowSearchMode(SearchMode::AtRest);
+            ShowError("50", GetMsg(5));
+        }
+    }
+    cmdSearch->setFocus();
+    FinishPendingClose();
+}
+
+// "&End" ends the program with the settings stored; "Stop" ends the running walk at the start
+// of its next directory.
+void TfrmMain::cmdSearchExitClick() {
+    if (cmdSearchExit->text() == ToQt(GetMsg(2))) {
+        SaveSettingsAndClose();
+    } else {
+        SearchActive = false;
+    }
+}
+
+// A batch run that failed leaves the window at rest, so that the exit button ends the program
+// again.
+void TfrmMain::StartBatch() {
+    bool closeAtEnd = false;
+    {
+        const SearchBusy busy(*this);
+        BatchCancelled = false;
+        try {
+            closeAtEnd = RunBatch(FromQt(txtSearchSpec->text()));
+        } catch (...) {
+            ShowError("51", GetMsg(5));
+        }
+    }
+    if (ClosePending()) {
+        FinishPendingClose();
+    } else if (closeAtEnd) {
+        SaveSettingsAndClose();
+    } else {
+        ShowSearchMode(SearchMode::AtRest);
+    }
+}
+
+void TfrmMain::cmdStartBrowseClick() {
+    const std::string path = ScopeIndexPath(CurrentScopeChoice());
+    std::error_code notFound;
+    if (path.empty() || !std::filesystem::is_regular_file(path, notFound)) {
+        QMessageBox::information(this, ToQt(GetMsg(8)), ToQt(GetMsg(17)));
+        return;
+    }
+    OpenInBrowser(path);
+}

@@ -1,0 +1,25 @@
+// The front end through which the core reaches the windows: progress in the main window's
+// labels, results in the result dialog, error reports in message boxes.
+#pragma once
+
+#include "common/FrontEnd.h"
+
+class TfrmMain;
+class TfrmResult;
+
+class WindowFrontEnd final : public FrontEnd {
+  public:
+    // Error reports can be shown before the windows exist; the rest needs them.
+    void Attach(TfrmMain* Main, TfrmResult* Result);
+
+    void RunPendingMessages() override;
+    void ShowSearchPath(const std::string& path) override;
+    void ShowFoundCount(int count) override;
+    void ShowSearchMode(SearchMode mode) override;
+    void ShowResult(const std::string& directory, const std::string& message) override;
+    void ShowErrorReport(const std::string& caption, const std::string& body) override;
+
+  private:
+    TfrmMain* main_ = nullptr;
+    TfrmResult* result_ = nullptr;
+};

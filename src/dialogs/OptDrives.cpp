@@ -1,0 +1,74 @@
+#include "dialogs/OptDrives.h"
+
+#include "app/QtText.h"
+#include "common/UMessage.h"
+#include "dialogs/DialogFrame.h"
+#include "settings/UIni.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+TfrmOptDrive::TfrmOptDrive(QWidget* parent) : QDialog(parent) {
+    auto* layout = new QVBoxLayout(this);
+    SetDialogFrame(*this, *layout, "frmOptDrive", QStringLiteral("Laufwerke"));
+
+    lstDrives = new QListWidget(this);
+    lstDrives->setObjectName(QStringLiteral("lstDrives"));
+    // Each click or space toggles one drive; there is no range selection.
+    lstDrives->setSelectionMode(QAbstractItemView::MultiSelection);
+    lstDrives->setFixedWidth(180);
+    layout->addWidget(lstDrives);
+
+    cmdDriveClose = new QPushButton(QStringLiteral("OK"), this);
+    cmdDriveClose->setObjectName(QStringLiteral("cmdDriveClose"));
+    cmdDriveClose->setDefault(true);
+    layout->addWidget(cmdDriveClose, 0, Qt::AlignHCenter);
+
+    connect(lstDrives, &QListWidget::itemSelectionChanged, this, &TfrmOptDrive::lstDrivesClick);
+    connect(cmdDriveClose, &QPushButton::clicked, this, &TfrmOptDrive::cmdDriveCloseClick);
+    FormCreate();
+}
+
+// The letters stand at every second position of AvailableDrives ("C,D,").
+void TfrmOptDrive::FormCreate() {
+    for (std::size_t pos = 0; pos < AvailableDrives.size(); pos += 2) {
+        lstDrives->addItem(QString(QChar::fromLatin1(AvailableDrives[pos])));
+    }
+}
+
+// Selects the items that SelectedDrives names, in list order: a letter that matches no item
+// holds the cursor, so the drives after it stay unselected. Nothing is deselected.
+void TfrmOptDrive::FormShow() {
+    setWindowTitle(ToQt(GetMsg(59)));
+    cmdDriveClose->setText(ToQt(GetMsg(156)));
+    const QSignalBlocker quiet(lstDrives);
+    std::size_t cursor = 0;
+    for (int row = 0; row < lstDrives->count() && cursor < SelectedDrives.size(); ++row) {
+        QListWidgetItem* item = lstDrives->item(row);
+        if (item->text().front() == QChar::fromLatin1(SelectedDrives[cursor])) {
+            item->setSelected(true);
+            cursor += 2;
+        }
+    }
+}
+
+void TfrmOptDrive::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TfrmOptDrive::lstDrivesClick() {
+    std::string selected;
+    for (int row = 0; row < lstDrives->count(); ++row) {
+        if (lstDrives->item(row)->isSelected()) {
+            selected += FromQt(lstDrives->item(row)->text().left(1)) + ",";
+        }
+    }
+    SelectedDrives = selected;
+}
+
+void TfrmOptDrive::cmdDriveCloseClick() {
+    accept();
+}
