@@ -1,10 +1,8 @@
 #include "platform/LocaleFormat.h"
+#include "support/FixedTimeZone.h"
 
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <string>
 
 namespace {
 
@@ -12,32 +10,9 @@ constexpr double Second = 1.0 / 86400;
 constexpr std::time_t Year2000 = 946684800; // 2000-01-01 00:00:00 UTC
 constexpr double Year2000Day = 36526;       // its day number
 
-// Fixes the time zone and the "C" locale, so that every text is known in advance.
 class LocaleFormatTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char* old = std::getenv("TZ");
-        hadTimeZone = old != nullptr;
-        oldTimeZone = old ? old : "";
-        UseTimeZone("UTC");
-        std::setlocale(LC_ALL, "C");
-    }
-    void TearDown() override {
-        if (hadTimeZone) {
-            ::setenv("TZ", oldTimeZone.c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-    static void UseTimeZone(const char* zone) {
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-
-  private:
-    bool hadTimeZone = false;
-    std::string oldTimeZone;
+    FixedTimeZone utc;
 };
 
 } // namespace
@@ -56,13 +31,13 @@ TEST_F(LocaleFormatTest, FileTimesAreTakenToTheEvenSecondBelow) {
 }
 
 TEST_F(LocaleFormatTest, DayNumbersAreLocalTime) {
-    UseTimeZone("EET-2"); // two hours east of UTC, no summer time
+    FixedTimeZone::Use("EET-2"); // two hours east of UTC, no summer time
     EXPECT_DOUBLE_EQ(DayNumberFromTime(Year2000), Year2000Day + 2.0 / 24);
     EXPECT_EQ(DateTimeText(DayNumberFromTime(Year2000 - 2 * 3600)), "01/01/00");
 }
 
 TEST_F(LocaleFormatTest, TimesSurviveTheWayThroughDayNumbers) {
-    UseTimeZone("CET-1CEST,M3.5.0,M10.5.0/3"); // with summer time
+    FixedTimeZone::Use("CET-1CEST,M3.5.0,M10.5.0/3"); // with summer time
     const std::time_t winter = Year2000 + 12 * 3600;
     const std::time_t summer = 962409600 - 2; // 2000-06-30 23:59:58 UTC
     for (const std::time_t time : {winter, summer, std::time_t{0}, std::time_t{-86400 * 365}}) {
