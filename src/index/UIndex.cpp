@@ -103,9 +103,13 @@ int AppendSubDirectoryRows(std::string& Page, const std::string& IndexPath,
                          pending.DateText)) {
         UpdateChildIndex(pending.IndexPath, IndexPath, Title);
         const std::string linkHtml = EscapeHtmlText(pending.Title);
-        AppendIndexRow(Page, {ImageDir, "dir.gif", "Dir", true, pending.IndexPath, linkHtml},
-                       EscapeHtmlText(LastPathPart(pending.IndexPath)), pending.SizeText,
-                       pending.DateText);
+        const RowStart start = {.PictureDir = ImageDir,
+                                .Picture = "dir.gif",
+                                .AltText = "Dir",
+                                .LinkPath = pending.IndexPath,
+                                .LinkHtml = linkHtml};
+        AppendIndexRow(Page, start, EscapeHtmlText(LastPathPart(pending.IndexPath)),
+                       pending.SizeText, pending.DateText);
         Page.append(CRLF);
         ++rows;
     }
@@ -117,9 +121,13 @@ int AppendPageRows(std::string& Page) {
         const TIndexEntry& entry = Slot(slot);
         const std::string_view type = TypeText(entry.PageType);
         const std::string picture = std::string(type) + ".GIF";
-        AppendIndexRow(Page, {ImageDir, picture, type, true, entry.FilePath, entry.Title},
-                       EscapeHtmlText(LastPathPart(entry.FilePath)), std::to_string(entry.Size),
-                       DateTimeText(entry.Date));
+        const RowStart start = {.PictureDir = ImageDir,
+                                .Picture = picture,
+                                .AltText = type,
+                                .LinkPath = entry.FilePath,
+                                .LinkHtml = entry.Title}; // page titles never hold '<'
+        AppendIndexRow(Page, start, EscapeHtmlText(LastPathPart(entry.FilePath)),
+                       std::to_string(entry.Size), DateTimeText(entry.Date));
         Page.append(CRLF);
     }
     return IndexEntryCount;

@@ -8,7 +8,6 @@
 #include "platform/ProgramDir.h"
 
 #include <algorithm>
-#include <cstring>
 
 std::array<std::string_view, MaxPageLines + 1> PageLines;
 int PageLineCount = 0;
@@ -129,8 +128,13 @@ std::string UpRow(const std::string& ParentPath, const std::string& ParentTitle)
     const std::string programDir = ProgramDirectory();
     const std::string linkHtml = EscapeHtmlText(ParentTitle);
     std::string row;
-    AppendIndexRow(row, {programDir, "up.gif", "Up", false, ParentPath, linkHtml}, " &nbsp ",
-                   " &nbsp ", " &nbsp ");
+    const RowStart start = {.PictureDir = programDir,
+                            .Picture = "up.gif",
+                            .AltText = "Up",
+                            .ClosePictureCell = false,
+                            .LinkPath = ParentPath,
+                            .LinkHtml = linkHtml};
+    AppendIndexRow(row, start, " &nbsp ", " &nbsp ", " &nbsp ");
     return row;
 }
 
