@@ -31,7 +31,8 @@ TIndexEntry& Slot(int Number) {
     return IndexEntries[static_cast<std::size_t>(Number)];
 }
 
-// Negative, zero or positive as the sort key of A is below, equal to or above that of B.
+// Negative, zero or positive as the sort key of A is below, equal to or above that of B, for
+// the sort orders 1 title, 2 path, 3 size and 4 date.
 int CompareSortKeys(const TIndexEntry& A, const TIndexEntry& B) {
     switch (SortOrder) {
     case 1:
@@ -40,7 +41,7 @@ int CompareSortKeys(const TIndexEntry& A, const TIndexEntry& B) {
         return CompareUpperAZ(A.FilePath, B.FilePath);
     case 3:
         return (A.Size > B.Size) - (A.Size < B.Size);
-    default:
+    default: // 4
         return (A.Date > B.Date) - (A.Date < B.Date);
     }
 }
