@@ -1,33 +1,12 @@
 #include "platform/DriveTable.h"
+#include "support/ScopedEnv.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 
 namespace {
-
-// Sets SARNABY_DRIVES and reads the table again; the table of the machine comes back after.
-class ScopedDriveSetting {
-  public:
-    explicit ScopedDriveSetting(const char* setting) {
-        if (const char* previous = std::getenv("SARNABY_DRIVES")) {
-            previous_ = previous;
-        }
-        ::setenv("SARNABY_DRIVES", setting, 1);
-        ReloadDriveTable();
-    }
-    ~ScopedDriveSetting() {
-        previous_ ? ::setenv("SARNABY_DRIVES", previous_->c_str(), 1)
-                  : ::unsetenv("SARNABY_DRIVES");
-        ReloadDriveTable();
-    }
-
-  private:
-    std::optional<std::string> previous_;
-};
 
 std::string Letters(const std::vector<Drive>& drives) {
     std::string letters;

@@ -1,11 +1,11 @@
 #include "platform/RegistryStore.h"
 #include "platform/FileSystem.h"
+#include "support/ScopedEnv.h"
 #include "support/TempRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <sys/stat.h>
 
 namespace {
@@ -202,7 +202,7 @@ TEST(RegistryStoreTest, ARefusedFileWriteAnswersFalseAndLeavesTheFile) {
 TEST(RegistryStoreTest, AStoreDirectoryThatCannotBeCreatedRefusesTheWrite) {
     TempRegistry registry;
     const std::string blocker = registry.Tree().WriteFile("file", "not a directory");
-    ::setenv("SARNABY_REGISTRY_DIR", (blocker + "/registry").c_str(), 1);
+    ScopedEnv dir("SARNABY_REGISTRY_DIR", (blocker + "/registry").c_str());
     EXPECT_FALSE(RegistryCreateKey(LM, OptionsKey));
     EXPECT_FALSE(RegistryKeyExists(LM, OptionsKey));
 }
@@ -236,19 +236,16 @@ TEST(RegistryStoreTest, DirectoryComesFromTheEnvironmentAtEachAccess) {
     TempRegistry registry;
     EXPECT_EQ(RegistryDirectory(), registry.Dir());
 
-    const char* home = std::getenv("HOME");
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const std::string savedHome = home ? home : "";
-    const std::string savedXdg = xdg ? xdg : "";
-    ::unsetenv("SARNABY_REGISTRY_DIR");
-    ::setenv("HOME", "/home/someone", 1);
-    ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
-    EXPECT_EQ(RegistryDirectory(), "/cfg/sarnaby");
-    ::setenv("XDG_CONFIG_HOME", "relative", 1);
+    ScopedEnv unsetDir("SARNABY_REGISTRY_DIR", nullptr);
+    ScopedEnv home("HOME", "/home/someone");
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "/cfg");
+        EXPECT_EQ(RegistryDirectory(), "/cfg/sarnaby");
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "relative");
+        EXPECT_EQ(RegistryDirectory(), "/home/someone/.config/sarnaby");
+    }
+    ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(RegistryDirectory(), "/home/someone/.config/sarnaby");
-    ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(RegistryDirectory(), "/home/someone/.config/sarnaby");
-
-    home ? ::setenv("HOME", savedHome.c_str(), 1) : ::unsetenv("HOME");
-    xdg ? ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
 }

@@ -2,11 +2,7 @@
 
 #include "platform/FileSystem.h"
 
-#include <cstdlib>
-
 namespace {
-
-constexpr const char* RegistryDirVariable = "SARNABY_REGISTRY_DIR";
 
 std::string FileName(RegRoot Root) {
     return "registry/" + RegistryRootName(Root) + ".reg";
@@ -14,24 +10,11 @@ std::string FileName(RegRoot Root) {
 
 } // namespace
 
-TempRegistry::TempRegistry() : dir_(tree_.Path("registry")) {
-    if (const char* previous = std::getenv(RegistryDirVariable)) {
-        previous_ = previous;
-    }
-    ::setenv(RegistryDirVariable, dir_.c_str(), 1);
-}
+TempRegistry::TempRegistry()
+    : dir_(tree_.Path("registry")), registryDir_("SARNABY_REGISTRY_DIR", dir_.c_str()) {}
 
 TempRegistry::~TempRegistry() {
     RestoreFileSystemCalls();
-    if (previous_) {
-        ::setenv(RegistryDirVariable, previous_->c_str(), 1);
-    } else {
-        ::unsetenv(RegistryDirVariable);
-    }
-}
-
-std::string TempRegistry::FilePath(RegRoot Root) const {
-    return tree_.Path(FileName(Root));
 }
 
 void TempRegistry::WriteFile(RegRoot Root, std::string_view content) const {

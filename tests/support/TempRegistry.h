@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/RegistryStore.h"
+#include "support/ScopedEnv.h"
 #include "support/TempTree.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +19,6 @@ class TempRegistry {
     TempRegistry& operator=(const TempRegistry&) = delete;
 
     const std::string& Dir() const { return dir_; }
-    std::string FilePath(RegRoot Root) const;
     void WriteFile(RegRoot Root, std::string_view content) const;
     // The file's bytes, or the empty text when it does not exist.
     std::string ReadFile(RegRoot Root) const;
@@ -29,5 +28,5 @@ class TempRegistry {
   private:
     TempTree tree_;
     std::string dir_;
-    std::optional<std::string> previous_;
+    ScopedEnv registryDir_;
 };
