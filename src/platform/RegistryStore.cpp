@@ -254,7 +254,9 @@ bool Parse(std::string_view text, Document& doc) {
             if (doc.Sections.empty()) {
                 doc.Preamble.emplace_back(lines[index]);
             } else {
-                doc.Sections.back().Entries.push_back({false, {}, {}, {std::string(lines[index])}});
+                Entry comment;
+                comment.Lines.emplace_back(lines[index]);
+                doc.Sections.back().Entries.push_back(std::move(comment));
             }
             continue;
         }
