@@ -93,7 +93,9 @@ void InitMessages() {
     for (const MessageText& message : MessageTexts) {
         MsgTable[message.Number - 1] = message.Text;
     }
-    MsgTable[22 - 1] = std::string("Error starting Browser ") + CRLF + "No assoziation to HTM file";
+    std::string& twoLines = MsgTable[22 - 1];
+    twoLines = "Error starting Browser ";
+    twoLines.append(CRLF).append("No assoziation to HTM file");
 }
 
 std::string GetMsg(int Number) {
