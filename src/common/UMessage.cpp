@@ -88,14 +88,12 @@ constexpr MessageText MessageTexts[] = {
 
 void InitMessages() {
     CRLF = "\r\n";
-    QuoteChar = "\"";
+    QuoteChar.assign(1, '"');
     SettingsKey = "SOFTWARE\\Brisquel\\Sarnaby\\Options";
     for (const MessageText& message : MessageTexts) {
         MsgTable[message.Number - 1] = message.Text;
     }
-    std::string& twoLines = MsgTable[22 - 1];
-    twoLines = "Error starting Browser ";
-    twoLines.append(CRLF).append("No assoziation to HTM file");
+    MsgTable[22 - 1] = std::string("Error starting Browser ") + CRLF + "No assoziation to HTM file";
 }
 
 std::string GetMsg(int Number) {
