@@ -13,12 +13,8 @@ TEST_F(UMessageTest, TextsKeepTheirBlanksAndQuotes) {
         int number;
         const char* text;
     } cases[] = {
-        {5, "Error "},
-        {16, "Sarnaby "},
-        {17, "File \"_dir.htm\" does not exist "},
-        {186, " File "},
-        {187, " Files "},
-        {200, "Error: Load "},
+        {5, "Error "},   {16, "Sarnaby "}, {17, "File \"_dir.htm\" does not exist "},
+        {186, " File "}, {187, " Files "}, {200, "Error: Load "},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetMsg(c.number), c.text) << "message " << c.number;

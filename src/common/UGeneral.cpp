@@ -9,6 +9,59 @@ void ShowError(const std::string& Code, const std::string& Text) {
     CurrentFrontEnd().ShowErrorReport(GetMsg(5) + Code, Text);
 }
 
+namespace {
+
+// The longest text WriteRegStr stores; a longer one is refused rather than cut, since a cut
+// path would name another directory.
+constexpr std::size_t MaxRegTextLength = 255;
+
+} // namespace
+
+bool ReadRegInt(RegRoot Root, const std::string& Key, const std::string& Name, int32_t& Value) {
+    RegValue stored;
+    if (RegistryGetValue(Root, Key, Name, stored) != RegLookup::Found ||
+        stored.Type != RegValueType::Dword) {
+        return false;
+    }
+    Value = static_cast<int32_t>(stored.Dword);
+    return true;
+}
+
+bool WriteRegInt(RegRoot Root, const std::string& Key, const std::string& Name, int32_t Value) {
+    return RegistrySetDword(Root, Key, Name, static_cast<uint32_t>(Value));
+}
+
+bool ReadRegStr(RegRoot Root, const std::string& Key, const std::string& Name, std::string& Value) {
+    RegValue stored;
+    switch (RegistryGetValue(Root, Key, Name, stored)) {
+    case RegLookup::NoKey:
+        return false;
+    case RegLookup::NoValue:
+        Value.clear();
+        return false;
+    case RegLookup::Found:
+        break;
+    }
+    if (stored.Type != RegValueType::String && stored.Type != RegValueType::ExpandString) {
+        return false;
+    }
+    Value = stored.Data;
+    return !Value.empty();
+}
+
+bool WriteRegStr(RegRoot Root, const std::string& Key, const std::string& Name,
+                 const std::string& Value) {
+    return Value.size() <= MaxRegTextLength && RegistrySetString(Root, Key, Name, Value);
+}
+
+bool RegKeyExists(RegRoot Root, const std::string& Key) {
+    return RegistryKeyExists(Root, Key);
+}
+
+bool CreateRegKey(RegRoot Root, const std::string& Key) {
+    return RegistryCreateKey(Root, Key);
+}
+
 std::string LastPathPart(const std::string& Path) {
     const std::string::size_type slash = Path.rfind('/');
     if (slash == std::string::npos || slash + 1 == Path.size()) {

@@ -11,6 +11,10 @@
 void ShowError(const std::string& Code, const std::string& Text);
 
 // Registry primitives over the file store. None of them lets an error escape.
+// The reads leave Value untouched when the key is missing or the value has another type;
+// ReadRegStr empties Value for a missing value and answers true only for a non-empty text.
+// The writes never create a key and answer false when the store refuses; WriteRegStr refuses
+// a text of 256 characters or more.
 bool ReadRegInt(RegRoot Root, const std::string& Key, const std::string& Name, int32_t& Value);
 bool WriteRegInt(RegRoot Root, const std::string& Key, const std::string& Name, int32_t Value);
 bool ReadRegStr(RegRoot Root, const std::string& Key, const std::string& Name, std::string& Value);

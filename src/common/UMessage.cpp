@@ -88,7 +88,7 @@ constexpr MessageText MessageTexts[] = {
 
 void InitMessages() {
     CRLF = "\r\n";
-    QuoteChar = "\"";
+    QuoteChar.assign(1, '"');
     SettingsKey = "SOFTWARE\\Brisquel\\Sarnaby\\Options";
     for (const MessageText& message : MessageTexts) {
         MsgTable[message.Number - 1] = message.Text;

@@ -2,9 +2,12 @@
 // counters, and the writer of _dir.htm.
 #pragma once
 
+#include "common/HtmlText.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr int MaxIndexEntries = 1000;
 constexpr std::size_t MaxTitleLength = 200;
@@ -32,8 +35,8 @@ extern int32_t ChangedIndexCount;
 extern int32_t DeletedIndexCount;
 
 // Stores one page; false (reported with code "20") when the table is full.
-bool AddIndexEntry(const std::string& Title, const std::string& FilePath, int64_t Size,
-                   double Date, char PageType);
+bool AddIndexEntry(const std::string& Title, const std::string& FilePath, int64_t Size, double Date,
+                   char PageType);
 // Sorts slots 1 to Count by SortOrder with the exact Shell sort. Always true.
 bool SortIndexEntries(int Count);
 
@@ -46,6 +49,12 @@ bool GetIndexCounts(std::string& NewText, std::string& ChangedText, std::string&
 std::string IndexPathOf(const std::string& Dir);
 // The index title of a directory: "Sarnaby: " + LastPathPart(Dir).
 std::string IndexTitleOf(const std::string& Dir);
+
+// Appends one row of an index table, without its line end: the picture and link cells, then
+// a cell for each optional column that the settings show (texts ready as HTML), in the fixed
+// order file name, size, date.
+void AppendIndexRow(std::string& Row, const RowStart& Start, std::string_view FileName,
+                    std::string_view Size, std::string_view Date);
 
 // Writes (or, below the top with no pages, deletes) the index page of SearchDir. False after
 // a failure, already reported with code "21".

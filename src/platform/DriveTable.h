@@ -23,8 +23,35 @@ DriveType GetDriveType(char Letter);
 // The root directory of a letter; for a letter without a drive, a text that names no
 // directory (the empty text).
 std::string DriveRoot(char Letter);
-// The letter of the drive whose root is the longest prefix of Path ('C' for most paths).
+// The letter of the drive whose root is the longest prefix of Path ('C' for most paths);
+// '\0' when no drive of the table holds Path.
 char DriveOfPath(const std::string& Path);
 // True when Path is the root of a drive of the table other than the one being walked, or the
 // mount point of a virtual file system (proc, sysfs, ...): the walks never enter either.
 bool IsForeignMountPoint(const std::string& Path, const std::string& WalkRoot);
+
+// The parts the table is built from, open to tests.
+
+// One line of a mount table (the format of /proc/self/mounts), octal escapes such as \040
+// decoded.
+struct MountEntry {
+    std::string Source;
+    std::string MountPoint;
+    std::string FsType;
+};
+std::vector<MountEntry> ParseMountTable(const std::string& Text);
+
+// Proc, sysfs and the like: their mount points are system directories, never drives.
+bool IsVirtualFileSystem(const std::string& FsType);
+
+// The drives of a mount table: C is "/"; every other disk (a block device under /dev/),
+// network, CD-ROM or RAM file system mounted on a directory, and not below a virtual file
+// system, gets the next free letter from D in mount-point order, up to Z. SysClassBlock is
+// where a block device's "removable" flag is read.
+std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& Mounts,
+                                    const std::string& SysClassBlock = "/sys/class/block");
+
+// The drives of a SARNABY_DRIVES text such as "C=/;D=/mnt/data;E=/media/cd:cdrom": a root
+// may end in ":fixed" (the default), ":remote", ":removable", ":cdrom" or ":ramdisk".
+// Parts that name no letter A to Z or no absolute root are left out.
+std::vector<Drive> ParseDriveSetting(const std::string& Setting);

@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -89,17 +90,21 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, bool
     return ok;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content) {
+bool ReadFileInto(const std::string& path, std::string& buffer, std::size_t& length,
+                  const std::function<bool(std::string_view chunk)>& Enough) {
+    constexpr std::size_t ChunkSize = 65536;
+    length = 0;
     const int fd = Fs().Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0) {
         return false;
     }
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    content.clear();
-    char buffer[65536];
     while (ok) {
-        const ssize_t got = Fs().Read(fd, buffer, sizeof buffer);
+        if (buffer.size() - length < ChunkSize) {
+            buffer.resize(std::max(buffer.size() * 2, length + ChunkSize));
+        }
+        const ssize_t got = Fs().Read(fd, buffer.data() + length, buffer.size() - length);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -107,7 +112,18 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
             ok = got == 0;
             break;
         }
-        content.append(buffer, static_cast<std::size_t>(got));
+        const std::string_view chunk(buffer.data() + length, static_cast<std::size_t>(got));
+        length += chunk.size();
+        if (Enough(chunk)) {
+            break;
+        }
     }
     return (Fs().Close(fd) == 0) && ok;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content) {
+    std::size_t length = 0;
+    const bool ok = ReadFileInto(path, content, length, [](std::string_view) { return false; });
+    content.resize(length);
+    return ok;
 }

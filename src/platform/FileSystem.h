@@ -2,6 +2,8 @@
 // full disk, a failed rename), so tests can make them fail on purpose.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -27,6 +29,16 @@ bool WriteAll(int fd, std::string_view data);
 // file in the same directory is written, closed (and with sync, flushed to the disk) and
 // renamed over path. On failure the temporary file is removed and path is left as it was.
 bool WriteFileAtomically(const std::string& path, std::string_view content, bool sync = false);
+
+// Reads the regular file at path from its start into buffer, one chunk after the other, until
+// the end of the file or until Enough, given the bytes of each chunk, says that what was read
+// suffices. The size of buffer is storage that only grows, so a buffer kept for many files
+// allocates nothing once it is large enough; length receives the number of bytes read. Only a
+// regular file is read: it is opened without blocking and checked before the first read, so a
+// FIFO or device is never waited on. False when the file cannot be opened or is not a regular
+// file, or a read or the close fails.
+bool ReadFileInto(const std::string& path, std::string& buffer, std::size_t& length,
+                  const std::function<bool(std::string_view chunk)>& Enough);
 
 // Reads the whole regular file at path into content. False when it cannot be opened or read,
 // or when it is not a regular file (a FIFO or device is never opened for reading).

@@ -16,12 +16,12 @@ extern std::string AvailableDrives; // fixed and network drives present at start
 
 void EnsureSettingsKey();
 
-int32_t ReadBrowserChoice(); // "Cache", default 0
-int32_t ReadDefaultScope();  // "DefaultDir", default 3
-int32_t ReadSortOrder();     // "Sort", default 1
+int32_t ReadBrowserChoice();                                           // "Cache", default 0
+int32_t ReadDefaultScope();                                            // "DefaultDir", default 3
+int32_t ReadSortOrder();                                               // "Sort", default 1
 bool ReadIndexFields(int32_t& FileName, int32_t& Size, int32_t& Date); // "Fields"
-std::string ReadManualCacheDir(); // "MCache"
-std::string ReadSelectedDrives(); // "Drives"
+std::string ReadManualCacheDir();                                      // "MCache"
+std::string ReadSelectedDrives();                                      // "Drives"
 
 bool WriteBrowserChoice(int32_t Value);
 bool WriteDefaultScope(int32_t Value);

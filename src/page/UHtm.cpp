@@ -1,0 +1,239 @@
+#include "page/UHtm.h"
+
+#include "common/HtmlText.h"
+#include "common/UGeneral.h"
+#include "common/UMessage.h"
+#include "index/UIndex.h"
+#include "platform/FileSystem.h"
+#include "platform/ProgramDir.h"
+
+#include <algorithm>
+
+std::array<std::string_view, MaxPageLines + 1> PageLines;
+int PageLineCount = 0;
+
+namespace {
+
+constexpr char CarriageReturn = '\r';
+constexpr char LineFeed = '\n';
+constexpr char EndOfFile = '\x1a'; // Ctrl-Z: nothing after it belongs to the file
+
+// The bytes of the page loaded last. Its size only grows, so loading allocates nothing once
+// it has met the largest page.
+std::string PageBuffer;
+
+// Cuts Text into lines: a carriage return ends a line and takes a line feed right after it
+// along; a lone line feed stays in the line; Ctrl-Z ends the text; a last line without a line
+// end is a line, and an empty text is one empty line. Stops after MaxLines lines. Calls
+// OnLine with each line and returns the number of lines.
+template <typename LineHandler>
+int CutLines(std::string_view Text, int MaxLines, LineHandler&& OnLine) {
+    Text = Text.substr(0, Text.find(EndOfFile));
+    int count = 0;
+    std::size_t start = 0;
+    while (count < MaxLines) {
+        const std::size_t end = std::min(Text.find(CarriageReturn, start), Text.size());
+        OnLine(Text.substr(start, end - start));
+        ++count;
+        start = end + 1;
+        if (start < Text.size() && Text[start] == LineFeed) {
+            ++start;
+        }
+        if (start >= Text.size()) {
+            break;
+        }
+    }
+    return count;
+}
+
+// Reads the regular file at Path into Buffer, up to a Ctrl-Z or the end of line MaxLines:
+// what lies beyond is never read.
+bool ReadLeadingLines(const std::string& Path, std::string& Buffer, std::size_t& Length,
+                      int MaxLines) {
+    int lineEnds = 0;
+    return ReadFileInto(Path, Buffer, Length, [&](std::string_view chunk) {
+        if (chunk.find(EndOfFile) != std::string_view::npos) {
+            return true;
+        }
+        lineEnds += static_cast<int>(std::count(chunk.begin(), chunk.end(), CarriageReturn));
+        return lineEnds >= MaxLines;
+    });
+}
+
+bool HasGeneratedPageMarker(std::string_view LineTwo) {
+    return LineTwo.find(GeneratedPageMarker) != std::string_view::npos;
+}
+
+// The position of UpperNeedle (upper-case) in Line with letter case ignored for a to z,
+// without an upper-cased copy of the line.
+std::size_t FindIgnoringCase(std::string_view Line, std::string_view UpperNeedle) {
+    const char first = UpperNeedle.front();
+    const char firstLower = (first >= 'A' && first <= 'Z') ? static_cast<char>(first + 32) : first;
+    for (std::size_t at = 0; at + UpperNeedle.size() <= Line.size(); ++at) {
+        if (Line[at] != first && Line[at] != firstLower) {
+            continue;
+        }
+        std::size_t matched = 1;
+        while (matched < UpperNeedle.size() &&
+               UpperAZ(Line[at + matched]) == UpperNeedle[matched]) {
+            ++matched;
+        }
+        if (matched == UpperNeedle.size()) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
+bool ContainsIgnoringCase(std::string_view Line, std::string_view UpperNeedle) {
+    return FindIgnoringCase(Line, UpperNeedle) != std::string_view::npos;
+}
+
+// Appends the title text that starts at Line's position From: line ends are dropped and a
+// '<' ends it. True when the '<' was found.
+bool CollectTitle(std::string_view Line, std::size_t From, std::string& Title) {
+    for (std::size_t at = From; at < Line.size(); ++at) {
+        const char c = Line[at];
+        if (c == '<') {
+            return true;
+        }
+        if (c != CarriageReturn && c != LineFeed) {
+            Title += c;
+        }
+    }
+    return false;
+}
+
+std::string TrimControlsAndBlanks(const std::string& Text) {
+    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    const auto first = std::find_if_not(Text.begin(), Text.end(), isBlank);
+    const auto last = std::find_if_not(Text.rbegin(), Text.rend(), isBlank).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
+char KindOfLine(std::string_view Line) {
+    if (ContainsIgnoringCase(Line, "<FORM")) {
+        return 'F';
+    }
+    if (!ContainsIgnoringCase(Line, "<IMG")) {
+        return 'T';
+    }
+    if (ContainsIgnoringCase(Line, "JPG")) {
+        return 'J';
+    }
+    return ContainsIgnoringCase(Line, "GIF") ? 'G' : 'I';
+}
+
+std::string UpRow(const std::string& ParentPath, const std::string& ParentTitle) {
+    const std::string programDir = ProgramDirectory();
+    const std::string linkHtml = EscapeHtmlText(ParentTitle);
+    std::string row;
+    const RowStart start = {.PictureDir = programDir,
+                            .Picture = "up.gif",
+                            .AltText = "Up",
+                            .ClosePictureCell = false,
+                            .LinkPath = ParentPath,
+                            .LinkHtml = linkHtml};
+    AppendIndexRow(row, start, " &nbsp ", " &nbsp ", " &nbsp ");
+    return row;
+}
+
+} // namespace
+
+int LoadPage(const std::string& FileName) {
+    std::size_t length = 0;
+    const bool read = ReadLeadingLines(FileName, PageBuffer, length, MaxPageLines);
+    // Even after a failure the lines must be views of the bytes now in the buffer.
+    PageLineCount = CutLines(std::string_view(PageBuffer.data(), length), MaxPageLines,
+                             [line = 1](std::string_view text) mutable {
+                                 PageLines[static_cast<std::size_t>(line++)] = text;
+                             });
+    if (!read) {
+        ShowError("1", GetMsg(200) + FileName);
+        return -1;
+    }
+    return PageLineCount >= 2 && HasGeneratedPageMarker(PageLines[2]) ? 1 : 0;
+}
+
+void GetPageTitle(std::string& Title) {
+    std::string collected;
+    try {
+        int line = 1;
+        std::size_t tag = std::string_view::npos;
+        for (; line <= PageLineCount; ++line) {
+            tag = FindIgnoringCase(PageLines[static_cast<std::size_t>(line)], "<TITLE>");
+            if (tag != std::string_view::npos) {
+                break;
+            }
+        }
+        if (line <= PageLineCount) {
+            std::size_t from = tag + 7;
+            for (; line <= PageLineCount; ++line, from = 0) {
+                if (CollectTitle(PageLines[static_cast<std::size_t>(line)], from, collected)) {
+                    break;
+                }
+            }
+        }
+        Title = TrimControlsAndBlanks(collected);
+        if (Title.empty()) {
+            Title = GetMsg(201);
+        }
+    } catch (const std::exception&) {
+        ShowError("2", GetMsg(202));
+        Title = collected;
+    }
+}
+
+char GetPageType() {
+    char kind = 'T';
+    for (int line = 1; line <= PageLineCount; ++line) {
+        const char lineKind = KindOfLine(PageLines[static_cast<std::size_t>(line)]);
+        if (lineKind == 'I') {
+            kind = 'I';
+        } else if (lineKind != 'T') {
+            return lineKind;
+        }
+    }
+    return kind;
+}
+
+bool IsGeneratedIndexPage(const std::string& Path) {
+    std::string head;
+    std::size_t length = 0;
+    if (!ReadLeadingLines(Path, head, length, 2)) {
+        return false;
+    }
+    std::string_view lineTwo;
+    const int lines = CutLines(std::string_view(head.data(), length), 2,
+                               [&](std::string_view text) { lineTwo = text; });
+    return lines == 2 && HasGeneratedPageMarker(lineTwo);
+}
+
+bool UpdateChildIndex(const std::string& ChildPath, const std::string& ParentPath,
+                      const std::string& ParentTitle) {
+    try {
+        std::string page;
+        if (ReadWholeFile(ChildPath, page)) {
+            const std::string upRow = UpRow(ParentPath, ParentTitle);
+            std::string updated;
+            updated.reserve(page.size() + upRow.size() + 2);
+            int lineCount = 0;
+            // One line more than the buffer holds is enough to know the page is too long.
+            CutLines(page, MaxIndexLines + 1, [&](std::string_view line) {
+                updated.append(line).append(CRLF);
+                ++lineCount;
+                if (line.starts_with("<TR><TH>")) {
+                    updated.append(upRow).append(CRLF);
+                    ++lineCount;
+                }
+            });
+            if (lineCount <= MaxIndexLines && WriteFileAtomically(ChildPath, updated)) {
+                return true;
+            }
+        }
+    } catch (const std::exception&) {
+        // reported below like every other failure
+    }
+    ShowError("4", GetMsg(204));
+    return false;
+}

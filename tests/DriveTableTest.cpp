@@ -1,0 +1,188 @@
+#include "platform/DriveTable.h"
+#include "support/ScopedEnv.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+std::string Letters(const std::vector<Drive>& drives) {
+    std::string letters;
+    for (const Drive& drive : drives) {
+        letters += drive.Letter;
+    }
+    return letters;
+}
+
+} // namespace
+
+TEST(ParseMountTableTest, SplitsFieldsAndDecodesOctalEscapes) {
+    const std::vector<MountEntry> mounts =
+        ParseMountTable("/dev/sda1 / ext4 rw,relatime 0 0\n"
+                        "//server/share\\040one /mnt/My\\040Share cifs rw 0 0\n"
+                        "/dev/sdb1\t/media/a\\134b\\011c vfat rw 0 0\n"
+                        "short line\n"
+                        "\n"
+                        "tmpfs /tmp tmpfs rw 0 0");
+    ASSERT_EQ(mounts.size(), 4u);
+    EXPECT_EQ(mounts[0].Source, "/dev/sda1");
+    EXPECT_EQ(mounts[0].MountPoint, "/");
+    EXPECT_EQ(mounts[0].FsType, "ext4");
+    EXPECT_EQ(mounts[1].Source, "//server/share one");
+    EXPECT_EQ(mounts[1].MountPoint, "/mnt/My Share");
+    EXPECT_EQ(mounts[2].MountPoint, "/media/a\\b\tc");
+    EXPECT_EQ(mounts[3].MountPoint, "/tmp");
+}
+
+TEST(DrivesFromMountsTest, LettersFollowMountPointOrderAndSkipWhatIsNoDisk) {
+    TempTree tree;
+    for (const char* dir : {"data", "net", "cd", "ram", "usb", "usbpart", "proc/inner", "ovl",
+                            "bind", "later", "sshfs"}) {
+        tree.MakeDir(dir);
+    }
+    tree.WriteFile("a-file", "");
+    // A fake /sys/class/block: sdc is removable, sdd1 is a partition of removable sdd.
+    tree.WriteFile("sys/sdc/removable", "1\n");
+    tree.WriteFile("sys/sda1/removable", "0\n");
+    tree.WriteFile("sys/sdd/removable", "1\n");
+    tree.MakeDir("sys/sdd/sdd1");
+    std::filesystem::create_directory_symlink(tree.Path("sys/sdd/sdd1"), tree.Path("sys/sdd1"));
+
+    const std::string r = tree.Root();
+    const struct {
+        const char* source;
+        const char* point; // below the tree
+        const char* type;
+    } sample[] = {
+        {"proc", "/proc", "proc"},
+        {"tmpfs", "/proc/inner", "tmpfs"}, // below a virtual file system
+        {"/dev/sda1", "/data", "ext4"},
+        {"server:/x", "/net", "nfs4"},
+        {"/dev/sr0", "/cd", "iso9660"},
+        {"tmpfs", "/ram", "tmpfs"},
+        {"/dev/sdc", "/usb", "vfat"},
+        {"/dev/sdd1", "/usbpart", "vfat"},
+        {"none", "/ovl", "overlay"},      // no disk
+        {"/srv/x", "/bind", "none"},      // bind noise
+        {"/dev/sda1", "/a-file", "ext4"}, // not a directory
+        {"/dev/sda1", "/missing", "ext4"},
+        {"tmpfs", "/later", "tmpfs"},
+        {"/dev/sda2", "/later", "ext4"}, // hides the tmpfs
+        {"me@host:/", "/sshfs", "fuse.sshfs"},
+    };
+    std::string table = "overlay / overlay rw 0 0\n";
+    for (const auto& m : sample) {
+        table += std::string(m.source) + " " + r + m.point + " " + m.type + " rw 0 0\n";
+    }
+    const std::vector<MountEntry> mounts = ParseMountTable(table);
+    const std::vector<Drive> drives = DrivesFromMounts(mounts, r + "/sys");
+
+    const struct {
+        char letter;
+        const char* root;
+        DriveType type;
+    } expected[] = {
+        {'C', "/", DriveType::Fixed},
+        {'D', "/cd", DriveType::CdRom},
+        {'E', "/data", DriveType::Fixed},
+        {'F', "/later", DriveType::Fixed},
+        {'G', "/net", DriveType::Remote},
+        {'H', "/ram", DriveType::RamDisk},
+        {'I', "/sshfs", DriveType::Remote},
+        {'J', "/usb", DriveType::Removable},
+        {'K', "/usbpart", DriveType::Removable},
+    };
+    ASSERT_EQ(drives.size(), std::size(expected)) << Letters(drives);
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        const std::string root = expected[i].letter == 'C' ? "/" : r + expected[i].root;
+        EXPECT_EQ(drives[i].Letter, expected[i].letter);
+        EXPECT_EQ(drives[i].Root, root);
+        EXPECT_EQ(drives[i].Type, expected[i].type) << root;
+    }
+}
+
+TEST(DrivesFromMountsTest, CIsTheRootEvenWithoutAMountAndLettersEndAtZ) {
+    TempTree tree;
+    std::string table = "server:/ / nfs rw 0 0\n";
+    for (int i = 10; i < 40; ++i) {
+        table += "tmpfs " + tree.MakeDir("m" + std::to_string(i)) + " tmpfs rw 0 0\n";
+    }
+    const std::vector<Drive> drives = DrivesFromMounts(ParseMountTable(table), tree.Root());
+    EXPECT_EQ(Letters(drives), "CDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(drives.front().Type, DriveType::Remote);
+    EXPECT_EQ(drives.back().Root, tree.Path("m32"));
+
+    const std::vector<Drive> bare = DrivesFromMounts({}, tree.Root());
+    ASSERT_EQ(bare.size(), 1u);
+    EXPECT_EQ(bare[0].Root, "/");
+    EXPECT_EQ(bare[0].Type, DriveType::Fixed);
+}
+
+TEST(ParseDriveSettingTest, LettersRootsAndTypes) {
+    const std::vector<Drive> drives =
+        ParseDriveSetting("D=/mnt/data/;c=/;E=/media/cd:cdrom;F=/net:remote;G=/a:b;X=relative;"
+                          ";Q;1=/x;D=/other;H=/r:ramdisk;I=/u:removable");
+    const struct {
+        char letter;
+        const char* root;
+        DriveType type;
+    } expected[] = {
+        {'C', "/", DriveType::Fixed},         {'D', "/mnt/data", DriveType::Fixed},
+        {'E', "/media/cd", DriveType::CdRom}, {'F', "/net", DriveType::Remote},
+        {'G', "/a:b", DriveType::Fixed},      {'H', "/r", DriveType::RamDisk},
+        {'I', "/u", DriveType::Removable},
+    };
+    ASSERT_EQ(drives.size(), std::size(expected)) << Letters(drives);
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        EXPECT_EQ(drives[i].Letter, expected[i].letter);
+        EXPECT_EQ(drives[i].Root, expected[i].root);
+        EXPECT_EQ(drives[i].Type, expected[i].type) << expected[i].root;
+    }
+}
+
+TEST(DriveTableTest, TheSettingReplacesTheTable) {
+    ScopedDriveSetting setting("C=/;D=/mnt/data;E=/mnt/data/cd:cdrom;F=/srv:remote");
+    EXPECT_EQ(Letters(DriveTable()), "CDEF");
+    EXPECT_EQ(GetDriveType('d'), DriveType::Fixed);
+    EXPECT_EQ(GetDriveType('E'), DriveType::CdRom);
+    EXPECT_EQ(GetDriveType('F'), DriveType::Remote);
+    EXPECT_EQ(GetDriveType('G'), DriveType::None);
+    EXPECT_EQ(DriveRoot('D'), "/mnt/data");
+    EXPECT_EQ(DriveRoot('G'), "");
+
+    EXPECT_EQ(DriveOfPath("/mnt/data/x/y"), 'D');
+    EXPECT_EQ(DriveOfPath("/mnt/data"), 'D');
+    EXPECT_EQ(DriveOfPath("/mnt/data/cd/z"), 'E') << "the longest root wins";
+    EXPECT_EQ(DriveOfPath("/mnt/database"), 'C') << "roots end at a '/'";
+    EXPECT_EQ(DriveOfPath("/home"), 'C');
+}
+
+TEST(DriveTableTest, APathOutsideEveryDriveHasNoLetter) {
+    ScopedDriveSetting setting("D=/mnt/data");
+    EXPECT_EQ(DriveOfPath("/home"), '\0');
+    EXPECT_EQ(DriveOfPath("/mnt/data/a"), 'D');
+}
+
+TEST(IsForeignMountPointTest, OtherDrivesRootsAndVirtualFileSystemsAreForeign) {
+    ScopedDriveSetting setting("C=/;D=/mnt/data;E=/mnt/data/cd:cdrom");
+    const struct {
+        const char* path;
+        const char* walkRoot;
+        bool foreign;
+    } cases[] = {
+        {"/mnt/data", "/", true},
+        {"/mnt/data", "/mnt", true},
+        {"/mnt/data/cd", "/mnt/data", true},
+        {"/mnt/data/cd", "/mnt/data/cd", false},
+        {"/mnt/data/sub", "/mnt/data", false},
+        {"/mnt/database", "/", false},
+        {"/home/web", "/", false},
+        {"/proc", "/", true}, // the mount table of the machine always has proc there
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsForeignMountPoint(c.path, c.walkRoot), c.foreign)
+            << c.path << " walking " << c.walkRoot;
+    }
+}

@@ -1,0 +1,74 @@
+#include "platform/LocaleFormat.h"
+#include "support/FixedTimeZone.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double Second = 1.0 / 86400;
+constexpr std::time_t Year2000 = 946684800; // 2000-01-01 00:00:00 UTC
+constexpr double Year2000Day = 36526;       // its day number
+
+class LocaleFormatTest : public ::testing::Test {
+  protected:
+    FixedTimeZone utc;
+};
+
+} // namespace
+
+TEST_F(LocaleFormatTest, DayNumbersCountDaysSince1899December30) {
+    EXPECT_DOUBLE_EQ(DayNumberFromTime(0), 25569);
+    EXPECT_DOUBLE_EQ(DayNumberFromTime(Year2000), Year2000Day);
+    EXPECT_DOUBLE_EQ(DayNumberFromTime(Year2000 + 6 * 3600), Year2000Day + 0.25);
+    EXPECT_DOUBLE_EQ(DayNumberFromTime(-2209161600), 0); // 1899-12-30 itself
+}
+
+TEST_F(LocaleFormatTest, FileTimesAreTakenToTheEvenSecondBelow) {
+    EXPECT_DOUBLE_EQ(DayNumberFromTime(Year2000 + 1), Year2000Day);
+    EXPECT_DOUBLE_EQ(DayNumberFromTime(Year2000 + 3), Year2000Day + 2 * Second);
+    EXPECT_DOUBLE_EQ(DayNumberFromTime(Year2000 - 1), Year2000Day - 2 * Second);
+}
+
+TEST_F(LocaleFormatTest, DayNumbersAreLocalTime) {
+    FixedTimeZone::Use("EET-2"); // two hours east of UTC, no summer time
+    EXPECT_DOUBLE_EQ(DayNumberFromTime(Year2000), Year2000Day + 2.0 / 24);
+    EXPECT_EQ(DateTimeText(DayNumberFromTime(Year2000 - 2 * 3600)), "01/01/00");
+}
+
+TEST_F(LocaleFormatTest, TimesSurviveTheWayThroughDayNumbers) {
+    FixedTimeZone::Use("CET-1CEST,M3.5.0,M10.5.0/3"); // with summer time
+    const std::time_t winter = Year2000 + 12 * 3600;
+    const std::time_t summer = 962409600 - 2; // 2000-06-30 23:59:58 UTC
+    for (const std::time_t time : {winter, summer, std::time_t{0}, std::time_t{-86400 * 365}}) {
+        EXPECT_EQ(TimeFromDayNumber(DayNumberFromTime(time)), time) << time;
+    }
+    EXPECT_EQ(DateTimeText(DayNumberFromTime(summer)), "07/01/00 01:59:58");
+}
+
+TEST_F(LocaleFormatTest, DateTimeTextLeavesOutTheTimeOnlyAtMidnight) {
+    const struct {
+        double day;
+        const char* text;
+    } cases[] = {
+        {Year2000Day, "01/01/00"},
+        {Year2000Day + Second, "01/01/00 00:00:01"},
+        {Year2000Day + 0.5, "01/01/00 12:00:00"},
+        {Year2000Day + 1 - Second, "01/01/00 23:59:59"},
+        {Year2000Day + 1 - Second / 10, "01/02/00"}, // rounds up to the next midnight
+        {25569 + 0.75, "01/01/70 18:00:00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DateTimeText(c.day), c.text) << c.day;
+    }
+}
+
+TEST_F(LocaleFormatTest, ShortDateTextIsTheDateAlone) {
+    EXPECT_EQ(ShortDateText(Year2000Day + 0.75), "01/01/00");
+    EXPECT_EQ(ShortDateText(44621), "03/01/22"); // the day after 2022-02-28
+}
+
+TEST_F(LocaleFormatTest, NowIsTodaysDayNumber) {
+    const double expected = static_cast<double>(std::time(nullptr)) / 86400 + 25569;
+    EXPECT_NEAR(NowDayNumber(), expected, 3 * Second);
+}

@@ -1,0 +1,251 @@
+#include "platform/RegistryStore.h"
+#include "platform/FileSystem.h"
+#include "support/ScopedEnv.h"
+#include "support/TempRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr RegRoot LM = RegRoot::LocalMachine;
+constexpr RegRoot CU = RegRoot::CurrentUser;
+const std::string OptionsKey = "SOFTWARE\\Brisquel\\Sarnaby\\Options";
+
+// A file as a user or another tool may leave it: every kind of value, a continued hex list,
+// a comment, a default value and a key that holds only a sub-key.
+const std::string HandWrittenFile = "REGEDIT4\r\n"
+                                    "; kept by hand\r\n"
+                                    "\r\n"
+                                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brisquel\\Sarnaby\\Options]\r\n"
+                                    "\"Sort\"=dword:0000000a\r\n"
+                                    "\"MCache\"=\"/home/a \\\"q\\\" \\\\ b\"\r\n"
+                                    "\"Expand\"=hex(2):25,48,4f,4d,45,25,2f,\\\r\n"
+                                    "  63,00,7a,7a\r\n"
+                                    "\"Blob\"=hex:41,42,00,43\r\n"
+                                    "; a note beside the values\r\n"
+                                    "\"Multi\"=hex(7):61,00,00,\\\r\n"
+                                    "  00\r\n"
+                                    "\"Big\"=qword:0000000000000001\r\n"
+                                    "@=\"default\"\r\n"
+                                    "\r\n"
+                                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other\\Deep]\r\n"
+                                    "\"Count\"=dword:ffffffff\r\n"
+                                    "\r\n";
+
+std::string WithLfOnly(std::string text) {
+    std::string out;
+    for (const char c : text) {
+        if (c != '\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+RegValue Get(RegRoot root, const std::string& key, const std::string& name,
+             RegLookup expected = RegLookup::Found) {
+    RegValue value;
+    EXPECT_EQ(RegistryGetValue(root, key, name, value), expected) << key << " " << name;
+    return value;
+}
+
+} // namespace
+
+TEST(RegistryStoreTest, MissingFileIsAMissingKeyAndWritesCreateNothing) {
+    TempRegistry registry;
+    EXPECT_FALSE(RegistryKeyExists(LM, OptionsKey));
+    Get(LM, OptionsKey, "Sort", RegLookup::NoKey);
+    EXPECT_FALSE(RegistrySetDword(LM, OptionsKey, "Sort", 1));
+    EXPECT_FALSE(RegistrySetString(LM, OptionsKey, "MCache", "x"));
+    struct stat info {};
+    EXPECT_NE(::stat(registry.Dir().c_str(), &info), 0) << "the store directory was created";
+}
+
+TEST(RegistryStoreTest, CreateKeyWritesEveryMissingParentAndAPrivateDirectory) {
+    TempRegistry registry;
+    ASSERT_TRUE(RegistryCreateKey(LM, "SOFTWARE\\Brisquel"));
+    EXPECT_EQ(registry.ReadFile(LM), "REGEDIT4\r\n"
+                                     "\r\n"
+                                     "[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n"
+                                     "\r\n"
+                                     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brisquel]\r\n"
+                                     "\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(registry.Dir().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    ASSERT_TRUE(RegistryCreateKey(LM, "software\\brisquel\\Sarnaby\\Options"));
+    EXPECT_TRUE(RegistryKeyExists(LM, "SOFTWARE\\Brisquel\\Sarnaby"));
+    EXPECT_TRUE(RegistryKeyExists(LM, OptionsKey));
+    EXPECT_FALSE(RegistryKeyExists(LM, "SOFTWARE\\Brisq"));
+    EXPECT_FALSE(RegistryKeyExists(CU, OptionsKey)) << "each root has its own file";
+    EXPECT_FALSE(registry.FileExists(CU));
+}
+
+TEST(RegistryStoreTest, ReadsEveryKindOfValueWithEitherLineEnd) {
+    for (const std::string& file : {HandWrittenFile, WithLfOnly(HandWrittenFile)}) {
+        TempRegistry registry;
+        registry.WriteFile(LM, file);
+
+        const RegValue sort = Get(LM, OptionsKey, "Sort");
+        EXPECT_EQ(sort.Type, RegValueType::Dword);
+        EXPECT_EQ(sort.Dword, 10u);
+        const RegValue text = Get(LM, OptionsKey, "MCache");
+        EXPECT_EQ(text.Type, RegValueType::String);
+        EXPECT_EQ(text.Data, "/home/a \"q\" \\ b");
+        const RegValue expand = Get(LM, OptionsKey, "Expand");
+        EXPECT_EQ(expand.Type, RegValueType::ExpandString);
+        EXPECT_EQ(expand.Data, "%HOME%/c") << "read up to the first zero byte, not expanded";
+        const RegValue blob = Get(LM, OptionsKey, "Blob");
+        EXPECT_EQ(blob.Type, RegValueType::Binary);
+        EXPECT_EQ(blob.Data, std::string("AB\0C", 4));
+        const RegValue multi = Get(LM, OptionsKey, "Multi");
+        EXPECT_EQ(multi.Type, RegValueType::Other);
+        EXPECT_EQ(Get(LM, OptionsKey, "Big").Type, RegValueType::Other);
+        EXPECT_EQ(Get(LM, OptionsKey, "").Data, "default");
+        EXPECT_EQ(Get(LM, "SOFTWARE\\Other\\Deep", "Count").Dword, 0xffffffffu);
+
+        Get(LM, OptionsKey, "Missing", RegLookup::NoValue);
+        Get(LM, "SOFTWARE\\Other", "Count", RegLookup::NoValue);
+        EXPECT_TRUE(RegistryKeyExists(LM, "SOFTWARE\\Other")) << "a parent of a listed key";
+        Get(LM, "SOFTWARE\\Missing", "Count", RegLookup::NoKey);
+    }
+}
+
+TEST(RegistryStoreTest, NamesMatchWithoutRegardToLetterCase) {
+    TempRegistry registry;
+    registry.WriteFile(LM, HandWrittenFile);
+    EXPECT_EQ(Get(LM, "software\\BRISQUEL\\sarnaby\\options", "sORT").Dword, 10u);
+    ASSERT_TRUE(RegistrySetDword(LM, "SOFTWARE\\BRISQUEL\\SARNABY\\OPTIONS", "SORT", 2));
+    const std::string file = registry.ReadFile(LM);
+    EXPECT_NE(file.find("\"Sort\"=dword:00000002\r\n"), std::string::npos)
+        << "the stored name keeps its spelling";
+    EXPECT_EQ(file.find("SORT"), std::string::npos);
+}
+
+TEST(RegistryStoreTest, AWriteKeepsEveryOtherLineByteForByte) {
+    TempRegistry registry;
+    registry.WriteFile(LM, HandWrittenFile);
+    ASSERT_TRUE(RegistrySetDword(LM, OptionsKey, "Sort", 0xfffffffe));
+    ASSERT_TRUE(RegistrySetString(LM, OptionsKey, "Drives", "C,D,"));
+    ASSERT_TRUE(RegistrySetString(LM, "SOFTWARE\\Other", "Quote", "a\"b\\c"));
+
+    std::string expected = HandWrittenFile;
+    expected.replace(expected.find("dword:0000000a"), 14, "dword:fffffffe");
+    expected.replace(expected.find("@=\"default\"\r\n") + 13, 0, "\"Drives\"=\"C,D,\"\r\n");
+    expected += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"Quote\"=\"a\\\"b\\\\c\"\r\n\r\n";
+    EXPECT_EQ(registry.ReadFile(LM), expected);
+    EXPECT_EQ(Get(LM, "SOFTWARE\\Other", "Quote").Data, "a\"b\\c");
+    EXPECT_EQ(Get(LM, OptionsKey, "Sort").Dword, 0xfffffffeu);
+}
+
+TEST(RegistryStoreTest, AWriteTurnsLfLinesIntoCrLfLines) {
+    TempRegistry registry;
+    registry.WriteFile(LM, WithLfOnly(HandWrittenFile));
+    ASSERT_TRUE(RegistrySetDword(LM, OptionsKey, "Sort", 10));
+    EXPECT_EQ(registry.ReadFile(LM), HandWrittenFile);
+}
+
+TEST(RegistryStoreTest, AFileThatCannotBeParsedReadsAsMissingAndIsNeverOverwritten) {
+    const std::string section = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brisquel\\Sarnaby\\Options]\r\n";
+    const struct {
+        const char* why;
+        std::string file;
+    } cases[] = {
+        {"no header", section + "\"Sort\"=dword:00000001\r\n"},
+        {"empty file", ""},
+        {"value before any key", "REGEDIT4\r\n\"Sort\"=dword:00000001\r\n" + section},
+        {"unknown escape", "REGEDIT4\r\n" + section + "\"MCache\"=\"C:\\Temp\"\r\n"},
+        {"unclosed text", "REGEDIT4\r\n" + section + "\"MCache\"=\"abc\r\n"},
+        {"bad dword", "REGEDIT4\r\n" + section + "\"Sort\"=dword:0000000g\r\n"},
+        {"long dword", "REGEDIT4\r\n" + section + "\"Sort\"=dword:000000001\r\n"},
+        {"bad hex byte", "REGEDIT4\r\n" + section + "\"Blob\"=hex:41,4g\r\n"},
+        {"stray line", "REGEDIT4\r\n" + section + "Sort=1\r\n"},
+        {"unclosed key", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempRegistry registry;
+        registry.WriteFile(LM, c.file);
+        EXPECT_FALSE(RegistryKeyExists(LM, OptionsKey)) << c.why;
+        Get(LM, OptionsKey, "Sort", RegLookup::NoKey);
+        EXPECT_FALSE(RegistrySetDword(LM, OptionsKey, "Sort", 2)) << c.why;
+        EXPECT_FALSE(RegistryCreateKey(LM, "SOFTWARE\\New")) << c.why;
+        EXPECT_EQ(registry.ReadFile(LM), c.file) << c.why;
+    }
+}
+
+TEST(RegistryStoreTest, ARefusedFileWriteAnswersFalseAndLeavesTheFile) {
+    TempRegistry registry;
+    registry.WriteFile(LM, HandWrittenFile);
+    Fs().Rename = [](const char*, const char*) {
+        errno = EACCES;
+        return -1;
+    };
+    EXPECT_FALSE(RegistrySetDword(LM, OptionsKey, "Sort", 2));
+    EXPECT_FALSE(RegistryCreateKey(LM, "SOFTWARE\\New"));
+    RestoreFileSystemCalls();
+    EXPECT_EQ(registry.ReadFile(LM), HandWrittenFile);
+    EXPECT_EQ(Get(LM, OptionsKey, "Sort").Dword, 10u);
+
+    Fs().Fsync = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    EXPECT_FALSE(RegistrySetDword(LM, OptionsKey, "Sort", 2)) << "the write is flushed";
+    RestoreFileSystemCalls();
+    EXPECT_EQ(registry.ReadFile(LM), HandWrittenFile);
+}
+
+TEST(RegistryStoreTest, AStoreDirectoryThatCannotBeCreatedRefusesTheWrite) {
+    TempRegistry registry;
+    const std::string blocker = registry.Tree().WriteFile("file", "not a directory");
+    ScopedEnv dir("SARNABY_REGISTRY_DIR", (blocker + "/registry").c_str());
+    EXPECT_FALSE(RegistryCreateKey(LM, OptionsKey));
+    EXPECT_FALSE(RegistryKeyExists(LM, OptionsKey));
+}
+
+TEST(RegistryStoreTest, TextsThatTheFormatCannotHoldAreRefused) {
+    TempRegistry registry;
+    ASSERT_TRUE(RegistryCreateKey(LM, OptionsKey));
+    const std::string before = registry.ReadFile(LM);
+    EXPECT_FALSE(RegistrySetString(LM, OptionsKey, "MCache", "/a\nb"));
+    EXPECT_FALSE(RegistrySetString(LM, OptionsKey, "MCache", "/a\rb"));
+    EXPECT_FALSE(RegistrySetString(LM, OptionsKey, "Bad\nName", "x"));
+    EXPECT_FALSE(RegistryCreateKey(LM, "SOFTWARE\\\\Twice"));
+    EXPECT_FALSE(RegistryCreateKey(LM, "\\Leading"));
+    EXPECT_EQ(registry.ReadFile(LM), before);
+}
+
+TEST(RegistryStoreTest, IntegersAreWrittenAsEightHexDigits) {
+    TempRegistry registry;
+    ASSERT_TRUE(RegistryCreateKey(CU, "K"));
+    ASSERT_TRUE(RegistrySetDword(CU, "K", "Ten", 10));
+    ASSERT_TRUE(RegistrySetDword(CU, "K", "All", 0xffffffff));
+    ASSERT_TRUE(RegistrySetString(CU, "K", "Empty", ""));
+    EXPECT_EQ(registry.ReadFile(CU), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n"
+                                     "\"Ten\"=dword:0000000a\r\n"
+                                     "\"All\"=dword:ffffffff\r\n"
+                                     "\"Empty\"=\"\"\r\n\r\n");
+    EXPECT_FALSE(registry.FileExists(LM));
+}
+
+TEST(RegistryStoreTest, DirectoryComesFromTheEnvironmentAtEachAccess) {
+    TempRegistry registry;
+    EXPECT_EQ(RegistryDirectory(), registry.Dir());
+
+    ScopedEnv unsetDir("SARNABY_REGISTRY_DIR", nullptr);
+    ScopedEnv home("HOME", "/home/someone");
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "/cfg");
+        EXPECT_EQ(RegistryDirectory(), "/cfg/sarnaby");
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "relative");
+        EXPECT_EQ(RegistryDirectory(), "/home/someone/.config/sarnaby");
+    }
+    ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(RegistryDirectory(), "/home/someone/.config/sarnaby");
+}

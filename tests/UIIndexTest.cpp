@@ -1,0 +1,108 @@
+#include "index/UIIndex.h"
+
+#include "common/UMessage.h"
+#include "support/RecordingFrontEnd.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// The index paths that TakePrevEntry yields for Dir, in order, until it gives false.
+std::vector<std::string> TakeAll(const std::string& Dir) {
+    std::vector<std::string> taken;
+    std::string title, path, size, date;
+    while (TakePrevEntry(Dir, title, path, size, date)) {
+        taken.push_back(path);
+    }
+    return taken;
+}
+
+std::vector<std::string> PendingPaths() {
+    std::vector<std::string> paths;
+    for (int slot = 1; slot <= PrevEntryCount; ++slot) {
+        paths.push_back(PrevEntries[static_cast<std::size_t>(slot)].IndexPath);
+    }
+    return paths;
+}
+
+void Add(const std::string& IndexPath) {
+    ASSERT_TRUE(AddPrevEntry("t", IndexPath, "1", "d"));
+}
+
+class UIIndexTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        InitMessages();
+        ResetPrevEntries();
+    }
+    RecordingFrontEnd frontEnd;
+};
+
+using Paths = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(UIIndexTest, RecordsKeepTheirFieldsCutToTheirCapacity) {
+    const std::string longPath = "/" + std::string(300, 'p') + "/_dir.htm";
+    ASSERT_TRUE(AddPrevEntry(std::string(250, 't'), longPath, std::string(40, '1'), "01/01/00"));
+    std::string title, path, size, date;
+    ASSERT_TRUE(TakePrevEntry("/" + std::string(300, 'p'), title, path, size, date));
+    EXPECT_EQ(title, std::string(200, 't'));
+    EXPECT_EQ(path, longPath);
+    EXPECT_EQ(size, std::string(30, '1'));
+    EXPECT_EQ(date, "01/01/00");
+    EXPECT_EQ(PrevEntryCount, 0);
+}
+
+TEST_F(UIIndexTest, SiblingsWithACommonPrefixStayApart) {
+    // Sub-directories are finished from the last name to the first: AB, then A, then /w.
+    Add("/w/AB/_dir.htm");
+    EXPECT_EQ(TakeAll("/w/A"), Paths{});
+    Add("/w/A/_dir.htm");
+    EXPECT_EQ(TakeAll("/w"), (Paths{"/w/A/_dir.htm", "/w/AB/_dir.htm"}));
+    EXPECT_EQ(PrevEntryCount, 0);
+}
+
+TEST_F(UIIndexTest, RecordsOfAnUnindexedDirectoryPassUpToTheNextAncestor) {
+    Add("/other/_dir.htm");
+    Add("/w/B/C/_dir.htm");
+    Add("/w/A/_dir.htm");
+    // /w/B has no pages: it takes nothing. /w takes both, newest first; /other stays.
+    EXPECT_EQ(TakeAll("/w"), (Paths{"/w/A/_dir.htm", "/w/B/C/_dir.htm"}));
+    EXPECT_EQ(PendingPaths(), Paths{"/other/_dir.htm"});
+}
+
+TEST_F(UIIndexTest, TakingARecordKeepsTheOthersInOrder) {
+    Add("/a/_dir.htm");
+    Add("/w/x/_dir.htm");
+    Add("/b/_dir.htm");
+    Add("/c/_dir.htm");
+    EXPECT_EQ(TakeAll("/w"), Paths{"/w/x/_dir.htm"});
+    EXPECT_EQ(PendingPaths(), (Paths{"/a/_dir.htm", "/b/_dir.htm", "/c/_dir.htm"}));
+    // The scan has ended: nothing more until a record is added.
+    EXPECT_EQ(TakeAll("/"), Paths{});
+    Add("/d/_dir.htm");
+    EXPECT_EQ(TakeAll("/"), (Paths{"/d/_dir.htm", "/c/_dir.htm", "/b/_dir.htm", "/a/_dir.htm"}));
+}
+
+TEST_F(UIIndexTest, TheRootTakesEveryPath) {
+    Add("/_dir.htm");
+    Add("/home/_dir.htm");
+    EXPECT_EQ(TakeAll("/"), (Paths{"/home/_dir.htm", "/_dir.htm"}));
+}
+
+TEST_F(UIIndexTest, EmptyTableGivesNothing) {
+    EXPECT_EQ(TakeAll("/w"), Paths{});
+    EXPECT_EQ(PrevScanPos, 0);
+}
+
+TEST_F(UIIndexTest, The1001stRecordIsRefusedWithoutAReport) {
+    for (int n = 1; n <= MaxPrevEntries; ++n) {
+        ASSERT_TRUE(AddPrevEntry("t", "/w/" + std::to_string(n) + "/_dir.htm", "", ""));
+    }
+    EXPECT_FALSE(AddPrevEntry("t", "/w/extra/_dir.htm", "", ""));
+    EXPECT_EQ(PrevEntryCount, MaxPrevEntries);
+    EXPECT_EQ(PrevEntries[MaxPrevEntries].IndexPath, "/w/1000/_dir.htm");
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}

@@ -1,0 +1,471 @@
+#include "index/UIndex.h"
+
+#include "common/HtmlText.h"
+#include "common/UMessage.h"
+#include "index/UIIndex.h"
+#include "page/UHtm.h"
+#include "platform/FileSystem.h"
+#include "platform/ProgramDir.h"
+#include "settings/UIni.h"
+#include "support/FixedTimeZone.h"
+#include "support/RecordingFrontEnd.h"
+#include "support/TempTree.h"
+
+#include <cerrno>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr double Year2000Day = 36526; // 2000-01-01 00:00
+
+// The lines of a file whose every line ends with CR LF; a line "<missing line end>" marks a
+// last line without one.
+Lines CrLfLinesOf(const std::string& text) {
+    Lines lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back("<missing line end>");
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string PercentDecoded(const std::string& address) {
+    std::string path;
+    for (std::size_t at = 0; at < address.size(); ++at) {
+        if (address[at] == '%' && at + 2 < address.size()) {
+            path += static_cast<char>(std::stoi(address.substr(at + 1, 2), nullptr, 16));
+            at += 2;
+        } else {
+            path += address[at];
+        }
+    }
+    return path;
+}
+
+// The paths that the links of a page lead to, in order.
+Lines LinkTargets(const std::string& page) {
+    Lines targets;
+    const std::string start = "HREF=\"FILE:///";
+    for (std::size_t at = page.find(start); at != std::string::npos;
+         at = page.find(start, at + 1)) {
+        const std::size_t from = at + start.size();
+        targets.push_back(PercentDecoded(page.substr(from, page.find('"', from) - from)));
+    }
+    return targets;
+}
+
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm fields{};
+    gmtime_r(&now, &fields);
+    char text[64];
+    return std::string(text, std::strftime(text, sizeof text, "%x", &fields));
+}
+
+int RefusedRename(const char*, const char*) {
+    errno = ENOSPC;
+    return -1;
+}
+
+int RefusedUnlink(const char*) {
+    errno = EBUSY;
+    return -1;
+}
+
+const std::string TypeNames[] = {"Text", "Form", "GIF", "IMG", "JPEG"};
+
+// Starts each test with empty tables, the default settings, and date texts known in advance.
+class UIndexTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        InitMessages();
+        ResetIndexCounters();
+        ResetPrevEntries();
+        SortOrder = 1;
+        FieldFileName = FieldSize = FieldDate = 1;
+    }
+    void TearDown() override {
+        RestoreFileSystemCalls();
+        SortOrder = 1;
+        FieldFileName = FieldSize = FieldDate = 1;
+    }
+
+    // Makes the directory and indexes it with the given pages (name and title each).
+    bool IndexDir(const std::string& relative, const Lines& pages, int depth) {
+        SearchDir = tree.MakeDir(relative);
+        for (const std::string& name : pages) {
+            EXPECT_TRUE(
+                AddIndexEntry("Title " + name, SearchDir + "/" + name, 10, Year2000Day, 'T'));
+        }
+        return WriteDirIndex(depth);
+    }
+    Lines IndexLines(const std::string& relative) const {
+        return CrLfLinesOf(tree.ReadFile(relative + "/_dir.htm"));
+    }
+    std::string Picture(const std::string& name) const {
+        return "FILE:///" + EncodeUrlPath(ProgramDirectory()) + "/" + name;
+    }
+    std::string Counts() const {
+        std::string newText, changedText, deletedText;
+        GetIndexCounts(newText, changedText, deletedText);
+        return newText + " " + changedText + " " + deletedText;
+    }
+    Lines SlotTitles() const {
+        Lines titles;
+        for (int slot = 1; slot <= IndexEntryCount; ++slot) {
+            titles.push_back(IndexEntries[static_cast<std::size_t>(slot)].Title);
+        }
+        return titles;
+    }
+
+    FixedTimeZone utc;
+    RecordingFrontEnd frontEnd;
+    TempTree tree;
+};
+
+} // namespace
+
+TEST_F(UIndexTest, AddIndexEntryCutsTheTitleButNeverThePath) {
+    const std::string longPath = "/" + std::string(300, 'd') + "/a.htm";
+    ASSERT_TRUE(AddIndexEntry(std::string(250, 't'), longPath, 5'000'000'000, 1.5, 'G'));
+    ASSERT_EQ(IndexEntryCount, 1);
+    const TIndexEntry& entry = IndexEntries[1];
+    EXPECT_EQ(entry.Title, std::string(200, 't'));
+    EXPECT_EQ(entry.FilePath, longPath);
+    EXPECT_EQ(entry.Size, 5'000'000'000);
+    EXPECT_EQ(entry.Date, 1.5);
+    EXPECT_EQ(entry.PageType, 'G');
+}
+
+TEST_F(UIndexTest, The1001stEntryIsRefusedAndReported) {
+    for (int n = 1; n <= MaxIndexEntries; ++n) {
+        ASSERT_TRUE(AddIndexEntry("t", "/w/" + std::to_string(n) + ".htm", n, 0, 'T'));
+    }
+    EXPECT_FALSE(AddIndexEntry("t", "/w/extra.htm", 1, 0, 'T'));
+    EXPECT_FALSE(AddIndexEntry("t", "/w/more.htm", 1, 0, 'T'));
+    EXPECT_EQ(IndexEntryCount, MaxIndexEntries);
+    EXPECT_EQ(IndexEntries[MaxIndexEntries].FilePath, "/w/1000.htm");
+    ASSERT_EQ(frontEnd.Errors.size(), 2u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 20");
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Index Add /w/extra.htm");
+    EXPECT_EQ(frontEnd.Errors[1].Body, "Error: Index Add /w/more.htm");
+}
+
+TEST_F(UIndexTest, SortOrdersAndTheirTies) {
+    struct Entry {
+        const char* title;
+        const char* path;
+        int64_t size;
+        double date;
+    };
+    const struct {
+        int order;
+        std::vector<Entry> entries;
+        Lines sorted;
+    } cases[] = {
+        {1,
+         {{"cherry", "", 0, 0}, {"Banana", "", 0, 0}, {"apple", "", 0, 0}},
+         {"apple", "Banana", "cherry"}},
+        {1,
+         {{"\xe4pfel", "", 0, 0}, {"\xc4pfel", "", 0, 0}, {"Zebra", "", 0, 0}},
+         {"Zebra", "\xc4pfel", "\xe4pfel"}},
+        {2,
+         {{"b", "/w/B.htm", 0, 0}, {"a", "/w/a.htm", 0, 0}, {"c", "/w/a/c.htm", 0, 0}},
+         {"a", "c", "b"}},
+        {3,
+         {{"A", "", 2, 0}, {"B", "", 1, 0}, {"C", "", 1, 0}, {"D", "", 2, 0}, {"E", "", 0, 0}},
+         {"E", "B", "C", "D", "A"}},
+        {3, {{"3G", "", 3'221'225'472, 0}, {"1", "", 1, 0}, {"-1", "", -1, 0}}, {"-1", "1", "3G"}},
+        {4,
+         {{"late", "", 0, 2.75}, {"early", "", 0, 2.25}, {"first", "", 0, -1}},
+         {"first", "early", "late"}},
+        {0, {{"b", "", 2, 2}, {"a", "", 1, 1}}, {"b", "a"}},
+        {5, {{"b", "", 2, 2}, {"a", "", 1, 1}}, {"b", "a"}},
+    };
+    for (const auto& c : cases) {
+        ResetIndexCounters();
+        SortOrder = c.order;
+        for (const Entry& e : c.entries) {
+            ASSERT_TRUE(AddIndexEntry(e.title, e.path, e.size, e.date, 'T'));
+        }
+        EXPECT_TRUE(SortIndexEntries(IndexEntryCount));
+        EXPECT_EQ(SlotTitles(), c.sorted) << "sort order " << c.order;
+    }
+}
+
+TEST_F(UIndexTest, SortingFewerThanTwoEntriesChangesNothing) {
+    AddIndexEntry("b", "", 0, 0, 'T');
+    AddIndexEntry("a", "", 0, 0, 'T');
+    SortIndexEntries(0);
+    SortIndexEntries(1);
+    EXPECT_EQ(SlotTitles(), (Lines{"b", "a"}));
+}
+
+TEST_F(UIndexTest, CountersAndPathsOfADirectory) {
+    NewIndexCount = 3;
+    DeletedIndexCount = 12;
+    EXPECT_EQ(Counts(), "3 0 12");
+    AddIndexEntry("a", "", 0, 0, 'T');
+    EXPECT_TRUE(ResetIndexCounters());
+    EXPECT_EQ(Counts(), "0 0 0");
+    EXPECT_EQ(IndexEntryCount, 0);
+
+    EXPECT_EQ(IndexPathOf("/home/web"), "/home/web/_dir.htm");
+    EXPECT_EQ(IndexPathOf("/"), "/_dir.htm");
+    EXPECT_EQ(IndexTitleOf("/home/web/Docs"), "Sarnaby: Docs");
+    EXPECT_EQ(IndexTitleOf("/"), "Sarnaby: /");
+}
+
+TEST_F(UIndexTest, TheWholePageOfASmallDirectory) {
+    SearchDir = tree.MakeDir("site");
+    ASSERT_TRUE(
+        AddIndexEntry("Zeta page", SearchDir + "/z.htm", 3'221'225'472, Year2000Day + 0.5, 'J'));
+    ASSERT_TRUE(AddIndexEntry("alpha", SearchDir + "/a.htm", 120, Year2000Day, 'X'));
+    ASSERT_TRUE(WriteDirIndex(0));
+
+    const std::string link = "FILE:///" + SearchDir;
+    EXPECT_EQ(IndexLines("site"),
+              (Lines{
+                  "<HTML>",
+                  "<! Date: " + Today() + "Created by Sarnaby>",
+                  "<HEAD>",
+                  "<TITLE>Sarnaby: site</TITLE>",
+                  "</HEAD>",
+                  "<BODY>",
+                  "<HR><CENTER><H1>Directory: site</H1></CENTER>",
+                  "<HR><P>",
+                  "<TABLE BORDER CELLPADDING=10 WIDTH=100%>",
+                  "<TR><TH>Type</TH> <TH>Title</TH><TH>File name</TH><TH>Size</TH><TH>Date</TH>"
+                  "</TR>",
+                  "<TR><TD> <IMG SRC=\"" + Picture("Text.GIF") +
+                      "\" alt=\"Text\"></TD> <TD><A "
+                      "HREF=\"" +
+                      link +
+                      "/a.htm\">alpha</A></TD><TD>a.htm</TD><TD>120</TD>"
+                      "<TD>01/01/00</TD></TR>",
+                  "<TR><TD> <IMG SRC=\"" + Picture("JPEG.GIF") +
+                      "\" alt=\"JPEG\"></TD> <TD><A "
+                      "HREF=\"" +
+                      link +
+                      "/z.htm\">Zeta page</A></TD><TD>z.htm</TD>"
+                      "<TD>3221225472</TD><TD>01/01/00 12:00:00</TD></TR>",
+                  "</TABLE>",
+                  "<HR>",
+                  "<p align=left> 2 Files </p>",
+                  "<p> </p>",
+                  "<CENTER><FONT SIZE=-2>Sarnaby (c) Brisquel </FONT></CENTER>",
+                  "</BODY></HTML>",
+              }));
+    EXPECT_EQ(IndexEntryCount, 0);
+    EXPECT_EQ(ImageDir, ProgramDirectory());
+    EXPECT_EQ(Counts(), "1 0 0");
+    EXPECT_TRUE(frontEnd.Errors.empty());
+
+    // The page waits for its ancestor, with its size and time as written.
+    ASSERT_EQ(PrevEntryCount, 1);
+    const TPrevEntry& pending = PrevEntries[1];
+    EXPECT_EQ(pending.Title, "Sarnaby: site");
+    EXPECT_EQ(pending.IndexPath, SearchDir + "/_dir.htm");
+    EXPECT_EQ(pending.SizeText, std::to_string(tree.ReadFile("site/_dir.htm").size()));
+    EXPECT_EQ(pending.DateText.substr(0, Today().size()), Today());
+
+    // A second search writes the page again and counts it as changed.
+    ResetIndexCounters();
+    ResetPrevEntries();
+    ASSERT_TRUE(WriteDirIndex(0));
+    EXPECT_EQ(Counts(), "0 1 0");
+}
+
+TEST_F(UIndexTest, TheCountLineCountsTheRows) {
+    const struct {
+        Lines pages;
+        const char* countLine;
+    } cases[] = {
+        {{}, "<p align=left> 0 Files </p>"},
+        {{"a.htm"}, "<p align=left> 1 File </p>"},
+        {{"a.htm", "b.htm"}, "<p align=left> 2 Files </p>"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string dir = "top" + std::to_string(++n);
+        ASSERT_TRUE(IndexDir(dir, c.pages, 0));
+        const Lines lines = IndexLines(dir);
+        ASSERT_EQ(lines.size(), 16 + c.pages.size()) << c.countLine;
+        EXPECT_EQ(lines[10 + c.pages.size()], "</TABLE>");
+        EXPECT_EQ(lines[12 + c.pages.size()], c.countLine);
+    }
+}
+
+TEST_F(UIndexTest, OnlyColumnsSetToOneAreShown) {
+    FieldFileName = 0;
+    FieldSize = 2;
+    ASSERT_TRUE(IndexDir("dated", {"a.htm"}, 0));
+    EXPECT_EQ(IndexLines("dated")[9], "<TR><TH>Type</TH> <TH>Title</TH><TH>Date</TH></TR>");
+    EXPECT_TRUE(IndexLines("dated")[10].ends_with("</A></TD><TD>01/01/00</TD></TR>"));
+
+    FieldDate = 0;
+    ASSERT_TRUE(IndexDir("bare", {"a.htm"}, 0));
+    EXPECT_EQ(IndexLines("bare")[9], "<TR><TH>Type</TH> <TH>Title</TH></TR>");
+    EXPECT_TRUE(IndexLines("bare")[10].ends_with("Title a.htm</A></TD></TR>"));
+}
+
+TEST_F(UIndexTest, AChildPageGetsTheUpRowToItsParent) {
+    ASSERT_TRUE(IndexDir("site/sub", {"s.htm"}, 1));
+    const std::string childSize = std::to_string(tree.ReadFile("site/sub/_dir.htm").size());
+    const std::string childDate = PrevEntries[1].DateText;
+    ASSERT_TRUE(IndexDir("site", {"t.htm"}, 0));
+
+    const std::string site = tree.Path("site");
+    const Lines child = IndexLines("site/sub");
+    ASSERT_EQ(child.size(), 18u);
+    EXPECT_EQ(child[9].substr(0, 8), "<TR><TH>");
+    EXPECT_EQ(child[10], "<TR><TD> <IMG SRC=\"" + Picture("up.gif") +
+                             "\" alt=\"Up\"><TD><A HREF=\"FILE:///" + site +
+                             "/_dir.htm\">Sarnaby: site</A></TD>"
+                             "<TD> &nbsp </TD><TD> &nbsp </TD><TD> &nbsp </TD></TR>");
+    EXPECT_TRUE(child[11].find("s.htm") != std::string::npos);
+    EXPECT_EQ(child[14], "<p align=left> 1 File </p>");
+
+    const Lines parent = IndexLines("site");
+    ASSERT_EQ(parent.size(), 18u);
+    EXPECT_EQ(parent[10], "<TR><TD> <IMG SRC=\"" + Picture("dir.gif") +
+                              "\" alt=\"Dir\"></TD> <TD><A HREF=\"FILE:///" + site +
+                              "/sub/_dir.htm\">Sarnaby: sub</A></TD><TD>_dir.htm</TD><TD>" +
+                              childSize + "</TD><TD>" + childDate + "</TD></TR>");
+    EXPECT_TRUE(parent[11].find("t.htm") != std::string::npos);
+    EXPECT_EQ(parent[14], "<p align=left> 2 Files </p>");
+    EXPECT_EQ(Counts(), "2 0 0");
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+TEST_F(UIndexTest, APagelessSubDirectoryLosesItsOldIndexAndPassesItsChildrenUp) {
+    tree.WriteFile("site/a/_dir.htm", "<HTML>\r\n<! Date: 01/01/00Created by Sarnaby>\r\n");
+    ASSERT_TRUE(IndexDir("site/a/b", {"p.htm"}, 2));
+    ASSERT_TRUE(IndexDir("site/a", {}, 1));
+    EXPECT_FALSE(tree.Exists("site/a/_dir.htm"));
+    EXPECT_EQ(Counts(), "1 0 1");
+    ASSERT_TRUE(IndexDir("site", {}, 0));
+
+    EXPECT_EQ(LinkTargets(tree.ReadFile("site/_dir.htm")), Lines{tree.Path("site/a/b/_dir.htm")});
+    EXPECT_EQ(LinkTargets(tree.ReadFile("site/a/b/_dir.htm")),
+              (Lines{tree.Path("site/_dir.htm"), tree.Path("site/a/b/p.htm")}));
+}
+
+TEST_F(UIndexTest, AFailedDeletionIsNotCounted) {
+    const std::string old = "<HTML>\r\n<! Created by Sarnaby>\r\n";
+    tree.WriteFile("site/_dir.htm", old);
+    Fs().Unlink = RefusedUnlink;
+    ASSERT_TRUE(IndexDir("site", {}, 1));
+    EXPECT_EQ(tree.ReadFile("site/_dir.htm"), old);
+    EXPECT_EQ(Counts(), "0 0 0");
+}
+
+TEST_F(UIndexTest, TheUsersOwnIndexPageIsNeverTouched) {
+    const std::string own = "<HTML>\r\n<TITLE>My own list</TITLE>\r\n";
+    tree.WriteFile("empty/_dir.htm", own);
+    tree.WriteFile("full/_dir.htm", own);
+
+    ASSERT_TRUE(IndexDir("empty", {}, 1)); // no pages: nothing to delete
+    EXPECT_EQ(tree.ReadFile("empty/_dir.htm"), own);
+
+    EXPECT_FALSE(IndexDir("full", {"a.htm"}, 1));
+    EXPECT_EQ(tree.ReadFile("full/_dir.htm"), own);
+    EXPECT_EQ(IndexEntryCount, 1);
+    EXPECT_EQ(PrevEntryCount, 0);
+    EXPECT_EQ(Counts(), "0 0 0");
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Create index ");
+}
+
+TEST_F(UIndexTest, ARefusedWriteLeavesTheOldPageWhole) {
+    ASSERT_TRUE(IndexDir("site", {"a.htm"}, 0));
+    const std::string before = tree.ReadFile("site/_dir.htm");
+    ResetIndexCounters(); // a new search
+    ResetPrevEntries();
+    Fs().Rename = RefusedRename;
+    EXPECT_FALSE(IndexDir("site", {"a.htm", "b.htm"}, 0));
+    EXPECT_EQ(tree.ReadFile("site/_dir.htm"), before);
+    EXPECT_EQ(IndexEntryCount, 2);
+    EXPECT_EQ(Counts(), "0 1 0"); // counted before the page was written
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
+}
+
+TEST_F(UIndexTest, AFullPendingTableEndsTheWalkAfterThePageIsWritten) {
+    for (int n = 1; n <= MaxPrevEntries; ++n) {
+        ASSERT_TRUE(AddPrevEntry("t", "/elsewhere/" + std::to_string(n) + "/_dir.htm", "", ""));
+    }
+    EXPECT_FALSE(IndexDir("site", {"a.htm"}, 1));
+    EXPECT_TRUE(IsGeneratedIndexPage(tree.Path("site/_dir.htm")));
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Create index ");
+}
+
+TEST_F(UIndexTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {
+    const std::string parentName = "p<&>";
+    const std::string childName = "we\"b<&>#%\xe4";
+    const std::string pageName = "a \"b\" <c>&#%\xe4\r.htm";
+    const std::string childDir = parentName + "/" + childName;
+    SearchDir = tree.MakeDir(childDir);
+    ASSERT_TRUE(AddIndexEntry("T", tree.WriteFile(childDir + "/" + pageName, ""), 0, 0, 'T'));
+    ASSERT_TRUE(WriteDirIndex(1));
+    ASSERT_TRUE(IndexDir(parentName, {}, 0));
+
+    const std::string childText = "we&quot;b&lt;&amp;&gt;#%\xe4";
+    const Lines child = IndexLines(childDir);
+    ASSERT_EQ(child.size(), 18u); // the CR in the page name does not cut a line
+    EXPECT_EQ(child[3], "<TITLE>Sarnaby: " + childText + "</TITLE>");
+    EXPECT_EQ(child[6], "<HR><CENTER><H1>Directory: " + childText + "</H1></CENTER>");
+    EXPECT_NE(child[10].find(">Sarnaby: p&lt;&amp;&gt;</A>"), std::string::npos);
+    EXPECT_NE(child[11].find("/p%3C%26%3E/we%22b%3C%26%3E%23%25%E4/"
+                             "a%20%22b%22%20%3Cc%3E%26%23%25%E4%0D.htm\">"),
+              std::string::npos);
+    EXPECT_NE(child[11].find("<TD>a &quot;b&quot; &lt;c&gt;&amp;#%\xe4&#13;.htm</TD>"),
+              std::string::npos);
+    EXPECT_EQ(child[11].find("<c>"), std::string::npos);
+
+    const Lines parent = IndexLines(parentName);
+    EXPECT_EQ(parent[3], "<TITLE>Sarnaby: p&lt;&amp;&gt;</TITLE>");
+    EXPECT_NE(parent[10].find(">Sarnaby: " + childText + "</A>"), std::string::npos);
+
+    // Every link leads to the file it names.
+    const Lines targets = LinkTargets(tree.ReadFile(childDir + "/_dir.htm") +
+                                      tree.ReadFile(parentName + "/_dir.htm"));
+    EXPECT_EQ(targets,
+              (Lines{tree.Path(parentName + "/_dir.htm"), tree.Path(childDir + "/" + pageName),
+                     tree.Path(childDir + "/_dir.htm")}));
+    for (const std::string& target : targets) {
+        struct stat info {};
+        EXPECT_EQ(::stat(target.c_str(), &info), 0) << target;
+    }
+}
+
+TEST_F(UIndexTest, EveryPageKindHasItsPicture) {
+    const char kinds[] = {'T', 'F', 'G', 'I', 'J'};
+    SortOrder = 0; // the rows in the order added
+    SearchDir = tree.MakeDir("kinds");
+    for (const char kind : kinds) {
+        AddIndexEntry(std::string(1, kind), SearchDir + "/" + kind + ".htm", 1, 0, kind);
+    }
+    ASSERT_TRUE(WriteDirIndex(0));
+    const Lines lines = IndexLines("kinds");
+    for (std::size_t n = 0; n < std::size(kinds); ++n) {
+        const std::string& type = TypeNames[n];
+        EXPECT_TRUE(lines[10 + n].starts_with("<TR><TD> <IMG SRC=\"" + Picture(type + ".GIF") +
+                                              "\" alt=\"" + type + "\"></TD>"))
+            << lines[10 + n];
+    }
+}

@@ -1,0 +1,276 @@
+#include "settings/UIni.h"
+#include "common/UGeneral.h"
+#include "common/UMessage.h"
+#include "platform/FileSystem.h"
+#include "support/RecordingFrontEnd.h"
+#include "support/ScopedEnv.h"
+#include "support/TempRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <optional>
+
+namespace {
+
+constexpr RegRoot LM = RegRoot::LocalMachine;
+constexpr RegRoot CU = RegRoot::CurrentUser;
+
+const std::string OptionsKey = "SOFTWARE\\Brisquel\\Sarnaby\\Options";
+const std::string NetscapeKey = "SOFTWARE\\Netscape\\Netscape Navigator\\Cache";
+const std::string IEPathsKey =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Cache\\Paths";
+
+std::string Section(const char* root, const std::string& key, const std::string& values) {
+    return "[" + std::string(root) + "\\" + key + "]\r\n" + values + "\r\n";
+}
+
+std::string StoreFile(const std::string& sections) {
+    return "REGEDIT4\r\n\r\n" + sections;
+}
+
+std::string SettingsFile(const std::string& values) {
+    return StoreFile(Section("HKEY_LOCAL_MACHINE", OptionsKey, values));
+}
+
+// A fresh store, a recorder for the reports, a known drive table and the in-memory settings
+// as the program starts with them.
+class UIniTest : public ::testing::Test {
+  protected:
+    UIniTest() {
+        InitMessages();
+        SortOrder = 1;
+        FieldFileName = FieldSize = FieldDate = 1;
+        ManualCacheDir.clear();
+        SelectedDrives.clear();
+        AvailableDrives.clear();
+    }
+
+    std::vector<std::string> Captions() const {
+        std::vector<std::string> captions;
+        for (const ErrorReport& report : frontEnd.Errors) {
+            captions.push_back(report.Caption);
+        }
+        return captions;
+    }
+
+    void SaveAllSettings() {
+        EXPECT_TRUE(WriteIndexFields(FieldFileName, FieldSize, FieldDate));
+        EXPECT_TRUE(WriteManualCacheDir());
+        EXPECT_TRUE(WriteSortOrder(SortOrder));
+        EXPECT_TRUE(WriteDefaultScope(3));
+        EXPECT_TRUE(WriteBrowserChoice(0));
+        EXPECT_TRUE(WriteSelectedDrives(SelectedDrives));
+    }
+
+    TempRegistry registry;
+    RecordingFrontEnd frontEnd;
+    ScopedDriveSetting drives{"C=/;D=/data;E=/cd:cdrom;F=/net:remote;G=/usb:removable;"
+                              "H=/ram:ramdisk"};
+};
+
+} // namespace
+
+TEST_F(UIniTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem) {
+    ReadStartupSettings();
+    EXPECT_EQ(ManualCacheDir, "");
+    EXPECT_EQ(AvailableDrives, "C,D,F,");
+    EXPECT_EQ(SelectedDrives, "C,D,F,");
+    EXPECT_EQ(SortOrder, 1);
+    EXPECT_EQ(FieldFileName, 1);
+    EXPECT_EQ(FieldSize, 1);
+    EXPECT_EQ(FieldDate, 1);
+    EXPECT_EQ(ReadDefaultScope(), 3);
+    EXPECT_EQ(ReadBrowserChoice(), 0);
+    EXPECT_FALSE(registry.FileExists(LM)) << "reading never writes";
+
+    EnsureSettingsKey();
+    EXPECT_TRUE(RegKeyExists(LM, SettingsKey));
+    SaveAllSettings();
+    EXPECT_TRUE(frontEnd.Errors.empty());
+    EXPECT_EQ(registry.ReadFile(LM),
+              StoreFile(Section("HKEY_LOCAL_MACHINE", "SOFTWARE", "") +
+                        Section("HKEY_LOCAL_MACHINE", "SOFTWARE\\Brisquel", "") +
+                        Section("HKEY_LOCAL_MACHINE", "SOFTWARE\\Brisquel\\Sarnaby", "") +
+                        Section("HKEY_LOCAL_MACHINE", OptionsKey,
+                                "\"Fields\"=\"111\"\r\n"
+                                "\"MCache\"=\"\"\r\n"
+                                "\"Sort\"=dword:00000001\r\n"
+                                "\"DefaultDir\"=dword:00000003\r\n"
+                                "\"Cache\"=dword:00000000\r\n"
+                                "\"Drives\"=\"C,D,F,\"\r\n")));
+}
+
+TEST_F(UIniTest, StoredSettingsComeBackAtTheNextStart) {
+    EnsureSettingsKey();
+    EXPECT_TRUE(WriteIndexFields(1, 0, 7));
+    ManualCacheDir = "/home/u/my \"cache\"";
+    EXPECT_TRUE(WriteManualCacheDir());
+    EXPECT_TRUE(WriteSortOrder(4));
+    EXPECT_TRUE(WriteDefaultScope(5));
+    EXPECT_TRUE(WriteBrowserChoice(-1));
+    EXPECT_TRUE(WriteSelectedDrives("D,"));
+
+    ManualCacheDir.clear();
+    ReadStartupSettings();
+    EXPECT_EQ(ManualCacheDir, "/home/u/my \"cache\"");
+    EXPECT_EQ(SelectedDrives, "D,") << "a chosen selection is kept";
+    EXPECT_EQ(AvailableDrives, "C,D,F,");
+    EXPECT_EQ(SortOrder, 4);
+    EXPECT_EQ(FieldFileName, 1);
+    EXPECT_EQ(FieldSize, 0);
+    EXPECT_EQ(FieldDate, 7);
+    EXPECT_EQ(ReadDefaultScope(), 5);
+    EXPECT_EQ(ReadBrowserChoice(), -1);
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+TEST_F(UIniTest, FieldsAreConvertedDigitByDigit) {
+    const struct {
+        const char* line; // the "Fields" line of the store, or nothing
+        int32_t fileName, size, date;
+        bool result;
+    } cases[] = {
+        {"\"Fields\"=\"107\"\r\n", 1, 0, 7, true},
+        {"\"Fields\"=\"0001\"\r\n", 0, 0, 0, true},
+        {"\"Fields\"=\"10\"\r\n", 1, 0, 9, false},
+        {"\"Fields\"=\"1x1\"\r\n", 1, 9, 9, false},
+        {"\"Fields\"=\" 11\"\r\n", 9, 9, 9, false},
+        {"\"Fields\"=\"\"\r\n", 1, 1, 1, true},
+        {"\"Fields\"=dword:0000006f\r\n", 1, 1, 1, true},
+        {"", 1, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        registry.WriteFile(LM, SettingsFile(c.line));
+        frontEnd.Errors.clear();
+        int32_t fileName = 9, size = 9, date = 9;
+        EXPECT_EQ(ReadIndexFields(fileName, size, date), c.result) << c.line;
+        EXPECT_EQ(fileName, c.fileName) << c.line;
+        EXPECT_EQ(size, c.size) << c.line;
+        EXPECT_EQ(date, c.date) << c.line;
+        EXPECT_EQ(Captions(),
+                  c.result ? std::vector<std::string>{} : std::vector<std::string>{"Error 30"})
+            << c.line;
+        for (const ErrorReport& report : frontEnd.Errors) {
+            EXPECT_EQ(report.Body, "Error ");
+        }
+    }
+}
+
+TEST_F(UIniTest, AnIntegerSettingStoredAsTextTakesItsDefault) {
+    registry.WriteFile(LM, SettingsFile("\"Sort\"=\"2\"\r\n"
+                                        "\"DefaultDir\"=\"1\"\r\n"
+                                        "\"Cache\"=hex(2):32,00\r\n"
+                                        "\"MCache\"=dword:00000001\r\n"));
+    EXPECT_EQ(ReadSortOrder(), 1);
+    EXPECT_EQ(ReadDefaultScope(), 3);
+    EXPECT_EQ(ReadBrowserChoice(), 0);
+    EXPECT_EQ(ReadManualCacheDir(), "");
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+TEST_F(UIniTest, RefusedWritesGiveOneReportEachInTheWritingOrder) {
+    const std::string blocker = registry.Tree().WriteFile("a-file", "");
+    const struct {
+        const char* why;
+        bool ensureKey;
+        const char* storeDir; // nullptr: the test's store
+        bool failRename;
+    } cases[] = {
+        {"no settings key", false, nullptr, false},
+        {"store directory cannot be created", true, "a-file/registry", false},
+        {"store file cannot be replaced", true, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        std::optional<ScopedEnv> dir;
+        if (c.storeDir != nullptr) {
+            dir.emplace("SARNABY_REGISTRY_DIR", registry.Tree().Path(c.storeDir).c_str());
+        }
+        if (c.ensureKey) {
+            EnsureSettingsKey();
+        }
+        if (c.failRename) {
+            Fs().Rename = [](const char*, const char*) {
+                errno = EROFS;
+                return -1;
+            };
+        }
+        frontEnd.Errors.clear();
+        SaveAllSettings();
+        RestoreFileSystemCalls();
+        EXPECT_EQ(Captions(), (std::vector<std::string>{"Error 31b", "Error 35b", "Error 33b",
+                                                        "Error 41b", "Error 37b", "Error 39b"}))
+            << c.why;
+        for (const ErrorReport& report : frontEnd.Errors) {
+            EXPECT_EQ(report.Body, "Write error registry") << c.why;
+        }
+    }
+}
+
+TEST_F(UIniTest, ACacheFolderTooLongForTheStoreIsRefusedAndTheOldOneKept) {
+    EnsureSettingsKey();
+    ManualCacheDir = "/" + std::string(254, 'a');
+    EXPECT_TRUE(WriteManualCacheDir());
+    ManualCacheDir += "b";
+    EXPECT_TRUE(WriteManualCacheDir());
+    EXPECT_EQ(Captions(), std::vector<std::string>{"Error 35b"});
+    EXPECT_EQ(ReadManualCacheDir(), "/" + std::string(254, 'a'));
+}
+
+TEST_F(UIniTest, AvailableDrivesAreTheFixedAndNetworkDrivesInLetterOrder) {
+    SelectedDrives = "F,";
+    EXPECT_EQ(BuildAvailableDrives(), "F,");
+    EXPECT_EQ(AvailableDrives, "C,D,F,");
+    SelectedDrives.clear();
+    EXPECT_EQ(BuildAvailableDrives(), "C,D,F,");
+    EXPECT_EQ(SelectedDrives, "C,D,F,");
+
+    ScopedDriveSetting other("Z=/z:remote;B=/b;A=/a:removable");
+    EXPECT_EQ(BuildAvailableDrives(), "C,D,F,") << "a selection is not replaced";
+    EXPECT_EQ(AvailableDrives, "B,Z,");
+}
+
+TEST_F(UIniTest, NetscapeCacheIsReadUnderTheCurrentUserOnly) {
+    const std::string value = "\"Cache Dir\"=\"/home/u/.netscape/cache\"\r\n";
+    registry.WriteFile(LM, StoreFile(Section("HKEY_LOCAL_MACHINE", NetscapeKey, value)));
+    EXPECT_EQ(ReadNetscapeCacheDir(), "");
+
+    registry.WriteFile(CU, StoreFile(Section("HKEY_CURRENT_USER", NetscapeKey, value)));
+    EXPECT_EQ(ReadNetscapeCacheDir(), "/home/u/.netscape/cache");
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+TEST_F(UIniTest, InternetExplorerCachePathsAreReadUnderTheLocalMachine) {
+    registry.WriteFile(CU, StoreFile(Section("HKEY_CURRENT_USER", IEPathsKey,
+                                             "\"Directory\"=\"/cu\"\r\n"
+                                             "\"Paths\"=dword:00000004\r\n")));
+    EXPECT_EQ(ReadIECacheDir(), "");
+    EXPECT_EQ(ReadIECachePathCount(), 1);
+
+    // "Paths" missing, an expandable "Directory" taken as stored, sub-paths 1 and 12 only.
+    registry.WriteFile(LM, StoreFile(Section("HKEY_LOCAL_MACHINE", IEPathsKey,
+                                             "\"Directory\"=hex(2):24,48,4f,4d,45,2f,63,00\r\n") +
+                                     Section("HKEY_LOCAL_MACHINE", IEPathsKey + "\\path1",
+                                             "\"CachePath\"=\"/cache/one\"\r\n") +
+                                     Section("HKEY_LOCAL_MACHINE", IEPathsKey + "\\path12",
+                                             "\"CachePath\"=\"/cache/twelve\"\r\n")));
+    EXPECT_EQ(ReadIECacheDir(), "$HOME/c");
+    EXPECT_EQ(ReadIECachePathCount(), 1);
+    EXPECT_EQ(ReadIECachePath(1), "/cache/one");
+    EXPECT_EQ(ReadIECachePath(2), "");
+    EXPECT_EQ(ReadIECachePath(12), "/cache/twelve");
+
+    const struct {
+        const char* line;
+        int32_t count;
+    } counts[] = {
+        {"\"Paths\"=dword:00000000\r\n", 0},
+        {"\"Paths\"=dword:00000004\r\n", 4},
+        {"\"Paths\"=\"4\"\r\n", 1},
+    };
+    for (const auto& c : counts) {
+        registry.WriteFile(LM, StoreFile(Section("HKEY_LOCAL_MACHINE", IEPathsKey, c.line)));
+        EXPECT_EQ(ReadIECachePathCount(), c.count) << c.line;
+    }
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}

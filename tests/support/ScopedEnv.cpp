@@ -1,0 +1,27 @@
+#include "support/ScopedEnv.h"
+
+#include "platform/DriveTable.h"
+
+#include <cstdlib>
+#include <utility>
+
+ScopedEnv::ScopedEnv(std::string Name, const char* Value) : name_(std::move(Name)) {
+    if (const char* previous = std::getenv(name_.c_str())) {
+        previous_ = previous;
+    }
+    Value != nullptr ? ::setenv(name_.c_str(), Value, 1) : ::unsetenv(name_.c_str());
+}
+
+ScopedEnv::~ScopedEnv() {
+    previous_ ? ::setenv(name_.c_str(), previous_->c_str(), 1) : ::unsetenv(name_.c_str());
+}
+
+ScopedDriveSetting::ScopedDriveSetting(const char* Setting) {
+    setting_.emplace("SARNABY_DRIVES", Setting);
+    ReloadDriveTable();
+}
+
+ScopedDriveSetting::~ScopedDriveSetting() {
+    setting_.reset();
+    ReloadDriveTable();
+}

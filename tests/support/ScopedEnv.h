@@ -1,0 +1,28 @@
+// Environment variables changed for a test and put back as they were at the end.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class ScopedEnv {
+  public:
+    // Sets Name to Value, or removes it when Value is nullptr.
+    ScopedEnv(std::string Name, const char* Value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    std::string name_;
+    std::optional<std::string> previous_;
+};
+
+// SARNABY_DRIVES for the lifetime of the object, with the drive table read again on both ends.
+class ScopedDriveSetting {
+  public:
+    explicit ScopedDriveSetting(const char* Setting);
+    ~ScopedDriveSetting();
+
+  private:
+    std::optional<ScopedEnv> setting_;
+};

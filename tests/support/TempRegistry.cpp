@@ -1,0 +1,30 @@
+#include "support/TempRegistry.h"
+
+#include "platform/FileSystem.h"
+
+namespace {
+
+std::string FileName(RegRoot Root) {
+    return "registry/" + RegistryRootName(Root) + ".reg";
+}
+
+} // namespace
+
+TempRegistry::TempRegistry()
+    : dir_(tree_.Path("registry")), registryDir_("SARNABY_REGISTRY_DIR", dir_.c_str()) {}
+
+TempRegistry::~TempRegistry() {
+    RestoreFileSystemCalls();
+}
+
+void TempRegistry::WriteFile(RegRoot Root, std::string_view content) const {
+    tree_.WriteFile(FileName(Root), content);
+}
+
+std::string TempRegistry::ReadFile(RegRoot Root) const {
+    return tree_.ReadFile(FileName(Root));
+}
+
+bool TempRegistry::FileExists(RegRoot Root) const {
+    return tree_.Exists(FileName(Root));
+}
