@@ -179,6 +179,12 @@ TEST_F(ConsoleTest, MissingDirectoryIsAResultNotAnError) {
                                    "Directory does not exist"));
 }
 
+TEST_F(ConsoleTest, ControlCharactersOfANameCannotDriveTheTerminal) {
+    const Finished run = RunConsole({"/no/\x1b[2J\r\nsuch"});
+    EXPECT_EQ(run.Out, ResultLines("/no/?[2J such", "new: 0 changed: 0 deleted: 0",
+                                   "Directory does not exist"));
+}
+
 TEST_F(ConsoleTest, ElevenParametersAreReport51AndNoSearch) {
     WritePage("web/a.htm");
     const Names params(11, tree.Path("web"));
