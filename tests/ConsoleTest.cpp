@@ -218,7 +218,7 @@ TEST_F(ConsoleTest, SettingsComeFromTheStoreAndAreNeverWritten) {
         Names hidden;
     } cases[] = {
         {"000", 0, "", {}, {"File name", "Size", "Date"}},
-        {"10", 1, "Error 30: Error \n", {"File name"}, {"Size"}},
+        {"10", 1, "Error 30: Error \n", {"File name"}, {"Size", "Date"}},
     };
     for (const auto& c : cases) {
         WriteSettings("\"Sort\"=dword:00000003\r\n\"Fields\"=\"" + std::string(c.fields) +
