@@ -44,11 +44,11 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
 
 class UHtmTest : public ::testing::Test {
   protected:
-    void SetUp() override { InitMessages(); }
-    void TearDown() override {
-        RestoreFileSystemCalls();
+    void SetUp() override {
+        InitMessages();
         FieldFileName = FieldSize = FieldDate = 1;
     }
+    void TearDown() override { RestoreFileSystemCalls(); }
 
     int Load(const std::string& content) { return LoadPage(tree.WriteFile("p.htm", content)); }
     std::string TitleOf(const std::string& content) {

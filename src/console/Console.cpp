@@ -1,7 +1,249 @@
 #include "console/Console.h"
 
+#include "common/FrontEnd.h"
+#include "common/UGeneral.h"
+#include "common/UMessage.h"
+#include "index/UIndex.h"
+#include "scan/Batch.h"
+#include "scan/ScanState.h"
+#include "settings/UIni.h"
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <exception>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* VersionText = "Sarnaby 2.0.1";
+constexpr const char* ConsoleMask = "*.HTM";
+
+constexpr int ExitOk = 0;
+constexpr int ExitErrorReported = 1;
+constexpr int ExitUsage = 2;
+constexpr int ExitInterrupted = 130;
+
+constexpr const char* UsageText =
+    "Usage: sarnaby --console [DIRECTORY | ALL | /S]...\n"
+    "Writes the index page _dir.htm into every directory of each DIRECTORY (ALL: of every\n"
+    "selected drive), without windows. At most 10 parameters; /S is accepted and ignored.\n"
+    "The settings are read and never written.\n"
+    "\n"
+    "  --console   run the batch without windows\n"
+    "  --help      show this help and end\n"
+    "  --version   show the version and end\n"
+    "\n"
+    "Exit status: 0 no error report, 1 an error report was shown, 2 usage error,\n"
+    "130 interrupted (Ctrl-C).\n";
+
+volatile std::sig_atomic_t Interrupted = 0;
+
+extern "C" void OnInterrupt(int) {
+    Interrupted = 1;
+}
+
+// One line for the terminal: line breaks become blanks, and other control characters, which
+// a file name may hold, are shown as '?' so they cannot drive the terminal.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            line += ' ';
+        } else {
+            line += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+        }
+    }
+    return line;
+}
+
+class ConsoleFrontEnd final : public FrontEnd {
+  public:
+    explicit ConsoleFrontEnd(bool statusLine) : statusLine_(statusLine) { InstallFrontEnd(this); }
+    ~ConsoleFrontEnd() override {
+        ClearStatus();
+        InstallFrontEnd(nullptr);
+    }
+    ConsoleFrontEnd(const ConsoleFrontEnd&) = delete;
+    ConsoleFrontEnd& operator=(const ConsoleFrontEnd&) = delete;
+
+    // Ctrl-C acts as "Stop" and ends the batch after the walk that is running.
+    void RunPendingMessages() override {
+        if (Interrupted) {
+            SearchActive = false;
+            BatchCancelled = true;
+        }
+    }
+    void ShowSearchPath(const std::string& path) override {
+        path_ = path;
+        if (path.empty()) {
+            ClearStatus();
+        }
+    }
+    void ShowFoundCount(int count) override {
+        count_ = count;
+        DrawStatus();
+    }
+    void ShowSearchMode(SearchMode) override {}
+    void ShowResult(const std::string& directory, const std::string& message) override {
+        ClearStatus();
+        std::string counts[3];
+        GetIndexCounts(counts[0], counts[1], counts[2]);
+        std::printf("%s%s\n", GetMsg(16).c_str(), OneLine(directory).c_str());
+        if (!message.empty()) {
+            std::printf("%s\n", OneLine(message).c_str());
+        }
+        std::printf("%s%s %s%s %s%s\n", GetMsg(12).c_str(), counts[0].c_str(), GetMsg(13).c_str(),
+                    counts[1].c_str(), GetMsg(14).c_str(), counts[2].c_str());
+        std::fflush(stdout);
+    }
+    void ShowErrorReport(const std::string& caption, const std::string& body) override {
+        ClearStatus();
+        std::fprintf(stderr, "%s: %s\n", OneLine(caption).c_str(), OneLine(body).c_str());
+        errorShown_ = true;
+    }
+
+    bool ErrorShown() const { return errorShown_; }
+
+  private:
+    // The found count and the directory, whose start is cut off to fit the terminal's width;
+    // redrawn a few times a second at most, so a fast walk is not slowed by the terminal.
+    void DrawStatus() {
+        const auto now = std::chrono::steady_clock::now();
+        if (!statusLine_ || path_.empty() || now - lastDraw_ < std::chrono::milliseconds(100)) {
+            return;
+        }
+        lastDraw_ = now;
+        const std::string prefix =
+            GetMsg(57) + ": " + std::to_string(count_) + "  " + GetMsg(63) + " ";
+        const std::string line =
+            prefix + TailThatFits(OneLine(path_), TerminalWidth() - 1, prefix.size());
+        std::fprintf(stderr, "\r\033[K%s", line.c_str());
+        std::fflush(stderr);
+        statusShown_ = true;
+    }
+    // The end of Text that fits beside Used columns in Width, led by "..." when cut, and
+    // never cut inside a UTF-8 character.
+    static std::string TailThatFits(const std::string& Text, std::size_t Width, std::size_t Used) {
+        const std::size_t room = Width > Used + 3 ? Width - Used : 3;
+        if (Text.size() <= room) {
+            return Text;
+        }
+        std::size_t cut = Text.size() - (room - 3);
+        while (cut < Text.size() && (static_cast<unsigned char>(Text[cut]) & 0xC0) == 0x80) {
+            ++cut;
+        }
+        return "..." + Text.substr(cut);
+    }
+    void ClearStatus() {
+        if (statusShown_) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+            statusShown_ = false;
+        }
+    }
+    static std::size_t TerminalWidth() {
+        winsize size{};
+        if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20) {
+            return size.ws_col;
+        }
+        return 80;
+    }
+
+    bool statusLine_;
+    bool statusShown_ = false;
+    bool errorShown_ = false;
+    std::string path_;
+    int count_ = 0;
+    std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+struct ConsoleArgs {
+    bool Console = false;
+    bool Help = false;
+    bool Version = false;
+    std::vector<std::string> Params;
+    std::string UsageError;
+};
+
+// Options begin with "--" and may stand anywhere before a "--"; everything else is a
+// batch parameter.
+ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
+    ConsoleArgs parsed;
+    bool optionsEnded = false;
+    for (const std::string& arg : Args) {
+        if (optionsEnded || arg.rfind("--", 0) != 0) {
+            parsed.Params.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--console") {
+            parsed.Console = true;
+        } else if (arg == "--help") {
+            parsed.Help = true;
+        } else if (arg == "--version") {
+            parsed.Version = true;
+        } else if (parsed.UsageError.empty()) {
+            parsed.UsageError = "unknown option " + arg;
+        }
+    }
+    if (parsed.UsageError.empty() && !parsed.Help && !parsed.Version) {
+        if (!parsed.Console) {
+            parsed.UsageError = "this program has no windows here: use --console";
+        } else if (parsed.Params.empty()) {
+            parsed.UsageError = "no directory to index";
+        }
+    }
+    return parsed;
+}
+
+class InterruptHandler {
+  public:
+    // A second Ctrl-C ends the program at once.
+    InterruptHandler() {
+        Interrupted = 0;
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &previous_);
+    }
+    ~InterruptHandler() { ::sigaction(SIGINT, &previous_, nullptr); }
+    InterruptHandler(const InterruptHandler&) = delete;
+    InterruptHandler& operator=(const InterruptHandler&) = delete;
+
+  private:
+    struct sigaction previous_ {};
+};
+
+int RunBatchOnConsole(const std::vector<std::string>& Params) {
+    InitMessages();
+    InterruptHandler interruptHandler;
+    ConsoleFrontEnd frontEnd(::isatty(STDERR_FILENO) == 1);
+    BatchCancelled = false;
+    ReadStartupSettings();
+    bool paramsRead = false;
+    try {
+        paramsRead = ReadCommandLine(Params);
+    } catch (const std::exception&) {
+        ShowError("51", GetMsg(5));
+    }
+    if (paramsRead) {
+        RunBatch(ConsoleMask);
+    }
+    if (Interrupted) {
+        return ExitInterrupted;
+    }
+    return frontEnd.ErrorShown() ? ExitErrorReported : ExitOk;
+}
+
+} // namespace
 
 bool WantsConsole(const std::vector<std::string>& Args) {
     return std::any_of(Args.begin(), Args.end(), [](const std::string& arg) {
@@ -10,10 +252,18 @@ bool WantsConsole(const std::vector<std::string>& Args) {
 }
 
 int RunConsole(const std::vector<std::string>& Args) {
-    if (std::find(Args.begin(), Args.end(), "--version") != Args.end()) {
-        std::puts("Sarnaby 2.0.1");
-        return 0;
+    const ConsoleArgs parsed = ParseArgs(Args);
+    if (!parsed.UsageError.empty()) {
+        std::fprintf(stderr, "sarnaby: %s\n%s", OneLine(parsed.UsageError).c_str(), UsageText);
+        return ExitUsage;
     }
-    std::fputs("usage: sarnaby --console [DIRECTORY|ALL|/S]...\n", stderr);
-    return 2;
+    if (parsed.Help) {
+        std::fputs(UsageText, stdout);
+        return ExitOk;
+    }
+    if (parsed.Version) {
+        std::puts(VersionText);
+        return ExitOk;
+    }
+    return RunBatchOnConsole(parsed.Params);
 }

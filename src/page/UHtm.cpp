@@ -8,6 +8,7 @@
 #include "platform/ProgramDir.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::array<std::string_view, MaxPageLines + 1> PageLines;
 int PageLineCount = 0;
@@ -64,21 +65,37 @@ bool HasGeneratedPageMarker(std::string_view LineTwo) {
     return LineTwo.find(GeneratedPageMarker) != std::string_view::npos;
 }
 
+bool MatchesAt(std::string_view Line, std::size_t At, std::string_view UpperNeedle) {
+    for (std::size_t i = 0; i < UpperNeedle.size(); ++i) {
+        if (UpperAZ(Line[At + i]) != UpperNeedle[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The position of UpperNeedle (upper-case) in Line with letter case ignored for a to z,
-// without an upper-cased copy of the line.
+// without an upper-cased copy of the line. Most needles open a tag, so the candidates are
+// found with memchr: this runs over every byte of every page.
 std::size_t FindIgnoringCase(std::string_view Line, std::string_view UpperNeedle) {
+    if (UpperNeedle.size() > Line.size()) {
+        return std::string_view::npos;
+    }
+    const std::size_t last = Line.size() - UpperNeedle.size();
     const char first = UpperNeedle.front();
-    const char firstLower = (first >= 'A' && first <= 'Z') ? static_cast<char>(first + 32) : first;
-    for (std::size_t at = 0; at + UpperNeedle.size() <= Line.size(); ++at) {
-        if (Line[at] != first && Line[at] != firstLower) {
-            continue;
+    if (first < 'A' || first > 'Z') {
+        for (const char* hit = static_cast<const char*>(std::memchr(Line.data(), first, last + 1));
+             hit != nullptr;) {
+            const auto at = static_cast<std::size_t>(hit - Line.data());
+            if (MatchesAt(Line, at, UpperNeedle)) {
+                return at;
+            }
+            hit = static_cast<const char*>(std::memchr(hit + 1, first, last - at));
         }
-        std::size_t matched = 1;
-        while (matched < UpperNeedle.size() &&
-               UpperAZ(Line[at + matched]) == UpperNeedle[matched]) {
-            ++matched;
-        }
-        if (matched == UpperNeedle.size()) {
+        return std::string_view::npos;
+    }
+    for (std::size_t at = 0; at <= last; ++at) {
+        if (MatchesAt(Line, at, UpperNeedle)) {
             return at;
         }
     }

@@ -2,17 +2,24 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-extern bool SearchActive; // true while a walk may go on; cleared by Stop and by failures
-extern int DirDepth;      // depth below the walk's top directory
-extern int FoundCount;    // page files met since the last reset
+extern bool SearchActive;    // true while a walk may go on; cleared by Stop and by failures
+extern int DirDepth;         // depth below the walk's top directory
+extern int FoundCount;       // page files met since the last reset
 extern std::string FileMask; // patterns joined by ';', set by the search command ("*.HTM")
 
 // Makes Path (a full path, or the name of a sub-directory of SearchDir) the current
 // directory and SearchDir its full path. False, with nothing changed, when it cannot be
 // entered (missing, not a directory, access refused); the empty text never names one.
+// The directory is listed once when it is entered; entering a directory whose listing the
+// walk still holds (going back up to the parent) lists nothing again.
 bool EnterDir(const std::string& Path);
+
+// Lets go of every listing held, so the next EnterDir reads its directory afresh even when
+// it is SearchDir already. A new search, and each top directory of it, starts this way.
+void ForgetListings();
 
 // The current directory's sub-directories (names, not paths): no hidden (dot) names, no
 // links, no virtual file system mount points, no root of another drive. Sorted through the
@@ -25,4 +32,7 @@ const std::vector<std::string>& ListPageFiles();
 
 // The mask rules: '*' and '?' with letter case ignored, patterns joined by ';', and a name
 // whose extension is longer than three characters also matches with the extension cut to three.
-bool MatchesFileMask(const std::string& Name, const std::string& Mask);
+bool MatchesFileMask(std::string_view Name, std::string_view Mask);
+
+// Dir + "/" + Name, without a doubled '/' after the root.
+std::string JoinPath(const std::string& Dir, std::string_view Name);

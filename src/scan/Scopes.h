@@ -17,8 +17,13 @@ enum BrowserChoice { NetscapeCache = 0, IECache = 1, ManualCache = 2, NoBrowser 
 extern int DrivePos; // position of the next drive letter in SelectedDrives: 1, 3, 5, ...
 
 // The root of the first selected drive, then of each next one; the empty text after the last.
+// A selected letter without a drive gives the empty text as well, which names no directory.
 std::string FirstScanDrive();
 std::string NextScanDrive();
+
+// Makes Dir the current directory as the top of a new walk, listed afresh. Throws
+// ScopeFailure when it cannot be entered.
+void EnterTopDir(const std::string& Dir);
 
 void ScanAllDrives();
 void ScanCurrentDrive(char Letter);

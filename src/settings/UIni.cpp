@@ -8,9 +8,10 @@
 #include <iterator>
 
 int32_t SortOrder = 1;
-int32_t FieldFileName = 1;
-int32_t FieldSize = 1;
-int32_t FieldDate = 1;
+// The column flags start at 0: a "Fields" value cut short keeps 0 for the columns it lacks.
+int32_t FieldFileName = 0;
+int32_t FieldSize = 0;
+int32_t FieldDate = 0;
 std::string ManualCacheDir;
 std::string SelectedDrives;
 std::string AvailableDrives;

@@ -1,0 +1,106 @@
+#include "platform/DirListing.h"
+
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+enum class EntryKind { Directory, RegularFile, Link, Other };
+
+EntryKind KindOfMode(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return EntryKind::Directory;
+    }
+    if (S_ISREG(mode)) {
+        return EntryKind::RegularFile;
+    }
+    return S_ISLNK(mode) ? EntryKind::Link : EntryKind::Other;
+}
+
+// The kind the directory reports, looked up only when it does not say.
+EntryKind KindOfEntry(int dirFd, const dirent& entry) {
+    switch (entry.d_type) {
+    case DT_DIR:
+        return EntryKind::Directory;
+    case DT_REG:
+        return EntryKind::RegularFile;
+    case DT_LNK:
+        return EntryKind::Link;
+    case DT_UNKNOWN: {
+        struct stat info {};
+        if (::fstatat(dirFd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return EntryKind::Other;
+        }
+        return KindOfMode(info.st_mode);
+    }
+    default:
+        return EntryKind::Other;
+    }
+}
+
+bool LinksToRegularFile(int dirFd, const char* name) {
+    struct stat info {};
+    return ::fstatat(dirFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
+void AddEntry(int dirFd, const dirent& entry,
+              const std::function<bool(std::string_view)>& WantsFile, DirListing& Listing) {
+    const std::string_view name = entry.d_name;
+    if (IsHiddenName(name)) {
+        return;
+    }
+    const EntryKind kind = KindOfEntry(dirFd, entry);
+    if (kind == EntryKind::Directory) {
+        Listing.SubDirs.emplace_back(name);
+        return;
+    }
+    if (kind == EntryKind::Other || !WantsFile(name)) {
+        return;
+    }
+    if (kind == EntryKind::RegularFile || LinksToRegularFile(dirFd, entry.d_name)) {
+        Listing.Files.emplace_back(name);
+    }
+}
+
+} // namespace
+
+bool IsExistingDirectory(const std::string& Path) {
+    struct stat info {};
+    return !Path.empty() && ::stat(Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool ReadDirListing(const std::string& Path, const std::function<bool(std::string_view)>& WantsFile,
+                    DirListing& Listing) {
+    Listing.SubDirs.clear();
+    Listing.Files.clear();
+    const int fd = Fs().Open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        Fs().Close(fd);
+        return false;
+    }
+    const int dirFd = ::dirfd(dir);
+    bool ok = true;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            ok = errno == 0;
+            break;
+        }
+        AddEntry(dirFd, *entry, WantsFile, Listing);
+    }
+    ::closedir(dir);
+    if (!ok) {
+        Listing.SubDirs.clear();
+        Listing.Files.clear();
+    }
+    return ok;
+}

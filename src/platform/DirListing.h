@@ -1,0 +1,28 @@
+// Reading a directory: one pass that yields both its sub-directories and its files.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DirListing {
+    std::vector<std::string> SubDirs; // real directories, never links to them
+    std::vector<std::string> Files;   // regular files, or links to regular files
+};
+
+// True when Path names a directory (or a link to one) that exists.
+bool IsExistingDirectory(const std::string& Path);
+
+// Names that begin with '.' are hidden ("." and ".." among them).
+inline bool IsHiddenName(std::string_view Name) {
+    return !Name.empty() && Name.front() == '.';
+}
+
+// Reads the directory at Path once (opened through Fs().Open, so tests can refuse it) into
+// Listing, unsorted. Hidden entries are left out; a file is kept only when WantsFile accepts
+// its name, which is asked before the file is looked up. Entries are looked up (stat) only
+// when they are links or the directory does not tell their kind. A FIFO, socket or device is
+// never kept. False, with Listing emptied, when the directory cannot be opened or read.
+bool ReadDirListing(const std::string& Path, const std::function<bool(std::string_view)>& WantsFile,
+                    DirListing& Listing);

@@ -1,0 +1,203 @@
+#include "scan/ScanState.h"
+
+#include "common/UGeneral.h"
+#include "index/UIndex.h"
+#include "platform/DirListing.h"
+#include "platform/DriveTable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+bool SearchActive = false;
+int DirDepth = 0;
+int FoundCount = 0;
+std::string FileMask = "*.HTM";
+
+namespace {
+
+struct HeldListing {
+    std::string Path;
+    DirListing Listing;
+};
+
+// The listings of the current directory and of each directory above it up to the walk's top
+// directory (slot 0), so going back up lists nothing again. Slots past HeldCount are kept
+// for reuse: a walk allocates nothing new per directory once it has been as deep before.
+std::vector<std::unique_ptr<HeldListing>> Held;
+std::size_t HeldCount = 0;
+
+const DirListing EmptyListing;
+
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t starPattern = std::string_view::npos;
+    std::size_t starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || UpperAZ(pattern[p]) == UpperAZ(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starPattern = p++;
+            starName = n;
+        } else if (starPattern != std::string_view::npos) {
+            p = starPattern + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// In place of a short alias: the name with an extension longer than three characters cut
+// to three ("b.html" gives "b.htm"); the name itself otherwise.
+std::string_view ShortExtensionName(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || name.size() - dot - 1 <= 3) {
+        return name;
+    }
+    return name.substr(0, dot + 4);
+}
+
+std::string FullPathOf(const std::string& path) {
+    std::filesystem::path full = path;
+    if (full.is_relative()) {
+        full = SearchDir.empty() ? std::filesystem::absolute(full)
+                                 : std::filesystem::path(SearchDir) / full;
+    }
+    std::string text = full.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string ParentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Through the locale's collation of the upper-cased copies, ties by byte value.
+void SortSubDirs(std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names) {
+        keyed.emplace_back(UpperAZ(name), std::move(name));
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const int order = std::strcoll(a.first.c_str(), b.first.c_str());
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = std::move(keyed[i].second);
+    }
+}
+
+void SortPageFiles(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int order = CompareUpperAZ(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
+}
+
+// Reads path into the spare slot past HeldCount, leaving the held listings as they were.
+bool ReadIntoSpareSlot(const std::string& path, const std::string& walkRoot) {
+    if (Held.size() <= HeldCount) {
+        Held.push_back(std::make_unique<HeldListing>());
+    }
+    HeldListing& slot = *Held[HeldCount];
+    const auto wantsFile = [](std::string_view name) { return MatchesFileMask(name, FileMask); };
+    if (!ReadDirListing(path, wantsFile, slot.Listing)) {
+        return false;
+    }
+    slot.Path = path;
+    std::erase_if(slot.Listing.SubDirs, [&](const std::string& name) {
+        return IsForeignMountPoint(JoinPath(path, name), walkRoot);
+    });
+    SortSubDirs(slot.Listing.SubDirs);
+    SortPageFiles(slot.Listing.Files);
+    return true;
+}
+
+const DirListing& CurrentListing() {
+    return HeldCount == 0 ? EmptyListing : Held[HeldCount - 1]->Listing;
+}
+
+} // namespace
+
+bool MatchesFileMask(std::string_view Name, std::string_view Mask) {
+    const std::string_view alias = ShortExtensionName(Name);
+    while (!Mask.empty()) {
+        const std::size_t semicolon = Mask.find(';');
+        const std::string_view pattern = TrimBlanks(Mask.substr(0, semicolon));
+        if (!pattern.empty() && (MatchesPattern(pattern, Name) || MatchesPattern(pattern, alias))) {
+            return true;
+        }
+        Mask =
+            semicolon == std::string_view::npos ? std::string_view{} : Mask.substr(semicolon + 1);
+    }
+    return false;
+}
+
+std::string JoinPath(const std::string& Dir, std::string_view Name) {
+    std::string path = Dir;
+    if (RightChars(Dir, 1) != "/") {
+        path += '/';
+    }
+    path += Name;
+    return path;
+}
+
+bool EnterDir(const std::string& Path) {
+    if (Path.empty()) {
+        return false;
+    }
+    const std::string full = FullPathOf(Path);
+    for (std::size_t level = HeldCount; level > 0; --level) {
+        if (Held[level - 1]->Path == full) {
+            HeldCount = level;
+            SearchDir = full;
+            return true;
+        }
+    }
+    const bool belowCurrent = HeldCount > 0 && ParentOf(full) == Held[HeldCount - 1]->Path;
+    const std::string walkRoot = belowCurrent ? Held[0]->Path : full;
+    if (!ReadIntoSpareSlot(full, walkRoot)) {
+        return false;
+    }
+    if (belowCurrent) {
+        ++HeldCount;
+    } else {
+        std::swap(Held[0], Held[HeldCount]);
+        HeldCount = 1;
+    }
+    SearchDir = full;
+    return true;
+}
+
+void ForgetListings() {
+    HeldCount = 0;
+}
+
+const std::vector<std::string>& ListSubDirs() {
+    return CurrentListing().SubDirs;
+}
+
+const std::vector<std::string>& ListPageFiles() {
+    return CurrentListing().Files;
+}

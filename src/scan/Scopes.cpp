@@ -1,0 +1,110 @@
+#include "scan/Scopes.h"
+
+#include "common/FrontEnd.h"
+#include "common/UGeneral.h"
+#include "common/UMessage.h"
+#include "index/UIndex.h"
+#include "platform/DirListing.h"
+#include "platform/DriveTable.h"
+#include "scan/Batch.h"
+#include "scan/ScanState.h"
+#include "scan/Walk.h"
+#include "settings/UIni.h"
+
+int DrivePos = 1;
+
+namespace {
+
+bool MoreScanDrives() {
+    return DrivePos >= 1 && static_cast<std::size_t>(DrivePos) <= SelectedDrives.size();
+}
+
+std::string ScanDriveAtPos() {
+    std::string root;
+    if (MoreScanDrives()) {
+        root = DriveRoot(SelectedDrives[static_cast<std::size_t>(DrivePos) - 1]);
+    }
+    DrivePos += 2;
+    return root;
+}
+
+void WalkTopDirectory(const std::string& Dir) {
+    EnterTopDir(Dir);
+    ScanDirectory(SearchDir, "");
+}
+
+void ShowScopeResult() {
+    CurrentFrontEnd().ShowFoundCount(FoundCount);
+    SetResultDirectory(SearchDir, "");
+    ShowResult();
+}
+
+// The folder-by-folder cache: every existing cache folder collected into the entry table,
+// then one index page in the cache's top directory.
+void ScanFolderCache(const std::string& CachePath) {
+    const int32_t count = ReadIECachePathCount();
+    for (int32_t n = 1; n <= count; ++n) {
+        const std::string folder = ReadIECachePath(n);
+        if (IsExistingDirectory(folder)) {
+            EnterTopDir(folder);
+            ScanCacheDirectory(SearchDir, "");
+        }
+    }
+    EnterTopDir(CachePath);
+    if (!WriteDirIndex(1)) {
+        SearchActive = false;
+    }
+}
+
+} // namespace
+
+std::string FirstScanDrive() {
+    DrivePos = 1;
+    return ScanDriveAtPos();
+}
+
+std::string NextScanDrive() {
+    return MoreScanDrives() ? ScanDriveAtPos() : std::string();
+}
+
+void EnterTopDir(const std::string& Dir) {
+    ForgetListings();
+    if (!EnterDir(Dir)) {
+        throw ScopeFailure("cannot enter the directory " + Dir);
+    }
+}
+
+void ScanAllDrives() {
+    std::string root = FirstScanDrive();
+    for (;;) {
+        WalkTopDirectory(root);
+        SetResultDirectory(SearchDir, "");
+        ShowResult();
+        if (!SearchActive || !MoreScanDrives()) {
+            return;
+        }
+        root = NextScanDrive();
+    }
+}
+
+void ScanCurrentDrive(char Letter) {
+    ScanCurrentDirectory(DriveRoot(Letter));
+}
+
+void ScanCurrentDirectory(const std::string& Dir) {
+    WalkTopDirectory(Dir);
+    ShowScopeResult();
+}
+
+void ScanCache(int Choice, const std::string& CachePath) {
+    if (!IsExistingDirectory(CachePath)) {
+        ShowError("2", GetMsg(4));
+        return;
+    }
+    if (Choice == IECache) {
+        ScanFolderCache(CachePath);
+    } else {
+        WalkTopDirectory(CachePath);
+    }
+    ShowScopeResult();
+}

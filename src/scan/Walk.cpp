@@ -1,0 +1,134 @@
+#include "scan/Walk.h"
+
+#include "common/FrontEnd.h"
+#include "index/UIndex.h"
+#include "page/UHtm.h"
+#include "platform/LocaleFormat.h"
+#include "scan/ScanState.h"
+
+#include <exception>
+#include <sys/stat.h>
+
+namespace {
+
+enum class WalkKind {
+    Index, // ScanDirectory: an index page per directory; unexpected failures end the call only
+    Cache, // ScanCacheDirectory: pages collected for one index; unexpected failures end the scope
+};
+
+// Set when the entry table refused a page; while the table stays full, further pages are
+// passed over without loading them and without one report each.
+bool TableFullReported = false;
+
+bool EntryTableRefusesPages() {
+    if (IndexEntryCount < MaxIndexEntries) {
+        TableFullReported = false;
+    }
+    return TableFullReported;
+}
+
+// Size and date of a page file; a file that has gone since it was listed gets 0 and now.
+void LookUpPage(const std::string& path, int64_t& size, double& date) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        size = info.st_size;
+        date = DayNumberFromTime(info.st_mtime);
+    } else {
+        size = 0;
+        date = NowDayNumber();
+    }
+}
+
+// Offers one page file to the entry table. False: the page cannot be read, the walk ends.
+bool OfferPage(const std::string& name) {
+    if (EntryTableRefusesPages()) {
+        return true;
+    }
+    const std::string path = JoinPath(SearchDir, name);
+    const int loaded = LoadPage(path);
+    if (loaded == -1) {
+        SearchActive = false;
+        return false;
+    }
+    if (loaded == 0) {
+        std::string title;
+        GetPageTitle(title);
+        const char kind = GetPageType();
+        int64_t size = 0;
+        double date = 0;
+        LookUpPage(path, size, date);
+        if (!AddIndexEntry(title, path, size, date, kind)) {
+            TableFullReported = true;
+            SearchActive = false;
+        }
+    }
+    ++FoundCount;
+    return true;
+}
+
+bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkKind Kind);
+
+// Steps after the pending messages: enter, walk the sub-directories from the last to the
+// first, inspect the pages, write the index, go back up. Result as WalkDirectory's.
+bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Kind, bool& result) {
+    if (!EnterDir(Dir)) {
+        return result;
+    }
+    const std::vector<std::string>& subDirs = ListSubDirs();
+    for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive; ++entry) {
+        ++DirDepth;
+        if (!EnterDir(*entry)) {
+            --DirDepth;
+            continue;
+        }
+        const bool ended = WalkDirectory(SearchDir, Dir, Kind);
+        --DirDepth;
+        if (ended) {
+            return result = true;
+        }
+    }
+    CurrentFrontEnd().ShowSearchPath(SearchDir);
+    CurrentFrontEnd().ShowFoundCount(FoundCount);
+    for (const std::string& name : ListPageFiles()) {
+        if (!OfferPage(name)) {
+            return result = true;
+        }
+    }
+    if (Kind == WalkKind::Index && !WriteDirIndex(DirDepth)) {
+        SearchActive = false;
+        result = true;
+    }
+    if (!ReturnDir.empty()) {
+        EnterDir(ReturnDir);
+    }
+    return result;
+}
+
+// Dir and ReturnDir are copies: callers pass SearchDir, which the walk moves on.
+bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkKind Kind) {
+    bool result = false;
+    SearchActive = true;
+    CurrentFrontEnd().RunPendingMessages();
+    if (!SearchActive) {
+        return true;
+    }
+    if (Kind == WalkKind::Cache) {
+        return WalkSteps(Dir, ReturnDir, Kind, result);
+    }
+    try {
+        return WalkSteps(Dir, ReturnDir, Kind, result);
+    } catch (const std::exception&) {
+        // Whatever the called operations did not report ends this directory only.
+        return result;
+    }
+}
+
+} // namespace
+
+bool ScanDirectory(const std::string& Dir, const std::string& ReturnDir) {
+    return WalkDirectory(Dir, ReturnDir, WalkKind::Index);
+}
+
+bool ScanCacheDirectory(const std::string& Dir, const std::string& ReturnDir) {
+    return WalkDirectory(Dir, ReturnDir, WalkKind::Cache);
+}

@@ -1,0 +1,111 @@
+#include "scan/ScanState.h"
+#include "index/UIndex.h"
+#include "support/FileSystemFaults.h"
+#include "support/ScanFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(MatchesFileMaskTest, Cases) {
+    const struct {
+        const char* name;
+        const char* mask;
+        bool matches;
+    } cases[] = {
+        {"a.htm", "*.HTM", true},
+        {"b.HTML", "*.HTM", true}, // the extension cut to three characters
+        {"c.html", "*.htm", true},
+        {"d.htmx", "*.HTM", true}, // any extension that begins with htm
+        {"e.ht", "*.HTM", false},
+        {"f.htm.bak", "*.HTM", false},
+        {"htm", "*.HTM", false},
+        {"page.txt", "*.HTM", false},
+        {"a.txt", "*.HTM;*.TXT", true},
+        {"a.txt", " *.htm ; *.txt ", true},
+        {"a.txt", "*.htm;;", false},
+        {"a.htm", "?.htm", true},
+        {"ab.htm", "?.htm", false},
+        {"Index.HTM", "i*x.*", true},
+        {"a.htm", "", false},
+        {"x.htm", "*", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MatchesFileMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
+    }
+}
+
+TEST(JoinPathTest, NoDoubledSlashAfterTheRoot) {
+    EXPECT_EQ(JoinPath("/", "a.htm"), "/a.htm");
+    EXPECT_EQ(JoinPath("/web", "a.htm"), "/web/a.htm");
+}
+
+class ScanStateTest : public ScanFixture {};
+
+TEST_F(ScanStateTest, ListsAreSortedCaseIgnoredAndKeepNamesEqualButForCase) {
+    for (const char* dir : {"gamma", "alpha", "Beta", "Same", "same"}) {
+        tree.MakeDir(dir);
+    }
+    for (const char* page : {"b.htm", "c.html", "A.htm", "x.htm", "X.htm", "note.txt"}) {
+        tree.WriteFile(page, "");
+    }
+    ASSERT_TRUE(EnterDir(tree.Root()));
+    EXPECT_EQ(ListSubDirs(), (Names{"alpha", "Beta", "gamma", "Same", "same"}));
+    EXPECT_EQ(ListPageFiles(), (Names{"A.htm", "b.htm", "c.html", "X.htm", "x.htm"}));
+}
+
+TEST_F(ScanStateTest, RootsOfOtherDrivesAreNotListedButCanBeWalkedThemselves) {
+    tree.MakeDir("data/inside");
+    tree.MakeDir("plain");
+    UseDrives("C=/;D=" + tree.Path("data"));
+    ASSERT_TRUE(EnterDir(tree.Root()));
+    EXPECT_EQ(ListSubDirs(), Names{"plain"});
+    ForgetListings();
+    ASSERT_TRUE(EnterDir(tree.Path("data")));
+    EXPECT_EQ(ListSubDirs(), Names{"inside"});
+}
+
+TEST_F(ScanStateTest, EnterDirListsADirectoryOnlyWhenItIsNotHeld) {
+    tree.MakeDir("sub/deeper");
+    WatchOpens();
+    const auto listings = [&] { return OpenedPaths().size(); };
+
+    ASSERT_TRUE(EnterDir(tree.Root() + "/"));
+    EXPECT_EQ(SearchDir, tree.Root()) << "no trailing slash";
+    ASSERT_TRUE(EnterDir("sub"));
+    ASSERT_TRUE(EnterDir("deeper"));
+    EXPECT_EQ(SearchDir, tree.Path("sub/deeper"));
+    EXPECT_EQ(listings(), 3u);
+
+    ASSERT_TRUE(EnterDir(tree.Path("sub")));
+    ASSERT_TRUE(EnterDir(tree.Root()));
+    ASSERT_TRUE(EnterDir(SearchDir));
+    EXPECT_EQ(listings(), 3u) << "going back up lists nothing again";
+    EXPECT_EQ(ListSubDirs(), Names{"sub"});
+
+    ForgetListings();
+    ASSERT_TRUE(EnterDir(SearchDir));
+    EXPECT_EQ(listings(), 4u);
+}
+
+TEST_F(ScanStateTest, AFailedEnterChangesNothing) {
+    tree.MakeDir("sub");
+    tree.MakeDir("refused");
+    tree.WriteFile("file.htm", "");
+    ASSERT_TRUE(EnterDir(tree.Root()));
+    WatchOpens([&](const std::string& path) { return path == tree.Path("refused"); });
+
+    for (const std::string& path :
+         {std::string(), std::string("missing"), tree.Path("file.htm"), tree.Path("refused")}) {
+        EXPECT_FALSE(EnterDir(path)) << path;
+        EXPECT_EQ(SearchDir, tree.Root());
+        EXPECT_EQ(ListSubDirs(), (Names{"refused", "sub"}));
+        EXPECT_EQ(ListPageFiles(), Names{"file.htm"});
+    }
+}
+
+} // namespace

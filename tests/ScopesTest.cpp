@@ -1,0 +1,183 @@
+#include "scan/Scopes.h"
+#include "index/UIIndex.h"
+#include "index/UIndex.h"
+#include "scan/ScanState.h"
+#include "settings/UIni.h"
+#include "support/IndexPage.h"
+#include "support/ScanFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class ScopesTest : public ScanFixture {
+  protected:
+    // Drives C and D on two directories of the tree, both selected.
+    void UseTwoDrives() {
+        tree.MakeDir("c");
+        tree.MakeDir("d");
+        UseDrives("C=" + tree.Path("c") + ";D=" + tree.Path("d"));
+        SelectedDrives = "C,D,";
+    }
+    // The browser entries of a folder-by-folder cache below "cache" with the given folders.
+    void WriteCacheStore(int paths, const Names& folders) {
+        std::string store =
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet "
+            "Settings\\Cache\\Paths]\r\n\"Directory\"=\"" +
+            tree.Path("cache") + "\"\r\n\"Paths\"=dword:0000000" + std::to_string(paths) +
+            "\r\n\r\n";
+        for (std::size_t n = 0; n < folders.size(); ++n) {
+            store += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
+                     "Internet Settings\\Cache\\Paths\\path" +
+                     std::to_string(n + 1) + "]\r\n\"CachePath\"=\"" +
+                     tree.Path("cache/" + folders[n]) + "\"\r\n\r\n";
+        }
+        WriteMachineStore(store);
+    }
+    void WritePages(const std::string& dir, int count) {
+        for (int n = 0; n < count; ++n) {
+            WritePage(dir + "/page" + std::to_string(n) + ".htm");
+        }
+    }
+};
+
+TEST_F(ScopesTest, DriveRootsComeFromTheSelectedLettersInTheirOrder) {
+    UseTwoDrives();
+    SelectedDrives = "D,C,Q,";
+    EXPECT_EQ(FirstScanDrive(), tree.Path("d"));
+    EXPECT_EQ(DrivePos, 3);
+    EXPECT_EQ(NextScanDrive(), tree.Path("c"));
+    EXPECT_EQ(NextScanDrive(), "") << "a letter without a drive names no directory";
+    EXPECT_EQ(NextScanDrive(), "");
+    EXPECT_EQ(DrivePos, 7);
+    SelectedDrives.clear();
+    EXPECT_EQ(FirstScanDrive(), "");
+}
+
+TEST_F(ScopesTest, AllDrivesShowAResultAfterEachDriveAndWalkEachDriveOnce) {
+    UseDrives("C=" + tree.Root() + ";D=" + tree.Path("d"));
+    SelectedDrives = "C,D,";
+    WritePage("top.htm");
+    WritePage("d/page.htm");
+    ScanAllDrives();
+    ASSERT_EQ(frontEnd.Results.size(), 2u);
+    EXPECT_EQ(frontEnd.Results[0].Directory, tree.Root());
+    EXPECT_EQ(frontEnd.Results[0].NewCount, "1");
+    EXPECT_EQ(frontEnd.Results[1].Directory, tree.Path("d"));
+    EXPECT_EQ(frontEnd.Results[1].NewCount, "2") << "the counters run over all drives";
+    EXPECT_TRUE(ReadIndexRows(IndexOf("")).SubDirs.empty());
+    EXPECT_EQ(ReadIndexRows(IndexOf("d")).Pages, Names{tree.Path("d/page.htm")});
+}
+
+TEST_F(ScopesTest, StopDuringTheFirstDriveShowsItsResultAndSearchesNoOtherDrive) {
+    UseTwoDrives();
+    WritePage("c/sub/page.htm");
+    WritePage("d/page.htm");
+    frontEnd.OnPendingMessages = [](int run) {
+        if (run == 2) {
+            SearchActive = false;
+        }
+    };
+    ScanAllDrives();
+    ASSERT_EQ(frontEnd.Results.size(), 1u);
+    EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("c/sub"));
+    EXPECT_FALSE(tree.Exists("d/_dir.htm"));
+}
+
+TEST_F(ScopesTest, ADriveThatCannotBeEnteredEndsTheScopeWithAFailure) {
+    UseTwoDrives();
+    SelectedDrives = "Q,C,";
+    EXPECT_THROW(ScanAllDrives(), ScopeFailure);
+    EXPECT_TRUE(frontEnd.Results.empty());
+    SelectedDrives.clear();
+    EXPECT_THROW(ScanAllDrives(), ScopeFailure);
+    EXPECT_THROW(ScanCurrentDirectory(tree.Path("missing")), ScopeFailure);
+    EXPECT_THROW(ScanCurrentDrive('Q'), ScopeFailure);
+}
+
+TEST_F(ScopesTest, CurrentDirectoryAndDriveNameTheirTopInTheResult) {
+    UseTwoDrives();
+    WritePage("c/Docs/a.htm");
+    WritePage("c/Pics/b.htm");
+    ScanCurrentDirectory(tree.Path("c") + "/");
+    ASSERT_EQ(frontEnd.Results.size(), 1u);
+    EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("c"));
+    EXPECT_EQ(frontEnd.LastFoundCount, 2);
+    EXPECT_EQ(ReadIndexRows(IndexOf("c")).SubDirs, (Names{IndexOf("c/Docs"), IndexOf("c/Pics")}));
+
+    ScanCurrentDrive('D');
+    ASSERT_EQ(frontEnd.Results.size(), 2u);
+    EXPECT_EQ(frontEnd.Results[1].Directory, tree.Path("d"));
+    EXPECT_TRUE(tree.Exists("d/_dir.htm")) << "the top gets an index without pages";
+}
+
+TEST_F(ScopesTest, FolderCacheGivesOneIndexOfAllFoldersAtTheTop) {
+    WriteCacheStore(4, {"one", "two", "three", "four"});
+    WritePages("cache/one", 3);
+    WritePages("cache/three", 2);
+    WritePages("cache/three/sub", 2);
+    const std::string oldIndex = "<HTML>\r\n<! 1.1.2020Created by Sarnaby>\r\n";
+    tree.WriteFile("cache/one/_dir.htm", oldIndex);
+
+    ScanCache(IECache, tree.Path("cache"));
+    const IndexRows top = ReadIndexRows(IndexOf("cache"));
+    EXPECT_EQ(top.Pages.size(), 7u);
+    EXPECT_TRUE(top.SubDirs.empty());
+    EXPECT_EQ(tree.ReadFile("cache/one/_dir.htm"), oldIndex);
+    EXPECT_FALSE(tree.Exists("cache/three/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("cache/three/sub/_dir.htm"));
+    ASSERT_EQ(frontEnd.Results.size(), 1u);
+    EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("cache"));
+    EXPECT_EQ(frontEnd.Results[0].NewCount, "1");
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+TEST_F(ScopesTest, StopInTheFirstCacheFolderStillWalksTheOthers) {
+    WriteCacheStore(2, {"one", "two"});
+    WritePages("cache/one", 3);
+    WritePages("cache/one/sub", 1);
+    WritePages("cache/two", 4);
+    frontEnd.OnPendingMessages = [](int run) {
+        if (run == 1) {
+            SearchActive = false;
+        }
+    };
+    ScanCache(IECache, tree.Path("cache"));
+    EXPECT_EQ(ReadIndexRows(IndexOf("cache")).Pages.size(), 4u);
+    EXPECT_EQ(frontEnd.Results.size(), 1u);
+}
+
+TEST_F(ScopesTest, AFolderCacheWithoutPagesGetsNoIndex) {
+    WriteCacheStore(1, {"empty"});
+    tree.MakeDir("cache/empty");
+    ScanCache(IECache, tree.Path("cache"));
+    EXPECT_FALSE(tree.Exists("cache/_dir.htm"));
+    EXPECT_EQ(frontEnd.Results.size(), 1u);
+}
+
+TEST_F(ScopesTest, OtherCacheChoicesWalkTheCacheDirectoryAsATree) {
+    for (const int choice : {NetscapeCache, ManualCache, NoBrowser}) {
+        ResetIndexCounters();
+        ResetPrevEntries();
+        WritePage("cache/sub/page.htm");
+        ScanCache(choice, tree.Path("cache"));
+        EXPECT_TRUE(tree.Exists("cache/sub/_dir.htm")) << choice;
+        EXPECT_EQ(ReadIndexRows(IndexOf("cache")).SubDirs, Names{IndexOf("cache/sub")});
+    }
+    EXPECT_EQ(frontEnd.Results.size(), 3u);
+}
+
+TEST_F(ScopesTest, AnInvalidCacheDirectoryIsReportedAndNothingIsWalked) {
+    for (const int choice : {IECache, NetscapeCache}) {
+        ScanCache(choice, "Cache not found");
+    }
+    ASSERT_EQ(frontEnd.Errors.size(), 2u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 2");
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Invalid Directory");
+    EXPECT_TRUE(frontEnd.Results.empty());
+    EXPECT_EQ(frontEnd.PendingMessageRuns, 0);
+}
+
+} // namespace

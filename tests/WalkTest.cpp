@@ -1,0 +1,231 @@
+#include "scan/Walk.h"
+#include "index/UIndex.h"
+#include "platform/LocaleFormat.h"
+#include "scan/ScanState.h"
+#include "scan/Scopes.h"
+#include "support/FileSystemFaults.h"
+#include "support/IndexPage.h"
+#include "support/ScanFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class WalkTest : public ScanFixture {
+  protected:
+    // The page files that were opened for reading, by name, in order.
+    static Names PagesRead() {
+        Names names;
+        for (const std::string& path : OpenedPaths()) {
+            if (path.ends_with(".htm") && !path.ends_with("/_dir.htm")) {
+                names.push_back(path.substr(path.rfind('/') + 1));
+            }
+        }
+        return names;
+    }
+    // The directories whose pages were inspected, relative to the tree, in order.
+    Names DirectoriesInspected() const {
+        Names dirs;
+        for (const std::string& path : frontEnd.Paths) {
+            dirs.push_back(path == tree.Root() ? "" : path.substr(tree.Root().size() + 1));
+        }
+        return dirs;
+    }
+};
+
+TEST_F(WalkTest, SubDirectoriesDescendingThenPagesAscendingIndexesInPostOrder) {
+    for (const char* dir : {"alpha", "Beta", "gamma", "Beta/inner"}) {
+        WritePage(std::string(dir) + "/page.htm");
+    }
+    for (const char* page : {"b.htm", "A.htm", "c.htm"}) {
+        WritePage(page);
+    }
+    WatchOpens();
+    EXPECT_FALSE(WalkTree(tree.Root()));
+
+    EXPECT_EQ(DirectoriesInspected(), (Names{"gamma", "Beta/inner", "Beta", "alpha", ""}));
+    const Names read = PagesRead();
+    ASSERT_GE(read.size(), 3u);
+    EXPECT_EQ(Names(read.end() - 3, read.end()), (Names{"A.htm", "b.htm", "c.htm"}));
+    EXPECT_EQ(frontEnd.PendingMessageRuns, 5);
+    EXPECT_EQ(FoundCount, 7);
+    EXPECT_EQ(DirDepth, 0);
+    EXPECT_EQ(SearchDir, tree.Root());
+    EXPECT_EQ(ReadIndexRows(IndexOf("")).SubDirs,
+              (Names{IndexOf("alpha"), IndexOf("Beta"), IndexOf("gamma")}));
+    EXPECT_EQ(ReadIndexRows(IndexOf("Beta")).SubDirs, Names{IndexOf("Beta/inner")});
+    EXPECT_EQ(NewIndexCount, 5);
+}
+
+TEST_F(WalkTest, EachDirectoryIsListedOnceAlsoWhenTheWalkComesBackUp) {
+    for (const char* dir : {"a/x", "a/y", "b", "c"}) {
+        WritePage(std::string(dir) + "/page.htm");
+    }
+    WatchOpens();
+    WalkTree(tree.Root());
+    for (const char* dir : {"", "a", "a/x", "a/y", "b", "c"}) {
+        const std::string path = dir[0] ? tree.Path(dir) : tree.Root();
+        EXPECT_EQ(std::count(OpenedPaths().begin(), OpenedPaths().end(), path), 1) << dir;
+    }
+}
+
+TEST_F(WalkTest, HiddenEntriesFifosAndLinksToDirectoriesAreNotWalked) {
+    WritePage("visible.htm");
+    WritePage(".hidden.htm");
+    WritePage(".secret/page.htm");
+    WritePage("sub/page.htm");
+    ASSERT_EQ(::mkfifo(tree.Path("x.htm").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("..", tree.Path("sub/loop").c_str()), 0);
+    ASSERT_EQ(::symlink("/", tree.Path("rootlink").c_str()), 0);
+    ASSERT_EQ(::symlink("visible.htm", tree.Path("linked.htm").c_str()), 0);
+
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    EXPECT_EQ(DirectoriesInspected(), (Names{"sub", ""}));
+    EXPECT_EQ(ReadIndexRows(IndexOf("")).Pages,
+              (Names{tree.Path("linked.htm"), tree.Path("visible.htm")}));
+    EXPECT_FALSE(tree.Exists(".secret/_dir.htm"));
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+TEST_F(WalkTest, StopInADeepDirectoryKeepsFinishedIndexesAndWritesNoOpenOne) {
+    WritePage("a/page.htm");
+    WritePage("b/c/d/page.htm");
+    WritePage("b/c/d/e1/page.htm");
+    WritePage("b/c/d/e2/page.htm");
+    WritePage("top.htm");
+    // Directory order: top, b, c, d, e2 (finished), e1 (stopped), then nothing more.
+    frontEnd.OnPendingMessages = [](int run) {
+        if (run == 6) {
+            SearchActive = false;
+        }
+    };
+    EXPECT_TRUE(WalkTree(tree.Root()));
+    EXPECT_EQ(DirDepth, 0);
+    EXPECT_FALSE(SearchActive);
+    EXPECT_EQ(frontEnd.PendingMessageRuns, 6);
+    EXPECT_EQ(SearchDir, tree.Path("b/c/d/e1"));
+    EXPECT_TRUE(tree.Exists("b/c/d/e2/_dir.htm"));
+    for (const char* dir : {"", "a", "b", "b/c", "b/c/d", "b/c/d/e1"}) {
+        EXPECT_FALSE(tree.Exists(std::string(dir) + (dir[0] ? "/" : "") + "_dir.htm")) << dir;
+    }
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+TEST_F(WalkTest, ASubDirectoryThatCannotBeEnteredIsSkippedSilently) {
+    for (const char* dir : {"a", "b", "c"}) {
+        WritePage(std::string(dir) + "/page.htm");
+    }
+    const std::string refused = tree.Path("b");
+    WatchOpens([&](const std::string& path) { return path == refused; });
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    EXPECT_EQ(DirDepth, 0);
+    EXPECT_TRUE(frontEnd.Errors.empty());
+    EXPECT_EQ(ReadIndexRows(IndexOf("")).SubDirs, (Names{IndexOf("a"), IndexOf("c")}));
+    EXPECT_FALSE(tree.Exists("b/_dir.htm"));
+}
+
+TEST_F(WalkTest, AnUnreadablePageEndsTheWholeWalkWithOneReport) {
+    WritePage("a/page.htm");
+    WritePage("b/first.htm");
+    const std::string unreadable = WritePage("b/second.htm");
+    WritePage("b/third.htm");
+    WritePage("top.htm");
+    WatchOpens([&](const std::string& path) { return path == unreadable; });
+
+    EXPECT_TRUE(WalkTree(tree.Root()));
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 1");
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Load " + unreadable);
+    EXPECT_EQ(PagesRead(), (Names{"first.htm", "second.htm"}));
+    EXPECT_FALSE(tree.Exists("b/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("a/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("_dir.htm"));
+    EXPECT_EQ(DirDepth, 0);
+}
+
+TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
+    WritePage("a/page.htm");
+    WritePage("b/page.htm");
+    WritePage("top.htm");
+    const std::string refusedDir = tree.Path("b") + "/";
+    WatchOpens([&](const std::string& path) {
+        return path.starts_with(refusedDir) && !path.ends_with(".htm");
+    });
+    EXPECT_TRUE(WalkTree(tree.Root()));
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
+    EXPECT_EQ(SearchDir, tree.Root());
+    EXPECT_FALSE(tree.Exists("a/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("_dir.htm"));
+}
+
+TEST_F(WalkTest, TheRefusedPageOfAFullTableStopsTheDescentButNotTheWayUp) {
+    WritePage("a/page.htm");
+    WritePage("big/inner/page.htm");
+    WritePage("z/page.htm");
+    for (int n = 0; n < MaxIndexEntries + 2; ++n) {
+        WritePage("big/p" + std::to_string(1000 + n) + ".htm");
+    }
+    WritePage("top.htm");
+
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    ASSERT_EQ(frontEnd.Errors.size(), 1u) << "one report, the pages after it are passed over";
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 20");
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Index Add " + tree.Path("big/p2000.htm"));
+    EXPECT_EQ(ReadIndexRows(IndexOf("big")).Pages.size(), 1000u);
+    EXPECT_TRUE(tree.Exists("big/inner/_dir.htm"));
+    EXPECT_TRUE(tree.Exists("z/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("a/_dir.htm")) << "no sibling is entered after the refusal";
+    const IndexRows top = ReadIndexRows(IndexOf(""));
+    EXPECT_EQ(top.SubDirs, (Names{IndexOf("big"), IndexOf("z")}));
+    EXPECT_EQ(top.Pages, Names{tree.Path("top.htm")});
+    EXPECT_EQ(DirDepth, 0);
+}
+
+TEST_F(WalkTest, DepthDecidesWhichDirectoriesWithoutPagesGetAnIndex) {
+    WritePage("empty/deep/page.htm");
+    tree.MakeDir("bare");
+    tree.WriteFile("bare/_dir.htm", "<HTML>\r\n<! 1.1.2020Created by Sarnaby>\r\n");
+
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    EXPECT_FALSE(tree.Exists("empty/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("bare/_dir.htm"));
+    EXPECT_EQ(DeletedIndexCount, 1);
+    const IndexRows top = ReadIndexRows(IndexOf(""));
+    EXPECT_EQ(top.SubDirs, Names{IndexOf("empty/deep")});
+    EXPECT_TRUE(top.Pages.empty());
+    EXPECT_EQ(ReadIndexRows(IndexOf("empty/deep")).UpRows, 1);
+    EXPECT_EQ(FoundCount, 2) << "the old index page counts as found";
+}
+
+TEST_F(WalkTest, CacheWalkCollectsEveryPageWithItsSizeAndDateAndWritesNoIndex) {
+    const std::string first = WritePage("cache/a.htm", "First");
+    tree.WriteFile("cache/sub/b.htm", "<HTML><FORM>");
+    const std::string oldIndex = "<HTML>\r\n<! 1.1.2020Created by Sarnaby>\r\n";
+    tree.WriteFile("cache/sub/_dir.htm", oldIndex);
+    const time_t oddSecond = 1700000001;
+    const timespec times[2] = {{oddSecond, 0}, {oddSecond, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, first.c_str(), times, 0), 0);
+
+    EnterTopDir(tree.Path("cache"));
+    EXPECT_FALSE(ScanCacheDirectory(SearchDir, ""));
+    ASSERT_EQ(IndexEntryCount, 2);
+    EXPECT_EQ(IndexEntries[1].FilePath, tree.Path("cache/sub/b.htm"));
+    EXPECT_EQ(IndexEntries[1].PageType, 'F');
+    EXPECT_EQ(IndexEntries[1].Size, 12);
+    EXPECT_EQ(IndexEntries[2].Title, "First");
+    EXPECT_EQ(IndexEntries[2].Size, static_cast<int64_t>(tree.ReadFile("cache/a.htm").size()));
+    EXPECT_EQ(IndexEntries[2].Date, DayNumberFromTime(oddSecond));
+    EXPECT_FALSE(tree.Exists("cache/_dir.htm"));
+    EXPECT_EQ(tree.ReadFile("cache/sub/_dir.htm"), oldIndex);
+    EXPECT_EQ(FoundCount, 3);
+    EXPECT_EQ(NewIndexCount + ChangedIndexCount, 0);
+}
+
+} // namespace

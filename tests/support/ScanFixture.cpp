@@ -1,0 +1,54 @@
+#include "support/ScanFixture.h"
+
+#include "common/UMessage.h"
+#include "index/UIIndex.h"
+#include "index/UIndex.h"
+#include "platform/FileSystem.h"
+#include "scan/Batch.h"
+#include "scan/ScanState.h"
+#include "scan/Scopes.h"
+#include "scan/Walk.h"
+#include "settings/UIni.h"
+
+ScanFixture::ScanFixture() {
+    InitMessages();
+    UseDrives("C=/");
+    SortOrder = 1;
+    FieldFileName = FieldSize = FieldDate = 1;
+    SelectedDrives.clear();
+    FileMask = "*.HTM";
+    BatchCancelled = false;
+    ResetSearchState();
+    ResetIndexCounters();
+    ResetPrevEntries();
+    frontEnd.Modes.clear();
+    frontEnd.Paths.clear();
+}
+
+ScanFixture::~ScanFixture() {
+    RestoreFileSystemCalls();
+    ForgetListings();
+}
+
+void ScanFixture::UseDrives(const std::string& Table) {
+    drives.reset();
+    drives.emplace(Table.c_str());
+}
+
+void ScanFixture::WriteMachineStore(const std::string& Sections) {
+    registry.WriteFile(RegRoot::LocalMachine, "REGEDIT4\r\n\r\n" + Sections);
+}
+
+std::string ScanFixture::WritePage(const std::string& Relative, const std::string& Title) {
+    return tree.WriteFile(Relative, "<HTML>\r\n<HEAD><TITLE>" + Title +
+                                        "</TITLE></HEAD>\r\n<BODY>text</BODY>\r\n</HTML>\r\n");
+}
+
+bool ScanFixture::WalkTree(const std::string& Top) {
+    EnterTopDir(Top);
+    return ScanDirectory(SearchDir, "");
+}
+
+std::string ScanFixture::IndexOf(const std::string& Relative) const {
+    return IndexPathOf(Relative.empty() ? tree.Root() : tree.Path(Relative));
+}

@@ -1,0 +1,36 @@
+// A clean stage for in-process tests of the walks, the scopes and the batch run: a temporary
+// tree, a recording front end, reset scan state and index tables, default settings, the
+// drive table "C=/" and an empty registry store of its own.
+#pragma once
+
+#include "support/RecordingFrontEnd.h"
+#include "support/ScopedEnv.h"
+#include "support/TempRegistry.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+class ScanFixture : public ::testing::Test {
+  protected:
+    ScanFixture();
+    ~ScanFixture() override;
+
+    // Replaces the drive table, as SARNABY_DRIVES does ("C=/;D=/mnt/data").
+    void UseDrives(const std::string& Table);
+    // Writes the store file of HKEY_LOCAL_MACHINE: "REGEDIT4" and the given sections.
+    void WriteMachineStore(const std::string& Sections);
+    // A page with the given title at the relative path.
+    std::string WritePage(const std::string& Relative, const std::string& Title = "A page");
+    // Enters Top as a new walk's top directory and walks it; the walk's result.
+    bool WalkTree(const std::string& Top);
+    // The index page path of a directory of the tree ("" for the top).
+    std::string IndexOf(const std::string& Relative) const;
+
+    TempTree tree;
+    TempRegistry registry;
+    std::optional<ScopedDriveSetting> drives;
+    RecordingFrontEnd frontEnd;
+};
