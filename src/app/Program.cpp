@@ -29,7 +29,9 @@ Program::Program(const std::vector<std::string>& Params) {
 Program::~Program() {
     frontEnd_.Attach(nullptr, nullptr);
     frmMain_.reset();
-    InstallFrontEnd(nullptr);
+    if (&CurrentFrontEnd() == &frontEnd_) {
+        InstallFrontEnd(nullptr);
+    }
 }
 
 void Program::Start() {

@@ -1,0 +1,28 @@
+#include "dialogs/About.h"
+#include "common/UMessage.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AboutTest, EveryShowingSetsTheCaptionAndTheVersionFromTheMessageTable) {
+    InitMessages();
+    TfrmAbout dialog;
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Über Sarnaby"));
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Sarnaby Info");
+    EXPECT_EQ(dialog.lblVersion->text(), "Version  2.0.1");
+    EXPECT_EQ(dialog.lblTitle->text(), "Sarnaby");
+    EXPECT_EQ(dialog.imgAbout->pixmap().size(), QSize(64, 64));
+
+    dialog.setWindowTitle("changed");
+    dialog.cmdOK->click();
+    EXPECT_FALSE(dialog.isVisible());
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Sarnaby Info");
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#include "app/BrowserStart.h"
+#include "settings/UIni.h"
+#include "support/GuiTest.h"
+
+namespace {
+
+using BrowserStartTest = GuiTest;
+
+TEST_F(BrowserStartTest, IndexPathAtTheTopOfEachScope) {
+    ScopedDriveSetting drives(("C=/;D=" + tree_.Path("d")).c_str());
+    struct Case {
+        ScopeChoice Choice;
+        std::string Path;
+    };
+    SelectedDrives = "D,C,";
+    const Case cases[] = {
+        {{SearchScope::AllDrives, 'C', "", 0, ""}, tree_.Path("d/_dir.htm")},
+        {{SearchScope::CurrentDrive, 'C', "", 0, ""}, "/_dir.htm"},
+        {{SearchScope::CurrentDrive, 'D', "", 0, ""}, tree_.Path("d/_dir.htm")},
+        {{SearchScope::CurrentDrive, 'Q', "", 0, ""}, ""},
+        {{SearchScope::CurrentDirectory, 'C', "/web", 0, ""}, "/web/_dir.htm"},
+        {{SearchScope::CurrentDirectory, 'C', "/", 0, ""}, "/_dir.htm"},
+        {{SearchScope::BrowserCache, 'C', "", 2, "/cache/"}, "/cache//_dir.htm"},
+        {{SearchScope::BrowserCache, 'C', "", 0, "Cache not found"}, "Cache not found/_dir.htm"},
+        {{SearchScope::BrowserCache, 'C', "", 2, ""}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScopeIndexPath(c.Choice), c.Path) << static_cast<int>(c.Choice.Scope);
+    }
+    SelectedDrives = "";
+    EXPECT_EQ(ScopeIndexPath({SearchScope::AllDrives, 'C', "", 0, ""}), "");
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "app/ClickLabel.h"
+#include "app/DirectoryControls.h"
+#include "dialogs/OptDrives.h"
+#include "dialogs/Select.h"
+#include "platform/ProgramDir.h"
+#include "settings/UIni.h"
+#include "support/GuiTest.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using MainMenuTest = GuiTest;
+
+TEST(CentredEdgeTest, HalfTheDifferenceRoundedTowardZero) {
+    struct Case {
+        int MainEdge, MainSize, DialogSize, Edge;
+    };
+    const Case cases[] = {
+        {200, 400, 500, 150}, // 100 wider: 50 to the left
+        {10, 400, 403, 8},    // 8.5 rounded toward zero
+        {0, 400, 403, -1},    // -1.5 rounded toward zero
+        {10, 400, 300, 60},   {10, 401, 300, 60}, {-20, 100, 100, -20},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CentredEdge(c.MainEdge, c.MainSize, c.DialogSize), c.Edge)
+            << c.MainEdge << " " << c.MainSize << " " << c.DialogSize;
+    }
+}
+
+TEST_F(MainMenuTest, DialogsOpenCentredOverTheMainWindowKeepingTheirSize) {
+    StartProgram();
+    Main().move(10, 30);
+    const QRect main = Main().frameGeometry();
+    ASSERT_EQ(main.topLeft(), QPoint(10, 30));
+    QPoint shownAt;
+    QSize shownSize;
+    modals_.OnModal = [&](QWidget& dialog) {
+        shownAt = dialog.pos();
+        shownSize = dialog.size();
+        CloseModal(dialog);
+    };
+    const std::pair<QSize, QPoint> cases[] = {
+        {main.size() + QSize(100, -100), {-40, 80}}, // 50 to the left, 50 below
+        {main.size() + QSize(3, 3), {8, 28}},        // 8.5 and 28.5 rounded toward zero
+    };
+    for (const auto& [size, expected] : cases) {
+        QDialog dialog;
+        dialog.setFixedSize(size);
+        Main().ShowCentredDialog(dialog);
+        EXPECT_EQ(shownAt, expected);
+        EXPECT_EQ(shownSize, size);
+    }
+}
+
+TEST_F(MainMenuTest, MenuItemsOpenTheirDialogs) {
+    StartProgram();
+    const std::pair<QAction*, const char*> items[] = {{Main().mOptions, "frmOptions"},
+                                                      {Main().mDrive, "frmOptDrive"},
+                                                      {Main().mAbout, "frmAbout"}};
+    for (const auto& [item, dialog] : items) {
+        item->trigger();
+        ASSERT_FALSE(modals_.Seen.empty());
+        EXPECT_EQ(modals_.Seen.back().ObjectName, dialog);
+    }
+    EXPECT_EQ(modals_.Seen[2].Title, "Sarnaby Info");
+}
+
+TEST_F(MainMenuTest, DrivesChosenThroughTheLabelBecomeItsCaption) {
+    StartProgram();
+    modals_.OnModal = [](QWidget& dialog) {
+        auto& drives = static_cast<TfrmOptDrive&>(dialog);
+        QListWidget* list = drives.lstDrives;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
+        drives.cmdDriveClose->click();
+    };
+    QTest::mouseClick(Main().lblAllDrives, Qt::LeftButton);
+    EXPECT_EQ(SelectedDrives, "D,E,");
+    EXPECT_EQ(Main().lblAllDrives->text(), "D,E,");
+}
+
+TEST_F(MainMenuTest, CacheFolderChosenByHandFillsTheCacheField) {
+    StoreSettings("\"Cache\"=dword:00000002");
+    StartProgram();
+    const std::string chosen = tree_.MakeDir("c/cache");
+    modals_.OnModal = [&](QWidget& dialog) {
+        auto& select = static_cast<TfrmSelect&>(dialog);
+        select.dirSelectCache->OpenDirectory(chosen);
+        select.cmdSelectCacheCancel->click();
+    };
+    Main().cmdSelectCache->click();
+    EXPECT_EQ(Main().txtCachePath->text(), "");
+    EXPECT_EQ(ManualCacheDir, "");
+
+    modals_.OnModal = [](QWidget& dialog) {
+        static_cast<TfrmSelect&>(dialog).cmdSelectCacheOK->click();
+    };
+    Main().cmdSelectCache->click();
+    EXPECT_EQ(ManualCacheDir, chosen);
+    EXPECT_EQ(Main().txtCachePath->text().toStdString(), chosen);
+}
+
+TEST_F(MainMenuTest, HelpOpensAtItsContentsFromTheMenuAndAtTopicOneByF1) {
+    UseOpener(0);
+    StartProgram();
+    const std::string help = "file://" + ProgramDirectory() + "/Sarnaby.html";
+    Main().mContent->trigger();
+    EXPECT_EQ(OpenedPath(), help + "#contents");
+    QTest::keyClick(Main().dirSelectList, Qt::Key_F1);
+    EXPECT_EQ(OpenedPath(), help + "#topic1");
+    EXPECT_TRUE(modals_.Seen.empty());
+}
+
+TEST_F(MainMenuTest, HelpThatCannotBeOpenedIsReported) {
+    UseOpener(2);
+    StartProgram();
+    Main().mContent->trigger();
+    ASSERT_EQ(modals_.Seen.size(), 1u);
+    EXPECT_EQ(modals_.Seen[0].Title, "Error Error starting Browser ");
+    EXPECT_EQ(modals_.Seen[0].Lines, QStringList({"Error 2"}));
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#include "app/DirectoryControls.h"
+#include "support/GuiTest.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class MainSearchTest : public GuiTest {
+  protected:
+    MainSearchTest() {
+        tree_.WriteFile("c/web/a.htm", "<html><title>Alpha</title></html>\n");
+        tree_.WriteFile("c/web/docs/b.htm", "<html><title>Beta</title></html>\n");
+        web_ = tree_.Path("c/web");
+    }
+
+    // Starts the program with the current-directory scope on the web tree.
+    void StartOnWeb() {
+        StartProgram();
+        Main().optActDir->setChecked(true);
+        Main().dirSelectList->OpenDirectory(web_);
+    }
+
+    // Runs Action once the search has begun: at the walk's first look at pending events.
+    void DuringSearch(const std::function<void()>& Action) {
+        QTimer::singleShot(0, &Main(), Action);
+    }
+
+    std::vector<SeenModal> Results() const { return modals_.SeenNamed("frmResult"); }
+
+    std::string web_;
+};
+
+TEST_F(MainSearchTest, StartIndexesTheCheckedDirectoryAndShowsTheResult) {
+    StartOnWeb();
+    Main().cmdSearch->click();
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].Lines, QStringList({QString::fromStdString(web_), "", "2", "0", "0"}));
+    EXPECT_TRUE(tree_.Exists("c/web/_dir.htm"));
+    EXPECT_TRUE(tree_.Exists("c/web/docs/_dir.htm"));
+    EXPECT_EQ(Main().lblSearchCount->text(), "2");
+    EXPECT_EQ(Main().cmdSearchExit->text(), "&End");
+
+    // The second search rewrites the same pages, and the count starts again from 0.
+    Main().cmdSearch->click();
+    ASSERT_EQ(Results().size(), 2u);
+    EXPECT_EQ(Results()[1].Lines.mid(2), QStringList({"0", "2", "0"}));
+    EXPECT_EQ(Main().lblSearchCount->text(), "4"); // the two index pages are met too
+}
+
+TEST_F(MainSearchTest, WhileASearchRunsOnlyStopAndTheHelpItemsStayUsable) {
+    StartOnWeb();
+    QStringList seenDuring;
+    DuringSearch([&] {
+        TfrmMain& w = Main();
+        seenDuring << w.cmdSearchExit->text() << w.lblSearchTitle->text();
+        EXPECT_TRUE(w.Searching());
+        EXPECT_FALSE(w.cmdSearch->isEnabled());
+        EXPECT_FALSE(w.Frame1->isEnabled());
+        EXPECT_FALSE(w.mOptions->isEnabled());
+        EXPECT_FALSE(w.mDrive->isEnabled());
+        EXPECT_TRUE(w.cmdSearchExit->isEnabled());
+        EXPECT_TRUE(w.mAbout->isEnabled());
+        w.cmdSearchClick(); // a second start is held off
+    });
+    Main().cmdSearch->click();
+    EXPECT_EQ(seenDuring, QStringList({"Stop", "Search:"}));
+    EXPECT_EQ(Results().size(), 1u);
+    EXPECT_TRUE(Main().cmdSearch->isEnabled());
+    EXPECT_TRUE(Main().Frame1->isEnabled());
+    EXPECT_TRUE(Main().mOptions->isEnabled());
+}
+
+TEST_F(MainSearchTest, StopAndEscEndTheWalkAtTheNextDirectory) {
+    const std::function<void(TfrmMain&)> stops[] = {
+        [](TfrmMain& w) { w.cmdSearchExit->click(); },
+        [](TfrmMain& w) { QTest::keyClick(&w, Qt::Key_Escape); },
+    };
+    for (const auto& stop : stops) {
+        StartOnWeb();
+        modals_.Seen.clear();
+        DuringSearch([&] { stop(Main()); });
+        Main().cmdSearch->click();
+        ASSERT_EQ(Results().size(), 1u);
+        EXPECT_EQ(Results()[0].Lines[0].toStdString(), web_);
+        EXPECT_FALSE(tree_.Exists("c/web/_dir.htm"));
+        EXPECT_TRUE(Main().isVisible());
+        EXPECT_EQ(Main().cmdSearchExit->text(), "&End");
+    }
+    EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
+}
+
+TEST_F(MainSearchTest, CloseBoxDuringASearchStopsItThenClosesWithoutSaving) {
+    StartOnWeb();
+    DuringSearch([&] { EXPECT_FALSE(Main().close()); });
+    Main().cmdSearch->click();
+    EXPECT_FALSE(Main().isVisible());
+    EXPECT_TRUE(Results().empty());
+    EXPECT_FALSE(tree_.Exists("c/web/_dir.htm"));
+    EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
+}
+
+TEST_F(MainSearchTest, EndItemDuringASearchStopsItThenSavesAndCloses) {
+    StartOnWeb();
+    DuringSearch([&] { Main().mExit->trigger(); });
+    Main().cmdSearch->click();
+    EXPECT_FALSE(Main().isVisible());
+    EXPECT_NE(StoredSettings().find("\"DefaultDir\"=dword:00000003"), std::string::npos);
+}
+
+TEST_F(MainSearchTest, ASelectedDriveThatCannotBeEnteredIsReportedAsFailure50) {
+    StoreSettings("\"Drives\"=\"E,\"");
+    StartProgram();
+    Main().optAllDrives->setChecked(true);
+    Main().cmdSearch->click();
+    const std::vector<SeenModal> errors = modals_.SeenNamed("");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Title, "Error 50");
+    EXPECT_EQ(errors[0].Lines, QStringList({"Error "}));
+    EXPECT_TRUE(Results().empty());
+    EXPECT_EQ(Main().cmdSearchExit->text(), "&End");
+}
+
+TEST_F(MainSearchTest, BatchEndingInSlashSSearchesEachParameterAndStaysOpen) {
+    QStringList headingsDuring;
+    modals_.OnModal = [&](QWidget& dialog) {
+        headingsDuring << Main().lblSearchTitle->text() + " " + Main().cmdSearchExit->text();
+        CloseModal(dialog);
+    };
+    const std::string missing = tree_.Path("c/nothing");
+    StartProgram({web_, missing, "/S"});
+    ASSERT_TRUE(WaitUntil([&] { return Results().size() == 2 && !Main().Searching(); }));
+    EXPECT_EQ(Results()[0].Lines, QStringList({QString::fromStdString(web_), "", "2", "0", "0"}));
+    EXPECT_EQ(Results()[1].Lines[0].toStdString(), missing);
+    EXPECT_EQ(Results()[1].Lines[1], "Directory does not exist");
+    EXPECT_EQ(headingsDuring, QStringList({"Search Batch: Stop", "Search Batch: Stop"}));
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_EQ(Main().lblSearchTitle->text(), "Search:");
+    EXPECT_EQ(Main().cmdSearchExit->text(), "&End");
+    EXPECT_EQ(Main().lblSearchCount->text(), "0");
+    EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
+}
+
+TEST_F(MainSearchTest, BatchWithoutSlashSAtTheEndStoresTheSettingsAndCloses) {
+    StartProgram({"/S", web_});
+    ASSERT_TRUE(WaitUntil([&] { return !Main().isVisible(); }));
+    EXPECT_EQ(Results().size(), 1u);
+    EXPECT_TRUE(tree_.Exists("c/web/_dir.htm"));
+    EXPECT_NE(StoredSettings().find("\"Sort\"=dword:00000001"), std::string::npos);
+}
+
+TEST_F(MainSearchTest, StartBrowserWithoutAnIndexSaysTheFileDoesNotExist) {
+    UseOpener(0);
+    StartOnWeb();
+    Main().cmdStartBrowse->click();
+    ASSERT_EQ(modals_.Seen.size(), 1u);
+    EXPECT_EQ(modals_.Seen[0].Lines, QStringList({"File \"_dir.htm\" does not exist "}));
+    EXPECT_EQ(OpenedPath(), "");
+}
+
+TEST_F(MainSearchTest, StartBrowserHandsTheIndexToTheShellAndReportsItsFailures) {
+    struct Case {
+        int Exit;
+        const char* Title; // empty: nothing is shown
+        const char* Text;
+    };
+    const Case cases[] = {
+        {0, "", ""},
+        {3, "Error Error starting Browser  No assoziation to HTM file", "Error "},
+        {2, "Error Error starting Browser ", "Error 2"},
+        {1, "Error Error starting Browser ", "Error 32"},
+    };
+    tree_.WriteFile("c/web/_dir.htm", "index");
+    for (const Case& c : cases) {
+        UseOpener(c.Exit);
+        StartOnWeb();
+        modals_.Seen.clear();
+        Main().cmdStartBrowse->click();
+        EXPECT_EQ(OpenedPath(), web_ + "/_dir.htm");
+        if (*c.Title == '\0') {
+            EXPECT_TRUE(modals_.Seen.empty()) << c.Exit;
+        } else {
+            ASSERT_EQ(modals_.Seen.size(), 1u) << c.Exit;
+            EXPECT_EQ(modals_.Seen[0].Title, c.Title);
+            EXPECT_EQ(modals_.Seen[0].Lines, QStringList({c.Text}));
+        }
+    }
+}
+
+} // namespace

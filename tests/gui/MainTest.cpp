@@ -1,0 +1,205 @@
+#include "app/ClickLabel.h"
+#include "app/DirectoryControls.h"
+#include "scan/ScanState.h"
+#include "settings/UIni.h"
+#include "support/GuiTest.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+using MainTest = GuiTest;
+
+TEST_F(MainTest, StartReplacesEveryStoredCaptionButTheFixedOnes) {
+    StartProgram();
+    const TfrmMain& w = Main();
+    const std::pair<QString, const char*> captions[] = {
+        {w.windowTitle(), "Sarnaby"},
+        {w.lblSearchCriteria->text(), "Search:"},
+        {w.txtSearchSpec->text(), "*.HTM"},
+        {w.lblSearchFound->text(), "Found files"},
+        {w.lblSearchCount->text(), "0"},
+        {w.Frame1->title(), "Directory"},
+        {w.optAllDrives->text(), "Drives"},
+        {w.optActDrive->text(), ""},
+        {w.lblActDrive->text(), "Actual drive"},
+        {w.optActDir->text(), ""},
+        {w.lblActDir->text(), "Actual directory"},
+        {w.optNetCacheDir->text(), "Cache"},
+        {w.cmdSelectCache->text(), "Cache"},
+        {w.lblSearchTitle->text(), "Search:"},
+        {w.lblSearchPath->text(), ""},
+        {w.cmdSearch->text(), "&Start"},
+        {w.cmdStartBrowse->text(), "Start Browser"},
+        {w.cmdSearchExit->text(), "&End"},
+        {w.mSetup->title(), "&Settings"},
+        {w.mOptions->text(), "&Options..."},
+        {w.mDrive->text(), "Drives..."},
+        {w.mExit->text(), "End"},
+        {w.mHelp->title(), "&Help"},
+        {w.mContent->text(), "&Content"},
+        {w.mAbout->text(), "Sarnaby Info"},
+        {w.cboBrowser->itemText(0), "Netscape Navigator 3"},
+        {w.cboBrowser->itemText(1), "Microsoft Internet Explorer"},
+        {w.cboBrowser->itemText(2), "Search Cache manual"},
+    };
+    for (const auto& [shown, expected] : captions) {
+        EXPECT_EQ(shown, expected);
+    }
+    EXPECT_TRUE(w.mRuler1->isSeparator());
+    EXPECT_TRUE(w.mRuler2->isSeparator());
+    EXPECT_FALSE(w.txtSearchSpec->isEnabled());
+    EXPECT_TRUE(modals_.Seen.empty());
+}
+
+TEST_F(MainTest, FirstStartShowsTheDefaultsAndCreatesTheSettingsKey) {
+    StartProgram();
+    const TfrmMain& w = Main();
+    EXPECT_TRUE(w.optActDir->isChecked());
+    EXPECT_EQ(w.cboBrowser->currentText(), "Netscape Navigator 3");
+    EXPECT_EQ(w.lblAllDrives->text(), "C,D,E,");
+    EXPECT_EQ(w.txtCachePath->text(), "Cache not found");
+    EXPECT_FALSE(w.txtCachePath->isEnabled());
+    EXPECT_TRUE(w.cmdSelectCache->isHidden());
+    EXPECT_EQ(SortOrder, 1);
+    EXPECT_EQ(w.dirSelectList->Directory(), std::filesystem::current_path().string());
+    EXPECT_NE(StoredSettings().find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brisquel\\Sarnaby\\Options]"),
+              std::string::npos);
+    EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
+}
+
+TEST_F(MainTest, StoredSettingsChooseScopeBrowserAndDrives) {
+    StoreSettings("\"DefaultDir\"=dword:00000002\r\n\"Cache\"=dword:00000002\r\n"
+                  "\"MCache\"=\"/my/cache\"\r\n\"Drives\"=\"D,\"");
+    StartProgram();
+    const TfrmMain& w = Main();
+    EXPECT_TRUE(w.optActDrive->isChecked());
+    EXPECT_EQ(w.cboBrowser->currentIndex(), 2);
+    EXPECT_EQ(w.txtCachePath->text(), "/my/cache");
+    EXPECT_TRUE(w.txtCachePath->isEnabled());
+    EXPECT_FALSE(w.cmdSelectCache->isHidden());
+    EXPECT_EQ(w.lblAllDrives->text(), "D,");
+}
+
+TEST_F(MainTest, BrowserBoxFillsTheCacheFieldByItsRule) {
+    StoreSettings("\"DefaultDir\"=dword:00000005\r\n\"Cache\"=dword:00000007\r\n"
+                  "\"MCache\"=\"/my/cache\"");
+    registry_.WriteFile(RegRoot::CurrentUser,
+                        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Netscape\\Netscape "
+                        "Navigator\\Cache]\r\n\"Cache Dir\"=\"/home/n/cache\"\r\n");
+    StartProgram();
+    TfrmMain& w = Main();
+    EXPECT_TRUE(w.optNetCacheDir->isChecked());
+    EXPECT_EQ(w.cboBrowser->currentIndex(), -1);
+    EXPECT_EQ(w.txtCachePath->text(), "/my/cache");
+    EXPECT_TRUE(w.txtCachePath->isEnabled());
+
+    struct Case {
+        int Choice;
+        const char* Field;
+        bool Enabled;
+    };
+    const Case cases[] = {
+        {0, "/home/n/cache", false}, {1, "Cache not found", false}, {2, "/my/cache", true}};
+    for (const Case& c : cases) {
+        w.cboBrowser->setCurrentIndex(c.Choice);
+        EXPECT_EQ(w.txtCachePath->text(), c.Field) << c.Choice;
+        EXPECT_EQ(w.txtCachePath->isEnabled(), c.Enabled) << c.Choice;
+        EXPECT_EQ(w.cmdSelectCache->isHidden(), !c.Enabled) << c.Choice;
+    }
+}
+
+TEST_F(MainTest, EndCommandsStoreTheSettingsAndClose) {
+    const std::pair<const char*, std::function<void(TfrmMain&)>> ends[] = {
+        {"00000001",
+         [](TfrmMain& w) {
+             w.optAllDrives->setChecked(true);
+             QTest::keyClick(w.dirSelectList, Qt::Key_Escape);
+         }},
+        {"00000002",
+         [](TfrmMain& w) {
+             w.optActDrive->setChecked(true);
+             w.cmdSearchExit->click();
+         }},
+        {"00000004",
+         [](TfrmMain& w) {
+             w.optNetCacheDir->setChecked(true);
+             w.mExit->trigger();
+         }},
+    };
+    for (const auto& [scope, end] : ends) {
+        StartProgram();
+        Main().cboBrowser->setCurrentIndex(1);
+        end(Main());
+        EXPECT_FALSE(Main().isVisible());
+        const std::string stored = StoredSettings();
+        EXPECT_NE(stored.find("\"DefaultDir\"=dword:" + std::string(scope)), std::string::npos)
+            << stored;
+        EXPECT_NE(stored.find("\"Cache\"=dword:00000001"), std::string::npos);
+        EXPECT_NE(stored.find("\"Sort\"=dword:00000001"), std::string::npos);
+        EXPECT_NE(stored.find("\"Fields\"=\"111\""), std::string::npos);
+        EXPECT_NE(stored.find("\"Drives\"=\"C,D,E,\""), std::string::npos);
+        EXPECT_NE(stored.find("\"MCache\"=\"\""), std::string::npos);
+    }
+}
+
+TEST_F(MainTest, CloseBoxEndsWithoutStoringAnything) {
+    StartProgram();
+    Main().optAllDrives->setChecked(true);
+    EXPECT_TRUE(Main().close());
+    EXPECT_FALSE(Main().isVisible());
+    EXPECT_EQ(StoredSettings().find("\"DefaultDir\""), std::string::npos);
+}
+
+TEST_F(MainTest, TenParametersAreTakenAndAnEleventhIsAFailedStart) {
+    std::vector<std::string> params(10, "/nothing");
+    {
+        const Program program(params);
+        EXPECT_TRUE(program.frmMain().BatchDue());
+        EXPECT_TRUE(modals_.Seen.empty());
+    }
+    params.push_back("/eleventh");
+    const Program program(params);
+    EXPECT_FALSE(program.frmMain().BatchDue());
+    ASSERT_EQ(modals_.Seen.size(), 1u);
+    EXPECT_EQ(modals_.Seen[0].Title, "Error 51");
+    EXPECT_EQ(modals_.Seen[0].Lines, QStringList({"Error "}));
+}
+
+TEST_F(MainTest, ChoosingADirectoryOrADriveResetsTheFoundCount) {
+    StartProgram();
+    TfrmMain& w = Main();
+    const std::function<void()> choices[] = {
+        [&] { w.dirSelectList->OpenDirectory(tree_.Path("c")); },
+        [&] { w.drvSelectList->ChooseDrive('D'); },
+    };
+    for (const auto& choose : choices) {
+        FoundCount = 7;
+        w.ShowFoundCount(7);
+        w.ShowSearchPath("/web");
+        choose();
+        EXPECT_EQ(FoundCount, 0);
+        EXPECT_EQ(w.lblSearchCount->text(), "0");
+        EXPECT_EQ(w.lblSearchPath->text(), "");
+    }
+    EXPECT_EQ(w.dirSelectList->Directory(), tree_.Path("d"));
+}
+
+TEST_F(MainTest, ScopeLabelsCheckTheirButtons) {
+    StartProgram();
+    TfrmMain& w = Main();
+    QTest::mouseClick(w.lblActDrive, Qt::LeftButton);
+    EXPECT_TRUE(w.optActDrive->isChecked());
+    QTest::mouseClick(w.lblActDir, Qt::LeftButton);
+    EXPECT_TRUE(w.optActDir->isChecked());
+}
+
+} // namespace

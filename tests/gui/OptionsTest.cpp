@@ -1,0 +1,111 @@
+#include "dialogs/Options.h"
+#include "common/UMessage.h"
+#include "settings/UIni.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OptionsTest : public ::testing::Test {
+  protected:
+    OptionsTest() {
+        InitMessages();
+        SortOrder = 1;
+        FieldFileName = FieldSize = FieldDate = 1;
+    }
+
+    // Which sort button is selected: 1 to 4, or 0 for none.
+    static int SelectedSort(const TfrmOptions& dialog) {
+        const QRadioButton* buttons[] = {dialog.optTitle, dialog.optFile, dialog.optSize,
+                                         dialog.optDate};
+        for (int i = 0; i < 4; ++i) {
+            if (buttons[i]->isChecked()) {
+                return i + 1;
+            }
+        }
+        return 0;
+    }
+};
+
+TEST_F(OptionsTest, CreationReplacesTheStoredCaptions) {
+    const TfrmOptions dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Options");
+    EXPECT_EQ(dialog.GroupBox1->title(), "Sort for");
+    EXPECT_EQ(dialog.optTitle->text(), "Title");
+    EXPECT_EQ(dialog.optFile->text(), "Filename");
+    EXPECT_EQ(dialog.optSize->text(), "Size");
+    EXPECT_EQ(dialog.optDate->text(), "Date");
+    EXPECT_EQ(dialog.GroupBox2->title(), "Fields");
+    EXPECT_EQ(dialog.chkFile->text(), "Filename");
+    EXPECT_EQ(dialog.chkSize->text(), "Size");
+    EXPECT_EQ(dialog.chkDate->text(), "Date");
+    EXPECT_EQ(dialog.cmdOK->text(), "OK");
+    EXPECT_EQ(dialog.cmdCancel->text(), "Cancel");
+    EXPECT_TRUE(dialog.cmdOK->isDefault());
+}
+
+TEST_F(OptionsTest, DefaultsSelectTitleAndTickEveryColumn) {
+    const TfrmOptions dialog;
+    EXPECT_EQ(SelectedSort(dialog), 1);
+    EXPECT_TRUE(dialog.chkFile->isChecked());
+    EXPECT_TRUE(dialog.chkSize->isChecked());
+    EXPECT_TRUE(dialog.chkDate->isChecked());
+}
+
+TEST_F(OptionsTest, CancelKeepsTheSettingsAndTheNextShowingLoadsThemAgain) {
+    TfrmOptions dialog;
+    dialog.show();
+    dialog.chkSize->setChecked(false);
+    dialog.optDate->setChecked(true);
+    dialog.cmdCancel->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(FieldSize, 1);
+    EXPECT_EQ(SortOrder, 1);
+
+    dialog.show();
+    EXPECT_TRUE(dialog.chkSize->isChecked());
+    EXPECT_EQ(SelectedSort(dialog), 1);
+}
+
+TEST_F(OptionsTest, OkTakesTheColumnsAndTheSortOrder) {
+    struct Case {
+        int Sort;
+        bool File, Size, Date;
+    };
+    const Case cases[] = {
+        {4, false, false, false}, {2, true, false, true}, {3, false, true, false}};
+    for (const Case& c : cases) {
+        TfrmOptions dialog;
+        dialog.show();
+        QRadioButton* buttons[] = {dialog.optTitle, dialog.optFile, dialog.optSize, dialog.optDate};
+        buttons[c.Sort - 1]->setChecked(true);
+        dialog.chkFile->setChecked(c.File);
+        dialog.chkSize->setChecked(c.Size);
+        dialog.chkDate->setChecked(c.Date);
+        dialog.cmdOK->click();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(SortOrder, c.Sort);
+        EXPECT_EQ(FieldFileName, c.File ? 1 : 0);
+        EXPECT_EQ(FieldSize, c.Size ? 1 : 0);
+        EXPECT_EQ(FieldDate, c.Date ? 1 : 0);
+    }
+}
+
+TEST_F(OptionsTest, StoredValuesOutsideTheChoicesShowNothingAndOkKeepsTheSortOrder) {
+    SortOrder = 7;
+    FieldSize = 2;
+    TfrmOptions dialog;
+    dialog.show();
+    EXPECT_EQ(SelectedSort(dialog), 0);
+    EXPECT_FALSE(dialog.chkSize->isChecked());
+    dialog.cmdOK->click();
+    EXPECT_EQ(SortOrder, 7);
+    EXPECT_EQ(FieldSize, 0);
+}
+
+} // namespace

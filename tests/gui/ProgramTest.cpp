@@ -1,0 +1,70 @@
+#include "support/GuiTest.h"
+
+#include <QLabel>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+using ProgramTest = GuiTest;
+
+struct ProgramRun {
+    int Status;
+    std::string Output;
+};
+
+// Runs the built program through the shell with Environment before it (VAR=value or -u VAR).
+ProgramRun RunProgram(const std::string& Environment, const std::string& Arguments) {
+    const std::string command =
+        "env " + Environment + " '" + std::string(SARNABY_EXE) + "' " + Arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        output += buffer;
+    }
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+const char* const NoDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
+
+TEST_F(ProgramTest, WithoutADisplayTheProgramSuggestsTheConsole) {
+    const ProgramRun run = RunProgram(NoDisplay, "");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Output.find("--console"), std::string::npos) << run.Output;
+}
+
+TEST_F(ProgramTest, ConsoleModeNeedsNoDisplay) {
+    const ProgramRun run = RunProgram(NoDisplay, "--version");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Output, "Sarnaby 2.0.1\n");
+}
+
+TEST_F(ProgramTest, BatchRunOfTheProgramIndexesClosesItsResultByTimerAndEnds) {
+    tree_.WriteFile("c/web/a.htm", "<html><title>Alpha</title></html>\n");
+    const ProgramRun run =
+        RunProgram("QT_QPA_PLATFORM=offscreen SARNABY_REGISTRY_DIR='" + registry_.Dir() + "'",
+                   "'" + tree_.Path("c/web") + "'");
+    EXPECT_EQ(run.Status, 0) << run.Output;
+    EXPECT_TRUE(tree_.Exists("c/web/_dir.htm"));
+    EXPECT_NE(StoredSettings().find("\"Sort\"=dword:00000001"), std::string::npos);
+}
+
+TEST_F(ProgramTest, BatchStartsOnlyOnceTheMainWindowIsOnScreen) {
+    tree_.MakeDir("c/web");
+    std::vector<bool> mainShownAtResult;
+    modals_.OnModal = [&](QWidget& dialog) {
+        mainShownAtResult.push_back(Main().isVisible());
+        CloseModal(dialog);
+    };
+    program_ = std::make_unique<Program>(std::vector<std::string>{tree_.Path("c/web"), "/S"});
+    WaitUntil([] { return false; }, 50);
+    EXPECT_TRUE(mainShownAtResult.empty());
+    program_->Start();
+    ASSERT_TRUE(WaitUntil([&] { return !mainShownAtResult.empty(); }));
+    EXPECT_EQ(mainShownAtResult, std::vector<bool>({true}));
+}
+
+} // namespace

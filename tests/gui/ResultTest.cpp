@@ -1,0 +1,65 @@
+#include "dialogs/Result.h"
+#include "common/UMessage.h"
+#include "index/UIndex.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ResultTest : public ::testing::Test {
+  protected:
+    ResultTest() {
+        InitMessages();
+        NewIndexCount = 3;
+        ChangedIndexCount = 12;
+        DeletedIndexCount = 0;
+    }
+};
+
+TEST_F(ResultTest, ShowingPutsCaptionsAndTheRunCountersBesideTheDirectory) {
+    TfrmResult dialog;
+    EXPECT_EQ(dialog.txtResultCreateVal->text(), "0");
+    dialog.SetResultDirectory("/web/docs", "Directory does not exist");
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Status ");
+    EXPECT_EQ(dialog.lblResultDir->text(), "Sarnaby ");
+    EXPECT_EQ(dialog.lblResultDirVal->text(), "/web/docs");
+    EXPECT_EQ(dialog.lblResultErrMsg->text(), "Directory does not exist");
+    EXPECT_EQ(dialog.lblResultCreate->text(), "new: ");
+    EXPECT_EQ(dialog.lblResultChange->text(), "changed: ");
+    EXPECT_EQ(dialog.lblResultDelete->text(), "deleted: ");
+    EXPECT_EQ(dialog.txtResultCreateVal->text(), "3");
+    EXPECT_EQ(dialog.txtResultChangeVal->text(), "12");
+    EXPECT_EQ(dialog.txtResultDeleteVal->text(), "0");
+    EXPECT_FALSE(dialog.txtResultCreateVal->isEnabled());
+}
+
+TEST_F(ResultTest, ClosesItselfByItsThreeSecondTimer) {
+    TfrmResult dialog;
+    EXPECT_EQ(dialog.ResultShow->interval(), 3000);
+    // Only a dialog that never closes by itself reaches this guard.
+    bool closedByGuard = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        closedByGuard = true;
+        dialog.reject();
+    });
+    guard.start(10000);
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_FALSE(closedByGuard);
+    EXPECT_FALSE(dialog.ResultShow->isActive());
+}
+
+TEST_F(ResultTest, CloseBoxClosesAtOnceAndStopsTheTimer) {
+    TfrmResult dialog;
+    QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.ResultShow->isActive());
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include "dialogs/Select.h"
+#include "app/DirectoryControls.h"
+#include "common/UMessage.h"
+#include "settings/UIni.h"
+#include "support/TempTree.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class SelectTest : public ::testing::Test {
+  protected:
+    SelectTest() {
+        InitMessages();
+        ManualCacheDir = "/cache/before";
+        tree_.MakeDir("cache/sub");
+    }
+
+    TempTree tree_;
+};
+
+TEST_F(SelectTest, OkRightAfterTheFirstOpeningTakesTheWorkingDirectory) {
+    TfrmSelect dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Search Cache");
+    EXPECT_EQ(dialog.cmdSelectCacheOK->text(), "OK");
+    EXPECT_EQ(dialog.cmdSelectCacheCancel->text(), "Cancel");
+    dialog.show();
+    dialog.cmdSelectCacheOK->click();
+    EXPECT_EQ(ManualCacheDir, std::filesystem::current_path().string());
+}
+
+TEST_F(SelectTest, OkTakesTheOpenDirectoryNotTheHighlightedOne) {
+    TfrmSelect dialog;
+    dialog.dirSelectCache->OpenDirectory(tree_.Path("cache"));
+    dialog.dirSelectCache->setCurrentItem(
+        dialog.dirSelectCache->findItems("sub", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    dialog.cmdSelectCacheOK->click();
+    EXPECT_EQ(ManualCacheDir, tree_.Path("cache"));
+}
+
+TEST_F(SelectTest, CancelKeepsTheSettingAndTheNextShowingKeepsTheList) {
+    TfrmSelect dialog;
+    dialog.show();
+    dialog.dirSelectCache->OpenDirectory(tree_.Path("cache/sub"));
+    dialog.cmdSelectCacheCancel->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(ManualCacheDir, "/cache/before");
+    dialog.show();
+    EXPECT_EQ(dialog.dirSelectCache->Directory(), tree_.Path("cache/sub"));
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#include "support/GuiTest.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <sys/stat.h>
+
+namespace {
+
+std::string DriveSetting(const TempTree& tree) {
+    tree.MakeDir("c");
+    tree.MakeDir("d");
+    return "C=" + tree.Path("c") + ";D=" + tree.Path("d") + ";E=" + tree.Path("missing");
+}
+
+} // namespace
+
+GuiTest::GuiTest() : drives_(DriveSetting(tree_).c_str()) {}
+
+GuiTest::~GuiTest() {
+    program_.reset();
+}
+
+Program& GuiTest::StartProgram(const std::vector<std::string>& Params) {
+    program_.reset();
+    program_ = std::make_unique<Program>(Params);
+    program_->Start();
+    return *program_;
+}
+
+std::string GuiTest::StoredSettings() const {
+    return registry_.ReadFile(RegRoot::LocalMachine);
+}
+
+void GuiTest::StoreSettings(const std::string& Values) const {
+    registry_.WriteFile(RegRoot::LocalMachine,
+                        "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brisquel\\Sarnaby\\Options]"
+                        "\r\n" +
+                            Values + "\r\n");
+}
+
+void GuiTest::UseOpener(int ExitStatus) {
+    const std::string opener =
+        tree_.WriteFile("opener", "#!/bin/sh\nprintf '%s' \"$1\" > '" + tree_.Path("opened") +
+                                      "'\nexit " + std::to_string(ExitStatus) + "\n");
+    ::chmod(opener.c_str(), 0755);
+    opener_.reset();
+    opener_ = std::make_unique<ScopedEnv>("SARNABY_OPEN_COMMAND", opener.c_str());
+}
+
+std::string GuiTest::OpenedPath() const {
+    return tree_.ReadFile("opened");
+}
+
+bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!Condition()) {
+        if (clock.elapsed() > TimeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}

@@ -1,0 +1,55 @@
+// The fixture of the window tests: a fresh registry store, drives C and D in a temporary
+// tree (E names a directory that does not exist), and a watcher that closes modal windows.
+#pragma once
+
+#include "app/Program.h"
+#include "support/ModalWatcher.h"
+#include "support/ScopedEnv.h"
+#include "support/TempRegistry.h"
+#include "support/TempTree.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Failure messages show Qt texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Lets events run until Condition holds; false when it still does not after TimeoutMs.
+bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 15000);
+
+class GuiTest : public ::testing::Test {
+  protected:
+    GuiTest();
+    ~GuiTest() override;
+
+    // Creates the program's windows (reading the settings and the parameters) and shows the
+    // main window.
+    Program& StartProgram(const std::vector<std::string>& Params = {});
+    TfrmMain& Main() const { return program_->frmMain(); }
+
+    // The settings store of HKEY_LOCAL_MACHINE as text.
+    std::string StoredSettings() const;
+    // Writes values into the settings key before the program starts: lines such as
+    // "\"Sort\"=dword:00000002".
+    void StoreSettings(const std::string& Values) const;
+    // An opener for SARNABY_OPEN_COMMAND that records its argument in OpenedPath() and exits
+    // with ExitStatus.
+    void UseOpener(int ExitStatus);
+    std::string OpenedPath() const;
+
+    TempTree tree_;
+    TempRegistry registry_;
+    ScopedDriveSetting drives_;
+    ModalWatcher modals_;
+    std::unique_ptr<ScopedEnv> opener_;
+    std::unique_ptr<Program> program_;
+};
