@@ -31,6 +31,8 @@ class DirectoryList : public QTreeWidget {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Every entry is always shown: no branch marks to fold or unfold.
+    void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 
   private:
     void OpenItem(QTreeWidgetItem* item);

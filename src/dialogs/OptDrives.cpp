@@ -18,7 +18,7 @@ TfrmOptDrive::TfrmOptDrive(QWidget* parent) : QDialog(parent) {
     lstDrives->setObjectName(QStringLiteral("lstDrives"));
     // Each click or space toggles one drive; there is no range selection.
     lstDrives->setSelectionMode(QAbstractItemView::MultiSelection);
-    lstDrives->setFixedWidth(180);
+    lstDrives->setFixedSize(180, 150);
     layout->addWidget(lstDrives);
 
     cmdDriveClose = new QPushButton(QStringLiteral("OK"), this);
