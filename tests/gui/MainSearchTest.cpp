@@ -26,7 +26,8 @@ class MainSearchTest : public GuiTest {
         Main().dirSelectList->OpenDirectory(web_);
     }
 
-    // Runs Action once the search has begun: at the walk's first look at pending events.
+    // Runs Action once the search has begun (a batch run: once it is due): at the walk's first
+    // look at pending events.
     void DuringSearch(const std::function<void()>& Action) {
         QTimer::singleShot(0, &Main(), Action);
     }
@@ -44,6 +45,7 @@ TEST_F(MainSearchTest, StartIndexesTheCheckedDirectoryAndShowsTheResult) {
     EXPECT_TRUE(tree_.Exists("c/web/_dir.htm"));
     EXPECT_TRUE(tree_.Exists("c/web/docs/_dir.htm"));
     EXPECT_EQ(Main().lblSearchCount->text(), "2");
+    EXPECT_EQ(Main().lblSearchPath->text().toStdString(), web_);
     EXPECT_EQ(Main().cmdSearchExit->text(), "&End");
 
     // The second search rewrites the same pages, and the count starts again from 0.
@@ -152,6 +154,17 @@ TEST_F(MainSearchTest, BatchWithoutSlashSAtTheEndStoresTheSettingsAndCloses) {
     EXPECT_EQ(Results().size(), 1u);
     EXPECT_TRUE(tree_.Exists("c/web/_dir.htm"));
     EXPECT_NE(StoredSettings().find("\"Sort\"=dword:00000001"), std::string::npos);
+}
+
+TEST_F(MainSearchTest, CloseBoxDuringABatchRunSearchesNoFurtherParameter) {
+    tree_.WriteFile("c/other/c.htm", "<html><title>Gamma</title></html>\n");
+    program_ = std::make_unique<Program>(std::vector<std::string>{web_, tree_.Path("c/other")});
+    program_->Start();
+    DuringSearch([&] { Main().close(); });
+    ASSERT_TRUE(WaitUntil([&] { return !Main().isVisible(); }));
+    EXPECT_TRUE(Results().empty());
+    EXPECT_FALSE(tree_.Exists("c/other/_dir.htm"));
+    EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
 }
 
 TEST_F(MainSearchTest, StartBrowserWithoutAnIndexSaysTheFileDoesNotExist) {
