@@ -8,6 +8,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
     const std::vector<std::string> params(argv + 1, argv + argc);
     if (WantsConsole(params)) {
         return RunConsole(params);
@@ -19,7 +20,6 @@ int main(int argc, char** argv) {
                    stderr);
         return 2;
     }
-    std::setlocale(LC_ALL, "");
     // The parameters belong to the batch run; Qt is given none to interpret.
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
