@@ -27,7 +27,8 @@ TEST(EncodeUrlPathTest, Cases) {
         const char* address;
     } cases[] = {
         {"/home/web/a.htm", "/home/web/a.htm"},
-        {"azAZ09/\\:._-~!$'()*+,;=@", "azAZ09/\\:._-~!$'()*+,;=@"},
+        {"azAZ09/:._-~!$'()*+,;=@", "azAZ09/:._-~!$'()*+,;=@"},
+        {"/web/a\\b.htm", "/web/a%5Cb.htm"},
         {"/a b#c%d?e", "/a%20b%23c%25d%3Fe"},
         {"\"<>&", "%22%3C%3E%26"},
         {"\xe4\xff\x7f\x01", "%E4%FF%7F%01"},

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <new>
 #include <sys/stat.h>
 #include <vector>
 
@@ -26,6 +27,17 @@ std::vector<std::string> LoadedLines() {
 int RefusedOpen(const char*, int, mode_t) {
     errno = EACCES;
     return -1;
+}
+
+// What the reading loop meets when a page is too large to hold in memory.
+ssize_t ExhaustedMemoryRead(int, void*, size_t) {
+    throw std::bad_alloc();
+}
+
+int ClosedDescriptors = 0;
+int CountingClose(int fd) {
+    ++ClosedDescriptors;
+    return ::close(fd);
 }
 
 int FailingRename(const char*, const char*) {
@@ -145,6 +157,18 @@ TEST_F(UHtmTest, UnreadablePagesAreReportedLoadFailures) {
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 1");
     EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Load " + fifo);
     EXPECT_EQ(frontEnd.Errors[3].Body, "Error: Load " + page);
+}
+
+TEST_F(UHtmTest, APageTooLargeToHoldIsAReportedLoadFailureAndItsFileIsClosed) {
+    const std::string page = tree.WriteFile("huge.htm", "<title>x</title>");
+    Fs().Read = ExhaustedMemoryRead;
+    Fs().Close = CountingClose;
+    ClosedDescriptors = 0;
+    EXPECT_EQ(LoadPage(page), -1);
+    EXPECT_EQ(ClosedDescriptors, 1);
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 1");
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Load " + page);
 }
 
 TEST_F(UHtmTest, GetPageTitleCases) {

@@ -6,7 +6,9 @@ bool KeptInAddress(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
         return true;
     }
-    return std::string_view("/\\:._-~!$'()*+,;=@").find(static_cast<char>(c)) !=
+    // A backslash is a plain character of a Linux name, but browsers read it as '/' in a
+    // file address, so it is encoded too.
+    return std::string_view("/:._-~!$'()*+,;=@").find(static_cast<char>(c)) !=
            std::string_view::npos;
 }
 

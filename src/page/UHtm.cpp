@@ -19,6 +19,8 @@ constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 constexpr char EndOfFile = '\x1a'; // Ctrl-Z: nothing after it belongs to the file
 
+constexpr std::size_t LargePageBuffer = 16 * 1024 * 1024;
+
 // The bytes of the page loaded last. Its size only grows, so loading allocates nothing once
 // it has met the largest page.
 std::string PageBuffer;
@@ -158,6 +160,10 @@ std::string UpRow(const std::string& ParentPath, const std::string& ParentTitle)
 } // namespace
 
 int LoadPage(const std::string& FileName) {
+    // One huge page must not keep its memory for the rest of the run.
+    if (PageBuffer.size() > LargePageBuffer) {
+        std::string().swap(PageBuffer);
+    }
     std::size_t length = 0;
     const bool read = ReadLeadingLines(FileName, PageBuffer, length, MaxPageLines);
     // Even after a failure the lines must be views of the bytes now in the buffer.

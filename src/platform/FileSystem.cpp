@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,23 +101,28 @@ bool ReadFileInto(const std::string& path, std::string& buffer, std::size_t& len
     }
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    while (ok) {
-        if (buffer.size() - length < ChunkSize) {
-            buffer.resize(std::max(buffer.size() * 2, length + ChunkSize));
+    try {
+        while (ok) {
+            if (buffer.size() - length < ChunkSize) {
+                buffer.resize(std::max(buffer.size() * 2, length + ChunkSize));
+            }
+            const ssize_t got = Fs().Read(fd, buffer.data() + length, buffer.size() - length);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            const std::string_view chunk(buffer.data() + length, static_cast<std::size_t>(got));
+            length += chunk.size();
+            if (Enough(chunk)) {
+                break;
+            }
         }
-        const ssize_t got = Fs().Read(fd, buffer.data() + length, buffer.size() - length);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        const std::string_view chunk(buffer.data() + length, static_cast<std::size_t>(got));
-        length += chunk.size();
-        if (Enough(chunk)) {
-            break;
-        }
+    } catch (const std::bad_alloc&) {
+        // A file too large to hold is a file that cannot be read, and its descriptor is closed.
+        ok = false;
     }
     return (Fs().Close(fd) == 0) && ok;
 }
