@@ -131,11 +131,11 @@ void TfrmMain::ApplyCacheFieldRule() {
     if (choice == NetscapeCache || choice == IECache) {
         const std::string cache =
             choice == NetscapeCache ? ReadNetscapeCacheDir() : ReadIECacheDir();
-        txtCachePath->setText(ToQt(cache.empty() ? GetMsg(1) : cache));
+        SetCacheFieldText(cache.empty() ? GetMsg(1) : cache);
         txtCachePath->setEnabled(false);
         cmdSelectCache->hide();
     } else {
-        txtCachePath->setText(ToQt(ManualCacheDir));
+        SetCacheFieldText(ManualCacheDir);
         txtCachePath->setEnabled(true);
         cmdSelectCache->show();
     }
@@ -160,11 +160,31 @@ void TfrmMain::dirSelectListChange() {
     ResetFoundCount();
 }
 
+void TfrmMain::SetCacheFieldText(const std::string& Text) {
+    cacheFieldBytes_ = Text;
+    txtCachePath->setText(ToQt(Text));
+}
+
+std::string TfrmMain::CacheFieldText() const {
+    const QString shown = txtCachePath->text();
+    return shown == ToQt(cacheFieldBytes_) ? cacheFieldBytes_ : FromQt(shown);
+}
+
+int32_t TfrmMain::CheckedScopeNumber() const {
+    if (optActDrive->isChecked()) {
+        return 2;
+    }
+    if (optActDir->isChecked()) {
+        return 3;
+    }
+    return optNetCacheDir->isChecked() ? 4 : 1;
+}
+
 void TfrmMain::WriteSettings() {
     WriteIndexFields(FieldFileName, FieldSize, FieldDate);
     WriteManualCacheDir();
     WriteSortOrder(SortOrder);
-    WriteDefaultScope(static_cast<int32_t>(CurrentScopeChoice().Scope));
+    WriteDefaultScope(CheckedScopeNumber());
     WriteBrowserChoice(cboBrowser->currentIndex());
     WriteSelectedDrives(SelectedDrives);
 }

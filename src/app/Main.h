@@ -143,6 +143,12 @@ class TfrmMain : public QMainWindow {
     void CheckDefaultScope(int32_t Scope);
     void FillBrowserBox(int32_t Choice);
     void ApplyCacheFieldRule();
+    // The cache field keeps the bytes of a path the program put there, so a folder name that
+    // is not valid in the locale's encoding survives the round trip through the field.
+    void SetCacheFieldText(const std::string& Text);
+    std::string CacheFieldText() const;
+    // The number of the checked scope button: 1, unless another one is checked.
+    int32_t CheckedScopeNumber() const;
     void ResetFoundCount();
     void WriteSettings();
     // Stops the running walk and closes the window once the search has returned.
@@ -150,6 +156,7 @@ class TfrmMain : public QMainWindow {
     void FinishPendingClose();
 
     std::vector<std::string> params_;
+    std::string cacheFieldBytes_;
     MainDialogs dialogs_;
     bool batchDue_ = false;
     bool searching_ = false;

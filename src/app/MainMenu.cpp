@@ -77,6 +77,6 @@ void TfrmMain::lblActDirClick() {
 void TfrmMain::cmdSelectCacheClick() {
     ShowCentredDialog(*dialogs_.frmSelect);
     if (!ManualCacheDir.empty()) {
-        txtCachePath->setText(ToQt(ManualCacheDir));
+        SetCacheFieldText(ManualCacheDir);
     }
 }

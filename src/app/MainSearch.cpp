@@ -53,7 +53,7 @@ ScopeChoice TfrmMain::CurrentScopeChoice() const {
     choice.Drive = drvSelectList->Drive();
     choice.Directory = dirSelectList->Directory();
     choice.Browser = cboBrowser->currentIndex();
-    choice.CachePath = FromQt(txtCachePath->text());
+    choice.CachePath = CacheFieldText();
     return choice;
 }
 

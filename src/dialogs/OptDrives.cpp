@@ -6,15 +6,33 @@
 #include "settings/UIni.h"
 
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+namespace {
+
+// A multiple-selection list in which a drag selects nothing more: each click toggles one item.
+class ToggleList : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+
+  protected:
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (event->buttons() == Qt::NoButton) {
+            QListWidget::mouseMoveEvent(event);
+        }
+    }
+};
+
+} // namespace
 
 TfrmOptDrive::TfrmOptDrive(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     SetDialogFrame(*this, *layout, "frmOptDrive", QStringLiteral("Laufwerke"));
 
-    lstDrives = new QListWidget(this);
+    lstDrives = new ToggleList(this);
     lstDrives->setObjectName(QStringLiteral("lstDrives"));
     // Each click or space toggles one drive; there is no range selection.
     lstDrives->setSelectionMode(QAbstractItemView::MultiSelection);

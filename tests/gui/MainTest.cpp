@@ -151,6 +151,27 @@ TEST_F(MainTest, EndCommandsStoreTheSettingsAndClose) {
     }
 }
 
+TEST_F(MainTest, TheCacheFieldKeepsTheBytesOfAFolderNameOutsideTheLocaleEncoding) {
+    StoreSettings("\"DefaultDir\"=dword:00000004\r\n\"Cache\"=dword:00000002\r\n"
+                  "\"MCache\"=\"/tmp/caf\xe9\"");
+    StartProgram();
+    TfrmMain& w = Main();
+    EXPECT_EQ(w.CurrentScopeChoice().CachePath, "/tmp/caf\xe9");
+    w.txtCachePath->setText("/typed/by/hand");
+    EXPECT_EQ(w.CurrentScopeChoice().CachePath, "/typed/by/hand");
+}
+
+TEST_F(MainTest, WithNoScopeButtonCheckedTheEndCommandStoresTheDrivesScope) {
+    StartProgram();
+    TfrmMain& w = Main();
+    for (QRadioButton* button : {w.optAllDrives, w.optActDrive, w.optActDir, w.optNetCacheDir}) {
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+    }
+    w.mExit->trigger();
+    EXPECT_NE(StoredSettings().find("\"DefaultDir\"=dword:00000001"), std::string::npos);
+}
+
 TEST_F(MainTest, CloseBoxEndsWithoutStoringAnything) {
     StartProgram();
     Main().optAllDrives->setChecked(true);

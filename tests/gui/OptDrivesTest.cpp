@@ -2,7 +2,9 @@
 #include "common/UMessage.h"
 #include "settings/UIni.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -38,6 +40,25 @@ class OptDrivesTest : public ::testing::Test {
                           list->visualItemRect(list->item(row)).center());
     }
 };
+
+TEST_F(OptDrivesTest, ADragOverSeveralDrivesTogglesOnlyTheFirst) {
+    AvailableDrives = "C,D,E,F,";
+    SelectedDrives = "";
+    TfrmOptDrive dialog;
+    dialog.show();
+    QListWidget* list = dialog.lstDrives;
+    const auto centreOf = [&](int row) { return list->visualItemRect(list->item(row)).center(); };
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, centreOf(0));
+    for (int row = 1; row < 4; ++row) {
+        QMouseEvent move(QEvent::MouseMove, centreOf(row),
+                         list->viewport()->mapToGlobal(centreOf(row)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+    }
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, centreOf(3));
+    EXPECT_EQ(Selected(dialog), QStringList({"C"}));
+    EXPECT_EQ(SelectedDrives, "C,");
+}
 
 TEST_F(OptDrivesTest, ListsTheAvailableDrivesAndSelectsTheChosenOnes) {
     AvailableDrives = "C,D,F,";
