@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
@@ -95,13 +93,13 @@ TEST_F(BatchTest, AllInLowerCaseSearchesTheSelectedDrives) {
 
 TEST_F(BatchTest, ARelativeDirectoryIsTakenFromTheWorkingDirectoryAndShownAsTyped) {
     WritePage("web/page.htm");
-    const std::string before = std::filesystem::current_path();
-    ASSERT_EQ(::chdir(tree.Root().c_str()), 0);
-    const bool closes = RunBatchWith({"web"});
-    ASSERT_EQ(::chdir(before.c_str()), 0);
-    EXPECT_TRUE(closes);
+    WritePage("earlier/web/page.htm");
+    EnterTopDir(tree.Path("earlier")); // the directory of a previous search
+    const ScopedWorkingDirectory workingDirectory(tree.Root());
+    EXPECT_TRUE(RunBatchWith({"web"}));
     EXPECT_EQ(ResultDirectories(), Names{"web"});
     EXPECT_TRUE(tree.Exists("web/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("earlier/web/_dir.htm"));
 }
 
 TEST_F(BatchTest, CancellingEndsTheBatchAfterTheRunningWalk) {

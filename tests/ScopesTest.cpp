@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -111,6 +113,34 @@ TEST_F(ScopesTest, CurrentDirectoryAndDriveNameTheirTopInTheResult) {
     ASSERT_EQ(frontEnd.Results.size(), 2u);
     EXPECT_EQ(frontEnd.Results[1].Directory, tree.Path("d"));
     EXPECT_TRUE(tree.Exists("d/_dir.htm")) << "the top gets an index without pages";
+}
+
+TEST_F(ScopesTest, RelativeTopDirectoriesAreTakenFromTheWorkingDirectory) {
+    // Each name is found both in the working directory and below the previous walk's top.
+    for (const std::string base : {"", "earlier/"}) {
+        WritePage(base + "web/page.htm");
+        WritePage(base + "cache/one/page.htm");
+    }
+    WriteCacheStore(1, {"one"});
+    const ScopedWorkingDirectory workingDirectory(tree.Root());
+    const struct {
+        std::function<void()> Scope;
+        const char* top;
+    } cases[] = {
+        {[] { ScanCurrentDirectory("web"); }, "web"},
+        {[] { ScanCache(ManualCache, "web"); }, "web"},
+        {[] { ScanCache(IECache, "cache"); }, "cache"}, // the folders leave SearchDir below it
+    };
+    for (const auto& c : cases) {
+        frontEnd.Results.clear();
+        EnterTopDir(tree.Path("earlier"));
+        ASSERT_NO_THROW(c.Scope()) << c.top;
+        ASSERT_EQ(frontEnd.Results.size(), 1u) << c.top;
+        EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path(c.top));
+        EXPECT_TRUE(tree.Exists(std::string(c.top) + "/_dir.htm")) << c.top;
+    }
+    EXPECT_FALSE(tree.Exists("earlier/web/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("earlier/cache/_dir.htm"));
 }
 
 TEST_F(ScopesTest, FolderCacheGivesOneIndexOfAllFoldersAtTheTop) {

@@ -11,6 +11,8 @@
 #include "scan/Walk.h"
 #include "settings/UIni.h"
 
+#include <filesystem>
+
 int DrivePos = 1;
 
 namespace {
@@ -69,7 +71,11 @@ std::string NextScanDrive() {
 
 void EnterTopDir(const std::string& Dir) {
     ForgetListings();
-    if (!EnterDir(Dir)) {
+    // Taken from the working directory, as the scopes checked it, not from SearchDir, which
+    // still names the directory of the previous walk.
+    std::error_code ignored;
+    const std::string full = Dir.empty() ? Dir : std::filesystem::absolute(Dir, ignored).string();
+    if (!EnterDir(full)) {
         throw ScopeFailure("cannot enter the directory " + Dir);
     }
 }

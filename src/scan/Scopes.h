@@ -21,8 +21,8 @@ extern int DrivePos; // position of the next drive letter in SelectedDrives: 1, 
 std::string FirstScanDrive();
 std::string NextScanDrive();
 
-// Makes Dir the current directory as the top of a new walk, listed afresh. Throws
-// ScopeFailure when it cannot be entered.
+// Makes Dir (a full path, or a path relative to the working directory) the current directory
+// as the top of a new walk, listed afresh. Throws ScopeFailure when it cannot be entered.
 void EnterTopDir(const std::string& Dir);
 
 void ScanAllDrives();
