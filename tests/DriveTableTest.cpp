@@ -159,6 +159,20 @@ TEST(DriveTableTest, TheSettingReplacesTheTable) {
     EXPECT_EQ(DriveOfPath("/home"), 'C');
 }
 
+TEST(DriveTableTest, ARootOfTheSettingIsTakenAsTheSystemReportsIt) {
+    TempTree tree;
+    tree.MakeDir("real/data");
+    std::filesystem::create_directory_symlink(tree.Path("real/data"), tree.Path("ldata"));
+    const std::string setting =
+        "C=/;D=" + tree.Path("ldata/./") + ";E=" + tree.Root() + "//ldata/..;F=/no/such/dir/../x/";
+    ScopedDriveSetting drives(setting.c_str());
+    EXPECT_EQ(DriveRoot('D'), tree.Path("real/data"));
+    EXPECT_EQ(DriveRoot('E'), tree.Path("real")) << "'..' after a link leaves the link's target";
+    EXPECT_EQ(DriveRoot('F'), "/no/such/dir/../x") << "a root that does not exist stays as written";
+    EXPECT_TRUE(IsForeignMountPoint(tree.Path("real/data"), tree.Path("real")));
+    EXPECT_EQ(DriveOfPath(tree.Path("real/data/page.htm")), 'D');
+}
+
 TEST(DriveTableTest, APathOutsideEveryDriveHasNoLetter) {
     ScopedDriveSetting setting("D=/mnt/data");
     EXPECT_EQ(DriveOfPath("/home"), '\0');

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +142,36 @@ TEST_F(ScopesTest, RelativeTopDirectoriesAreTakenFromTheWorkingDirectory) {
     }
     EXPECT_FALSE(tree.Exists("earlier/web/_dir.htm"));
     EXPECT_FALSE(tree.Exists("earlier/cache/_dir.htm"));
+}
+
+TEST_F(ScopesTest, ATopDirectoryIsTheOneTheSystemFindsThroughLinks) {
+    // lnk leads to real/inner, so lnk/../x is real/x, and not the x beside lnk.
+    WritePage("real/x/page.htm");
+    WritePage("x/page.htm");
+    tree.MakeDir("real/inner");
+    ASSERT_EQ(::symlink(tree.Path("real/inner").c_str(), tree.Path("lnk").c_str()), 0);
+    ScanCurrentDirectory(tree.Path("lnk/../x"));
+    ASSERT_EQ(frontEnd.Results.size(), 1u);
+    EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("real/x"));
+    EXPECT_TRUE(tree.Exists("real/x/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("x/_dir.htm"));
+}
+
+TEST_F(ScopesTest, AnotherDrivesRootIsNotWalkedHoweverTheTopIsWritten) {
+    UseDrives("C=" + tree.Path("c") + ";D=" + tree.Path("c/d"));
+    WritePage("c/d/page.htm");
+    WritePage("c/own/page.htm");
+    ASSERT_EQ(::symlink(tree.Path("c").c_str(), tree.Path("lc").c_str()), 0);
+    for (const std::string& top :
+         {tree.Path("lc"), tree.Path("lc/"), "/" + tree.Path("./c"), tree.Path("c//")}) {
+        frontEnd.Results.clear();
+        ResetPrevEntries();
+        ScanCurrentDirectory(top);
+        ASSERT_EQ(frontEnd.Results.size(), 1u) << top;
+        EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("c")) << top;
+        EXPECT_EQ(ReadIndexRows(IndexOf("c")).SubDirs, Names{IndexOf("c/own")}) << top;
+        EXPECT_FALSE(tree.Exists("c/d/_dir.htm")) << top;
+    }
 }
 
 TEST_F(ScopesTest, FolderCacheGivesOneIndexOfAllFoldersAtTheTop) {

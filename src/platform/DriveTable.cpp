@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -89,10 +90,9 @@ bool FlagFileSaysOne(const std::string& path) {
 
 // A partition has no flag of its own; its parent disk's directory lies one level up.
 bool IsRemovableDevice(const std::string& source, const std::string& sysClassBlock) {
-    std::string device = source;
-    if (char* resolved = ::realpath(source.c_str(), nullptr); resolved != nullptr) {
-        device = resolved;
-        std::free(resolved);
+    std::string device = CanonicalPath(source);
+    if (device.empty()) {
+        device = source;
     }
     const std::string deviceDir = sysClassBlock + "/" + device.substr(device.rfind('/') + 1);
     struct stat info {};
@@ -154,8 +154,15 @@ bool ParseDrivePart(std::string_view part, Drive& drive) {
         }
     }
     drive.Root = WithoutTrailingSlash(std::string(root));
-    return drive.Letter >= 'A' && drive.Letter <= 'Z' && !drive.Root.empty() &&
-           drive.Root.front() == '/';
+    if (drive.Letter < 'A' || drive.Letter > 'Z' || drive.Root.empty() ||
+        drive.Root.front() != '/') {
+        return false;
+    }
+    // The walks meet the root by its canonical path, as the system reports it.
+    if (std::string canonical = CanonicalPath(drive.Root); !canonical.empty()) {
+        drive.Root = std::move(canonical);
+    }
+    return true;
 }
 
 // The table and the two sets the walks look up for every directory they meet.

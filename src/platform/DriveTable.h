@@ -53,5 +53,6 @@ std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& Mounts,
 
 // The drives of a SARNABY_DRIVES text such as "C=/;D=/mnt/data;E=/media/cd:cdrom": a root
 // may end in ":fixed" (the default), ":remote", ":removable", ":cdrom" or ":ramdisk".
-// Parts that name no letter A to Z or no absolute root are left out.
+// Parts that name no letter A to Z or no absolute root are left out. A root that exists is
+// taken as the system reports it (links, "." and ".." resolved).
 std::vector<Drive> ParseDriveSetting(const std::string& Setting);

@@ -6,12 +6,11 @@
 #include "index/UIndex.h"
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
+#include "platform/FileSystem.h"
 #include "scan/Batch.h"
 #include "scan/ScanState.h"
 #include "scan/Walk.h"
 #include "settings/UIni.h"
-
-#include <filesystem>
 
 int DrivePos = 1;
 
@@ -71,11 +70,10 @@ std::string NextScanDrive() {
 
 void EnterTopDir(const std::string& Dir) {
     ForgetListings();
-    // Taken from the working directory, as the scopes checked it, not from SearchDir, which
-    // still names the directory of the previous walk.
-    std::error_code ignored;
-    const std::string full = Dir.empty() ? Dir : std::filesystem::absolute(Dir, ignored).string();
-    if (!EnterDir(full)) {
+    // As the system reports it: taken from the working directory, as the scopes checked it (not
+    // from SearchDir, the previous walk's), with links and ".." resolved, so that SearchDir and
+    // the drive the walk is on are those of the directory really entered.
+    if (!EnterDir(CanonicalPath(Dir))) {
         throw ScopeFailure("cannot enter the directory " + Dir);
     }
 }
