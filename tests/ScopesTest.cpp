@@ -59,6 +59,25 @@ TEST_F(ScopesTest, DriveRootsComeFromTheSelectedLettersInTheirOrder) {
     EXPECT_EQ(FirstScanDrive(), "");
 }
 
+TEST_F(ScopesTest, TheFirstSelectedDriveIsToldWithoutMovingTheDrivePosition) {
+    UseTwoDrives();
+    SelectedDrives = "D,C,";
+    DrivePos = 3;
+    EXPECT_EQ(FirstSelectedDriveRoot(), tree.Path("d"));
+    EXPECT_EQ(DrivePos, 3);
+
+    // Asked for during an all-drives search (Start Browser), each drive is still searched once.
+    Names asked;
+    frontEnd.OnPendingMessages = [&](int) { asked.push_back(FirstSelectedDriveRoot()); };
+    ScanAllDrives();
+    ASSERT_EQ(frontEnd.Results.size(), 2u);
+    EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("d"));
+    EXPECT_EQ(frontEnd.Results[1].Directory, tree.Path("c"));
+    EXPECT_EQ(asked, Names(2, tree.Path("d")));
+    SelectedDrives.clear();
+    EXPECT_EQ(FirstSelectedDriveRoot(), "");
+}
+
 TEST_F(ScopesTest, AllDrivesShowAResultAfterEachDriveAndWalkEachDriveOnce) {
     UseDrives("C=" + tree.Root() + ";D=" + tree.Path("d"));
     SelectedDrives = "C,D,";
