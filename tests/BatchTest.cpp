@@ -106,7 +106,7 @@ TEST_F(BatchTest, CancellingEndsTheBatchAfterTheRunningWalk) {
     WritePage("one/sub/page.htm");
     WritePage("two/page.htm");
     frontEnd.OnPendingMessages = [](int run) {
-        if (run == 2) {
+        if (run == 3) { // before "one", its top, then its sub-directory
             SearchActive = false;
             BatchCancelled = true;
         }
@@ -114,6 +114,25 @@ TEST_F(BatchTest, CancellingEndsTheBatchAfterTheRunningWalk) {
     RunBatchWith({tree.Path("one"), tree.Path("two")});
     EXPECT_EQ(ResultDirectories(), Names{tree.Path("one")});
     EXPECT_FALSE(tree.Exists("one/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("two/_dir.htm"));
+}
+
+TEST_F(BatchTest, ACancelAfterTheLastLookOfAWalkSearchesNoFurtherParameter) {
+    WritePage("one/page.htm");
+    WritePage("two/page.htm");
+    // Ctrl-C comes while the only directory of "one" is walked, after its one look at the
+    // pending messages: the next look sees it.
+    bool interrupted = false;
+    frontEnd.OnPendingMessages = [&](int) {
+        if (interrupted) {
+            SearchActive = false;
+            BatchCancelled = true;
+        }
+        interrupted = interrupted || SearchDir == tree.Path("one");
+    };
+    RunBatchWith({tree.Path("one"), tree.Path("two")});
+    EXPECT_EQ(ResultDirectories(), Names{tree.Path("one")});
+    EXPECT_TRUE(tree.Exists("one/_dir.htm"));
     EXPECT_FALSE(tree.Exists("two/_dir.htm"));
 }
 

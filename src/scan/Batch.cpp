@@ -105,8 +105,12 @@ bool RunBatch(const std::string& Mask) {
         CurrentFrontEnd().ShowSearchMode(SearchMode::Batch);
         FileMask = Mask;
         bool closeAtEnd = true;
-        for (int slot = 1; slot <= MaxCmdParams && !CmdParams[slot].empty() && !BatchCancelled;
-             ++slot) {
+        for (int slot = 1; slot <= MaxCmdParams && !CmdParams[slot].empty(); ++slot) {
+            // A cancel that came after the last look of the previous walk is seen here.
+            CurrentFrontEnd().RunPendingMessages();
+            if (BatchCancelled) {
+                break;
+            }
             ResetIndexCounters();
             ResetPrevEntries();
             closeAtEnd = !IsParameter(CmdParams[slot], "/S");
