@@ -207,6 +207,7 @@ TEST_F(WalkTest, TheRefusedPageOfAFullTableStopsTheDescentButNotTheWayUp) {
     EXPECT_EQ(top.SubDirs, (Names{IndexOf("big"), IndexOf("z")}));
     EXPECT_EQ(top.Pages, Names{tree.Path("top.htm")});
     EXPECT_EQ(DirDepth, 0);
+    EXPECT_EQ(FoundCount, MaxIndexEntries + 5) << "the pages passed over count as found";
 }
 
 TEST_F(WalkTest, DepthDecidesWhichDirectoriesWithoutPagesGetAnIndex) {

@@ -18,7 +18,7 @@ enum class WalkKind {
 };
 
 // Set when the entry table refused a page; while the table stays full, further pages are
-// passed over without loading them and without one report each.
+// passed over without loading them and without one report each (but still counted as found).
 bool TableFullReported = false;
 
 bool EntryTableRefusesPages() {
@@ -43,6 +43,7 @@ void PageSizeAndDate(const struct stat* info, int64_t& size, double& date) {
 // Offers one page file to the entry table. False: the page cannot be read, the walk ends.
 bool OfferPage(const std::string& name) {
     if (EntryTableRefusesPages()) {
+        ++FoundCount;
         return true;
     }
     const std::string path = JoinPath(SearchDir, name);
