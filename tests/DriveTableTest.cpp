@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 
 namespace {
 
@@ -14,6 +15,21 @@ std::string Letters(const std::vector<Drive>& drives) {
         letters += drive.Letter;
     }
     return letters;
+}
+
+struct SampleMount {
+    const char* source;
+    const char* point; // below the tree
+    const char* type;
+};
+
+// Mount table lines for the sample, its mount points below Root.
+std::string MountLines(const std::string& Root, std::span<const SampleMount> Sample) {
+    std::string table;
+    for (const SampleMount& m : Sample) {
+        table += std::string(m.source) + " " + Root + m.point + " " + m.type + " rw 0 0\n";
+    }
+    return table;
 }
 
 } // namespace
@@ -51,11 +67,7 @@ TEST(DrivesFromMountsTest, LettersFollowMountPointOrderAndSkipWhatIsNoDisk) {
     std::filesystem::create_directory_symlink(tree.Path("sys/sdd/sdd1"), tree.Path("sys/sdd1"));
 
     const std::string r = tree.Root();
-    const struct {
-        const char* source;
-        const char* point; // below the tree
-        const char* type;
-    } sample[] = {
+    const SampleMount sample[] = {
         {"proc", "/proc", "proc"},
         {"tmpfs", "/proc/inner", "tmpfs"}, // below a virtual file system
         {"/dev/sda1", "/data", "ext4"},
@@ -72,11 +84,8 @@ TEST(DrivesFromMountsTest, LettersFollowMountPointOrderAndSkipWhatIsNoDisk) {
         {"/dev/sda2", "/later", "ext4"}, // hides the tmpfs
         {"me@host:/", "/sshfs", "fuse.sshfs"},
     };
-    std::string table = "overlay / overlay rw 0 0\n";
-    for (const auto& m : sample) {
-        table += std::string(m.source) + " " + r + m.point + " " + m.type + " rw 0 0\n";
-    }
-    const std::vector<MountEntry> mounts = ParseMountTable(table);
+    const std::vector<MountEntry> mounts =
+        ParseMountTable("overlay / overlay rw 0 0\n" + MountLines(r, sample));
     const std::vector<Drive> drives = DrivesFromMounts(mounts, r + "/sys");
 
     const struct {
@@ -101,6 +110,29 @@ TEST(DrivesFromMountsTest, LettersFollowMountPointOrderAndSkipWhatIsNoDisk) {
         EXPECT_EQ(drives[i].Root, root);
         EXPECT_EQ(drives[i].Type, expected[i].type) << root;
     }
+}
+
+TEST(DrivesFromMountsTest, MountsBelowAnAutofsPointGetLettersTheAutofsPointNone) {
+    TempTree tree;
+    const SampleMount sample[] = {
+        {"systemd-1", "/net", "autofs"},
+        {"host:/share", "/net/host/share", "nfs4"},
+        {"auto.media", "/media", "autofs"},
+        {"/dev/sdb1", "/media/usb", "ext4"},
+        {"systemd-1", "/auto", "autofs"}, // nothing mounted there yet
+        {"sysfs", "/sys", "sysfs"},
+        {"tmpfs", "/sys/inner", "tmpfs"}, // below a virtual file system that is not autofs
+    };
+    for (const SampleMount& m : sample) {
+        tree.MakeDir(m.point + 1);
+    }
+    const std::vector<Drive> drives =
+        DrivesFromMounts(ParseMountTable(MountLines(tree.Root(), sample)), tree.Path("none"));
+    ASSERT_EQ(Letters(drives), "CDE");
+    EXPECT_EQ(drives[1].Root, tree.Path("media/usb"));
+    EXPECT_EQ(drives[1].Type, DriveType::Fixed);
+    EXPECT_EQ(drives[2].Root, tree.Path("net/host/share"));
+    EXPECT_EQ(drives[2].Type, DriveType::Remote);
 }
 
 TEST(DrivesFromMountsTest, CIsTheRootEvenWithoutAMountAndLettersEndAtZ) {

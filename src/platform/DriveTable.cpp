@@ -118,6 +118,12 @@ DriveType ClassifyMount(const MountEntry& mount, const std::string& sysClassBloc
     return DriveType::None;
 }
 
+// The mounts below proc, sysfs and the like are no disks. An autofs point only stands in for
+// the disk or share mounted on or below it when it is used, so its mounts count.
+bool HidesMountsBelow(const std::string& fsType) {
+    return IsVirtualFileSystem(fsType) && fsType != "autofs";
+}
+
 bool IsInside(std::string_view path, std::string_view dir) {
     if (dir == "/") {
         return !path.empty() && path.front() == '/';
@@ -232,11 +238,11 @@ std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& Mounts,
                                     const std::string& SysClassBlock) {
     // A later mount on the same point hides the earlier one; the map sorts by mount point.
     std::map<std::string, MountEntry> visible;
-    std::vector<std::string> virtualPoints;
+    std::vector<std::string> hidingPoints;
     for (const MountEntry& mount : Mounts) {
         visible[mount.MountPoint] = mount;
-        if (IsVirtualFileSystem(mount.FsType)) {
-            virtualPoints.push_back(mount.MountPoint);
+        if (HidesMountsBelow(mount.FsType)) {
+            hidingPoints.push_back(mount.MountPoint);
         }
     }
     const auto root = visible.find("/");
@@ -249,7 +255,7 @@ std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& Mounts,
         if (next > 'Z') {
             break;
         }
-        if (point == "/" || IsBelowAny(point, virtualPoints)) {
+        if (point == "/" || IsBelowAny(point, hidingPoints)) {
             continue;
         }
         const DriveType type = ClassifyMount(mount, SysClassBlock);

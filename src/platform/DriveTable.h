@@ -46,8 +46,8 @@ bool IsVirtualFileSystem(const std::string& FsType);
 
 // The drives of a mount table: C is "/"; every other disk (a block device under /dev/),
 // network, CD-ROM or RAM file system mounted on a directory, and not below a virtual file
-// system, gets the next free letter from D in mount-point order, up to Z. SysClassBlock is
-// where a block device's "removable" flag is read.
+// system other than autofs, gets the next free letter from D in mount-point order, up to Z.
+// SysClassBlock is where a block device's "removable" flag is read.
 std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& Mounts,
                                     const std::string& SysClassBlock = "/sys/class/block");
 
