@@ -55,7 +55,7 @@ TEST(ParseMountTableTest, SplitsFieldsAndDecodesOctalEscapes) {
 TEST(DrivesFromMountsTest, LettersFollowMountPointOrderAndSkipWhatIsNoDisk) {
     TempTree tree;
     for (const char* dir : {"data", "net", "cd", "ram", "usb", "usbpart", "proc/inner", "ovl",
-                            "bind", "later", "sshfs"}) {
+                            "bind", "later", "sshfs", "zimage", "zsnap/core"}) {
         tree.MakeDir(dir);
     }
     tree.WriteFile("a-file", "");
@@ -83,6 +83,8 @@ TEST(DrivesFromMountsTest, LettersFollowMountPointOrderAndSkipWhatIsNoDisk) {
         {"tmpfs", "/later", "tmpfs"},
         {"/dev/sda2", "/later", "ext4"}, // hides the tmpfs
         {"me@host:/", "/sshfs", "fuse.sshfs"},
+        {"/dev/loop3", "/zsnap/core", "squashfs"}, // read-only images
+        {"/dev/loop4", "/zimage", "erofs"},
     };
     const std::vector<MountEntry> mounts =
         ParseMountTable("overlay / overlay rw 0 0\n" + MountLines(r, sample));
@@ -102,6 +104,8 @@ TEST(DrivesFromMountsTest, LettersFollowMountPointOrderAndSkipWhatIsNoDisk) {
         {'I', "/sshfs", DriveType::Remote},
         {'J', "/usb", DriveType::Removable},
         {'K', "/usbpart", DriveType::Removable},
+        {'L', "/zimage", DriveType::CdRom},
+        {'M', "/zsnap/core", DriveType::CdRom},
     };
     ASSERT_EQ(drives.size(), std::size(expected)) << Letters(drives);
     for (std::size_t i = 0; i < drives.size(); ++i) {

@@ -24,11 +24,13 @@ struct NamedType {
     DriveType Type;
 };
 
+// Read-only images (squashfs, erofs: snaps and the like on loop devices) count as CD-ROMs:
+// nothing can be written there, so they are no drives for the all-drives scope.
 constexpr NamedType FileSystemTypes[] = {
-    {"nfs", DriveType::Remote},    {"nfs4", DriveType::Remote},  {"cifs", DriveType::Remote},
-    {"smb3", DriveType::Remote},   {"sshfs", DriveType::Remote}, {"fuse.sshfs", DriveType::Remote},
-    {"iso9660", DriveType::CdRom}, {"udf", DriveType::CdRom},    {"tmpfs", DriveType::RamDisk},
-    {"ramfs", DriveType::RamDisk}};
+    {"nfs", DriveType::Remote},    {"nfs4", DriveType::Remote},   {"cifs", DriveType::Remote},
+    {"smb3", DriveType::Remote},   {"sshfs", DriveType::Remote},  {"fuse.sshfs", DriveType::Remote},
+    {"iso9660", DriveType::CdRom}, {"udf", DriveType::CdRom},     {"squashfs", DriveType::CdRom},
+    {"erofs", DriveType::CdRom},   {"tmpfs", DriveType::RamDisk}, {"ramfs", DriveType::RamDisk}};
 
 constexpr NamedType SettingTypes[] = {{"fixed", DriveType::Fixed},
                                       {"remote", DriveType::Remote},
