@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
@@ -95,20 +93,20 @@ TEST_F(BatchTest, AllInLowerCaseSearchesTheSelectedDrives) {
 
 TEST_F(BatchTest, ARelativeDirectoryIsTakenFromTheWorkingDirectoryAndShownAsTyped) {
     WritePage("web/page.htm");
-    const std::string before = std::filesystem::current_path();
-    ASSERT_EQ(::chdir(tree.Root().c_str()), 0);
-    const bool closes = RunBatchWith({"web"});
-    ASSERT_EQ(::chdir(before.c_str()), 0);
-    EXPECT_TRUE(closes);
+    WritePage("earlier/web/page.htm");
+    EnterTopDir(tree.Path("earlier")); // the directory of a previous search
+    const ScopedWorkingDirectory workingDirectory(tree.Root());
+    EXPECT_TRUE(RunBatchWith({"web"}));
     EXPECT_EQ(ResultDirectories(), Names{"web"});
     EXPECT_TRUE(tree.Exists("web/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("earlier/web/_dir.htm"));
 }
 
 TEST_F(BatchTest, CancellingEndsTheBatchAfterTheRunningWalk) {
     WritePage("one/sub/page.htm");
     WritePage("two/page.htm");
     frontEnd.OnPendingMessages = [](int run) {
-        if (run == 2) {
+        if (run == 3) { // before "one", its top, then its sub-directory
             SearchActive = false;
             BatchCancelled = true;
         }
@@ -116,6 +114,25 @@ TEST_F(BatchTest, CancellingEndsTheBatchAfterTheRunningWalk) {
     RunBatchWith({tree.Path("one"), tree.Path("two")});
     EXPECT_EQ(ResultDirectories(), Names{tree.Path("one")});
     EXPECT_FALSE(tree.Exists("one/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("two/_dir.htm"));
+}
+
+TEST_F(BatchTest, ACancelAfterTheLastLookOfAWalkSearchesNoFurtherParameter) {
+    WritePage("one/page.htm");
+    WritePage("two/page.htm");
+    // Ctrl-C comes while the only directory of "one" is walked, after its one look at the
+    // pending messages: the next look sees it.
+    bool interrupted = false;
+    frontEnd.OnPendingMessages = [&](int) {
+        if (interrupted) {
+            SearchActive = false;
+            BatchCancelled = true;
+        }
+        interrupted = interrupted || SearchDir == tree.Path("one");
+    };
+    RunBatchWith({tree.Path("one"), tree.Path("two")});
+    EXPECT_EQ(ResultDirectories(), Names{tree.Path("one")});
+    EXPECT_TRUE(tree.Exists("one/_dir.htm"));
     EXPECT_FALSE(tree.Exists("two/_dir.htm"));
 }
 

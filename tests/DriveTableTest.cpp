@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 
 namespace {
 
@@ -14,6 +15,21 @@ std::string Letters(const std::vector<Drive>& drives) {
         letters += drive.Letter;
     }
     return letters;
+}
+
+struct SampleMount {
+    const char* source;
+    const char* point; // below the tree
+    const char* type;
+};
+
+// Mount table lines for the sample, its mount points below Root.
+std::string MountLines(const std::string& Root, std::span<const SampleMount> Sample) {
+    std::string table;
+    for (const SampleMount& m : Sample) {
+        table += std::string(m.source) + " " + Root + m.point + " " + m.type + " rw 0 0\n";
+    }
+    return table;
 }
 
 } // namespace
@@ -39,7 +55,7 @@ TEST(ParseMountTableTest, SplitsFieldsAndDecodesOctalEscapes) {
 TEST(DrivesFromMountsTest, LettersFollowMountPointOrderAndSkipWhatIsNoDisk) {
     TempTree tree;
     for (const char* dir : {"data", "net", "cd", "ram", "usb", "usbpart", "proc/inner", "ovl",
-                            "bind", "later", "sshfs"}) {
+                            "bind", "later", "sshfs", "zimage", "zsnap/core"}) {
         tree.MakeDir(dir);
     }
     tree.WriteFile("a-file", "");
@@ -51,11 +67,7 @@ TEST(DrivesFromMountsTest, LettersFollowMountPointOrderAndSkipWhatIsNoDisk) {
     std::filesystem::create_directory_symlink(tree.Path("sys/sdd/sdd1"), tree.Path("sys/sdd1"));
 
     const std::string r = tree.Root();
-    const struct {
-        const char* source;
-        const char* point; // below the tree
-        const char* type;
-    } sample[] = {
+    const SampleMount sample[] = {
         {"proc", "/proc", "proc"},
         {"tmpfs", "/proc/inner", "tmpfs"}, // below a virtual file system
         {"/dev/sda1", "/data", "ext4"},
@@ -71,12 +83,11 @@ TEST(DrivesFromMountsTest, LettersFollowMountPointOrderAndSkipWhatIsNoDisk) {
         {"tmpfs", "/later", "tmpfs"},
         {"/dev/sda2", "/later", "ext4"}, // hides the tmpfs
         {"me@host:/", "/sshfs", "fuse.sshfs"},
+        {"/dev/loop3", "/zsnap/core", "squashfs"}, // read-only images
+        {"/dev/loop4", "/zimage", "erofs"},
     };
-    std::string table = "overlay / overlay rw 0 0\n";
-    for (const auto& m : sample) {
-        table += std::string(m.source) + " " + r + m.point + " " + m.type + " rw 0 0\n";
-    }
-    const std::vector<MountEntry> mounts = ParseMountTable(table);
+    const std::vector<MountEntry> mounts =
+        ParseMountTable("overlay / overlay rw 0 0\n" + MountLines(r, sample));
     const std::vector<Drive> drives = DrivesFromMounts(mounts, r + "/sys");
 
     const struct {
@@ -93,6 +104,8 @@ TEST(DrivesFromMountsTest, LettersFollowMountPointOrderAndSkipWhatIsNoDisk) {
         {'I', "/sshfs", DriveType::Remote},
         {'J', "/usb", DriveType::Removable},
         {'K', "/usbpart", DriveType::Removable},
+        {'L', "/zimage", DriveType::CdRom},
+        {'M', "/zsnap/core", DriveType::CdRom},
     };
     ASSERT_EQ(drives.size(), std::size(expected)) << Letters(drives);
     for (std::size_t i = 0; i < drives.size(); ++i) {
@@ -101,6 +114,29 @@ TEST(DrivesFromMountsTest, LettersFollowMountPointOrderAndSkipWhatIsNoDisk) {
         EXPECT_EQ(drives[i].Root, root);
         EXPECT_EQ(drives[i].Type, expected[i].type) << root;
     }
+}
+
+TEST(DrivesFromMountsTest, MountsBelowAnAutofsPointGetLettersTheAutofsPointNone) {
+    TempTree tree;
+    const SampleMount sample[] = {
+        {"systemd-1", "/net", "autofs"},
+        {"host:/share", "/net/host/share", "nfs4"},
+        {"auto.media", "/media", "autofs"},
+        {"/dev/sdb1", "/media/usb", "ext4"},
+        {"systemd-1", "/auto", "autofs"}, // nothing mounted there yet
+        {"sysfs", "/sys", "sysfs"},
+        {"tmpfs", "/sys/inner", "tmpfs"}, // below a virtual file system that is not autofs
+    };
+    for (const SampleMount& m : sample) {
+        tree.MakeDir(m.point + 1);
+    }
+    const std::vector<Drive> drives =
+        DrivesFromMounts(ParseMountTable(MountLines(tree.Root(), sample)), tree.Path("none"));
+    ASSERT_EQ(Letters(drives), "CDE");
+    EXPECT_EQ(drives[1].Root, tree.Path("media/usb"));
+    EXPECT_EQ(drives[1].Type, DriveType::Fixed);
+    EXPECT_EQ(drives[2].Root, tree.Path("net/host/share"));
+    EXPECT_EQ(drives[2].Type, DriveType::Remote);
 }
 
 TEST(DrivesFromMountsTest, CIsTheRootEvenWithoutAMountAndLettersEndAtZ) {
@@ -157,6 +193,20 @@ TEST(DriveTableTest, TheSettingReplacesTheTable) {
     EXPECT_EQ(DriveOfPath("/mnt/data/cd/z"), 'E') << "the longest root wins";
     EXPECT_EQ(DriveOfPath("/mnt/database"), 'C') << "roots end at a '/'";
     EXPECT_EQ(DriveOfPath("/home"), 'C');
+}
+
+TEST(DriveTableTest, ARootOfTheSettingIsTakenAsTheSystemReportsIt) {
+    TempTree tree;
+    tree.MakeDir("real/data");
+    std::filesystem::create_directory_symlink(tree.Path("real/data"), tree.Path("ldata"));
+    const std::string setting =
+        "C=/;D=" + tree.Path("ldata/./") + ";E=" + tree.Root() + "//ldata/..;F=/no/such/dir/../x/";
+    ScopedDriveSetting drives(setting.c_str());
+    EXPECT_EQ(DriveRoot('D'), tree.Path("real/data"));
+    EXPECT_EQ(DriveRoot('E'), tree.Path("real")) << "'..' after a link leaves the link's target";
+    EXPECT_EQ(DriveRoot('F'), "/no/such/dir/../x") << "a root that does not exist stays as written";
+    EXPECT_TRUE(IsForeignMountPoint(tree.Path("real/data"), tree.Path("real")));
+    EXPECT_EQ(DriveOfPath(tree.Path("real/data/page.htm")), 'D');
 }
 
 TEST(DriveTableTest, APathOutsideEveryDriveHasNoLetter) {

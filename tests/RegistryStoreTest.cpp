@@ -149,6 +149,18 @@ TEST(RegistryStoreTest, AWriteTurnsLfLinesIntoCrLfLines) {
     EXPECT_EQ(registry.ReadFile(LM), HandWrittenFile);
 }
 
+TEST(RegistryStoreTest, AHeaderWithAByteOrderMarkOrTrailingBlanksIsRead) {
+    const std::string body = HandWrittenFile.substr(std::string("REGEDIT4\r\n").size());
+    for (const std::string header : {"\xEF\xBB\xBFREGEDIT4\r\n", "REGEDIT4 \r\n", "REGEDIT4\t \n",
+                                     "\xEF\xBB\xBFREGEDIT4 \r\n"}) {
+        TempRegistry registry;
+        registry.WriteFile(LM, header + body);
+        EXPECT_EQ(Get(LM, OptionsKey, "Sort").Dword, 10u) << header;
+        ASSERT_TRUE(RegistrySetDword(LM, OptionsKey, "Sort", 10)) << header;
+        EXPECT_EQ(registry.ReadFile(LM), HandWrittenFile) << "written back with a plain header";
+    }
+}
+
 TEST(RegistryStoreTest, AFileThatCannotBeParsedReadsAsMissingAndIsNeverOverwritten) {
     const std::string section = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brisquel\\Sarnaby\\Options]\r\n";
     const struct {
@@ -156,6 +168,8 @@ TEST(RegistryStoreTest, AFileThatCannotBeParsedReadsAsMissingAndIsNeverOverwritt
         std::string file;
     } cases[] = {
         {"no header", section + "\"Sort\"=dword:00000001\r\n"},
+        {"another header", "REGEDIT4 x\r\n" + section},
+        {"blank before the header", " REGEDIT4\r\n" + section},
         {"empty file", ""},
         {"value before any key", "REGEDIT4\r\n\"Sort\"=dword:00000001\r\n" + section},
         {"unknown escape", "REGEDIT4\r\n" + section + "\"MCache\"=\"C:\\Temp\"\r\n"},

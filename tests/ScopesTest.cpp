@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <unistd.h>
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -54,6 +57,25 @@ TEST_F(ScopesTest, DriveRootsComeFromTheSelectedLettersInTheirOrder) {
     EXPECT_EQ(DrivePos, 7);
     SelectedDrives.clear();
     EXPECT_EQ(FirstScanDrive(), "");
+}
+
+TEST_F(ScopesTest, TheFirstSelectedDriveIsToldWithoutMovingTheDrivePosition) {
+    UseTwoDrives();
+    SelectedDrives = "D,C,";
+    DrivePos = 3;
+    EXPECT_EQ(FirstSelectedDriveRoot(), tree.Path("d"));
+    EXPECT_EQ(DrivePos, 3);
+
+    // Asked for during an all-drives search (Start Browser), each drive is still searched once.
+    Names asked;
+    frontEnd.OnPendingMessages = [&](int) { asked.push_back(FirstSelectedDriveRoot()); };
+    ScanAllDrives();
+    ASSERT_EQ(frontEnd.Results.size(), 2u);
+    EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("d"));
+    EXPECT_EQ(frontEnd.Results[1].Directory, tree.Path("c"));
+    EXPECT_EQ(asked, Names(2, tree.Path("d")));
+    SelectedDrives.clear();
+    EXPECT_EQ(FirstSelectedDriveRoot(), "");
 }
 
 TEST_F(ScopesTest, AllDrivesShowAResultAfterEachDriveAndWalkEachDriveOnce) {
@@ -111,6 +133,64 @@ TEST_F(ScopesTest, CurrentDirectoryAndDriveNameTheirTopInTheResult) {
     ASSERT_EQ(frontEnd.Results.size(), 2u);
     EXPECT_EQ(frontEnd.Results[1].Directory, tree.Path("d"));
     EXPECT_TRUE(tree.Exists("d/_dir.htm")) << "the top gets an index without pages";
+}
+
+TEST_F(ScopesTest, RelativeTopDirectoriesAreTakenFromTheWorkingDirectory) {
+    // Each name is found both in the working directory and below the previous walk's top.
+    for (const std::string base : {"", "earlier/"}) {
+        WritePage(base + "web/page.htm");
+        WritePage(base + "cache/one/page.htm");
+    }
+    WriteCacheStore(1, {"one"});
+    const ScopedWorkingDirectory workingDirectory(tree.Root());
+    const struct {
+        std::function<void()> Scope;
+        const char* top;
+    } cases[] = {
+        {[] { ScanCurrentDirectory("web"); }, "web"},
+        {[] { ScanCache(ManualCache, "web"); }, "web"},
+        {[] { ScanCache(IECache, "cache"); }, "cache"}, // the folders leave SearchDir below it
+    };
+    for (const auto& c : cases) {
+        frontEnd.Results.clear();
+        EnterTopDir(tree.Path("earlier"));
+        ASSERT_NO_THROW(c.Scope()) << c.top;
+        ASSERT_EQ(frontEnd.Results.size(), 1u) << c.top;
+        EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path(c.top));
+        EXPECT_TRUE(tree.Exists(std::string(c.top) + "/_dir.htm")) << c.top;
+    }
+    EXPECT_FALSE(tree.Exists("earlier/web/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("earlier/cache/_dir.htm"));
+}
+
+TEST_F(ScopesTest, ATopDirectoryIsTheOneTheSystemFindsThroughLinks) {
+    // lnk leads to real/inner, so lnk/../x is real/x, and not the x beside lnk.
+    WritePage("real/x/page.htm");
+    WritePage("x/page.htm");
+    tree.MakeDir("real/inner");
+    ASSERT_EQ(::symlink(tree.Path("real/inner").c_str(), tree.Path("lnk").c_str()), 0);
+    ScanCurrentDirectory(tree.Path("lnk/../x"));
+    ASSERT_EQ(frontEnd.Results.size(), 1u);
+    EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("real/x"));
+    EXPECT_TRUE(tree.Exists("real/x/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("x/_dir.htm"));
+}
+
+TEST_F(ScopesTest, AnotherDrivesRootIsNotWalkedHoweverTheTopIsWritten) {
+    UseDrives("C=" + tree.Path("c") + ";D=" + tree.Path("c/d"));
+    WritePage("c/d/page.htm");
+    WritePage("c/own/page.htm");
+    ASSERT_EQ(::symlink(tree.Path("c").c_str(), tree.Path("lc").c_str()), 0);
+    for (const std::string& top :
+         {tree.Path("lc"), tree.Path("lc/"), "/" + tree.Path("./c"), tree.Path("c//")}) {
+        frontEnd.Results.clear();
+        ResetPrevEntries();
+        ScanCurrentDirectory(top);
+        ASSERT_EQ(frontEnd.Results.size(), 1u) << top;
+        EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("c")) << top;
+        EXPECT_EQ(ReadIndexRows(IndexOf("c")).SubDirs, Names{IndexOf("c/own")}) << top;
+        EXPECT_FALSE(tree.Exists("c/d/_dir.htm")) << top;
+    }
 }
 
 TEST_F(ScopesTest, FolderCacheGivesOneIndexOfAllFoldersAtTheTop) {

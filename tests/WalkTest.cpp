@@ -149,6 +149,27 @@ TEST_F(WalkTest, AnUnreadablePageEndsTheWholeWalkWithOneReport) {
     EXPECT_EQ(DirDepth, 0);
 }
 
+TEST_F(WalkTest, APageGoneSinceTheDirectoryWasListedIsPassedOverSilently) {
+    WritePage("a.htm");
+    const std::string deleted = WritePage("b.htm");
+    WritePage("c.htm");
+    const std::string target = tree.WriteFile("target.txt", "<HTML><TITLE>T</TITLE>");
+    ASSERT_EQ(::symlink("target.txt", tree.Path("d.htm").c_str()), 0);
+    WritePage("sub/page.htm");
+    // While the sub-directory is walked, the top directory's listing is already held.
+    frontEnd.OnPendingMessages = [&](int run) {
+        if (run == 2) {
+            ASSERT_EQ(::unlink(deleted.c_str()), 0);
+            ASSERT_EQ(::unlink(target.c_str()), 0);
+        }
+    };
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    EXPECT_TRUE(frontEnd.Errors.empty());
+    EXPECT_TRUE(SearchActive);
+    EXPECT_EQ(ReadIndexRows(IndexOf("")).Pages, (Names{tree.Path("a.htm"), tree.Path("c.htm")}));
+    EXPECT_EQ(FoundCount, 3);
+}
+
 TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
     WritePage("a/page.htm");
     WritePage("b/page.htm");
@@ -186,6 +207,7 @@ TEST_F(WalkTest, TheRefusedPageOfAFullTableStopsTheDescentButNotTheWayUp) {
     EXPECT_EQ(top.SubDirs, (Names{IndexOf("big"), IndexOf("z")}));
     EXPECT_EQ(top.Pages, Names{tree.Path("top.htm")});
     EXPECT_EQ(DirDepth, 0);
+    EXPECT_EQ(FoundCount, MaxIndexEntries + 5) << "the pages passed over count as found";
 }
 
 TEST_F(WalkTest, DepthDecidesWhichDirectoriesWithoutPagesGetAnIndex) {

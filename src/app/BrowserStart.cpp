@@ -21,7 +21,7 @@ std::string InDirectory(const std::string& directory) {
 std::string ScopeIndexPath(const ScopeChoice& Choice) {
     switch (Choice.Scope) {
     case SearchScope::AllDrives:
-        return InDirectory(FirstScanDrive());
+        return InDirectory(FirstSelectedDriveRoot());
     case SearchScope::CurrentDrive:
         return InDirectory(DriveRoot(Choice.Drive));
     case SearchScope::CurrentDirectory:

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -23,11 +24,13 @@ struct NamedType {
     DriveType Type;
 };
 
+// Read-only images (squashfs, erofs: snaps and the like on loop devices) count as CD-ROMs:
+// nothing can be written there, so they are no drives for the all-drives scope.
 constexpr NamedType FileSystemTypes[] = {
-    {"nfs", DriveType::Remote},    {"nfs4", DriveType::Remote},  {"cifs", DriveType::Remote},
-    {"smb3", DriveType::Remote},   {"sshfs", DriveType::Remote}, {"fuse.sshfs", DriveType::Remote},
-    {"iso9660", DriveType::CdRom}, {"udf", DriveType::CdRom},    {"tmpfs", DriveType::RamDisk},
-    {"ramfs", DriveType::RamDisk}};
+    {"nfs", DriveType::Remote},    {"nfs4", DriveType::Remote},   {"cifs", DriveType::Remote},
+    {"smb3", DriveType::Remote},   {"sshfs", DriveType::Remote},  {"fuse.sshfs", DriveType::Remote},
+    {"iso9660", DriveType::CdRom}, {"udf", DriveType::CdRom},     {"squashfs", DriveType::CdRom},
+    {"erofs", DriveType::CdRom},   {"tmpfs", DriveType::RamDisk}, {"ramfs", DriveType::RamDisk}};
 
 constexpr NamedType SettingTypes[] = {{"fixed", DriveType::Fixed},
                                       {"remote", DriveType::Remote},
@@ -89,10 +92,9 @@ bool FlagFileSaysOne(const std::string& path) {
 
 // A partition has no flag of its own; its parent disk's directory lies one level up.
 bool IsRemovableDevice(const std::string& source, const std::string& sysClassBlock) {
-    std::string device = source;
-    if (char* resolved = ::realpath(source.c_str(), nullptr); resolved != nullptr) {
-        device = resolved;
-        std::free(resolved);
+    std::string device = CanonicalPath(source);
+    if (device.empty()) {
+        device = source;
     }
     const std::string deviceDir = sysClassBlock + "/" + device.substr(device.rfind('/') + 1);
     struct stat info {};
@@ -116,6 +118,12 @@ DriveType ClassifyMount(const MountEntry& mount, const std::string& sysClassBloc
                                                               : DriveType::Fixed;
     }
     return DriveType::None;
+}
+
+// The mounts below proc, sysfs and the like are no disks. An autofs point only stands in for
+// the disk or share mounted on or below it when it is used, so its mounts count.
+bool HidesMountsBelow(const std::string& fsType) {
+    return IsVirtualFileSystem(fsType) && fsType != "autofs";
 }
 
 bool IsInside(std::string_view path, std::string_view dir) {
@@ -154,8 +162,15 @@ bool ParseDrivePart(std::string_view part, Drive& drive) {
         }
     }
     drive.Root = WithoutTrailingSlash(std::string(root));
-    return drive.Letter >= 'A' && drive.Letter <= 'Z' && !drive.Root.empty() &&
-           drive.Root.front() == '/';
+    if (drive.Letter < 'A' || drive.Letter > 'Z' || drive.Root.empty() ||
+        drive.Root.front() != '/') {
+        return false;
+    }
+    // The walks meet the root by its canonical path, as the system reports it.
+    if (std::string canonical = CanonicalPath(drive.Root); !canonical.empty()) {
+        drive.Root = std::move(canonical);
+    }
+    return true;
 }
 
 // The table and the two sets the walks look up for every directory they meet.
@@ -225,11 +240,11 @@ std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& Mounts,
                                     const std::string& SysClassBlock) {
     // A later mount on the same point hides the earlier one; the map sorts by mount point.
     std::map<std::string, MountEntry> visible;
-    std::vector<std::string> virtualPoints;
+    std::vector<std::string> hidingPoints;
     for (const MountEntry& mount : Mounts) {
         visible[mount.MountPoint] = mount;
-        if (IsVirtualFileSystem(mount.FsType)) {
-            virtualPoints.push_back(mount.MountPoint);
+        if (HidesMountsBelow(mount.FsType)) {
+            hidingPoints.push_back(mount.MountPoint);
         }
     }
     const auto root = visible.find("/");
@@ -242,7 +257,7 @@ std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& Mounts,
         if (next > 'Z') {
             break;
         }
-        if (point == "/" || IsBelowAny(point, virtualPoints)) {
+        if (point == "/" || IsBelowAny(point, hidingPoints)) {
             continue;
         }
         const DriveType type = ClassifyMount(mount, SysClassBlock);

@@ -46,12 +46,13 @@ bool IsVirtualFileSystem(const std::string& FsType);
 
 // The drives of a mount table: C is "/"; every other disk (a block device under /dev/),
 // network, CD-ROM or RAM file system mounted on a directory, and not below a virtual file
-// system, gets the next free letter from D in mount-point order, up to Z. SysClassBlock is
-// where a block device's "removable" flag is read.
+// system other than autofs, gets the next free letter from D in mount-point order, up to Z.
+// SysClassBlock is where a block device's "removable" flag is read.
 std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& Mounts,
                                     const std::string& SysClassBlock = "/sys/class/block");
 
 // The drives of a SARNABY_DRIVES text such as "C=/;D=/mnt/data;E=/media/cd:cdrom": a root
 // may end in ":fixed" (the default), ":remote", ":removable", ":cdrom" or ":ramdisk".
-// Parts that name no letter A to Z or no absolute root are left out.
+// Parts that name no letter A to Z or no absolute root are left out. A root that exists is
+// taken as the system reports it (links, "." and ".." resolved).
 std::vector<Drive> ParseDriveSetting(const std::string& Setting);

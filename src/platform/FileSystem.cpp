@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -132,4 +133,14 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     const bool ok = ReadFileInto(path, content, length, [](std::string_view) { return false; });
     content.resize(length);
     return ok;
+}
+
+std::string CanonicalPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return {};
+    }
+    std::string canonical = resolved;
+    std::free(resolved);
+    return canonical;
 }

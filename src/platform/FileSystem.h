@@ -43,3 +43,8 @@ bool ReadFileInto(const std::string& path, std::string& buffer, std::size_t& len
 // Reads the whole regular file at path into content. False when it cannot be opened or read,
 // or when it is not a regular file (a FIFO or device is never opened for reading).
 bool ReadWholeFile(const std::string& path, std::string& content);
+
+// Path as the system reports it: absolute (a relative Path is taken from the working
+// directory), with links, ".", ".." and doubled '/' resolved. The empty text when Path names
+// nothing that exists.
+std::string CanonicalPath(const std::string& path);

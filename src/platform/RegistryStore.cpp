@@ -15,6 +15,7 @@
 namespace {
 
 constexpr std::string_view FileHeader = "REGEDIT4";
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view LineEnd = "\r\n";
 
 // A value (one line, or several when a hex list is continued) or a comment line. The raw
@@ -240,9 +241,20 @@ bool ParseSectionHeader(std::string_view line, Document& doc) {
     return true;
 }
 
+// The header as editors leave it too: a UTF-8 byte order mark before it, blanks after it.
+bool IsFileHeader(std::string_view line) {
+    if (StartsWith(line, Utf8ByteOrderMark)) {
+        line.remove_prefix(Utf8ByteOrderMark.size());
+    }
+    while (!line.empty() && IsBlank(line.back())) {
+        line.remove_suffix(1);
+    }
+    return line == FileHeader;
+}
+
 bool Parse(std::string_view text, Document& doc) {
     const std::vector<std::string_view> lines = SplitLines(text);
-    if (lines.empty() || lines[0] != FileHeader) {
+    if (lines.empty() || !IsFileHeader(lines[0])) {
         return false;
     }
     for (std::size_t index = 1; index < lines.size(); ++index) {

@@ -10,7 +10,6 @@
 #include "scan/Walk.h"
 
 #include <exception>
-#include <filesystem>
 #include <stdexcept>
 
 std::array<std::string, MaxCmdParams + 1> CmdParams;
@@ -23,11 +22,6 @@ std::string ResultMessage;
 
 bool IsParameter(const std::string& Param, std::string_view Word) {
     return CompareUpperAZ(Param, Word) == 0;
-}
-
-// The parameters are meant as full paths; a relative one is taken from the working directory.
-std::string ParameterPath(const std::string& Param) {
-    return std::filesystem::absolute(Param).string();
 }
 
 // The window at rest: "&End", "Search:", the found count 0 and no path.
@@ -60,9 +54,9 @@ void RunBatchParameter(const std::string& Param) {
         ScanAllDrives();
         return;
     }
-    const std::string path = ParameterPath(Param);
-    if (IsExistingDirectory(path)) {
-        EnterTopDir(path);
+    // The parameters are meant as full paths; a relative one is taken from the working directory.
+    if (IsExistingDirectory(Param)) {
+        EnterTopDir(Param);
         ScanDirectory(SearchDir, "");
         SetResultDirectory(Param, "");
     } else {
@@ -111,8 +105,12 @@ bool RunBatch(const std::string& Mask) {
         CurrentFrontEnd().ShowSearchMode(SearchMode::Batch);
         FileMask = Mask;
         bool closeAtEnd = true;
-        for (int slot = 1; slot <= MaxCmdParams && !CmdParams[slot].empty() && !BatchCancelled;
-             ++slot) {
+        for (int slot = 1; slot <= MaxCmdParams && !CmdParams[slot].empty(); ++slot) {
+            // A cancel that came after the last look of the previous walk is seen here.
+            CurrentFrontEnd().RunPendingMessages();
+            if (BatchCancelled) {
+                break;
+            }
             ResetIndexCounters();
             ResetPrevEntries();
             closeAtEnd = !IsParameter(CmdParams[slot], "/S");

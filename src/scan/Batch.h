@@ -13,7 +13,8 @@ constexpr int MaxCmdParams = 10;
 extern std::array<std::string, MaxCmdParams + 1> CmdParams;
 
 // Set by a front end that must end the batch run after the walk that is running (Ctrl-C in
-// the console): no further parameter is searched.
+// the console): no further parameter is searched. The batch lets the front end's pending
+// messages run before each parameter, so a cancel between two parameters counts as well.
 extern bool BatchCancelled;
 
 // Fills CmdParams from the parameters; true when there is at least one. Throws

@@ -6,6 +6,7 @@
 #include "index/UIndex.h"
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
+#include "platform/FileSystem.h"
 #include "scan/Batch.h"
 #include "scan/ScanState.h"
 #include "scan/Walk.h"
@@ -15,17 +16,21 @@ int DrivePos = 1;
 
 namespace {
 
-bool MoreScanDrives() {
-    return DrivePos >= 1 && static_cast<std::size_t>(DrivePos) <= SelectedDrives.size();
+constexpr int FirstDrivePos = 1;
+constexpr int DrivePosStep = 2; // a letter and its comma
+
+bool IsDrivePos(int Pos) {
+    return Pos >= 1 && static_cast<std::size_t>(Pos) <= SelectedDrives.size();
 }
 
-std::string ScanDriveAtPos() {
-    std::string root;
-    if (MoreScanDrives()) {
-        root = DriveRoot(SelectedDrives[static_cast<std::size_t>(DrivePos) - 1]);
-    }
-    DrivePos += 2;
-    return root;
+bool MoreScanDrives() {
+    return IsDrivePos(DrivePos);
+}
+
+// The root of the drive whose letter stands at Pos; the empty text past the end.
+std::string SelectedDriveRoot(int Pos) {
+    return IsDrivePos(Pos) ? DriveRoot(SelectedDrives[static_cast<std::size_t>(Pos) - 1])
+                           : std::string();
 }
 
 void WalkTopDirectory(const std::string& Dir) {
@@ -58,18 +63,30 @@ void ScanFolderCache(const std::string& CachePath) {
 
 } // namespace
 
+std::string FirstSelectedDriveRoot() {
+    return SelectedDriveRoot(FirstDrivePos);
+}
+
 std::string FirstScanDrive() {
-    DrivePos = 1;
-    return ScanDriveAtPos();
+    DrivePos = FirstDrivePos + DrivePosStep;
+    return FirstSelectedDriveRoot();
 }
 
 std::string NextScanDrive() {
-    return MoreScanDrives() ? ScanDriveAtPos() : std::string();
+    if (!MoreScanDrives()) {
+        return {};
+    }
+    const std::string root = SelectedDriveRoot(DrivePos);
+    DrivePos += DrivePosStep;
+    return root;
 }
 
 void EnterTopDir(const std::string& Dir) {
     ForgetListings();
-    if (!EnterDir(Dir)) {
+    // As the system reports it: taken from the working directory, as the scopes checked it (not
+    // from SearchDir, the previous walk's), with links and ".." resolved, so that SearchDir and
+    // the drive the walk is on are those of the directory really entered.
+    if (!EnterDir(CanonicalPath(Dir))) {
         throw ScopeFailure("cannot enter the directory " + Dir);
     }
 }

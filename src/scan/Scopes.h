@@ -20,9 +20,12 @@ extern int DrivePos; // position of the next drive letter in SelectedDrives: 1, 
 // A selected letter without a drive gives the empty text as well, which names no directory.
 std::string FirstScanDrive();
 std::string NextScanDrive();
+// The root of the first selected drive, without moving DrivePos: asked for at any time (the
+// index that Start Browser opens), also while an all-drives search goes from drive to drive.
+std::string FirstSelectedDriveRoot();
 
-// Makes Dir the current directory as the top of a new walk, listed afresh. Throws
-// ScopeFailure when it cannot be entered.
+// Makes Dir (a full path, or a path relative to the working directory) the current directory
+// as the top of a new walk, listed afresh. Throws ScopeFailure when it cannot be entered.
 void EnterTopDir(const std::string& Dir);
 
 void ScanAllDrives();

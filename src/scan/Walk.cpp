@@ -6,6 +6,7 @@
 #include "platform/LocaleFormat.h"
 #include "scan/ScanState.h"
 
+#include <cerrno>
 #include <exception>
 #include <sys/stat.h>
 
@@ -17,7 +18,7 @@ enum class WalkKind {
 };
 
 // Set when the entry table refused a page; while the table stays full, further pages are
-// passed over without loading them and without one report each.
+// passed over without loading them and without one report each (but still counted as found).
 bool TableFullReported = false;
 
 bool EntryTableRefusesPages() {
@@ -27,12 +28,12 @@ bool EntryTableRefusesPages() {
     return TableFullReported;
 }
 
-// Size and date of a page file; a file that has gone since it was listed gets 0 and now.
-void LookUpPage(const std::string& path, int64_t& size, double& date) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-        size = info.st_size;
-        date = DayNumberFromTime(info.st_mtime);
+// Size and date of a page file, from its look-up; a file that could not be looked up gets
+// 0 and now.
+void PageSizeAndDate(const struct stat* info, int64_t& size, double& date) {
+    if (info != nullptr) {
+        size = info->st_size;
+        date = DayNumberFromTime(info->st_mtime);
     } else {
         size = 0;
         date = NowDayNumber();
@@ -42,9 +43,17 @@ void LookUpPage(const std::string& path, int64_t& size, double& date) {
 // Offers one page file to the entry table. False: the page cannot be read, the walk ends.
 bool OfferPage(const std::string& name) {
     if (EntryTableRefusesPages()) {
+        ++FoundCount;
         return true;
     }
     const std::string path = JoinPath(SearchDir, name);
+    // The listing was read on entering the directory; a page deleted since then is passed
+    // over as if it had not been listed.
+    struct stat info {};
+    const bool found = ::stat(path.c_str(), &info) == 0;
+    if (!found && (errno == ENOENT || errno == ENOTDIR)) {
+        return true;
+    }
     const int loaded = LoadPage(path);
     if (loaded == -1) {
         SearchActive = false;
@@ -56,7 +65,7 @@ bool OfferPage(const std::string& name) {
         const char kind = GetPageType();
         int64_t size = 0;
         double date = 0;
-        LookUpPage(path, size, date);
+        PageSizeAndDate(found ? &info : nullptr, size, date);
         if (!AddIndexEntry(title, path, size, date, kind)) {
             TableFullReported = true;
             SearchActive = false;

@@ -3,6 +3,7 @@
 #include "platform/DriveTable.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 ScopedEnv::ScopedEnv(std::string Name, const char* Value) : name_(std::move(Name)) {
@@ -24,4 +25,14 @@ ScopedDriveSetting::ScopedDriveSetting(const char* Setting) {
 ScopedDriveSetting::~ScopedDriveSetting() {
     setting_.reset();
     ReloadDriveTable();
+}
+
+ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& Dir)
+    : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(Dir);
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
 }

@@ -1,4 +1,5 @@
-// Environment variables changed for a test and put back as they were at the end.
+// Environment variables and the working directory changed for a test and put back as they
+// were at the end.
 #pragma once
 
 #include <optional>
@@ -25,4 +26,16 @@ class ScopedDriveSetting {
 
   private:
     std::optional<ScopedEnv> setting_;
+};
+
+// The working directory for the lifetime of the object; throws when it cannot be changed.
+class ScopedWorkingDirectory {
+  public:
+    explicit ScopedWorkingDirectory(const std::string& Dir);
+    ~ScopedWorkingDirectory();
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+  private:
+    std::string previous_;
 };

@@ -13,7 +13,8 @@ TempTree::TempTree() {
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary directory");
     }
-    root_ = pattern;
+    // The system's own spelling, so tests can compare it with the paths the walks report.
+    root_ = fs::canonical(pattern).string();
 }
 
 TempTree::~TempTree() {
