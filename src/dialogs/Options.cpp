@@ -19,8 +19,10 @@ template <typename Control>
 Control* AddControl(QWidget* parent, QLayout* layout, const char* name, const QString& caption) {
     auto* control = new Control(caption, parent);
     control->setObjectName(QLatin1String(name));
-    // The group's title is bold; its items are not.
-    control->setFont(parent->parentWidget()->font());
+    // The group's title is bold; its items are not (an explicit weight, or they inherit it).
+    QFont plain = parent->font();
+    plain.setBold(false);
+    control->setFont(plain);
     layout->addWidget(control);
     return control;
 }

@@ -32,6 +32,18 @@ class OptionsTest : public ::testing::Test {
     }
 };
 
+TEST_F(OptionsTest, GroupTitlesAreBoldAndTheirItemsAreNot) {
+    TfrmOptions dialog;
+    dialog.show();
+    EXPECT_TRUE(dialog.GroupBox1->font().bold());
+    EXPECT_TRUE(dialog.GroupBox2->font().bold());
+    for (const QWidget* item : std::initializer_list<const QWidget*>{
+             dialog.optTitle, dialog.optFile, dialog.optSize, dialog.optDate, dialog.chkFile,
+             dialog.chkSize, dialog.chkDate}) {
+        EXPECT_FALSE(item->font().bold()) << item->objectName().toStdString();
+    }
+}
+
 TEST_F(OptionsTest, CreationReplacesTheStoredCaptions) {
     const TfrmOptions dialog;
     EXPECT_EQ(dialog.windowTitle(), "Options");
