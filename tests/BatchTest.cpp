@@ -102,6 +102,20 @@ TEST_F(BatchTest, ARelativeDirectoryIsTakenFromTheWorkingDirectoryAndShownAsType
     EXPECT_FALSE(tree.Exists("earlier/web/_dir.htm"));
 }
 
+TEST_F(BatchTest, StopEndsOnlyTheRunningWalkAndTheNextParameterIsSearched) {
+    WritePage("one/sub/page.htm");
+    WritePage("two/page.htm");
+    frontEnd.OnPendingMessages = [](int run) {
+        if (run == 3) { // before "one", its top, then its sub-directory
+            SearchActive = false;
+        }
+    };
+    RunBatchWith({tree.Path("one"), tree.Path("two")});
+    EXPECT_EQ(ResultDirectories(), (Names{tree.Path("one"), tree.Path("two")}));
+    EXPECT_FALSE(tree.Exists("one/_dir.htm"));
+    EXPECT_TRUE(tree.Exists("two/_dir.htm"));
+}
+
 TEST_F(BatchTest, CancellingEndsTheBatchAfterTheRunningWalk) {
     WritePage("one/sub/page.htm");
     WritePage("two/page.htm");
