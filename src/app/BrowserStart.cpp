@@ -7,6 +7,8 @@
 #include "platform/ShellOpen.h"
 #include "scan/Scopes.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 std::string InDirectory(const std::string& directory) {
@@ -34,7 +36,10 @@ std::string ScopeIndexPath(const ScopeChoice& Choice) {
 }
 
 void OpenInBrowser(const std::string& Target) {
-    const int result = ShellOpen(Target);
+    // The window keeps painting while the opener starts, but takes no input meanwhile.
+    const int result = ShellOpen(Target, std::chrono::seconds(10), [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     if (result == ShellOpenNoAssociation) {
         ShowError(GetMsg(22), GetMsg(5));
     } else if (result <= ShellOpenFailed) {

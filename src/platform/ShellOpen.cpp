@@ -47,7 +47,8 @@ void ReapInBackground(pid_t pid) {
 
 } // namespace
 
-int ShellOpen(const std::string& Path, std::chrono::milliseconds HandOverAfter) {
+int ShellOpen(const std::string& Path, std::chrono::milliseconds HandOverAfter,
+              const std::function<void()>& WhileWaiting) {
     std::string opener = OpenerProgram();
     std::string operand = AsOperand(Path);
     char* argv[] = {opener.data(), operand.data(), nullptr};
@@ -68,6 +69,9 @@ int ShellOpen(const std::string& Path, std::chrono::milliseconds HandOverAfter) 
         if (std::chrono::steady_clock::now() >= deadline) {
             ReapInBackground(pid);
             return ShellOpenHandedOver;
+        }
+        if (WhileWaiting) {
+            WhileWaiting();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 // The results, in the numbers the callers test: above 32 the file was handed over.
@@ -12,7 +13,9 @@ constexpr int ShellOpenFileNotFound = 2;   // exit 2
 constexpr int ShellOpenFailed = 32;        // any other failure
 
 // Runs the opener with Path as its one argument (an argument vector, never a shell) and waits
-// for it. An opener still running after HandOverAfter has taken the file over; it is reaped
-// in the background when it ends.
+// for it, calling WhileWaiting (when given) between its looks so a window can repaint. An
+// opener still running after HandOverAfter has taken the file over; it is reaped in the
+// background when it ends.
 int ShellOpen(const std::string& Path,
-              std::chrono::milliseconds HandOverAfter = std::chrono::seconds(10));
+              std::chrono::milliseconds HandOverAfter = std::chrono::seconds(10),
+              const std::function<void()>& WhileWaiting = {});
