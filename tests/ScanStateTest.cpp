@@ -39,11 +39,6 @@ TEST(MatchesFileMaskTest, Cases) {
     }
 }
 
-TEST(JoinPathTest, NoDoubledSlashAfterTheRoot) {
-    EXPECT_EQ(JoinPath("/", "a.htm"), "/a.htm");
-    EXPECT_EQ(JoinPath("/web", "a.htm"), "/web/a.htm");
-}
-
 class ScanStateTest : public ScanFixture {};
 
 TEST_F(ScanStateTest, ListsAreSortedCaseIgnoredAndKeepNamesEqualButForCase) {

@@ -40,6 +40,11 @@ TEST(RightCharsTest, Cases) {
     EXPECT_EQ(RightChars("abcdef", 2), "ef");
 }
 
+TEST(JoinPathTest, NoDoubledSlashAfterTheRoot) {
+    EXPECT_EQ(JoinPath("/", "a.htm"), "/a.htm");
+    EXPECT_EQ(JoinPath("/web", "a.htm"), "/web/a.htm");
+}
+
 TEST(UpperAZTest, OnlyAsciiLettersChange) {
     EXPECT_EQ(UpperAZ("abc XYZ 09 \xe4\xc4"), "ABC XYZ 09 \xe4\xc4");
 }

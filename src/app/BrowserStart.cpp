@@ -15,7 +15,7 @@ std::string InDirectory(const std::string& directory) {
     if (directory.empty()) {
         return {};
     }
-    return directory + (RightChars(directory, 1) == "/" ? "" : "/") + IndexFileName;
+    return IndexPathOf(directory);
 }
 
 } // namespace

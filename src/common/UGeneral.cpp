@@ -78,6 +78,15 @@ std::string RightChars(const std::string& S, int Count) {
     return S.substr(S.size() - count);
 }
 
+std::string JoinPath(const std::string& Dir, std::string_view Name) {
+    std::string path = Dir;
+    if (RightChars(Dir, 1) != "/") {
+        path += '/';
+    }
+    path += Name;
+    return path;
+}
+
 std::string UpperAZ(std::string_view text) {
     std::string upper(text);
     for (char& c : upper) {

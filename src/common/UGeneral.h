@@ -27,6 +27,8 @@ bool CreateRegKey(RegRoot Root, const std::string& Key);
 std::string LastPathPart(const std::string& Path);
 // The last Count characters of S; Count <= 0 or an empty S gives the empty text.
 std::string RightChars(const std::string& S, int Count);
+// Dir + "/" + Name, without a doubled '/' after the root.
+std::string JoinPath(const std::string& Dir, std::string_view Name);
 
 // Letter case as the program ignores it: only a to z are upper-cased, every other byte
 // (accented letters included) keeps its code.

@@ -247,7 +247,7 @@ bool GetIndexCounts(std::string& NewText, std::string& ChangedText, std::string&
 }
 
 std::string IndexPathOf(const std::string& Dir) {
-    return Dir.ends_with('/') ? Dir + IndexFileName : Dir + "/" + IndexFileName;
+    return JoinPath(Dir, IndexFileName);
 }
 
 std::string IndexTitleOf(const std::string& Dir) {

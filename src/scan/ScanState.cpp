@@ -154,15 +154,6 @@ bool MatchesFileMask(std::string_view Name, std::string_view Mask) {
     return false;
 }
 
-std::string JoinPath(const std::string& Dir, std::string_view Name) {
-    std::string path = Dir;
-    if (RightChars(Dir, 1) != "/") {
-        path += '/';
-    }
-    path += Name;
-    return path;
-}
-
 bool EnterDir(const std::string& Path) {
     if (Path.empty()) {
         return false;

@@ -33,6 +33,3 @@ const std::vector<std::string>& ListPageFiles();
 // The mask rules: '*' and '?' with letter case ignored, patterns joined by ';', and a name
 // whose extension is longer than three characters also matches with the extension cut to three.
 bool MatchesFileMask(std::string_view Name, std::string_view Mask);
-
-// Dir + "/" + Name, without a doubled '/' after the root.
-std::string JoinPath(const std::string& Dir, std::string_view Name);

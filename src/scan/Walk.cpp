@@ -1,6 +1,7 @@
 #include "scan/Walk.h"
 
 #include "common/FrontEnd.h"
+#include "common/UGeneral.h"
 #include "index/UIndex.h"
 #include "page/UHtm.h"
 #include "platform/LocaleFormat.h"
