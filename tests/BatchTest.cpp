@@ -1,7 +1,6 @@
 #include "scan/Batch.h"
-#include "index/UIndex.h"
-#include "scan/ScanState.h"
-#include "settings/UIni.h"
+#include "scan/WalkCursor.h"
+#include "settings/Settings.h"
 #include "support/FileSystemFaults.h"
 #include "support/IndexPage.h"
 #include "support/ScanFixture.h"
@@ -36,12 +35,12 @@ TEST_F(BatchTest, ReadCommandLineTakesTenParametersAndFailsAtTheEleventh) {
         params.push_back("p" + std::to_string(n));
     }
     EXPECT_TRUE(ReadCommandLine(params));
-    EXPECT_EQ(CmdParams[1], "p1");
-    EXPECT_EQ(CmdParams[10], "p10");
+    EXPECT_EQ(CmdParam(1), "p1");
+    EXPECT_EQ(CmdParam(10), "p10");
     params.push_back("p11");
     EXPECT_THROW(ReadCommandLine(params), std::length_error);
     EXPECT_FALSE(ReadCommandLine({}));
-    EXPECT_EQ(CmdParams[1], "") << "slots are emptied before they are filled";
+    EXPECT_EQ(CmdParam(1), "") << "slots are emptied before they are filled";
 }
 
 TEST_F(BatchTest, TenDirectoriesAreAllSearchedEachWithItsOwnCounts) {
@@ -62,7 +61,7 @@ TEST_F(BatchTest, TenDirectoriesAreAllSearchedEachWithItsOwnCounts) {
         EXPECT_EQ(result.Message, "");
     }
     EXPECT_EQ(frontEnd.Modes, (std::vector<SearchMode>{SearchMode::Batch, SearchMode::AtRest}));
-    EXPECT_EQ(FoundCount, 0) << "set back to 0 at the end";
+    EXPECT_EQ(FoundCount(), 0) << "set back to 0 at the end";
     EXPECT_EQ(frontEnd.LastFoundCount, 0);
 }
 
@@ -84,7 +83,7 @@ TEST_F(BatchTest, OnlyTheLastParameterDecidesWhetherTheProgramEnds) {
 
 TEST_F(BatchTest, AllInLowerCaseSearchesTheSelectedDrives) {
     UseDrives("C=" + tree.Root());
-    SelectedDrives = "C,";
+    SetSelectedDrives("C,");
     WritePage("page.htm");
     EXPECT_TRUE(RunBatchWith({"all"}));
     EXPECT_EQ(ResultDirectories(), Names{tree.Root()});
@@ -107,7 +106,7 @@ TEST_F(BatchTest, StopEndsOnlyTheRunningWalkAndTheNextParameterIsSearched) {
     WritePage("two/page.htm");
     frontEnd.OnPendingMessages = [](int run) {
         if (run == 3) { // before "one", its top, then its sub-directory
-            SearchActive = false;
+            StopSearch();
         }
     };
     RunBatchWith({tree.Path("one"), tree.Path("two")});
@@ -121,8 +120,7 @@ TEST_F(BatchTest, CancellingEndsTheBatchAfterTheRunningWalk) {
     WritePage("two/page.htm");
     frontEnd.OnPendingMessages = [](int run) {
         if (run == 3) { // before "one", its top, then its sub-directory
-            SearchActive = false;
-            BatchCancelled = true;
+            CancelBatch();
         }
     };
     RunBatchWith({tree.Path("one"), tree.Path("two")});
@@ -139,10 +137,9 @@ TEST_F(BatchTest, ACancelAfterTheLastLookOfAWalkSearchesNoFurtherParameter) {
     bool interrupted = false;
     frontEnd.OnPendingMessages = [&](int) {
         if (interrupted) {
-            SearchActive = false;
-            BatchCancelled = true;
+            CancelBatch();
         }
-        interrupted = interrupted || SearchDir == tree.Path("one");
+        interrupted = interrupted || SearchDir() == tree.Path("one");
     };
     RunBatchWith({tree.Path("one"), tree.Path("two")});
     EXPECT_EQ(ResultDirectories(), Names{tree.Path("one")});
@@ -198,9 +195,9 @@ TEST_F(BatchTest, AFailedSearchIsReportedAs50WithoutAResult) {
 TEST_F(BatchTest, ShowResultWritesTheIndexOfAWalkLeftBelowItsTop) {
     WritePage("web/sub/page.htm");
     ASSERT_TRUE(EnterDir(tree.Path("web/sub")));
-    DirDepth = 1;
+    DescendDir();
     SetResultDirectory(tree.Path("web"), "");
-    EXPECT_TRUE(ShowResult());
+    ShowResult();
     EXPECT_TRUE(tree.Exists("web/sub/_dir.htm"));
     ASSERT_EQ(frontEnd.Results.size(), 1u);
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("web"));

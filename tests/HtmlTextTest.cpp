@@ -1,4 +1,4 @@
-#include "common/HtmlText.h"
+#include "indexpage/HtmlText.h"
 
 #include <gtest/gtest.h>
 

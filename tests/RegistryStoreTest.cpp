@@ -1,4 +1,4 @@
-#include "platform/RegistryStore.h"
+#include "settings/RegistryStore.h"
 #include "platform/FileSystem.h"
 #include "support/ScopedEnv.h"
 #include "support/TempRegistry.h"

@@ -1,5 +1,4 @@
-#include "scan/ScanState.h"
-#include "index/UIndex.h"
+#include "scan/WalkCursor.h"
 #include "support/FileSystemFaults.h"
 #include "support/ScanFixture.h"
 
@@ -70,20 +69,20 @@ TEST_F(ScanStateTest, EnterDirListsADirectoryOnlyWhenItIsNotHeld) {
     const auto listings = [&] { return OpenedPaths().size(); };
 
     ASSERT_TRUE(EnterDir(tree.Root() + "/"));
-    EXPECT_EQ(SearchDir, tree.Root()) << "no trailing slash";
+    EXPECT_EQ(SearchDir(), tree.Root()) << "no trailing slash";
     ASSERT_TRUE(EnterDir("sub"));
     ASSERT_TRUE(EnterDir("deeper"));
-    EXPECT_EQ(SearchDir, tree.Path("sub/deeper"));
+    EXPECT_EQ(SearchDir(), tree.Path("sub/deeper"));
     EXPECT_EQ(listings(), 3u);
 
     ASSERT_TRUE(EnterDir(tree.Path("sub")));
     ASSERT_TRUE(EnterDir(tree.Root()));
-    ASSERT_TRUE(EnterDir(SearchDir));
+    ASSERT_TRUE(EnterDir(SearchDir()));
     EXPECT_EQ(listings(), 3u) << "going back up lists nothing again";
     EXPECT_EQ(ListSubDirs(), Names{"sub"});
 
     ForgetListings();
-    ASSERT_TRUE(EnterDir(SearchDir));
+    ASSERT_TRUE(EnterDir(SearchDir()));
     EXPECT_EQ(listings(), 4u);
 }
 
@@ -97,7 +96,7 @@ TEST_F(ScanStateTest, AFailedEnterChangesNothing) {
     for (const std::string& path :
          {std::string(), std::string("missing"), tree.Path("file.htm"), tree.Path("refused")}) {
         EXPECT_FALSE(EnterDir(path)) << path;
-        EXPECT_EQ(SearchDir, tree.Root());
+        EXPECT_EQ(SearchDir(), tree.Root());
         EXPECT_EQ(ListSubDirs(), (Names{"refused", "sub"}));
         EXPECT_EQ(ListPageFiles(), Names{"file.htm"});
     }

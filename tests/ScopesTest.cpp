@@ -1,8 +1,8 @@
 #include "scan/Scopes.h"
-#include "index/UIIndex.h"
-#include "index/UIndex.h"
-#include "scan/ScanState.h"
-#include "settings/UIni.h"
+#include "index/PendingIndexes.h"
+#include "index/RunCounts.h"
+#include "scan/WalkCursor.h"
+#include "settings/Settings.h"
 #include "support/IndexPage.h"
 #include "support/ScanFixture.h"
 
@@ -22,7 +22,7 @@ class ScopesTest : public ScanFixture {
         tree.MakeDir("c");
         tree.MakeDir("d");
         UseDrives("C=" + tree.Path("c") + ";D=" + tree.Path("d"));
-        SelectedDrives = "C,D,";
+        SetSelectedDrives("C,D,");
     }
     // The browser entries of a folder-by-folder cache below "cache" with the given folders.
     void WriteCacheStore(int paths, const Names& folders) {
@@ -48,23 +48,24 @@ class ScopesTest : public ScanFixture {
 
 TEST_F(ScopesTest, DriveRootsComeFromTheSelectedLettersInTheirOrder) {
     UseTwoDrives();
-    SelectedDrives = "D,C,Q,";
+    SetSelectedDrives("D,C,Q,");
     EXPECT_EQ(FirstScanDrive(), tree.Path("d"));
-    EXPECT_EQ(DrivePos, 3);
+    EXPECT_EQ(DrivePos(), 3);
     EXPECT_EQ(NextScanDrive(), tree.Path("c"));
     EXPECT_EQ(NextScanDrive(), "") << "a letter without a drive names no directory";
     EXPECT_EQ(NextScanDrive(), "");
-    EXPECT_EQ(DrivePos, 7);
-    SelectedDrives.clear();
+    EXPECT_EQ(DrivePos(), 7);
+    SetSelectedDrives("");
     EXPECT_EQ(FirstScanDrive(), "");
 }
 
 TEST_F(ScopesTest, TheFirstSelectedDriveIsToldWithoutMovingTheDrivePosition) {
     UseTwoDrives();
-    SelectedDrives = "D,C,";
-    DrivePos = 3;
+    SetSelectedDrives("D,C,");
+    FirstScanDrive();
+    ASSERT_EQ(DrivePos(), 3);
     EXPECT_EQ(FirstSelectedDriveRoot(), tree.Path("d"));
-    EXPECT_EQ(DrivePos, 3);
+    EXPECT_EQ(DrivePos(), 3);
 
     // Asked for during an all-drives search (Start Browser), each drive is still searched once.
     Names asked;
@@ -74,13 +75,13 @@ TEST_F(ScopesTest, TheFirstSelectedDriveIsToldWithoutMovingTheDrivePosition) {
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("d"));
     EXPECT_EQ(frontEnd.Results[1].Directory, tree.Path("c"));
     EXPECT_EQ(asked, Names(2, tree.Path("d")));
-    SelectedDrives.clear();
+    SetSelectedDrives("");
     EXPECT_EQ(FirstSelectedDriveRoot(), "");
 }
 
 TEST_F(ScopesTest, AllDrivesShowAResultAfterEachDriveAndWalkEachDriveOnce) {
     UseDrives("C=" + tree.Root() + ";D=" + tree.Path("d"));
-    SelectedDrives = "C,D,";
+    SetSelectedDrives("C,D,");
     WritePage("top.htm");
     WritePage("d/page.htm");
     ScanAllDrives();
@@ -99,7 +100,7 @@ TEST_F(ScopesTest, StopDuringTheFirstDriveShowsItsResultAndSearchesNoOtherDrive)
     WritePage("d/page.htm");
     frontEnd.OnPendingMessages = [](int run) {
         if (run == 2) {
-            SearchActive = false;
+            StopSearch();
         }
     };
     ScanAllDrives();
@@ -110,10 +111,10 @@ TEST_F(ScopesTest, StopDuringTheFirstDriveShowsItsResultAndSearchesNoOtherDrive)
 
 TEST_F(ScopesTest, ADriveThatCannotBeEnteredEndsTheScopeWithAFailure) {
     UseTwoDrives();
-    SelectedDrives = "Q,C,";
+    SetSelectedDrives("Q,C,");
     EXPECT_THROW(ScanAllDrives(), ScopeFailure);
     EXPECT_TRUE(frontEnd.Results.empty());
-    SelectedDrives.clear();
+    SetSelectedDrives("");
     EXPECT_THROW(ScanAllDrives(), ScopeFailure);
     EXPECT_THROW(ScanCurrentDirectory(tree.Path("missing")), ScopeFailure);
     EXPECT_THROW(ScanCurrentDrive('Q'), ScopeFailure);
@@ -149,7 +150,7 @@ TEST_F(ScopesTest, RelativeTopDirectoriesAreTakenFromTheWorkingDirectory) {
     } cases[] = {
         {[] { ScanCurrentDirectory("web"); }, "web"},
         {[] { ScanCache(ManualCache, "web"); }, "web"},
-        {[] { ScanCache(IECache, "cache"); }, "cache"}, // the folders leave SearchDir below it
+        {[] { ScanCache(IECache, "cache"); }, "cache"}, // the folders leave SearchDir() below it
     };
     for (const auto& c : cases) {
         frontEnd.Results.clear();
@@ -221,7 +222,7 @@ TEST_F(ScopesTest, StopInTheFirstCacheFolderStillWalksTheOthers) {
     WritePages("cache/two", 4);
     frontEnd.OnPendingMessages = [](int run) {
         if (run == 1) {
-            SearchActive = false;
+            StopSearch();
         }
     };
     ScanCache(IECache, tree.Path("cache"));

@@ -1,5 +1,8 @@
-#include "common/UGeneral.h"
-#include "common/UMessage.h"
+#include "base/ErrorReport.h"
+#include "base/Messages.h"
+#include "base/Paths.h"
+#include "base/Text.h"
+#include "settings/RegistryValues.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempRegistry.h"
 

@@ -1,10 +1,10 @@
-#include "page/UHtm.h"
-
-#include "common/HtmlText.h"
-#include "common/UMessage.h"
+#include "base/Messages.h"
+#include "indexpage/ChildIndexUpdate.h"
+#include "indexpage/HtmlText.h"
+#include "page/PageReader.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramDir.h"
-#include "settings/UIni.h"
+#include "settings/Settings.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempTree.h"
 
@@ -58,7 +58,7 @@ class UHtmTest : public ::testing::Test {
   protected:
     void SetUp() override {
         InitMessages();
-        FieldFileName = FieldSize = FieldDate = 1;
+        SetIndexOptions(CurrentSettings().SortOrder, 1, 1, 1);
     }
     void TearDown() override { RestoreFileSystemCalls(); }
 
@@ -263,7 +263,7 @@ TEST_F(UpdateChildIndexTest, EveryHeadingRowGetsAnUpRowAfterIt) {
 }
 
 TEST_F(UpdateChildIndexTest, HiddenColumnsGetNoCellsAndTheTitleIsEscaped) {
-    FieldFileName = FieldSize = 0;
+    SetIndexOptions(CurrentSettings().SortOrder, 0, 0, CurrentSettings().FieldDate);
     const std::string child = tree.WriteFile("_dir.htm", "<TR><TH>x");
     ASSERT_TRUE(UpdateChildIndex(child, "/we b/_dir.htm", "Sarnaby: <A&B>"));
     EXPECT_EQ(

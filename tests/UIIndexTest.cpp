@@ -1,6 +1,5 @@
-#include "index/UIIndex.h"
-
-#include "common/UMessage.h"
+#include "base/Messages.h"
+#include "index/PendingIndexes.h"
 #include "support/RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +19,8 @@ std::vector<std::string> TakeAll(const std::string& Dir) {
 
 std::vector<std::string> PendingPaths() {
     std::vector<std::string> paths;
-    for (int slot = 1; slot <= PrevEntryCount; ++slot) {
-        paths.push_back(PrevEntries[static_cast<std::size_t>(slot)].IndexPath);
+    for (int slot = 1; slot <= PrevEntryCount(); ++slot) {
+        paths.push_back(PrevEntryAt(slot).IndexPath);
     }
     return paths;
 }
@@ -52,7 +51,7 @@ TEST_F(UIIndexTest, RecordsKeepTheirFieldsCutToTheirCapacity) {
     EXPECT_EQ(path, longPath);
     EXPECT_EQ(size, std::string(30, '1'));
     EXPECT_EQ(date, "01/01/00");
-    EXPECT_EQ(PrevEntryCount, 0);
+    EXPECT_EQ(PrevEntryCount(), 0);
 }
 
 TEST_F(UIIndexTest, SiblingsWithACommonPrefixStayApart) {
@@ -61,7 +60,7 @@ TEST_F(UIIndexTest, SiblingsWithACommonPrefixStayApart) {
     EXPECT_EQ(TakeAll("/w/A"), Paths{});
     Add("/w/A/_dir.htm");
     EXPECT_EQ(TakeAll("/w"), (Paths{"/w/A/_dir.htm", "/w/AB/_dir.htm"}));
-    EXPECT_EQ(PrevEntryCount, 0);
+    EXPECT_EQ(PrevEntryCount(), 0);
 }
 
 TEST_F(UIIndexTest, RecordsOfAnUnindexedDirectoryPassUpToTheNextAncestor) {
@@ -94,7 +93,7 @@ TEST_F(UIIndexTest, TheRootTakesEveryPath) {
 
 TEST_F(UIIndexTest, EmptyTableGivesNothing) {
     EXPECT_EQ(TakeAll("/w"), Paths{});
-    EXPECT_EQ(PrevScanPos, 0);
+    EXPECT_EQ(PrevScanPos(), 0);
 }
 
 TEST_F(UIIndexTest, The1001stRecordIsRefusedWithoutAReport) {
@@ -102,7 +101,7 @@ TEST_F(UIIndexTest, The1001stRecordIsRefusedWithoutAReport) {
         ASSERT_TRUE(AddPrevEntry("t", "/w/" + std::to_string(n) + "/_dir.htm", "", ""));
     }
     EXPECT_FALSE(AddPrevEntry("t", "/w/extra/_dir.htm", "", ""));
-    EXPECT_EQ(PrevEntryCount, MaxPrevEntries);
-    EXPECT_EQ(PrevEntries[MaxPrevEntries].IndexPath, "/w/1000/_dir.htm");
+    EXPECT_EQ(PrevEntryCount(), MaxPrevEntries);
+    EXPECT_EQ(PrevEntryAt(MaxPrevEntries).IndexPath, "/w/1000/_dir.htm");
     EXPECT_TRUE(frontEnd.Errors.empty());
 }

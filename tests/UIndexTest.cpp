@@ -1,12 +1,15 @@
-#include "index/UIndex.h"
-
-#include "common/HtmlText.h"
-#include "common/UMessage.h"
-#include "index/UIIndex.h"
-#include "page/UHtm.h"
+#include "base/Messages.h"
+#include "index/EntryTable.h"
+#include "index/IndexWriter.h"
+#include "index/PendingIndexes.h"
+#include "index/RunCounts.h"
+#include "indexpage/HtmlText.h"
+#include "indexpage/IndexPage.h"
+#include "page/PageReader.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramDir.h"
-#include "settings/UIni.h"
+#include "scan/WalkCursor.h"
+#include "settings/Settings.h"
 #include "support/FixedTimeZone.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempTree.h"
@@ -92,23 +95,20 @@ class UIndexTest : public ::testing::Test {
         InitMessages();
         ResetIndexCounters();
         ResetPrevEntries();
-        SortOrder = 1;
-        FieldFileName = FieldSize = FieldDate = 1;
+        SetIndexOptions(1, 1, 1, 1);
     }
     void TearDown() override {
         RestoreFileSystemCalls();
-        SortOrder = 1;
-        FieldFileName = FieldSize = FieldDate = 1;
+        SetIndexOptions(1, 1, 1, 1);
     }
 
     // Makes the directory and indexes it with the given pages (name and title each).
     bool IndexDir(const std::string& relative, const Lines& pages, int depth) {
-        SearchDir = tree.MakeDir(relative);
+        const std::string dir = tree.MakeDir(relative);
         for (const std::string& name : pages) {
-            EXPECT_TRUE(
-                AddIndexEntry("Title " + name, SearchDir + "/" + name, 10, Year2000Day, 'T'));
+            EXPECT_TRUE(AddIndexEntry("Title " + name, dir + "/" + name, 10, Year2000Day, 'T'));
         }
-        return WriteDirIndex(depth);
+        return WriteDirIndex(dir, depth);
     }
     Lines IndexLines(const std::string& relative) const {
         return CrLfLinesOf(tree.ReadFile(relative + "/_dir.htm"));
@@ -117,14 +117,14 @@ class UIndexTest : public ::testing::Test {
         return "FILE:///" + EncodeUrlPath(ProgramDirectory()) + "/" + name;
     }
     std::string Counts() const {
-        std::string newText, changedText, deletedText;
-        GetIndexCounts(newText, changedText, deletedText);
-        return newText + " " + changedText + " " + deletedText;
+        const RunCounts& counts = CurrentRunCounts();
+        return std::to_string(counts.New) + " " + std::to_string(counts.Changed) + " " +
+               std::to_string(counts.Deleted);
     }
     Lines SlotTitles() const {
         Lines titles;
-        for (int slot = 1; slot <= IndexEntryCount; ++slot) {
-            titles.push_back(IndexEntries[static_cast<std::size_t>(slot)].Title);
+        for (int slot = 1; slot <= IndexEntryCount(); ++slot) {
+            titles.push_back(IndexEntryAt(slot).Title);
         }
         return titles;
     }
@@ -139,8 +139,8 @@ class UIndexTest : public ::testing::Test {
 TEST_F(UIndexTest, AddIndexEntryCutsTheTitleButNeverThePath) {
     const std::string longPath = "/" + std::string(300, 'd') + "/a.htm";
     ASSERT_TRUE(AddIndexEntry(std::string(250, 't'), longPath, 5'000'000'000, 1.5, 'G'));
-    ASSERT_EQ(IndexEntryCount, 1);
-    const TIndexEntry& entry = IndexEntries[1];
+    ASSERT_EQ(IndexEntryCount(), 1);
+    const IndexEntry& entry = IndexEntryAt(1);
     EXPECT_EQ(entry.Title, std::string(200, 't'));
     EXPECT_EQ(entry.FilePath, longPath);
     EXPECT_EQ(entry.Size, 5'000'000'000);
@@ -154,8 +154,8 @@ TEST_F(UIndexTest, The1001stEntryIsRefusedAndReported) {
     }
     EXPECT_FALSE(AddIndexEntry("t", "/w/extra.htm", 1, 0, 'T'));
     EXPECT_FALSE(AddIndexEntry("t", "/w/more.htm", 1, 0, 'T'));
-    EXPECT_EQ(IndexEntryCount, MaxIndexEntries);
-    EXPECT_EQ(IndexEntries[MaxIndexEntries].FilePath, "/w/1000.htm");
+    EXPECT_EQ(IndexEntryCount(), MaxIndexEntries);
+    EXPECT_EQ(IndexEntryAt(MaxIndexEntries).FilePath, "/w/1000.htm");
     ASSERT_EQ(frontEnd.Errors.size(), 2u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 20");
     EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Index Add /w/extra.htm");
@@ -195,11 +195,12 @@ TEST_F(UIndexTest, SortOrdersAndTheirTies) {
     };
     for (const auto& c : cases) {
         ResetIndexCounters();
-        SortOrder = c.order;
+        SetIndexOptions(c.order, CurrentSettings().FieldFileName, CurrentSettings().FieldSize,
+                        CurrentSettings().FieldDate);
         for (const Entry& e : c.entries) {
             ASSERT_TRUE(AddIndexEntry(e.title, e.path, e.size, e.date, 'T'));
         }
-        EXPECT_TRUE(SortIndexEntries(IndexEntryCount));
+        SortIndexEntries(IndexEntryCount());
         EXPECT_EQ(SlotTitles(), c.sorted) << "sort order " << c.order;
     }
 }
@@ -213,13 +214,14 @@ TEST_F(UIndexTest, SortingFewerThanTwoEntriesChangesNothing) {
 }
 
 TEST_F(UIndexTest, CountersAndPathsOfADirectory) {
-    NewIndexCount = 3;
-    DeletedIndexCount = 12;
-    EXPECT_EQ(Counts(), "3 0 12");
+    CountNewIndex();
+    CountDeletedIndex();
+    CountDeletedIndex();
+    EXPECT_EQ(Counts(), "1 0 2");
     AddIndexEntry("a", "", 0, 0, 'T');
-    EXPECT_TRUE(ResetIndexCounters());
+    ResetIndexCounters();
     EXPECT_EQ(Counts(), "0 0 0");
-    EXPECT_EQ(IndexEntryCount, 0);
+    EXPECT_EQ(IndexEntryCount(), 0);
 
     EXPECT_EQ(IndexPathOf("/home/web"), "/home/web/_dir.htm");
     EXPECT_EQ(IndexPathOf("/"), "/_dir.htm");
@@ -228,13 +230,12 @@ TEST_F(UIndexTest, CountersAndPathsOfADirectory) {
 }
 
 TEST_F(UIndexTest, TheWholePageOfASmallDirectory) {
-    SearchDir = tree.MakeDir("site");
-    ASSERT_TRUE(
-        AddIndexEntry("Zeta page", SearchDir + "/z.htm", 3'221'225'472, Year2000Day + 0.5, 'J'));
-    ASSERT_TRUE(AddIndexEntry("alpha", SearchDir + "/a.htm", 120, Year2000Day, 'X'));
-    ASSERT_TRUE(WriteDirIndex(0));
+    const std::string dir = tree.MakeDir("site");
+    ASSERT_TRUE(AddIndexEntry("Zeta page", dir + "/z.htm", 3'221'225'472, Year2000Day + 0.5, 'J'));
+    ASSERT_TRUE(AddIndexEntry("alpha", dir + "/a.htm", 120, Year2000Day, 'X'));
+    ASSERT_TRUE(WriteDirIndex(dir, 0));
 
-    const std::string link = "FILE:///" + SearchDir;
+    const std::string link = "FILE:///" + dir;
     EXPECT_EQ(IndexLines("site"),
               (Lines{
                   "<HTML>",
@@ -267,23 +268,22 @@ TEST_F(UIndexTest, TheWholePageOfASmallDirectory) {
                   "<CENTER><FONT SIZE=-2>Sarnaby (c) Brisquel </FONT></CENTER>",
                   "</BODY></HTML>",
               }));
-    EXPECT_EQ(IndexEntryCount, 0);
-    EXPECT_EQ(ImageDir, ProgramDirectory());
+    EXPECT_EQ(IndexEntryCount(), 0);
     EXPECT_EQ(Counts(), "1 0 0");
     EXPECT_TRUE(frontEnd.Errors.empty());
 
     // The page waits for its ancestor, with its size and time as written.
-    ASSERT_EQ(PrevEntryCount, 1);
-    const TPrevEntry& pending = PrevEntries[1];
+    ASSERT_EQ(PrevEntryCount(), 1);
+    const PendingIndex& pending = PrevEntryAt(1);
     EXPECT_EQ(pending.Title, "Sarnaby: site");
-    EXPECT_EQ(pending.IndexPath, SearchDir + "/_dir.htm");
+    EXPECT_EQ(pending.IndexPath, dir + "/_dir.htm");
     EXPECT_EQ(pending.SizeText, std::to_string(tree.ReadFile("site/_dir.htm").size()));
     EXPECT_EQ(pending.DateText.substr(0, Today().size()), Today());
 
     // A second search writes the page again and counts it as changed.
     ResetIndexCounters();
     ResetPrevEntries();
-    ASSERT_TRUE(WriteDirIndex(0));
+    ASSERT_TRUE(WriteDirIndex(dir, 0));
     EXPECT_EQ(Counts(), "0 1 0");
 }
 
@@ -308,13 +308,17 @@ TEST_F(UIndexTest, TheCountLineCountsTheRows) {
 }
 
 TEST_F(UIndexTest, OnlyColumnsSetToOneAreShown) {
-    FieldFileName = 0;
-    FieldSize = 2;
+    SetIndexOptions(CurrentSettings().SortOrder, 0, CurrentSettings().FieldSize,
+                    CurrentSettings().FieldDate);
+    SetIndexOptions(CurrentSettings().SortOrder, CurrentSettings().FieldFileName, 2,
+                    CurrentSettings().FieldDate);
     ASSERT_TRUE(IndexDir("dated", {"a.htm"}, 0));
     EXPECT_EQ(IndexLines("dated")[9], "<TR><TH>Type</TH> <TH>Title</TH><TH>Date</TH></TR>");
     EXPECT_TRUE(IndexLines("dated")[10].ends_with("</A></TD><TD>01/01/00</TD></TR>"));
 
-    FieldDate = 0;
+    SetIndexOptions(CurrentSettings().SortOrder, CurrentSettings().FieldFileName,
+
+                    CurrentSettings().FieldSize, 0);
     ASSERT_TRUE(IndexDir("bare", {"a.htm"}, 0));
     EXPECT_EQ(IndexLines("bare")[9], "<TR><TH>Type</TH> <TH>Title</TH></TR>");
     EXPECT_TRUE(IndexLines("bare")[10].ends_with("Title a.htm</A></TD></TR>"));
@@ -323,7 +327,7 @@ TEST_F(UIndexTest, OnlyColumnsSetToOneAreShown) {
 TEST_F(UIndexTest, AChildPageGetsTheUpRowToItsParent) {
     ASSERT_TRUE(IndexDir("site/sub", {"s.htm"}, 1));
     const std::string childSize = std::to_string(tree.ReadFile("site/sub/_dir.htm").size());
-    const std::string childDate = PrevEntries[1].DateText;
+    const std::string childDate = PrevEntryAt(1).DateText;
     ASSERT_TRUE(IndexDir("site", {"t.htm"}, 0));
 
     const std::string site = tree.Path("site");
@@ -381,8 +385,8 @@ TEST_F(UIndexTest, TheUsersOwnIndexPageIsNeverTouched) {
 
     EXPECT_FALSE(IndexDir("full", {"a.htm"}, 1));
     EXPECT_EQ(tree.ReadFile("full/_dir.htm"), own);
-    EXPECT_EQ(IndexEntryCount, 1);
-    EXPECT_EQ(PrevEntryCount, 0);
+    EXPECT_EQ(IndexEntryCount(), 1);
+    EXPECT_EQ(PrevEntryCount(), 0);
     EXPECT_EQ(Counts(), "0 0 0");
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
@@ -397,7 +401,7 @@ TEST_F(UIndexTest, ARefusedWriteLeavesTheOldPageWhole) {
     Fs().Rename = RefusedRename;
     EXPECT_FALSE(IndexDir("site", {"a.htm", "b.htm"}, 0));
     EXPECT_EQ(tree.ReadFile("site/_dir.htm"), before);
-    EXPECT_EQ(IndexEntryCount, 2);
+    EXPECT_EQ(IndexEntryCount(), 2);
     EXPECT_EQ(Counts(), "0 1 0"); // counted before the page was written
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
@@ -419,9 +423,9 @@ TEST_F(UIndexTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {
     const std::string childName = "we\"b<&>#%\xe4";
     const std::string pageName = "a \"b\" <c>&#%\xe4\r.htm";
     const std::string childDir = parentName + "/" + childName;
-    SearchDir = tree.MakeDir(childDir);
+    const std::string dir = tree.MakeDir(childDir);
     ASSERT_TRUE(AddIndexEntry("T", tree.WriteFile(childDir + "/" + pageName, ""), 0, 0, 'T'));
-    ASSERT_TRUE(WriteDirIndex(1));
+    ASSERT_TRUE(WriteDirIndex(dir, 1));
     ASSERT_TRUE(IndexDir(parentName, {}, 0));
 
     const std::string childText = "we&quot;b&lt;&amp;&gt;#%\xe4";
@@ -455,12 +459,13 @@ TEST_F(UIndexTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {
 
 TEST_F(UIndexTest, EveryPageKindHasItsPicture) {
     const char kinds[] = {'T', 'F', 'G', 'I', 'J'};
-    SortOrder = 0; // the rows in the order added
-    SearchDir = tree.MakeDir("kinds");
+    SetIndexOptions(0, CurrentSettings().FieldFileName, CurrentSettings().FieldSize,
+                    CurrentSettings().FieldDate); // the rows in the order added
+    const std::string dir = tree.MakeDir("kinds");
     for (const char kind : kinds) {
-        AddIndexEntry(std::string(1, kind), SearchDir + "/" + kind + ".htm", 1, 0, kind);
+        AddIndexEntry(std::string(1, kind), dir + "/" + kind + ".htm", 1, 0, kind);
     }
-    ASSERT_TRUE(WriteDirIndex(0));
+    ASSERT_TRUE(WriteDirIndex(dir, 0));
     const Lines lines = IndexLines("kinds");
     for (std::size_t n = 0; n < std::size(kinds); ++n) {
         const std::string& type = TypeNames[n];

@@ -1,7 +1,8 @@
-#include "settings/UIni.h"
-#include "common/UGeneral.h"
-#include "common/UMessage.h"
+#include "base/Messages.h"
 #include "platform/FileSystem.h"
+#include "settings/BrowserCaches.h"
+#include "settings/RegistryValues.h"
+#include "settings/Settings.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/ScopedEnv.h"
 #include "support/TempRegistry.h"
@@ -39,11 +40,8 @@ class UIniTest : public ::testing::Test {
   protected:
     UIniTest() {
         InitMessages();
-        SortOrder = 1;
-        FieldFileName = FieldSize = FieldDate = 1;
-        ManualCacheDir.clear();
-        SelectedDrives.clear();
-        AvailableDrives.clear();
+        ResetSettings();
+        SetIndexOptions(1, 1, 1, 1);
     }
 
     std::vector<std::string> Captions() const {
@@ -55,12 +53,13 @@ class UIniTest : public ::testing::Test {
     }
 
     void SaveAllSettings() {
-        EXPECT_TRUE(WriteIndexFields(FieldFileName, FieldSize, FieldDate));
+        EXPECT_TRUE(WriteIndexFields(CurrentSettings().FieldFileName, CurrentSettings().FieldSize,
+                                     CurrentSettings().FieldDate));
         EXPECT_TRUE(WriteManualCacheDir());
-        EXPECT_TRUE(WriteSortOrder(SortOrder));
+        EXPECT_TRUE(WriteSortOrder(CurrentSettings().SortOrder));
         EXPECT_TRUE(WriteDefaultScope(3));
         EXPECT_TRUE(WriteBrowserChoice(0));
-        EXPECT_TRUE(WriteSelectedDrives(SelectedDrives));
+        EXPECT_TRUE(WriteSelectedDrives(CurrentSettings().SelectedDrives));
     }
 
     TempRegistry registry;
@@ -73,13 +72,13 @@ class UIniTest : public ::testing::Test {
 
 TEST_F(UIniTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem) {
     ReadStartupSettings();
-    EXPECT_EQ(ManualCacheDir, "");
-    EXPECT_EQ(AvailableDrives, "C,D,F,");
-    EXPECT_EQ(SelectedDrives, "C,D,F,");
-    EXPECT_EQ(SortOrder, 1);
-    EXPECT_EQ(FieldFileName, 1);
-    EXPECT_EQ(FieldSize, 1);
-    EXPECT_EQ(FieldDate, 1);
+    EXPECT_EQ(CurrentSettings().ManualCacheDir, "");
+    EXPECT_EQ(CurrentSettings().AvailableDrives, "C,D,F,");
+    EXPECT_EQ(CurrentSettings().SelectedDrives, "C,D,F,");
+    EXPECT_EQ(CurrentSettings().SortOrder, 1);
+    EXPECT_EQ(CurrentSettings().FieldFileName, 1);
+    EXPECT_EQ(CurrentSettings().FieldSize, 1);
+    EXPECT_EQ(CurrentSettings().FieldDate, 1);
     EXPECT_EQ(ReadDefaultScope(), 3);
     EXPECT_EQ(ReadBrowserChoice(), 0);
     EXPECT_FALSE(registry.FileExists(LM)) << "reading never writes";
@@ -104,22 +103,22 @@ TEST_F(UIniTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem) {
 TEST_F(UIniTest, StoredSettingsComeBackAtTheNextStart) {
     EnsureSettingsKey();
     EXPECT_TRUE(WriteIndexFields(1, 0, 7));
-    ManualCacheDir = "/home/u/my \"cache\"";
+    SetManualCacheDir("/home/u/my \"cache\"");
     EXPECT_TRUE(WriteManualCacheDir());
     EXPECT_TRUE(WriteSortOrder(4));
     EXPECT_TRUE(WriteDefaultScope(5));
     EXPECT_TRUE(WriteBrowserChoice(-1));
     EXPECT_TRUE(WriteSelectedDrives("D,"));
 
-    ManualCacheDir.clear();
+    SetManualCacheDir("");
     ReadStartupSettings();
-    EXPECT_EQ(ManualCacheDir, "/home/u/my \"cache\"");
-    EXPECT_EQ(SelectedDrives, "D,") << "a chosen selection is kept";
-    EXPECT_EQ(AvailableDrives, "C,D,F,");
-    EXPECT_EQ(SortOrder, 4);
-    EXPECT_EQ(FieldFileName, 1);
-    EXPECT_EQ(FieldSize, 0);
-    EXPECT_EQ(FieldDate, 7);
+    EXPECT_EQ(CurrentSettings().ManualCacheDir, "/home/u/my \"cache\"");
+    EXPECT_EQ(CurrentSettings().SelectedDrives, "D,") << "a chosen selection is kept";
+    EXPECT_EQ(CurrentSettings().AvailableDrives, "C,D,F,");
+    EXPECT_EQ(CurrentSettings().SortOrder, 4);
+    EXPECT_EQ(CurrentSettings().FieldFileName, 1);
+    EXPECT_EQ(CurrentSettings().FieldSize, 0);
+    EXPECT_EQ(CurrentSettings().FieldDate, 7);
     EXPECT_EQ(ReadDefaultScope(), 5);
     EXPECT_EQ(ReadBrowserChoice(), -1);
     EXPECT_TRUE(frontEnd.Errors.empty());
@@ -209,25 +208,25 @@ TEST_F(UIniTest, RefusedWritesGiveOneReportEachInTheWritingOrder) {
 
 TEST_F(UIniTest, ACacheFolderTooLongForTheStoreIsRefusedAndTheOldOneKept) {
     EnsureSettingsKey();
-    ManualCacheDir = "/" + std::string(254, 'a');
+    SetManualCacheDir("/" + std::string(254, 'a'));
     EXPECT_TRUE(WriteManualCacheDir());
-    ManualCacheDir += "b";
+    SetManualCacheDir(CurrentSettings().ManualCacheDir + "b");
     EXPECT_TRUE(WriteManualCacheDir());
     EXPECT_EQ(Captions(), std::vector<std::string>{"Error 35b"});
     EXPECT_EQ(ReadManualCacheDir(), "/" + std::string(254, 'a'));
 }
 
 TEST_F(UIniTest, AvailableDrivesAreTheFixedAndNetworkDrivesInLetterOrder) {
-    SelectedDrives = "F,";
+    SetSelectedDrives("F,");
     EXPECT_EQ(BuildAvailableDrives(), "F,");
-    EXPECT_EQ(AvailableDrives, "C,D,F,");
-    SelectedDrives.clear();
+    EXPECT_EQ(CurrentSettings().AvailableDrives, "C,D,F,");
+    SetSelectedDrives("");
     EXPECT_EQ(BuildAvailableDrives(), "C,D,F,");
-    EXPECT_EQ(SelectedDrives, "C,D,F,");
+    EXPECT_EQ(CurrentSettings().SelectedDrives, "C,D,F,");
 
     ScopedDriveSetting other("Z=/z:remote;B=/b;A=/a:removable");
     EXPECT_EQ(BuildAvailableDrives(), "C,D,F,") << "a selection is not replaced";
-    EXPECT_EQ(AvailableDrives, "B,Z,");
+    EXPECT_EQ(CurrentSettings().AvailableDrives, "B,Z,");
 }
 
 TEST_F(UIniTest, NetscapeCacheIsReadUnderTheCurrentUserOnly) {

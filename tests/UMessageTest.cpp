@@ -1,4 +1,4 @@
-#include "common/UMessage.h"
+#include "base/Messages.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -22,19 +22,20 @@ TEST_F(UMessageTest, TextsKeepTheirBlanksAndQuotes) {
 }
 
 TEST_F(UMessageTest, EqualTextsUnderDifferentNumbersAreSeparateEntries) {
-    EXPECT_EQ(GetMsg(56), "Search:");
-    EXPECT_EQ(GetMsg(63), "Search:");
-    EXPECT_EQ(GetMsg(55), GetMsg(100));
+    EXPECT_EQ(GetMsg(Msg::SearchCriteria), "Search:");
+    EXPECT_EQ(GetMsg(Msg::SearchHeading), "Search:");
+    EXPECT_EQ(GetMsg(Msg::InfoMenu), GetMsg(Msg::AboutCaption));
 }
 
 TEST_F(UMessageTest, MessageTwentyTwoHasTwoLinesJoinedByCrLf) {
-    EXPECT_EQ(GetMsg(22), "Error starting Browser \r\nNo assoziation to HTM file");
+    EXPECT_EQ(GetMsg(Msg::BrowserNoAssociation),
+              "Error starting Browser \r\nNo assoziation to HTM file");
 }
 
 TEST_F(UMessageTest, UnsetSlotsInsideTheTableAreEmpty) {
     EXPECT_EQ(GetMsg(25), "");
     EXPECT_EQ(GetMsg(500), "");
-    EXPECT_EQ(GetMsg(1), "Cache not found");
+    EXPECT_EQ(GetMsg(Msg::CacheNotFound), "Cache not found");
 }
 
 TEST_F(UMessageTest, NumbersOutsideTheTableAreRejected) {
@@ -45,6 +46,5 @@ TEST_F(UMessageTest, NumbersOutsideTheTableAreRejected) {
 
 TEST_F(UMessageTest, SharedConstants) {
     EXPECT_EQ(CRLF, "\r\n");
-    EXPECT_EQ(QuoteChar, "\"");
     EXPECT_EQ(SettingsKey, "SOFTWARE\\Brisquel\\Sarnaby\\Options");
 }

@@ -1,8 +1,9 @@
 #include "scan/Walk.h"
-#include "index/UIndex.h"
+#include "index/EntryTable.h"
+#include "index/RunCounts.h"
 #include "platform/LocaleFormat.h"
-#include "scan/ScanState.h"
 #include "scan/Scopes.h"
+#include "scan/WalkCursor.h"
 #include "support/FileSystemFaults.h"
 #include "support/IndexPage.h"
 #include "support/ScanFixture.h"
@@ -54,13 +55,13 @@ TEST_F(WalkTest, SubDirectoriesDescendingThenPagesAscendingIndexesInPostOrder) {
     ASSERT_GE(read.size(), 3u);
     EXPECT_EQ(Names(read.end() - 3, read.end()), (Names{"A.htm", "b.htm", "c.htm"}));
     EXPECT_EQ(frontEnd.PendingMessageRuns, 5);
-    EXPECT_EQ(FoundCount, 7);
-    EXPECT_EQ(DirDepth, 0);
-    EXPECT_EQ(SearchDir, tree.Root());
+    EXPECT_EQ(FoundCount(), 7);
+    EXPECT_EQ(DirDepth(), 0);
+    EXPECT_EQ(SearchDir(), tree.Root());
     EXPECT_EQ(ReadIndexRows(IndexOf("")).SubDirs,
               (Names{IndexOf("alpha"), IndexOf("Beta"), IndexOf("gamma")}));
     EXPECT_EQ(ReadIndexRows(IndexOf("Beta")).SubDirs, Names{IndexOf("Beta/inner")});
-    EXPECT_EQ(NewIndexCount, 5);
+    EXPECT_EQ(CurrentRunCounts().New, 5);
 }
 
 TEST_F(WalkTest, EachDirectoryIsListedOnceAlsoWhenTheWalkComesBackUp) {
@@ -102,14 +103,14 @@ TEST_F(WalkTest, StopInADeepDirectoryKeepsFinishedIndexesAndWritesNoOpenOne) {
     // Directory order: top, b, c, d, e2 (finished), e1 (stopped), then nothing more.
     frontEnd.OnPendingMessages = [](int run) {
         if (run == 6) {
-            SearchActive = false;
+            StopSearch();
         }
     };
     EXPECT_TRUE(WalkTree(tree.Root()));
-    EXPECT_EQ(DirDepth, 0);
-    EXPECT_FALSE(SearchActive);
+    EXPECT_EQ(DirDepth(), 0);
+    EXPECT_FALSE(SearchActive());
     EXPECT_EQ(frontEnd.PendingMessageRuns, 6);
-    EXPECT_EQ(SearchDir, tree.Path("b/c/d/e1"));
+    EXPECT_EQ(SearchDir(), tree.Path("b/c/d/e1"));
     EXPECT_TRUE(tree.Exists("b/c/d/e2/_dir.htm"));
     for (const char* dir : {"", "a", "b", "b/c", "b/c/d", "b/c/d/e1"}) {
         EXPECT_FALSE(tree.Exists(std::string(dir) + (dir[0] ? "/" : "") + "_dir.htm")) << dir;
@@ -124,7 +125,7 @@ TEST_F(WalkTest, ASubDirectoryThatCannotBeEnteredIsSkippedSilently) {
     const std::string refused = tree.Path("b");
     WatchOpens([&](const std::string& path) { return path == refused; });
     EXPECT_FALSE(WalkTree(tree.Root()));
-    EXPECT_EQ(DirDepth, 0);
+    EXPECT_EQ(DirDepth(), 0);
     EXPECT_TRUE(frontEnd.Errors.empty());
     EXPECT_EQ(ReadIndexRows(IndexOf("")).SubDirs, (Names{IndexOf("a"), IndexOf("c")}));
     EXPECT_FALSE(tree.Exists("b/_dir.htm"));
@@ -146,7 +147,7 @@ TEST_F(WalkTest, AnUnreadablePageEndsTheWholeWalkWithOneReport) {
     EXPECT_FALSE(tree.Exists("b/_dir.htm"));
     EXPECT_FALSE(tree.Exists("a/_dir.htm"));
     EXPECT_FALSE(tree.Exists("_dir.htm"));
-    EXPECT_EQ(DirDepth, 0);
+    EXPECT_EQ(DirDepth(), 0);
 }
 
 TEST_F(WalkTest, APageGoneSinceTheDirectoryWasListedIsPassedOverSilently) {
@@ -165,9 +166,9 @@ TEST_F(WalkTest, APageGoneSinceTheDirectoryWasListedIsPassedOverSilently) {
     };
     EXPECT_FALSE(WalkTree(tree.Root()));
     EXPECT_TRUE(frontEnd.Errors.empty());
-    EXPECT_TRUE(SearchActive);
+    EXPECT_TRUE(SearchActive());
     EXPECT_EQ(ReadIndexRows(IndexOf("")).Pages, (Names{tree.Path("a.htm"), tree.Path("c.htm")}));
-    EXPECT_EQ(FoundCount, 3);
+    EXPECT_EQ(FoundCount(), 3);
 }
 
 TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
@@ -181,7 +182,7 @@ TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
     EXPECT_TRUE(WalkTree(tree.Root()));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
-    EXPECT_EQ(SearchDir, tree.Root());
+    EXPECT_EQ(SearchDir(), tree.Root());
     EXPECT_FALSE(tree.Exists("a/_dir.htm"));
     EXPECT_FALSE(tree.Exists("_dir.htm"));
 }
@@ -206,8 +207,8 @@ TEST_F(WalkTest, TheRefusedPageOfAFullTableStopsTheDescentButNotTheWayUp) {
     const IndexRows top = ReadIndexRows(IndexOf(""));
     EXPECT_EQ(top.SubDirs, (Names{IndexOf("big"), IndexOf("z")}));
     EXPECT_EQ(top.Pages, Names{tree.Path("top.htm")});
-    EXPECT_EQ(DirDepth, 0);
-    EXPECT_EQ(FoundCount, MaxIndexEntries + 5) << "the pages passed over count as found";
+    EXPECT_EQ(DirDepth(), 0);
+    EXPECT_EQ(FoundCount(), MaxIndexEntries + 5) << "the pages passed over count as found";
 }
 
 TEST_F(WalkTest, DepthDecidesWhichDirectoriesWithoutPagesGetAnIndex) {
@@ -218,12 +219,12 @@ TEST_F(WalkTest, DepthDecidesWhichDirectoriesWithoutPagesGetAnIndex) {
     EXPECT_FALSE(WalkTree(tree.Root()));
     EXPECT_FALSE(tree.Exists("empty/_dir.htm"));
     EXPECT_FALSE(tree.Exists("bare/_dir.htm"));
-    EXPECT_EQ(DeletedIndexCount, 1);
+    EXPECT_EQ(CurrentRunCounts().Deleted, 1);
     const IndexRows top = ReadIndexRows(IndexOf(""));
     EXPECT_EQ(top.SubDirs, Names{IndexOf("empty/deep")});
     EXPECT_TRUE(top.Pages.empty());
     EXPECT_EQ(ReadIndexRows(IndexOf("empty/deep")).UpRows, 1);
-    EXPECT_EQ(FoundCount, 2) << "the old index page counts as found";
+    EXPECT_EQ(FoundCount(), 2) << "the old index page counts as found";
 }
 
 TEST_F(WalkTest, CacheWalkCollectsEveryPageWithItsSizeAndDateAndWritesNoIndex) {
@@ -236,18 +237,18 @@ TEST_F(WalkTest, CacheWalkCollectsEveryPageWithItsSizeAndDateAndWritesNoIndex) {
     ASSERT_EQ(::utimensat(AT_FDCWD, first.c_str(), times, 0), 0);
 
     EnterTopDir(tree.Path("cache"));
-    EXPECT_FALSE(ScanCacheDirectory(SearchDir, ""));
-    ASSERT_EQ(IndexEntryCount, 2);
-    EXPECT_EQ(IndexEntries[1].FilePath, tree.Path("cache/sub/b.htm"));
-    EXPECT_EQ(IndexEntries[1].PageType, 'F');
-    EXPECT_EQ(IndexEntries[1].Size, 12);
-    EXPECT_EQ(IndexEntries[2].Title, "First");
-    EXPECT_EQ(IndexEntries[2].Size, static_cast<int64_t>(tree.ReadFile("cache/a.htm").size()));
-    EXPECT_EQ(IndexEntries[2].Date, DayNumberFromTime(oddSecond));
+    EXPECT_FALSE(ScanCacheDirectory(SearchDir(), ""));
+    ASSERT_EQ(IndexEntryCount(), 2);
+    EXPECT_EQ(IndexEntryAt(1).FilePath, tree.Path("cache/sub/b.htm"));
+    EXPECT_EQ(IndexEntryAt(1).PageType, 'F');
+    EXPECT_EQ(IndexEntryAt(1).Size, 12);
+    EXPECT_EQ(IndexEntryAt(2).Title, "First");
+    EXPECT_EQ(IndexEntryAt(2).Size, static_cast<int64_t>(tree.ReadFile("cache/a.htm").size()));
+    EXPECT_EQ(IndexEntryAt(2).Date, DayNumberFromTime(oddSecond));
     EXPECT_FALSE(tree.Exists("cache/_dir.htm"));
     EXPECT_EQ(tree.ReadFile("cache/sub/_dir.htm"), oldIndex);
-    EXPECT_EQ(FoundCount, 3);
-    EXPECT_EQ(NewIndexCount + ChangedIndexCount, 0);
+    EXPECT_EQ(FoundCount(), 3);
+    EXPECT_EQ(CurrentRunCounts().New + CurrentRunCounts().Changed, 0);
 }
 
 } // namespace

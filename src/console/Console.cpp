@@ -1,12 +1,11 @@
 #include "console/Console.h"
 
-#include "common/FrontEnd.h"
-#include "common/UGeneral.h"
-#include "common/UMessage.h"
-#include "index/UIndex.h"
+#include "base/ErrorReport.h"
+#include "base/FrontEnd.h"
+#include "base/Messages.h"
+#include "base/Version.h"
 #include "scan/Batch.h"
-#include "scan/ScanState.h"
-#include "settings/UIni.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +17,6 @@
 
 namespace {
 
-constexpr const char* VersionText = "Sarnaby 2.0.1";
 constexpr const char* ConsoleMask = "*.HTM";
 
 constexpr int ExitOk = 0;
@@ -77,8 +75,7 @@ class ConsoleFrontEnd final : public FrontEnd {
     // Ctrl-C acts as "Stop" and ends the batch after the walk that is running.
     void RunPendingMessages() override {
         if (Interrupted) {
-            SearchActive = false;
-            BatchCancelled = true;
+            CancelBatch();
         }
     }
     void ShowSearchPath(const std::string& path) override {
@@ -92,16 +89,16 @@ class ConsoleFrontEnd final : public FrontEnd {
         DrawStatus();
     }
     void ShowSearchMode(SearchMode) override {}
-    void ShowResult(const std::string& directory, const std::string& message) override {
+    void ShowResult(const std::string& directory, const std::string& message,
+                    const RunCounts& counts) override {
         ClearStatus();
-        std::string counts[3];
-        GetIndexCounts(counts[0], counts[1], counts[2]);
-        std::printf("%s%s\n", GetMsg(16).c_str(), OneLine(directory).c_str());
+        std::printf("%s%s\n", GetMsg(Msg::ResultHeading).c_str(), OneLine(directory).c_str());
         if (!message.empty()) {
             std::printf("%s\n", OneLine(message).c_str());
         }
-        std::printf("%s%s %s%s %s%s\n", GetMsg(12).c_str(), counts[0].c_str(), GetMsg(13).c_str(),
-                    counts[1].c_str(), GetMsg(14).c_str(), counts[2].c_str());
+        std::printf("%s%d %s%d %s%d\n", GetMsg(Msg::NewCount).c_str(), counts.New,
+                    GetMsg(Msg::ChangedCount).c_str(), counts.Changed,
+                    GetMsg(Msg::DeletedCount).c_str(), counts.Deleted);
         std::fflush(stdout);
     }
     void ShowErrorReport(const std::string& caption, const std::string& body) override {
@@ -121,8 +118,8 @@ class ConsoleFrontEnd final : public FrontEnd {
             return;
         }
         lastDraw_ = now;
-        const std::string prefix =
-            GetMsg(57) + ": " + std::to_string(count_) + "  " + GetMsg(63) + " ";
+        const std::string prefix = GetMsg(Msg::FoundFiles) + ": " + std::to_string(count_) + "  " +
+                                   GetMsg(Msg::SearchHeading) + " ";
         const std::string line =
             prefix + TailThatFits(OneLine(path_), TerminalWidth() - 1, prefix.size());
         std::fprintf(stderr, "\r\033[K%s", line.c_str());
@@ -226,13 +223,12 @@ int RunBatchOnConsole(const std::vector<std::string>& Params) {
     InitMessages();
     InterruptHandler interruptHandler;
     ConsoleFrontEnd frontEnd(::isatty(STDERR_FILENO) == 1);
-    BatchCancelled = false;
     ReadStartupSettings();
     bool paramsRead = false;
     try {
         paramsRead = ReadCommandLine(Params);
     } catch (const std::exception&) {
-        ShowError("51", GetMsg(5));
+        ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
     }
     if (paramsRead) {
         RunBatch(ConsoleMask);
@@ -262,7 +258,7 @@ int RunConsole(const std::vector<std::string>& Args) {
         return ExitOk;
     }
     if (parsed.Version) {
-        std::puts(VersionText);
+        std::printf("Sarnaby %s\n", ProgramVersion);
         return ExitOk;
     }
     return RunBatchOnConsole(parsed.Params);

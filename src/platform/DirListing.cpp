@@ -1,6 +1,11 @@
 #include "platform/DirListing.h"
 
+#include "base/Text.h"
 #include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include <cerrno>
 #include <dirent.h>
@@ -67,6 +72,21 @@ void AddEntry(int dirFd, const dirent& entry,
 }
 
 } // namespace
+
+void SortSubDirNames(std::vector<std::string>& Names) {
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(Names.size());
+    for (std::string& name : Names) {
+        keyed.emplace_back(UpperAZ(name), std::move(name));
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const int order = std::strcoll(a.first.c_str(), b.first.c_str());
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
+    for (std::size_t i = 0; i < Names.size(); ++i) {
+        Names[i] = std::move(keyed[i].second);
+    }
+}
 
 bool IsExistingDirectory(const std::string& Path) {
     struct stat info {};

@@ -19,6 +19,10 @@ inline bool IsHiddenName(std::string_view Name) {
     return !Name.empty() && Name.front() == '.';
 }
 
+// Sorts sub-directory names in the order the walks and the directory list use: through the
+// locale's collation of their copies with a to z upper-cased, names equal there by byte value.
+void SortSubDirNames(std::vector<std::string>& Names);
+
 // Reads the directory at Path once (opened through Fs().Open, so tests can refuse it) into
 // Listing, unsorted. Hidden entries are left out; a file is kept only when WantsFile accepts
 // its name, which is asked before the file is looked up. Entries are looked up (stat) only

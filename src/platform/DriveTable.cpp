@@ -1,6 +1,7 @@
 #include "platform/DriveTable.h"
 
-#include "common/UGeneral.h"
+#include "base/Paths.h"
+#include "base/Text.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -126,24 +127,10 @@ bool HidesMountsBelow(const std::string& fsType) {
     return IsVirtualFileSystem(fsType) && fsType != "autofs";
 }
 
-bool IsInside(std::string_view path, std::string_view dir) {
-    if (dir == "/") {
-        return !path.empty() && path.front() == '/';
-    }
-    return path.substr(0, dir.size()) == dir &&
-           (path.size() == dir.size() || path[dir.size()] == '/');
-}
-
 bool IsBelowAny(const std::string& path, const std::vector<std::string>& dirs) {
-    return std::any_of(dirs.begin(), dirs.end(),
-                       [&](const std::string& dir) { return path != dir && IsInside(path, dir); });
-}
-
-std::string WithoutTrailingSlash(std::string root) {
-    while (root.size() > 1 && root.back() == '/') {
-        root.pop_back();
-    }
-    return root;
+    return std::any_of(dirs.begin(), dirs.end(), [&](const std::string& dir) {
+        return path != dir && IsInsideDirectory(path, dir);
+    });
 }
 
 // One "D=/mnt/data[:type]" part; false when it names no drive.
@@ -307,7 +294,7 @@ std::string DriveRoot(char Letter) {
 char DriveOfPath(const std::string& Path) {
     const Drive* best = nullptr;
     for (const Drive& drive : State().Drives) {
-        if (IsInside(Path, drive.Root) &&
+        if (IsInsideDirectory(Path, drive.Root) &&
             (best == nullptr || drive.Root.size() > best->Root.size())) {
             best = &drive;
         }

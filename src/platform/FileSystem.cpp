@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "base/Paths.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -18,25 +20,11 @@ int RealOpen(const char* path, int flags, mode_t mode) {
 const FileSystemCalls RealCalls = {RealOpen, ::read, ::write, ::close, ::rename, ::unlink, ::fsync};
 FileSystemCalls Calls = RealCalls;
 
-std::string DirectoryOf(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // A hidden name beside the target, so a walk of the same directory never lists it.
 std::string TemporaryName(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    std::string dir = DirectoryOf(path);
-    if (dir.back() != '/') {
-        dir += '/';
-    }
-    const std::string::size_type slash = path.rfind('/');
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    return dir + "." + base + "." + std::to_string(::getpid()) + "." +
-           std::to_string(counter.fetch_add(1)) + ".tmp";
+    return JoinPath(ParentPath(path), "." + LastPathPart(path) + "." + std::to_string(::getpid()) +
+                                          "." + std::to_string(counter.fetch_add(1)) + ".tmp");
 }
 
 int CreateTemporary(const std::string& path, std::string& tempPath) {

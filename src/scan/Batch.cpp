@@ -1,24 +1,24 @@
 #include "scan/Batch.h"
 
-#include "common/FrontEnd.h"
-#include "common/UGeneral.h"
-#include "common/UMessage.h"
-#include "index/UIIndex.h"
-#include "index/UIndex.h"
+#include "base/ErrorReport.h"
+#include "base/FrontEnd.h"
+#include "base/Messages.h"
+#include "base/Text.h"
+#include "index/PendingIndexes.h"
+#include "index/RunCounts.h"
 #include "platform/DirListing.h"
-#include "scan/ScanState.h"
+#include "scan/SearchResult.h"
 #include "scan/Walk.h"
+#include "scan/WalkCursor.h"
 
 #include <exception>
 #include <stdexcept>
 
-std::array<std::string, MaxCmdParams + 1> CmdParams;
-bool BatchCancelled = false;
-
 namespace {
 
-std::string ResultDirectory;
-std::string ResultMessage;
+// Slots 1 to 10 (slot 0 unused); an empty slot ends the list.
+std::array<std::string, MaxCmdParams + 1> Params;
+bool Cancelled = false;
 
 bool IsParameter(const std::string& Param, std::string_view Word) {
     return CompareUpperAZ(Param, Word) == 0;
@@ -28,7 +28,7 @@ bool IsParameter(const std::string& Param, std::string_view Word) {
 void ShowAtRest() {
     CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
     CurrentFrontEnd().ShowFoundCount(0);
-    FoundCount = 0;
+    ResetFoundCount();
     CurrentFrontEnd().ShowSearchPath("");
 }
 
@@ -57,32 +57,52 @@ void RunBatchParameter(const std::string& Param) {
     // The parameters are meant as full paths; a relative one is taken from the working directory.
     if (IsExistingDirectory(Param)) {
         EnterTopDir(Param);
-        ScanDirectory(SearchDir, "");
+        ScanDirectory(SearchDir(), "");
         SetResultDirectory(Param, "");
     } else {
-        SetResultDirectory(Param, GetMsg(20));
+        SetResultDirectory(Param, GetMsg(Msg::DirectoryMissing));
     }
     ShowResult();
 }
 
 } // namespace
 
-bool ReadCommandLine(const std::vector<std::string>& Params) {
-    CmdParams.fill({});
-    for (std::size_t i = 0; i < Params.size(); ++i) {
+const std::string& CmdParam(int Slot) {
+    return Params[static_cast<std::size_t>(Slot)];
+}
+
+bool ReadCommandLine(const std::vector<std::string>& Given) {
+    Params.fill({});
+    for (std::size_t i = 0; i < Given.size(); ++i) {
         if (i >= MaxCmdParams) {
             throw std::length_error("more than ten command-line parameters");
         }
-        CmdParams[i + 1] = Params[i];
+        Params[i + 1] = Given[i];
     }
-    return !Params.empty();
+    return !Given.empty();
+}
+
+bool BatchCancelled() {
+    return Cancelled;
+}
+
+void CancelBatch() {
+    StopSearch();
+    Cancelled = true;
 }
 
 void ResetSearchState() {
     ShowAtRest();
-    DirDepth = 0;
-    SearchActive = false;
-    ForgetListings();
+    ResetWalkCursor();
+}
+
+void ResetRunState() {
+    ResetSearchState();
+    ResetIndexCounters();
+    ResetPrevEntries();
+    SetFileMask("*.HTM");
+    Params.fill({});
+    Cancelled = false;
 }
 
 void RunSearch(const ScopeChoice& Choice, const std::string& Mask) {
@@ -91,50 +111,38 @@ void RunSearch(const ScopeChoice& Choice, const std::string& Mask) {
         ResetIndexCounters();
         ResetPrevEntries();
         CurrentFrontEnd().ShowSearchMode(SearchMode::Interactive);
-        FileMask = Mask;
+        SetFileMask(Mask);
         RunScope(Choice);
         CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
     } catch (const std::exception&) {
         CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
-        ShowError("50", GetMsg(5));
+        ShowError(ErrorCode::Search, GetMsg(Msg::Error));
     }
 }
 
 bool RunBatch(const std::string& Mask) {
     try {
         CurrentFrontEnd().ShowSearchMode(SearchMode::Batch);
-        FileMask = Mask;
+        SetFileMask(Mask);
         bool closeAtEnd = true;
-        for (int slot = 1; slot <= MaxCmdParams && !CmdParams[slot].empty(); ++slot) {
+        Cancelled = false;
+        for (int slot = 1; slot <= MaxCmdParams && !CmdParam(slot).empty(); ++slot) {
             // A cancel that came after the last look of the previous walk is seen here.
             CurrentFrontEnd().RunPendingMessages();
-            if (BatchCancelled) {
+            if (Cancelled) {
                 break;
             }
             ResetIndexCounters();
             ResetPrevEntries();
-            closeAtEnd = !IsParameter(CmdParams[slot], "/S");
+            closeAtEnd = !IsParameter(CmdParam(slot), "/S");
             if (closeAtEnd) {
-                RunBatchParameter(CmdParams[slot]);
+                RunBatchParameter(CmdParam(slot));
             }
         }
         ShowAtRest();
         return closeAtEnd;
     } catch (const std::exception&) {
-        ShowError("51", GetMsg(5));
+        ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
         return false;
     }
-}
-
-void SetResultDirectory(const std::string& Directory, const std::string& Message) {
-    ResultDirectory = Directory;
-    ResultMessage = Message;
-}
-
-bool ShowResult() {
-    if (DirDepth > 0) {
-        WriteDirIndex(0);
-    }
-    CurrentFrontEnd().ShowResult(ResultDirectory, ResultMessage);
-    return true;
 }

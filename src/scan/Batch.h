@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scan/Scopes.h"
+#include "scan/SearchResult.h"
 
 #include <array>
 #include <string>
@@ -9,17 +10,18 @@
 
 constexpr int MaxCmdParams = 10;
 
-// Slots 1 to 10 (slot 0 unused); an empty slot ends the list.
-extern std::array<std::string, MaxCmdParams + 1> CmdParams;
-
-// Set by a front end that must end the batch run after the walk that is running (Ctrl-C in
-// the console): no further parameter is searched. The batch lets the front end's pending
-// messages run before each parameter, so a cancel between two parameters counts as well.
-extern bool BatchCancelled;
-
-// Fills CmdParams from the parameters; true when there is at least one. Throws
+// Fills the parameter slots 1 to 10; true when there is at least one. Throws
 // std::length_error for an eleventh parameter.
 bool ReadCommandLine(const std::vector<std::string>& Params);
+// Slot 1 to 10; an empty slot ends the list.
+const std::string& CmdParam(int Slot);
+
+// Ends the batch run after the walk that is running, as the Stop command ends that walk
+// (Ctrl-C in the console, the window closed during a batch): no further parameter is
+// searched. The batch lets the front end's pending messages run before each parameter, so a
+// cancel between two parameters counts as well.
+void CancelBatch();
+bool BatchCancelled();
 
 // What the main window's controls say when a search starts.
 struct ScopeChoice {
@@ -31,13 +33,11 @@ struct ScopeChoice {
 };
 
 void ResetSearchState();
+// Everything a search or batch run changes, back to the program's start: the walk cursor, the
+// entry table and counts, the pending index pages, the file mask, the parameters.
+void ResetRunState();
 // The search command: resets, runs the chosen scope with its result, reports "50" on failure.
 void RunSearch(const ScopeChoice& Choice, const std::string& Mask);
 // The batch run over CmdParams. True when the program should save its settings and end (the
 // last parameter was not "/S" and nothing failed).
 bool RunBatch(const std::string& Mask);
-
-// The result that the next ShowResult shows.
-void SetResultDirectory(const std::string& Directory, const std::string& Message);
-// Writes the index of a walk left inside a sub-directory, then shows the result. Always true.
-bool ShowResult();

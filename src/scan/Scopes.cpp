@@ -1,46 +1,49 @@
 #include "scan/Scopes.h"
 
-#include "common/FrontEnd.h"
-#include "common/UGeneral.h"
-#include "common/UMessage.h"
-#include "index/UIndex.h"
+#include "base/ErrorReport.h"
+#include "base/FrontEnd.h"
+#include "base/Messages.h"
+#include "index/IndexWriter.h"
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
-#include "scan/Batch.h"
-#include "scan/ScanState.h"
+#include "scan/SearchResult.h"
 #include "scan/Walk.h"
-#include "settings/UIni.h"
-
-int DrivePos = 1;
+#include "scan/WalkCursor.h"
+#include "settings/BrowserCaches.h"
+#include "settings/Settings.h"
 
 namespace {
 
 constexpr int FirstDrivePos = 1;
 constexpr int DrivePosStep = 2; // a letter and its comma
 
+// The position of the next drive letter in the selected drives: 1, 3, 5, ...
+int NextDrivePos = FirstDrivePos;
+
 bool IsDrivePos(int Pos) {
-    return Pos >= 1 && static_cast<std::size_t>(Pos) <= SelectedDrives.size();
+    return Pos >= 1 && static_cast<std::size_t>(Pos) <= CurrentSettings().SelectedDrives.size();
 }
 
 bool MoreScanDrives() {
-    return IsDrivePos(DrivePos);
+    return IsDrivePos(NextDrivePos);
 }
 
 // The root of the drive whose letter stands at Pos; the empty text past the end.
 std::string SelectedDriveRoot(int Pos) {
-    return IsDrivePos(Pos) ? DriveRoot(SelectedDrives[static_cast<std::size_t>(Pos) - 1])
-                           : std::string();
+    return IsDrivePos(Pos)
+               ? DriveRoot(CurrentSettings().SelectedDrives[static_cast<std::size_t>(Pos) - 1])
+               : std::string();
 }
 
 void WalkTopDirectory(const std::string& Dir) {
     EnterTopDir(Dir);
-    ScanDirectory(SearchDir, "");
+    ScanDirectory(SearchDir(), "");
 }
 
 void ShowScopeResult() {
-    CurrentFrontEnd().ShowFoundCount(FoundCount);
-    SetResultDirectory(SearchDir, "");
+    CurrentFrontEnd().ShowFoundCount(FoundCount());
+    SetResultDirectory(SearchDir(), "");
     ShowResult();
 }
 
@@ -52,12 +55,12 @@ void ScanFolderCache(const std::string& CachePath) {
         const std::string folder = ReadIECachePath(n);
         if (IsExistingDirectory(folder)) {
             EnterTopDir(folder);
-            ScanCacheDirectory(SearchDir, "");
+            ScanCacheDirectory(SearchDir(), "");
         }
     }
     EnterTopDir(CachePath);
-    if (!WriteDirIndex(1)) {
-        SearchActive = false;
+    if (!WriteDirIndex(SearchDir(), 1)) {
+        StopSearch();
     }
 }
 
@@ -68,23 +71,27 @@ std::string FirstSelectedDriveRoot() {
 }
 
 std::string FirstScanDrive() {
-    DrivePos = FirstDrivePos + DrivePosStep;
+    NextDrivePos = FirstDrivePos + DrivePosStep;
     return FirstSelectedDriveRoot();
+}
+
+int DrivePos() {
+    return NextDrivePos;
 }
 
 std::string NextScanDrive() {
     if (!MoreScanDrives()) {
         return {};
     }
-    const std::string root = SelectedDriveRoot(DrivePos);
-    DrivePos += DrivePosStep;
+    const std::string root = SelectedDriveRoot(NextDrivePos);
+    NextDrivePos += DrivePosStep;
     return root;
 }
 
 void EnterTopDir(const std::string& Dir) {
     ForgetListings();
     // As the system reports it: taken from the working directory, as the scopes checked it (not
-    // from SearchDir, the previous walk's), with links and ".." resolved, so that SearchDir and
+    // from SearchDir(), the previous walk's), with links and ".." resolved, so that SearchDir() and
     // the drive the walk is on are those of the directory really entered.
     if (!EnterDir(CanonicalPath(Dir))) {
         throw ScopeFailure("cannot enter the directory " + Dir);
@@ -95,9 +102,9 @@ void ScanAllDrives() {
     std::string root = FirstScanDrive();
     for (;;) {
         WalkTopDirectory(root);
-        SetResultDirectory(SearchDir, "");
+        SetResultDirectory(SearchDir(), "");
         ShowResult();
-        if (!SearchActive || !MoreScanDrives()) {
+        if (!SearchActive() || !MoreScanDrives()) {
             return;
         }
         root = NextScanDrive();
@@ -115,7 +122,7 @@ void ScanCurrentDirectory(const std::string& Dir) {
 
 void ScanCache(int Choice, const std::string& CachePath) {
     if (!IsExistingDirectory(CachePath)) {
-        ShowError("2", GetMsg(4));
+        ShowError(ErrorCode::InvalidCacheDir, GetMsg(Msg::InvalidDirectory));
         return;
     }
     if (Choice == IECache) {

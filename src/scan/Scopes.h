@@ -14,7 +14,8 @@ enum class SearchScope { AllDrives = 1, CurrentDrive = 2, CurrentDirectory = 3, 
 // Browser choice, the index of the browser box's item; -1 when none is selected.
 enum BrowserChoice { NetscapeCache = 0, IECache = 1, ManualCache = 2, NoBrowser = -1 };
 
-extern int DrivePos; // position of the next drive letter in SelectedDrives: 1, 3, 5, ...
+// The position of the next drive letter in the selected drives: 1, 3, 5, ...
+int DrivePos();
 
 // The root of the first selected drive, then of each next one; the empty text after the last.
 // A selected letter without a drive gives the empty text as well, which names no directory.

@@ -1,11 +1,12 @@
 #include "scan/Walk.h"
 
-#include "common/FrontEnd.h"
-#include "common/UGeneral.h"
-#include "index/UIndex.h"
-#include "page/UHtm.h"
+#include "base/FrontEnd.h"
+#include "base/Paths.h"
+#include "index/EntryTable.h"
+#include "index/IndexWriter.h"
+#include "page/PageReader.h"
 #include "platform/LocaleFormat.h"
-#include "scan/ScanState.h"
+#include "scan/WalkCursor.h"
 
 #include <cerrno>
 #include <exception>
@@ -23,7 +24,7 @@ enum class WalkKind {
 bool TableFullReported = false;
 
 bool EntryTableRefusesPages() {
-    if (IndexEntryCount < MaxIndexEntries) {
+    if (IndexEntryCount() < MaxIndexEntries) {
         TableFullReported = false;
     }
     return TableFullReported;
@@ -44,10 +45,10 @@ void PageSizeAndDate(const struct stat* info, int64_t& size, double& date) {
 // Offers one page file to the entry table. False: the page cannot be read, the walk ends.
 bool OfferPage(const std::string& name) {
     if (EntryTableRefusesPages()) {
-        ++FoundCount;
+        CountFoundPage();
         return true;
     }
-    const std::string path = JoinPath(SearchDir, name);
+    const std::string path = JoinPath(SearchDir(), name);
     // The listing was read on entering the directory; a page deleted since then is passed
     // over as if it had not been listed.
     struct stat info {};
@@ -57,7 +58,7 @@ bool OfferPage(const std::string& name) {
     }
     const int loaded = LoadPage(path);
     if (loaded == -1) {
-        SearchActive = false;
+        StopSearch();
         return false;
     }
     if (loaded == 0) {
@@ -69,10 +70,10 @@ bool OfferPage(const std::string& name) {
         PageSizeAndDate(found ? &info : nullptr, size, date);
         if (!AddIndexEntry(title, path, size, date, kind)) {
             TableFullReported = true;
-            SearchActive = false;
+            StopSearch();
         }
     }
-    ++FoundCount;
+    CountFoundPage();
     return true;
 }
 
@@ -85,27 +86,27 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
         return result;
     }
     const std::vector<std::string>& subDirs = ListSubDirs();
-    for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive; ++entry) {
-        ++DirDepth;
+    for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive(); ++entry) {
+        DescendDir();
         if (!EnterDir(*entry)) {
-            --DirDepth;
+            AscendDir();
             continue;
         }
-        const bool ended = WalkDirectory(SearchDir, Dir, Kind);
-        --DirDepth;
+        const bool ended = WalkDirectory(SearchDir(), Dir, Kind);
+        AscendDir();
         if (ended) {
             return result = true;
         }
     }
-    CurrentFrontEnd().ShowSearchPath(SearchDir);
-    CurrentFrontEnd().ShowFoundCount(FoundCount);
+    CurrentFrontEnd().ShowSearchPath(SearchDir());
+    CurrentFrontEnd().ShowFoundCount(FoundCount());
     for (const std::string& name : ListPageFiles()) {
         if (!OfferPage(name)) {
             return result = true;
         }
     }
-    if (Kind == WalkKind::Index && !WriteDirIndex(DirDepth)) {
-        SearchActive = false;
+    if (Kind == WalkKind::Index && !WriteDirIndex(SearchDir(), DirDepth())) {
+        StopSearch();
         result = true;
     }
     if (!ReturnDir.empty()) {
@@ -114,12 +115,12 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
     return result;
 }
 
-// Dir and ReturnDir are copies: callers pass SearchDir, which the walk moves on.
+// Dir and ReturnDir are copies: callers pass SearchDir(), which the walk moves on.
 bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkKind Kind) {
     bool result = false;
-    SearchActive = true;
+    ActivateSearch();
     CurrentFrontEnd().RunPendingMessages();
-    if (!SearchActive) {
+    if (!SearchActive()) {
         return true;
     }
     if (Kind == WalkKind::Cache) {

@@ -1,5 +1,5 @@
-#include "dialogs/About.h"
-#include "common/UMessage.h"
+#include "base/Messages.h"
+#include "desktop/dialogs/AboutDialog.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +10,7 @@ namespace {
 
 TEST(AboutTest, EveryShowingSetsTheCaptionAndTheVersionFromTheMessageTable) {
     InitMessages();
-    TfrmAbout dialog;
+    AboutDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Über Sarnaby"));
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Sarnaby Info");

@@ -1,5 +1,5 @@
-#include "app/BrowserStart.h"
-#include "settings/UIni.h"
+#include "desktop/window/BrowserStart.h"
+#include "settings/Settings.h"
 #include "support/GuiTest.h"
 
 namespace {
@@ -12,7 +12,7 @@ TEST_F(BrowserStartTest, IndexPathAtTheTopOfEachScope) {
         ScopeChoice Choice;
         std::string Path;
     };
-    SelectedDrives = "D,C,";
+    SetSelectedDrives("D,C,");
     const Case cases[] = {
         {{SearchScope::AllDrives, 'C', "", 0, ""}, tree_.Path("d/_dir.htm")},
         {{SearchScope::CurrentDrive, 'C', "", 0, ""}, "/_dir.htm"},
@@ -27,7 +27,7 @@ TEST_F(BrowserStartTest, IndexPathAtTheTopOfEachScope) {
     for (const Case& c : cases) {
         EXPECT_EQ(ScopeIndexPath(c.Choice), c.Path) << static_cast<int>(c.Choice.Scope);
     }
-    SelectedDrives = "";
+    SetSelectedDrives("");
     EXPECT_EQ(ScopeIndexPath({SearchScope::AllDrives, 'C', "", 0, ""}), "");
 }
 

@@ -1,4 +1,4 @@
-#include "app/DirectoryControls.h"
+#include "desktop/widgets/DirectoryControls.h"
 #include "support/ScopedEnv.h"
 #include "support/TempTree.h"
 

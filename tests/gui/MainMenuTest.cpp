@@ -1,9 +1,9 @@
-#include "app/ClickLabel.h"
-#include "app/DirectoryControls.h"
-#include "dialogs/OptDrives.h"
-#include "dialogs/Select.h"
+#include "desktop/dialogs/CacheFolderDialog.h"
+#include "desktop/dialogs/DrivesDialog.h"
+#include "desktop/widgets/ClickLabel.h"
+#include "desktop/widgets/DirectoryControls.h"
 #include "platform/ProgramDir.h"
-#include "settings/UIni.h"
+#include "settings/Settings.h"
 #include "support/GuiTest.h"
 
 #include <QAction>
@@ -59,9 +59,9 @@ TEST_F(MainMenuTest, DialogsOpenCentredOverTheMainWindowKeepingTheirSize) {
 
 TEST_F(MainMenuTest, MenuItemsOpenTheirDialogs) {
     StartProgram();
-    const std::pair<QAction*, const char*> items[] = {{Main().mOptions, "frmOptions"},
-                                                      {Main().mDrive, "frmOptDrive"},
-                                                      {Main().mAbout, "frmAbout"}};
+    const std::pair<QAction*, const char*> items[] = {{Main().mOptions, "optionsDialog"},
+                                                      {Main().mDrive, "drivesDialog"},
+                                                      {Main().mAbout, "aboutDialog"}};
     for (const auto& [item, dialog] : items) {
         item->trigger();
         ASSERT_FALSE(modals_.Seen.empty());
@@ -73,14 +73,14 @@ TEST_F(MainMenuTest, MenuItemsOpenTheirDialogs) {
 TEST_F(MainMenuTest, DrivesChosenThroughTheLabelBecomeItsCaption) {
     StartProgram();
     modals_.OnModal = [](QWidget& dialog) {
-        auto& drives = static_cast<TfrmOptDrive&>(dialog);
+        auto& drives = static_cast<DrivesDialog&>(dialog);
         QListWidget* list = drives.lstDrives;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
         drives.cmdDriveClose->click();
     };
     QTest::mouseClick(Main().lblAllDrives, Qt::LeftButton);
-    EXPECT_EQ(SelectedDrives, "D,E,");
+    EXPECT_EQ(CurrentSettings().SelectedDrives, "D,E,");
     EXPECT_EQ(Main().lblAllDrives->text(), "D,E,");
 }
 
@@ -89,19 +89,19 @@ TEST_F(MainMenuTest, CacheFolderChosenByHandFillsTheCacheField) {
     StartProgram();
     const std::string chosen = tree_.MakeDir("c/cache");
     modals_.OnModal = [&](QWidget& dialog) {
-        auto& select = static_cast<TfrmSelect&>(dialog);
+        auto& select = static_cast<CacheFolderDialog&>(dialog);
         select.dirSelectCache->OpenDirectory(chosen);
         select.cmdSelectCacheCancel->click();
     };
     Main().cmdSelectCache->click();
     EXPECT_EQ(Main().txtCachePath->text(), "");
-    EXPECT_EQ(ManualCacheDir, "");
+    EXPECT_EQ(CurrentSettings().ManualCacheDir, "");
 
     modals_.OnModal = [](QWidget& dialog) {
-        static_cast<TfrmSelect&>(dialog).cmdSelectCacheOK->click();
+        static_cast<CacheFolderDialog&>(dialog).cmdSelectCacheOK->click();
     };
     Main().cmdSelectCache->click();
-    EXPECT_EQ(ManualCacheDir, chosen);
+    EXPECT_EQ(CurrentSettings().ManualCacheDir, chosen);
     EXPECT_EQ(Main().txtCachePath->text().toStdString(), chosen);
 }
 

@@ -1,4 +1,4 @@
-#include "app/DirectoryControls.h"
+#include "desktop/widgets/DirectoryControls.h"
 #include "support/GuiTest.h"
 
 #include <QAction>
@@ -32,7 +32,7 @@ class MainSearchTest : public GuiTest {
         QTimer::singleShot(0, &Main(), Action);
     }
 
-    std::vector<SeenModal> Results() const { return modals_.SeenNamed("frmResult"); }
+    std::vector<SeenModal> Results() const { return modals_.SeenNamed("resultDialog"); }
 
     std::string web_;
 };
@@ -59,7 +59,7 @@ TEST_F(MainSearchTest, WhileASearchRunsOnlyStopAndTheHelpItemsStayUsable) {
     StartOnWeb();
     QStringList seenDuring;
     DuringSearch([&] {
-        TfrmMain& w = Main();
+        MainWindow& w = Main();
         seenDuring << w.cmdSearchExit->text() << w.lblSearchTitle->text();
         EXPECT_TRUE(w.Searching());
         EXPECT_FALSE(w.cmdSearch->isEnabled());
@@ -79,9 +79,9 @@ TEST_F(MainSearchTest, WhileASearchRunsOnlyStopAndTheHelpItemsStayUsable) {
 }
 
 TEST_F(MainSearchTest, StopAndEscEndTheWalkAtTheNextDirectory) {
-    const std::function<void(TfrmMain&)> stops[] = {
-        [](TfrmMain& w) { w.cmdSearchExit->click(); },
-        [](TfrmMain& w) { QTest::keyClick(&w, Qt::Key_Escape); },
+    const std::function<void(MainWindow&)> stops[] = {
+        [](MainWindow& w) { w.cmdSearchExit->click(); },
+        [](MainWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); },
     };
     for (const auto& stop : stops) {
         StartOnWeb();
@@ -158,7 +158,8 @@ TEST_F(MainSearchTest, BatchWithoutSlashSAtTheEndStoresTheSettingsAndCloses) {
 
 TEST_F(MainSearchTest, CloseBoxDuringABatchRunSearchesNoFurtherParameter) {
     tree_.WriteFile("c/other/c.htm", "<html><title>Gamma</title></html>\n");
-    program_ = std::make_unique<Program>(std::vector<std::string>{web_, tree_.Path("c/other")});
+    program_ =
+        std::make_unique<DesktopProgram>(std::vector<std::string>{web_, tree_.Path("c/other")});
     program_->Start();
     DuringSearch([&] { Main().close(); });
     ASSERT_TRUE(WaitUntil([&] { return !Main().isVisible(); }));

@@ -1,7 +1,7 @@
-#include "app/ClickLabel.h"
-#include "app/DirectoryControls.h"
-#include "scan/ScanState.h"
-#include "settings/UIni.h"
+#include "desktop/widgets/ClickLabel.h"
+#include "desktop/widgets/DirectoryControls.h"
+#include "scan/WalkCursor.h"
+#include "settings/Settings.h"
 #include "support/GuiTest.h"
 
 #include <QAction>
@@ -20,7 +20,7 @@ using MainTest = GuiTest;
 
 TEST_F(MainTest, StartReplacesEveryStoredCaptionButTheFixedOnes) {
     StartProgram();
-    const TfrmMain& w = Main();
+    const MainWindow& w = Main();
     const std::pair<QString, const char*> captions[] = {
         {w.windowTitle(), "Sarnaby"},
         {w.lblSearchCriteria->text(), "Search:"},
@@ -62,14 +62,14 @@ TEST_F(MainTest, StartReplacesEveryStoredCaptionButTheFixedOnes) {
 
 TEST_F(MainTest, FirstStartShowsTheDefaultsAndCreatesTheSettingsKey) {
     StartProgram();
-    const TfrmMain& w = Main();
+    const MainWindow& w = Main();
     EXPECT_TRUE(w.optActDir->isChecked());
     EXPECT_EQ(w.cboBrowser->currentText(), "Netscape Navigator 3");
     EXPECT_EQ(w.lblAllDrives->text(), "C,D,E,");
     EXPECT_EQ(w.txtCachePath->text(), "Cache not found");
     EXPECT_FALSE(w.txtCachePath->isEnabled());
     EXPECT_TRUE(w.cmdSelectCache->isHidden());
-    EXPECT_EQ(SortOrder, 1);
+    EXPECT_EQ(CurrentSettings().SortOrder, 1);
     EXPECT_EQ(w.dirSelectList->Directory(), std::filesystem::current_path().string());
     EXPECT_NE(StoredSettings().find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brisquel\\Sarnaby\\Options]"),
               std::string::npos);
@@ -80,7 +80,7 @@ TEST_F(MainTest, StoredSettingsChooseScopeBrowserAndDrives) {
     StoreSettings("\"DefaultDir\"=dword:00000002\r\n\"Cache\"=dword:00000002\r\n"
                   "\"MCache\"=\"/my/cache\"\r\n\"Drives\"=\"D,\"");
     StartProgram();
-    const TfrmMain& w = Main();
+    const MainWindow& w = Main();
     EXPECT_TRUE(w.optActDrive->isChecked());
     EXPECT_EQ(w.cboBrowser->currentIndex(), 2);
     EXPECT_EQ(w.txtCachePath->text(), "/my/cache");
@@ -96,7 +96,7 @@ TEST_F(MainTest, BrowserBoxFillsTheCacheFieldByItsRule) {
                         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Netscape\\Netscape "
                         "Navigator\\Cache]\r\n\"Cache Dir\"=\"/home/n/cache\"\r\n");
     StartProgram();
-    TfrmMain& w = Main();
+    MainWindow& w = Main();
     EXPECT_TRUE(w.optNetCacheDir->isChecked());
     EXPECT_EQ(w.cboBrowser->currentIndex(), -1);
     EXPECT_EQ(w.txtCachePath->text(), "/my/cache");
@@ -118,19 +118,19 @@ TEST_F(MainTest, BrowserBoxFillsTheCacheFieldByItsRule) {
 }
 
 TEST_F(MainTest, EndCommandsStoreTheSettingsAndClose) {
-    const std::pair<const char*, std::function<void(TfrmMain&)>> ends[] = {
+    const std::pair<const char*, std::function<void(MainWindow&)>> ends[] = {
         {"00000001",
-         [](TfrmMain& w) {
+         [](MainWindow& w) {
              w.optAllDrives->setChecked(true);
              QTest::keyClick(w.dirSelectList, Qt::Key_Escape);
          }},
         {"00000002",
-         [](TfrmMain& w) {
+         [](MainWindow& w) {
              w.optActDrive->setChecked(true);
              w.cmdSearchExit->click();
          }},
         {"00000004",
-         [](TfrmMain& w) {
+         [](MainWindow& w) {
              w.optNetCacheDir->setChecked(true);
              w.mExit->trigger();
          }},
@@ -155,7 +155,7 @@ TEST_F(MainTest, TheCacheFieldKeepsTheBytesOfAFolderNameOutsideTheLocaleEncoding
     StoreSettings("\"DefaultDir\"=dword:00000004\r\n\"Cache\"=dword:00000002\r\n"
                   "\"MCache\"=\"/tmp/caf\xe9\"");
     StartProgram();
-    TfrmMain& w = Main();
+    MainWindow& w = Main();
     EXPECT_EQ(w.CurrentScopeChoice().CachePath, "/tmp/caf\xe9");
     w.txtCachePath->setText("/typed/by/hand");
     EXPECT_EQ(w.CurrentScopeChoice().CachePath, "/typed/by/hand");
@@ -163,7 +163,7 @@ TEST_F(MainTest, TheCacheFieldKeepsTheBytesOfAFolderNameOutsideTheLocaleEncoding
 
 TEST_F(MainTest, WithNoScopeButtonCheckedTheEndCommandStoresTheDrivesScope) {
     StartProgram();
-    TfrmMain& w = Main();
+    MainWindow& w = Main();
     for (QRadioButton* button : {w.optAllDrives, w.optActDrive, w.optActDir, w.optNetCacheDir}) {
         button->setAutoExclusive(false);
         button->setChecked(false);
@@ -183,13 +183,13 @@ TEST_F(MainTest, CloseBoxEndsWithoutStoringAnything) {
 TEST_F(MainTest, TenParametersAreTakenAndAnEleventhIsAFailedStart) {
     std::vector<std::string> params(10, "/nothing");
     {
-        const Program program(params);
-        EXPECT_TRUE(program.frmMain().BatchDue());
+        const DesktopProgram program(params);
+        EXPECT_TRUE(program.mainWindow().BatchDue());
         EXPECT_TRUE(modals_.Seen.empty());
     }
     params.push_back("/eleventh");
-    const Program program(params);
-    EXPECT_FALSE(program.frmMain().BatchDue());
+    const DesktopProgram program(params);
+    EXPECT_FALSE(program.mainWindow().BatchDue());
     ASSERT_EQ(modals_.Seen.size(), 1u);
     EXPECT_EQ(modals_.Seen[0].Title, "Error 51");
     EXPECT_EQ(modals_.Seen[0].Lines, QStringList({"Error "}));
@@ -197,17 +197,19 @@ TEST_F(MainTest, TenParametersAreTakenAndAnEleventhIsAFailedStart) {
 
 TEST_F(MainTest, ChoosingADirectoryOrADriveResetsTheFoundCount) {
     StartProgram();
-    TfrmMain& w = Main();
+    MainWindow& w = Main();
     const std::function<void()> choices[] = {
         [&] { w.dirSelectList->OpenDirectory(tree_.Path("c")); },
         [&] { w.drvSelectList->ChooseDrive('D'); },
     };
     for (const auto& choose : choices) {
-        FoundCount = 7;
+        for (int page = 0; page < 7; ++page) {
+            CountFoundPage();
+        }
         w.ShowFoundCount(7);
         w.ShowSearchPath("/web");
         choose();
-        EXPECT_EQ(FoundCount, 0);
+        EXPECT_EQ(FoundCount(), 0);
         EXPECT_EQ(w.lblSearchCount->text(), "0");
         EXPECT_EQ(w.lblSearchPath->text(), "");
     }
@@ -216,7 +218,7 @@ TEST_F(MainTest, ChoosingADirectoryOrADriveResetsTheFoundCount) {
 
 TEST_F(MainTest, ScopeLabelsCheckTheirButtons) {
     StartProgram();
-    TfrmMain& w = Main();
+    MainWindow& w = Main();
     QTest::mouseClick(w.lblActDrive, Qt::LeftButton);
     EXPECT_TRUE(w.optActDrive->isChecked());
     QTest::mouseClick(w.lblActDir, Qt::LeftButton);

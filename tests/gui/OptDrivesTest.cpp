@@ -1,6 +1,7 @@
-#include "dialogs/OptDrives.h"
-#include "common/UMessage.h"
-#include "settings/UIni.h"
+#include "base/Messages.h"
+#include "desktop/dialogs/DrivesDialog.h"
+#include "settings/Settings.h"
+#include "support/ScopedEnv.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -10,13 +11,29 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 class OptDrivesTest : public ::testing::Test {
   protected:
     OptDrivesTest() { InitMessages(); }
 
-    static QStringList Items(const TfrmOptDrive& dialog) {
+    // Drives with the letters of Letters ("C,D,"), as the all-drives list shows them at start.
+    void UseAvailableDrives(const std::string& Letters) {
+        std::string table;
+        for (std::size_t pos = 0; pos < Letters.size(); pos += 2) {
+            table += std::string(1, Letters[pos]) + "=/;";
+        }
+        drives_.emplace(table.c_str());
+        SetSelectedDrives("-");
+        BuildAvailableDrives();
+    }
+
+    std::optional<ScopedDriveSetting> drives_;
+
+    static QStringList Items(const DrivesDialog& dialog) {
         QStringList items;
         for (int row = 0; row < dialog.lstDrives->count(); ++row) {
             items << dialog.lstDrives->item(row)->text();
@@ -24,7 +41,7 @@ class OptDrivesTest : public ::testing::Test {
         return items;
     }
 
-    static QStringList Selected(const TfrmOptDrive& dialog) {
+    static QStringList Selected(const DrivesDialog& dialog) {
         QStringList selected;
         for (int row = 0; row < dialog.lstDrives->count(); ++row) {
             if (dialog.lstDrives->item(row)->isSelected()) {
@@ -34,7 +51,7 @@ class OptDrivesTest : public ::testing::Test {
         return selected;
     }
 
-    static void ClickItem(TfrmOptDrive& dialog, int row) {
+    static void ClickItem(DrivesDialog& dialog, int row) {
         QListWidget* list = dialog.lstDrives;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(row)).center());
@@ -42,9 +59,9 @@ class OptDrivesTest : public ::testing::Test {
 };
 
 TEST_F(OptDrivesTest, ADragOverSeveralDrivesTogglesOnlyTheFirst) {
-    AvailableDrives = "C,D,E,F,";
-    SelectedDrives = "";
-    TfrmOptDrive dialog;
+    UseAvailableDrives("C,D,E,F,");
+    SetSelectedDrives("");
+    DrivesDialog dialog;
     dialog.show();
     QListWidget* list = dialog.lstDrives;
     const auto centreOf = [&](int row) { return list->visualItemRect(list->item(row)).center(); };
@@ -57,49 +74,49 @@ TEST_F(OptDrivesTest, ADragOverSeveralDrivesTogglesOnlyTheFirst) {
     }
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, centreOf(3));
     EXPECT_EQ(Selected(dialog), QStringList({"C"}));
-    EXPECT_EQ(SelectedDrives, "C,");
+    EXPECT_EQ(CurrentSettings().SelectedDrives, "C,");
 }
 
 TEST_F(OptDrivesTest, ListsTheAvailableDrivesAndSelectsTheChosenOnes) {
-    AvailableDrives = "C,D,F,";
-    SelectedDrives = "C,F,";
-    TfrmOptDrive dialog;
+    UseAvailableDrives("C,D,F,");
+    SetSelectedDrives("C,F,");
+    DrivesDialog dialog;
     dialog.show();
     EXPECT_EQ(Items(dialog), QStringList({"C", "D", "F"}));
     EXPECT_EQ(Selected(dialog), QStringList({"C", "F"}));
     EXPECT_EQ(dialog.windowTitle(), "Drives");
     EXPECT_EQ(dialog.cmdDriveClose->text(), "Close");
-    EXPECT_EQ(SelectedDrives, "C,F,");
+    EXPECT_EQ(CurrentSettings().SelectedDrives, "C,F,");
 }
 
 // G matches no item and holds the cursor, so H stays unselected; showing changes nothing, and
 // the first click rebuilds the setting from the list.
 TEST_F(OptDrivesTest, ALetterWithoutItemStopsTheSelectionAndTheFirstClickDropsIt) {
-    AvailableDrives = "C,D,H,";
-    SelectedDrives = "C,G,H,";
-    TfrmOptDrive dialog;
+    UseAvailableDrives("C,D,H,");
+    SetSelectedDrives("C,G,H,");
+    DrivesDialog dialog;
     dialog.show();
     EXPECT_EQ(Selected(dialog), QStringList({"C"}));
     dialog.cmdDriveClose->click();
-    EXPECT_EQ(SelectedDrives, "C,G,H,");
+    EXPECT_EQ(CurrentSettings().SelectedDrives, "C,G,H,");
 
     dialog.show();
     ClickItem(dialog, 1);
-    EXPECT_EQ(SelectedDrives, "C,D,");
+    EXPECT_EQ(CurrentSettings().SelectedDrives, "C,D,");
 }
 
 TEST_F(OptDrivesTest, ClicksAndSpaceToggleSingleDrives) {
-    AvailableDrives = "C,D,";
-    SelectedDrives = "C,D,";
-    TfrmOptDrive dialog;
+    UseAvailableDrives("C,D,");
+    SetSelectedDrives("C,D,");
+    DrivesDialog dialog;
     dialog.show();
     ClickItem(dialog, 0);
-    EXPECT_EQ(SelectedDrives, "D,");
+    EXPECT_EQ(CurrentSettings().SelectedDrives, "D,");
     dialog.lstDrives->setCurrentRow(1, QItemSelectionModel::NoUpdate);
     QTest::keyClick(dialog.lstDrives, Qt::Key_Space);
-    EXPECT_EQ(SelectedDrives, "");
+    EXPECT_EQ(CurrentSettings().SelectedDrives, "");
     ClickItem(dialog, 0);
-    EXPECT_EQ(SelectedDrives, "C,");
+    EXPECT_EQ(CurrentSettings().SelectedDrives, "C,");
 }
 
 } // namespace

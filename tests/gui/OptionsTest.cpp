@@ -1,6 +1,6 @@
-#include "dialogs/Options.h"
-#include "common/UMessage.h"
-#include "settings/UIni.h"
+#include "base/Messages.h"
+#include "desktop/dialogs/OptionsDialog.h"
+#include "settings/Settings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,12 +15,11 @@ class OptionsTest : public ::testing::Test {
   protected:
     OptionsTest() {
         InitMessages();
-        SortOrder = 1;
-        FieldFileName = FieldSize = FieldDate = 1;
+        SetIndexOptions(1, 1, 1, 1);
     }
 
     // Which sort button is selected: 1 to 4, or 0 for none.
-    static int SelectedSort(const TfrmOptions& dialog) {
+    static int SelectedSort(const OptionsDialog& dialog) {
         const QRadioButton* buttons[] = {dialog.optTitle, dialog.optFile, dialog.optSize,
                                          dialog.optDate};
         for (int i = 0; i < 4; ++i) {
@@ -33,7 +32,7 @@ class OptionsTest : public ::testing::Test {
 };
 
 TEST_F(OptionsTest, GroupTitlesAreBoldAndTheirItemsAreNot) {
-    TfrmOptions dialog;
+    OptionsDialog dialog;
     dialog.show();
     EXPECT_TRUE(dialog.GroupBox1->font().bold());
     EXPECT_TRUE(dialog.GroupBox2->font().bold());
@@ -45,7 +44,7 @@ TEST_F(OptionsTest, GroupTitlesAreBoldAndTheirItemsAreNot) {
 }
 
 TEST_F(OptionsTest, CreationReplacesTheStoredCaptions) {
-    const TfrmOptions dialog;
+    const OptionsDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Options");
     EXPECT_EQ(dialog.GroupBox1->title(), "Sort for");
     EXPECT_EQ(dialog.optTitle->text(), "Title");
@@ -62,7 +61,7 @@ TEST_F(OptionsTest, CreationReplacesTheStoredCaptions) {
 }
 
 TEST_F(OptionsTest, DefaultsSelectTitleAndTickEveryColumn) {
-    const TfrmOptions dialog;
+    const OptionsDialog dialog;
     EXPECT_EQ(SelectedSort(dialog), 1);
     EXPECT_TRUE(dialog.chkFile->isChecked());
     EXPECT_TRUE(dialog.chkSize->isChecked());
@@ -70,14 +69,14 @@ TEST_F(OptionsTest, DefaultsSelectTitleAndTickEveryColumn) {
 }
 
 TEST_F(OptionsTest, CancelKeepsTheSettingsAndTheNextShowingLoadsThemAgain) {
-    TfrmOptions dialog;
+    OptionsDialog dialog;
     dialog.show();
     dialog.chkSize->setChecked(false);
     dialog.optDate->setChecked(true);
     dialog.cmdCancel->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(FieldSize, 1);
-    EXPECT_EQ(SortOrder, 1);
+    EXPECT_EQ(CurrentSettings().FieldSize, 1);
+    EXPECT_EQ(CurrentSettings().SortOrder, 1);
 
     dialog.show();
     EXPECT_TRUE(dialog.chkSize->isChecked());
@@ -92,7 +91,7 @@ TEST_F(OptionsTest, OkTakesTheColumnsAndTheSortOrder) {
     const Case cases[] = {
         {4, false, false, false}, {2, true, false, true}, {3, false, true, false}};
     for (const Case& c : cases) {
-        TfrmOptions dialog;
+        OptionsDialog dialog;
         dialog.show();
         QRadioButton* buttons[] = {dialog.optTitle, dialog.optFile, dialog.optSize, dialog.optDate};
         buttons[c.Sort - 1]->setChecked(true);
@@ -101,23 +100,25 @@ TEST_F(OptionsTest, OkTakesTheColumnsAndTheSortOrder) {
         dialog.chkDate->setChecked(c.Date);
         dialog.cmdOK->click();
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(SortOrder, c.Sort);
-        EXPECT_EQ(FieldFileName, c.File ? 1 : 0);
-        EXPECT_EQ(FieldSize, c.Size ? 1 : 0);
-        EXPECT_EQ(FieldDate, c.Date ? 1 : 0);
+        EXPECT_EQ(CurrentSettings().SortOrder, c.Sort);
+        EXPECT_EQ(CurrentSettings().FieldFileName, c.File ? 1 : 0);
+        EXPECT_EQ(CurrentSettings().FieldSize, c.Size ? 1 : 0);
+        EXPECT_EQ(CurrentSettings().FieldDate, c.Date ? 1 : 0);
     }
 }
 
 TEST_F(OptionsTest, StoredValuesOutsideTheChoicesShowNothingAndOkKeepsTheSortOrder) {
-    SortOrder = 7;
-    FieldSize = 2;
-    TfrmOptions dialog;
+    SetIndexOptions(7, CurrentSettings().FieldFileName, CurrentSettings().FieldSize,
+                    CurrentSettings().FieldDate);
+    SetIndexOptions(CurrentSettings().SortOrder, CurrentSettings().FieldFileName, 2,
+                    CurrentSettings().FieldDate);
+    OptionsDialog dialog;
     dialog.show();
     EXPECT_EQ(SelectedSort(dialog), 0);
     EXPECT_FALSE(dialog.chkSize->isChecked());
     dialog.cmdOK->click();
-    EXPECT_EQ(SortOrder, 7);
-    EXPECT_EQ(FieldSize, 0);
+    EXPECT_EQ(CurrentSettings().SortOrder, 7);
+    EXPECT_EQ(CurrentSettings().FieldSize, 0);
 }
 
 } // namespace

@@ -59,7 +59,8 @@ TEST_F(ProgramTest, BatchStartsOnlyOnceTheMainWindowIsOnScreen) {
         mainShownAtResult.push_back(Main().isVisible());
         CloseModal(dialog);
     };
-    program_ = std::make_unique<Program>(std::vector<std::string>{tree_.Path("c/web"), "/S"});
+    program_ =
+        std::make_unique<DesktopProgram>(std::vector<std::string>{tree_.Path("c/web"), "/S"});
     WaitUntil([] { return false; }, 50);
     EXPECT_TRUE(mainShownAtResult.empty());
     program_->Start();

@@ -1,6 +1,6 @@
-#include "dialogs/Result.h"
-#include "common/UMessage.h"
-#include "index/UIndex.h"
+#include "base/Messages.h"
+#include "desktop/dialogs/ResultDialog.h"
+#include "index/RunCounts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,18 +12,14 @@ namespace {
 
 class ResultTest : public ::testing::Test {
   protected:
-    ResultTest() {
-        InitMessages();
-        NewIndexCount = 3;
-        ChangedIndexCount = 12;
-        DeletedIndexCount = 0;
-    }
+    ResultTest() { InitMessages(); }
 };
 
 TEST_F(ResultTest, ShowingPutsCaptionsAndTheRunCountersBesideTheDirectory) {
-    TfrmResult dialog;
+    ResultDialog dialog;
     EXPECT_EQ(dialog.txtResultCreateVal->text(), "0");
-    dialog.SetResultDirectory("/web/docs", "Directory does not exist");
+    dialog.SetResult("/web/docs", "Directory does not exist",
+                     {.New = 3, .Changed = 12, .Deleted = 0});
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Status ");
     EXPECT_EQ(dialog.lblResultDir->text(), "Sarnaby ");
@@ -39,7 +35,7 @@ TEST_F(ResultTest, ShowingPutsCaptionsAndTheRunCountersBesideTheDirectory) {
 }
 
 TEST_F(ResultTest, ClosesItselfByItsThreeSecondTimer) {
-    TfrmResult dialog;
+    ResultDialog dialog;
     EXPECT_EQ(dialog.ResultShow->interval(), 3000);
     // Only a dialog that never closes by itself reaches this guard.
     bool closedByGuard = false;
@@ -56,7 +52,7 @@ TEST_F(ResultTest, ClosesItselfByItsThreeSecondTimer) {
 }
 
 TEST_F(ResultTest, CloseBoxClosesAtOnceAndStopsTheTimer) {
-    TfrmResult dialog;
+    ResultDialog dialog;
     QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_FALSE(dialog.ResultShow->isActive());

@@ -1,7 +1,7 @@
-#include "dialogs/Select.h"
-#include "app/DirectoryControls.h"
-#include "common/UMessage.h"
-#include "settings/UIni.h"
+#include "base/Messages.h"
+#include "desktop/dialogs/CacheFolderDialog.h"
+#include "desktop/widgets/DirectoryControls.h"
+#include "settings/Settings.h"
 #include "support/TempTree.h"
 
 #include <QPushButton>
@@ -16,7 +16,7 @@ class SelectTest : public ::testing::Test {
   protected:
     SelectTest() {
         InitMessages();
-        ManualCacheDir = "/cache/before";
+        SetManualCacheDir("/cache/before");
         tree_.MakeDir("cache/sub");
     }
 
@@ -24,31 +24,31 @@ class SelectTest : public ::testing::Test {
 };
 
 TEST_F(SelectTest, OkRightAfterTheFirstOpeningTakesTheWorkingDirectory) {
-    TfrmSelect dialog;
+    CacheFolderDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Search Cache");
     EXPECT_EQ(dialog.cmdSelectCacheOK->text(), "OK");
     EXPECT_EQ(dialog.cmdSelectCacheCancel->text(), "Cancel");
     dialog.show();
     dialog.cmdSelectCacheOK->click();
-    EXPECT_EQ(ManualCacheDir, std::filesystem::current_path().string());
+    EXPECT_EQ(CurrentSettings().ManualCacheDir, std::filesystem::current_path().string());
 }
 
 TEST_F(SelectTest, OkTakesTheOpenDirectoryNotTheHighlightedOne) {
-    TfrmSelect dialog;
+    CacheFolderDialog dialog;
     dialog.dirSelectCache->OpenDirectory(tree_.Path("cache"));
     dialog.dirSelectCache->setCurrentItem(
         dialog.dirSelectCache->findItems("sub", Qt::MatchExactly | Qt::MatchRecursive).value(0));
     dialog.cmdSelectCacheOK->click();
-    EXPECT_EQ(ManualCacheDir, tree_.Path("cache"));
+    EXPECT_EQ(CurrentSettings().ManualCacheDir, tree_.Path("cache"));
 }
 
 TEST_F(SelectTest, CancelKeepsTheSettingAndTheNextShowingKeepsTheList) {
-    TfrmSelect dialog;
+    CacheFolderDialog dialog;
     dialog.show();
     dialog.dirSelectCache->OpenDirectory(tree_.Path("cache/sub"));
     dialog.cmdSelectCacheCancel->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(ManualCacheDir, "/cache/before");
+    EXPECT_EQ(CurrentSettings().ManualCacheDir, "/cache/before");
     dialog.show();
     EXPECT_EQ(dialog.dirSelectCache->Directory(), tree_.Path("cache/sub"));
 }

@@ -1,7 +1,5 @@
 #include "support/RecordingFrontEnd.h"
 
-#include "index/UIndex.h"
-
 RecordingFrontEnd::RecordingFrontEnd() {
     InstallFrontEnd(this);
 }
@@ -29,9 +27,10 @@ void RecordingFrontEnd::ShowSearchMode(SearchMode mode) {
     Modes.push_back(mode);
 }
 
-void RecordingFrontEnd::ShowResult(const std::string& directory, const std::string& message) {
-    ShownResult result{directory, message, {}, {}, {}};
-    GetIndexCounts(result.NewCount, result.ChangedCount, result.DeletedCount);
+void RecordingFrontEnd::ShowResult(const std::string& directory, const std::string& message,
+                                   const RunCounts& counts) {
+    const ShownResult result{directory, message, std::to_string(counts.New),
+                             std::to_string(counts.Changed), std::to_string(counts.Deleted)};
     Results.push_back(result);
 }
 

@@ -1,7 +1,7 @@
 // A front end for tests: records every report and result instead of showing it.
 #pragma once
 
-#include "common/FrontEnd.h"
+#include "base/FrontEnd.h"
 
 #include <functional>
 #include <string>
@@ -30,7 +30,8 @@ class RecordingFrontEnd : public FrontEnd {
     void ShowSearchPath(const std::string& path) override;
     void ShowFoundCount(int count) override;
     void ShowSearchMode(SearchMode mode) override;
-    void ShowResult(const std::string& directory, const std::string& message) override;
+    void ShowResult(const std::string& directory, const std::string& message,
+                    const RunCounts& counts) override;
     void ShowErrorReport(const std::string& caption, const std::string& body) override;
 
     // Runs at every RunPendingMessages, with the number of the call (1 for the first):

@@ -1,26 +1,20 @@
 #include "support/ScanFixture.h"
 
-#include "common/UMessage.h"
-#include "index/UIIndex.h"
-#include "index/UIndex.h"
+#include "base/Messages.h"
+#include "indexpage/IndexPage.h"
 #include "platform/FileSystem.h"
 #include "scan/Batch.h"
-#include "scan/ScanState.h"
 #include "scan/Scopes.h"
 #include "scan/Walk.h"
-#include "settings/UIni.h"
+#include "scan/WalkCursor.h"
+#include "settings/Settings.h"
 
 ScanFixture::ScanFixture() {
     InitMessages();
     UseDrives("C=/");
-    SortOrder = 1;
-    FieldFileName = FieldSize = FieldDate = 1;
-    SelectedDrives.clear();
-    FileMask = "*.HTM";
-    BatchCancelled = false;
-    ResetSearchState();
-    ResetIndexCounters();
-    ResetPrevEntries();
+    ResetSettings();
+    SetIndexOptions(1, 1, 1, 1);
+    ResetRunState();
     frontEnd.Modes.clear();
     frontEnd.Paths.clear();
 }
@@ -46,7 +40,7 @@ std::string ScanFixture::WritePage(const std::string& Relative, const std::strin
 
 bool ScanFixture::WalkTree(const std::string& Top) {
     EnterTopDir(Top);
-    return ScanDirectory(SearchDir, "");
+    return ScanDirectory(SearchDir(), "");
 }
 
 std::string ScanFixture::IndexOf(const std::string& Relative) const {

@@ -2,7 +2,7 @@
 // and gives the test the store files to write and read by hand.
 #pragma once
 
-#include "platform/RegistryStore.h"
+#include "settings/RegistryStore.h"
 #include "support/ScopedEnv.h"
 #include "support/TempTree.h"
 

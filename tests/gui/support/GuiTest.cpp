@@ -21,9 +21,9 @@ GuiTest::~GuiTest() {
     program_.reset();
 }
 
-Program& GuiTest::StartProgram(const std::vector<std::string>& Params) {
+DesktopProgram& GuiTest::StartProgram(const std::vector<std::string>& Params) {
     program_.reset();
-    program_ = std::make_unique<Program>(Params);
+    program_ = std::make_unique<DesktopProgram>(Params);
     program_->Start();
     return *program_;
 }

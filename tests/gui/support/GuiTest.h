@@ -2,7 +2,7 @@
 // tree (E names a directory that does not exist), and a watcher that closes modal windows.
 #pragma once
 
-#include "app/Program.h"
+#include "desktop/window/DesktopProgram.h"
 #include "support/ModalWatcher.h"
 #include "support/ScopedEnv.h"
 #include "support/TempRegistry.h"
@@ -33,8 +33,8 @@ class GuiTest : public ::testing::Test {
 
     // Creates the program's windows (reading the settings and the parameters) and shows the
     // main window.
-    Program& StartProgram(const std::vector<std::string>& Params = {});
-    TfrmMain& Main() const { return program_->frmMain(); }
+    DesktopProgram& StartProgram(const std::vector<std::string>& Params = {});
+    MainWindow& Main() const { return program_->mainWindow(); }
 
     // The settings store of HKEY_LOCAL_MACHINE as text.
     std::string StoredSettings() const;
@@ -51,5 +51,5 @@ class GuiTest : public ::testing::Test {
     ScopedDriveSetting drives_;
     ModalWatcher modals_;
     std::unique_ptr<ScopedEnv> opener_;
-    std::unique_ptr<Program> program_;
+    std::unique_ptr<DesktopProgram> program_;
 };

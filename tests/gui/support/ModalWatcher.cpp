@@ -1,6 +1,5 @@
 #include "support/ModalWatcher.h"
-
-#include "dialogs/Result.h"
+#include "desktop/dialogs/ResultDialog.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -14,7 +13,7 @@ QStringList LinesOf(QWidget& window) {
     if (auto* box = qobject_cast<QMessageBox*>(&window)) {
         return {box->text()};
     }
-    if (auto* result = qobject_cast<TfrmResult*>(&window)) {
+    if (auto* result = qobject_cast<ResultDialog*>(&window)) {
         return {result->lblResultDirVal->text(), result->lblResultErrMsg->text(),
                 result->txtResultCreateVal->text(), result->txtResultChangeVal->text(),
                 result->txtResultDeleteVal->text()};

@@ -1,0 +1,39 @@
+// Error reports: every failure the user is told about goes through ShowError, with one of the
+// location codes below as the number behind "Error " in its caption.
+#pragma once
+
+#include <string>
+
+// Where a report comes from; older scripts and users key on these numbers, so they never
+// change.
+namespace ErrorCode {
+inline constexpr const char* PageLoad = "1";        // a page cannot be read
+inline constexpr const char* PageTitle = "2";       // the title of a page
+inline constexpr const char* InvalidCacheDir = "2"; // the cache scope's directory is missing
+inline constexpr const char* ChildUpdate = "4";     // the up row of a child index page
+inline constexpr const char* PendingIndex = "11";   // the pending index pages
+inline constexpr const char* EntryTableFull = "20"; // the entry table refused a page
+inline constexpr const char* IndexWrite = "21";     // writing the index page
+inline constexpr const char* ReadFields = "30";     // the "Fields" setting
+inline constexpr const char* WriteFields = "31";
+inline constexpr const char* ReadSort = "32"; // the "Sort" setting
+inline constexpr const char* WriteSort = "33";
+inline constexpr const char* ReadManualCache = "34"; // the "MCache" setting
+inline constexpr const char* WriteManualCache = "35";
+inline constexpr const char* ReadBrowser = "36"; // the "Cache" setting
+inline constexpr const char* WriteBrowser = "37";
+inline constexpr const char* ReadDrives = "38"; // the "Drives" setting
+inline constexpr const char* WriteDrives = "39";
+inline constexpr const char* ReadDefaultScope = "40"; // the "DefaultDir" setting
+inline constexpr const char* WriteDefaultScope = "41";
+inline constexpr const char* ReadNetscapeCache = "42"; // the browser caches
+inline constexpr const char* ReadIECache = "43";
+inline constexpr const char* ReadIECacheCount = "44";
+inline constexpr const char* ReadIECachePath = "45";
+inline constexpr const char* Search = "50";          // the search command
+inline constexpr const char* Batch = "51";           // the batch run
+inline constexpr const char* AvailableDrives = "54"; // building the drive list
+} // namespace ErrorCode
+
+// Shows one error report: caption "Error " + Code, body Text. Returns when dismissed.
+void ShowError(const std::string& Code, const std::string& Text);

@@ -1,0 +1,30 @@
+#include "base/FrontEnd.h"
+
+#include <cstdio>
+
+namespace {
+
+class QuietFrontEnd final : public FrontEnd {
+  public:
+    void RunPendingMessages() override {}
+    void ShowSearchPath(const std::string&) override {}
+    void ShowFoundCount(int) override {}
+    void ShowSearchMode(SearchMode) override {}
+    void ShowResult(const std::string&, const std::string&, const RunCounts&) override {}
+    void ShowErrorReport(const std::string& caption, const std::string& body) override {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
+    }
+};
+
+QuietFrontEnd DefaultFrontEnd;
+FrontEnd* Installed = &DefaultFrontEnd;
+
+} // namespace
+
+void InstallFrontEnd(FrontEnd* frontEnd) {
+    Installed = frontEnd ? frontEnd : &DefaultFrontEnd;
+}
+
+FrontEnd& CurrentFrontEnd() {
+    return *Installed;
+}

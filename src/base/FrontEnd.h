@@ -1,0 +1,44 @@
+// The one interface through which the core reaches whoever shows its work: the desktop
+// window, the console or a test recorder. The core never knows which one is installed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The counts of a search: index pages written new, rewritten and deleted.
+struct RunCounts {
+    int32_t New = 0;
+    int32_t Changed = 0;
+    int32_t Deleted = 0;
+};
+
+enum class SearchMode {
+    AtRest,      // exit button reads "&End", path heading "Search:"
+    Interactive, // exit button reads "Stop"
+    Batch,       // exit button reads "Stop", path heading "Search Batch:"
+};
+
+class FrontEnd {
+  public:
+    virtual ~FrontEnd() = default;
+
+    // Lets the user's pending commands run; the only moment a "Stop" takes effect.
+    virtual void RunPendingMessages() = 0;
+    // The directory being indexed (empty clears the display).
+    virtual void ShowSearchPath(const std::string& path) = 0;
+    // The found-files count.
+    virtual void ShowFoundCount(int count) = 0;
+    // The search began or ended; the window changes its button and heading captions.
+    virtual void ShowSearchMode(SearchMode mode) = 0;
+    // Shows one search result (directory, message, and the run's counts) and returns when
+    // it has been dismissed.
+    virtual void ShowResult(const std::string& directory, const std::string& message,
+                            const RunCounts& counts) = 0;
+    // Shows one error report and returns when it has been dismissed.
+    virtual void ShowErrorReport(const std::string& caption, const std::string& body) = 0;
+};
+
+// Installs the front end that the core reports to; nullptr goes back to the default one,
+// which writes error reports to standard error and shows nothing else.
+void InstallFrontEnd(FrontEnd* frontEnd);
+FrontEnd& CurrentFrontEnd();

@@ -1,0 +1,103 @@
+#include "base/Messages.h"
+
+#include <array>
+#include <stdexcept>
+
+std::string CRLF;
+std::string SettingsKey;
+
+namespace {
+
+std::array<std::string, MsgTableSize> MsgTable;
+
+struct MessageText {
+    int Number;
+    const char* Text;
+};
+
+constexpr MessageText MessageTexts[] = {
+    {Msg::CacheNotFound, "Cache not found"},
+    {Msg::EndButton, "&End"},
+    {Msg::StopButton, "Stop"},
+    {Msg::InvalidDirectory, "Invalid Directory"},
+    {Msg::Error, "Error "},
+    {Msg::SearchCacheManual, "Search Cache manual"},
+    {Msg::ProgramName, "Sarnaby"},
+    {Msg::StartButton, "&Start"},
+    {Msg::NewCount, "new: "},
+    {Msg::ChangedCount, "changed: "},
+    {Msg::DeletedCount, "deleted: "},
+    {Msg::Status, "Status "},
+    {Msg::ResultHeading, "Sarnaby "},
+    {Msg::NoIndexFile, "File \"_dir.htm\" does not exist "},
+    {Msg::NetscapeBrowser, "Netscape Navigator 3"},
+    {Msg::IEBrowser, "Microsoft Internet Explorer"},
+    {Msg::DirectoryMissing, "Directory does not exist"},
+    {Msg::BrowserStartFailed, "Error starting Browser "},
+    {Msg::SettingsMenu, "&Settings"},
+    {Msg::OptionsMenu, "&Options..."},
+    {Msg::HelpMenu, "&Help"},
+    {Msg::ContentsMenu, "&Content"},
+    {Msg::InfoMenu, "Sarnaby Info"},
+    {Msg::SearchCriteria, "Search:"},
+    {Msg::FoundFiles, "Found files"},
+    {Msg::DirectoryLabel, "Directory"},
+    {Msg::DrivesScope, "Drives"},
+    {Msg::DriveScope, "Actual drive"},
+    {Msg::DirectoryScope, "Actual directory"},
+    {Msg::CacheScope, "Cache"},
+    {Msg::SearchHeading, "Search:"},
+    {Msg::BatchHeading, "Search Batch:"},
+    {Msg::DrivesMenu, "Drives..."},
+    {Msg::EndMenu, "End"},
+    {Msg::AboutCaption, "Sarnaby Info"},
+    {Msg::Version, "Version "},
+    {Msg::OptionsCaption, "Options"},
+    {Msg::SortFor, "Sort for"},
+    {Msg::SortTitle, "Title"},
+    {Msg::SortFileName, "Filename"},
+    {Msg::SortSize, "Size"},
+    {Msg::SortDate, "Date"},
+    {Msg::Fields, "Fields"},
+    {Msg::OptionsOk, "OK"},
+    {Msg::OptionsCancel, "Cancel"},
+    {Msg::ResultOk, "OK"},
+    {Msg::ResultCancel, "Cancel"},
+    {Msg::ResultClose, "Close"},
+    {Msg::CacheFolderCaption, "Search Cache"},
+    {Msg::RegistryWriteError, "Write error registry"},
+    {Msg::IndexAddError, "Error: Index Add "},
+    {Msg::DirectoryHeading, "Directory: "},
+    {Msg::FileNameColumn, "File name"},
+    {Msg::SizeColumn, "Size"},
+    {Msg::DateColumn, "Date"},
+    {Msg::CreateIndexError, "Error: Create index "},
+    {Msg::OneFile, " File "},
+    {Msg::ManyFiles, " Files "},
+    {Msg::TypeColumn, "Type"},
+    {Msg::TitleColumn, "Title"},
+    {Msg::LoadError, "Error: Load "},
+    {Msg::NoTitle, "No title"},
+    {Msg::TitleError, "Error: Title "},
+    {Msg::SearchTypeError, "Error: Search Type "},
+    {Msg::UpdateDirectoryError, "Error: Update directory "},
+};
+
+} // namespace
+
+void InitMessages() {
+    CRLF = "\r\n";
+    SettingsKey = "SOFTWARE\\Brisquel\\Sarnaby\\Options";
+    for (const MessageText& message : MessageTexts) {
+        MsgTable[message.Number - 1] = message.Text;
+    }
+    MsgTable[Msg::BrowserNoAssociation - 1] =
+        std::string("Error starting Browser ") + CRLF + "No assoziation to HTM file";
+}
+
+std::string GetMsg(int Number) {
+    if (Number < 1 || Number > MsgTableSize) {
+        throw std::out_of_range("message number " + std::to_string(Number) + " outside 1 to 500");
+    }
+    return MsgTable[Number - 1];
+}

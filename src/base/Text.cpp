@@ -1,0 +1,34 @@
+#include "base/Text.h"
+
+#include <algorithm>
+
+std::string RightChars(const std::string& S, int Count) {
+    if (Count <= 0 || S.empty()) {
+        return {};
+    }
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(Count), S.size());
+    return S.substr(S.size() - count);
+}
+
+std::string UpperAZ(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        c = UpperAZ(c);
+    }
+    return upper;
+}
+
+int CompareUpperAZ(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto ca = static_cast<unsigned char>(UpperAZ(a[i]));
+        const auto cb = static_cast<unsigned char>(UpperAZ(b[i]));
+        if (ca != cb) {
+            return ca < cb ? -1 : 1;
+        }
+    }
+    if (a.size() == b.size()) {
+        return 0;
+    }
+    return a.size() < b.size() ? -1 : 1;
+}

@@ -1,0 +1,25 @@
+// The cache folder dialog: the browser cache folder chosen by hand.
+#pragma once
+
+#include <QDialog>
+
+class DirectoryList;
+class DriveBox;
+class QPushButton;
+
+// Choosing a drive is the drive box's own work (it moves the list, or goes back when the
+// drive cannot be read).
+class CacheFolderDialog : public QDialog {
+    Q_OBJECT
+  public:
+    // Runs FormCreate; the directory list opens the working directory.
+    explicit CacheFolderDialog(QWidget* parent = nullptr);
+
+    void FormCreate();
+    void cmdSelectCacheOKClick();
+
+    DirectoryList* dirSelectCache;
+    DriveBox* drvSelectCache;
+    QPushButton* cmdSelectCacheOK;
+    QPushButton* cmdSelectCacheCancel;
+};

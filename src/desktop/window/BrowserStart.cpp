@@ -1,0 +1,48 @@
+#include "desktop/window/BrowserStart.h"
+
+#include "base/ErrorReport.h"
+#include "base/Messages.h"
+#include "indexpage/IndexPage.h"
+#include "platform/DriveTable.h"
+#include "platform/ShellOpen.h"
+#include "scan/Scopes.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+std::string InDirectory(const std::string& directory) {
+    if (directory.empty()) {
+        return {};
+    }
+    return IndexPathOf(directory);
+}
+
+} // namespace
+
+std::string ScopeIndexPath(const ScopeChoice& Choice) {
+    switch (Choice.Scope) {
+    case SearchScope::AllDrives:
+        return InDirectory(FirstSelectedDriveRoot());
+    case SearchScope::CurrentDrive:
+        return InDirectory(DriveRoot(Choice.Drive));
+    case SearchScope::CurrentDirectory:
+        return InDirectory(Choice.Directory);
+    case SearchScope::BrowserCache:
+        // Always with the separator. An empty field names no directory (not the root).
+        return Choice.CachePath.empty() ? std::string() : Choice.CachePath + "/" + IndexFileName;
+    }
+    return {};
+}
+
+void OpenInBrowser(const std::string& Target) {
+    // The window keeps painting while the opener starts, but takes no input meanwhile.
+    const int result = ShellOpen(Target, std::chrono::seconds(10), [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    if (result == ShellOpenNoAssociation) {
+        ShowError(GetMsg(Msg::BrowserNoAssociation), GetMsg(Msg::Error));
+    } else if (result <= ShellOpenFailed) {
+        ShowError(GetMsg(Msg::BrowserStartFailed), GetMsg(Msg::Error) + std::to_string(result));
+    }
+}

@@ -1,0 +1,164 @@
+// The main window: the file mask, the found count, the four search scopes with their
+// controls, the path being indexed, and the start, browser and end buttons. Its creation
+// reads the settings and the command line; the search and the batch run start from here.
+#pragma once
+
+#include "base/FrontEnd.h"
+#include "scan/Batch.h"
+
+#include <QMainWindow>
+
+#include <string>
+#include <vector>
+
+class ClickLabel;
+class DirectoryList;
+class DriveBox;
+class QAction;
+class QComboBox;
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class AboutDialog;
+class DrivesDialog;
+class OptionsDialog;
+class ResultDialog;
+class CacheFolderDialog;
+
+// The dialogs that the main window opens; they are created after it.
+struct MainDialogs {
+    AboutDialog* aboutDialog = nullptr;
+    OptionsDialog* optionsDialog = nullptr;
+    DrivesDialog* drivesDialog = nullptr;
+    ResultDialog* resultDialog = nullptr;
+    CacheFolderDialog* cacheFolderDialog = nullptr;
+};
+
+// A dialog's left (or top) edge when centred over the main window: the main window's edge plus
+// half the difference of the sizes, rounded toward zero.
+int CentredEdge(int MainEdge, int MainSize, int DialogSize);
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    // Builds the window with its stored captions, then runs FormCreate with the command-line
+    // parameters (without the program's name).
+    explicit MainWindow(const std::vector<std::string>& Params, QWidget* parent = nullptr);
+
+    void AttachDialogs(const MainDialogs& Dialogs);
+
+    // Start-up: messages, captions, settings, scope and browser controls, command line.
+    void FormCreate();
+    bool SetMainCaptions();
+    // True when FormCreate found parameters: the batch run is due once the window shows.
+    bool BatchDue() const { return batchDue_; }
+    // The batch run over the parameters; ends the program afterwards unless the last one was
+    // "/S".
+    void StartBatch();
+
+    void SaveSettingsAndClose();
+    void ShowCentredDialog(QDialog& Dialog);
+
+    // What the scan engine shows while it works.
+    void ShowSearchPath(const std::string& Path);
+    void ShowFoundCount(int Count);
+    void ShowSearchMode(SearchMode Mode);
+    // True while a search runs.
+    bool Searching() const { return searching_; }
+    // True when the window is to close as soon as the running search has stopped.
+    bool ClosePending() const { return pendingClose_ != PendingClose::None; }
+
+    // What the checked scope button and the scope controls say.
+    ScopeChoice CurrentScopeChoice() const;
+
+    // Handlers.
+    void mOptionsClick();
+    void mDriveClick();
+    void mExitClick();
+    void mContentClick();
+    void mAboutClick();
+    void lblAllDrivesClick();
+    void lblActDriveClick();
+    void lblActDirClick();
+    void drvSelectListChange();
+    void dirSelectListChange();
+    void cboBrowserChange();
+    void cmdSelectCacheClick();
+    void cmdSearchClick();
+    void cmdSearchExitClick();
+    void cmdStartBrowseClick();
+
+    // Controls, named as in the form.
+    QLabel* lblSearchCriteria;
+    QLineEdit* txtSearchSpec;
+    QLabel* lblSearchFound;
+    QLabel* lblSearchCount;
+    QGroupBox* Frame1;
+    QRadioButton* optAllDrives;
+    ClickLabel* lblAllDrives;
+    QRadioButton* optActDrive;
+    ClickLabel* lblActDrive;
+    DriveBox* drvSelectList;
+    QRadioButton* optActDir;
+    ClickLabel* lblActDir;
+    DirectoryList* dirSelectList;
+    QRadioButton* optNetCacheDir;
+    QComboBox* cboBrowser;
+    QLineEdit* txtCachePath;
+    QPushButton* cmdSelectCache;
+    QLabel* lblSearchTitle;
+    QLabel* lblSearchPath;
+    QPushButton* cmdSearch;
+    QPushButton* cmdStartBrowse;
+    QPushButton* cmdSearchExit;
+
+    QMenu* mSetup;
+    QAction* mOptions;
+    QAction* mDrive;
+    QAction* mRuler1;
+    QAction* mExit;
+    QMenu* mHelp;
+    QAction* mContent;
+    QAction* mRuler2;
+    QAction* mAbout;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    enum class PendingClose { None, Close, SaveAndClose };
+    class SearchBusy;
+
+    void BuildControls();
+    void BuildScopeControls();
+    void BuildButtons();
+    void BuildMenu();
+    void ConnectHandlers();
+
+    void CheckDefaultScope(int32_t Scope);
+    void FillBrowserBox(int32_t Choice);
+    void ApplyCacheFieldRule();
+    // The cache field keeps the bytes of a path the program put there, so a folder name that
+    // is not valid in the locale's encoding survives the round trip through the field.
+    void SetCacheFieldText(const std::string& Text);
+    std::string CacheFieldText() const;
+    // The number of the checked scope button: 1, unless another one is checked.
+    int32_t CheckedScopeNumber() const;
+    void ClearSearchDisplay();
+    void WriteSettings();
+    // Stops the running walk and closes the window once the search has returned.
+    void CloseAfterSearch(PendingClose Kind);
+    void FinishPendingClose();
+
+    std::vector<std::string> params_;
+    std::string cacheFieldBytes_;
+    MainDialogs dialogs_;
+    bool batchDue_ = false;
+    bool searching_ = false;
+    PendingClose pendingClose_ = PendingClose::None;
+};

@@ -1,0 +1,82 @@
+// The menu commands, the labels that act like them, and how the dialogs are shown.
+#include "base/ErrorReport.h"
+#include "base/Messages.h"
+#include "desktop/dialogs/AboutDialog.h"
+#include "desktop/dialogs/CacheFolderDialog.h"
+#include "desktop/dialogs/DrivesDialog.h"
+#include "desktop/dialogs/OptionsDialog.h"
+#include "desktop/widgets/ClickLabel.h"
+#include "desktop/widgets/QtText.h"
+#include "desktop/window/Help.h"
+#include "desktop/window/MainWindow.h"
+#include "settings/Settings.h"
+
+#include <QDialog>
+#include <QLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <cmath>
+
+int CentredEdge(int MainEdge, int MainSize, int DialogSize) {
+    return static_cast<int>(std::trunc(MainEdge + (MainSize - DialogSize) / 2.0));
+}
+
+// The dialog keeps its size; one larger than the main window starts left of or above it.
+void MainWindow::ShowCentredDialog(QDialog& Dialog) {
+    if (QLayout* layout = Dialog.layout()) {
+        layout->activate();
+    }
+    if (!Dialog.testAttribute(Qt::WA_Resized)) {
+        Dialog.adjustSize();
+    }
+    const QRect main = frameGeometry();
+    const QSize size = Dialog.frameGeometry().size();
+    Dialog.move(CentredEdge(main.left(), main.width(), size.width()),
+                CentredEdge(main.top(), main.height(), size.height()));
+    Dialog.exec();
+}
+
+void MainWindow::mOptionsClick() {
+    ShowCentredDialog(*dialogs_.optionsDialog);
+}
+
+void MainWindow::mDriveClick() {
+    ShowCentredDialog(*dialogs_.drivesDialog);
+    lblAllDrives->setText(ToQt(CurrentSettings().SelectedDrives));
+}
+
+void MainWindow::lblAllDrivesClick() {
+    mDriveClick();
+}
+
+void MainWindow::mExitClick() {
+    SaveSettingsAndClose();
+}
+
+void MainWindow::mContentClick() {
+    OpenHelp(HelpPlace::Contents);
+}
+
+void MainWindow::mAboutClick() {
+    try {
+        ShowCentredDialog(*dialogs_.aboutDialog);
+    } catch (...) {
+        ShowError("52", GetMsg(Msg::Error));
+    }
+}
+
+void MainWindow::lblActDriveClick() {
+    optActDrive->setChecked(true);
+}
+
+void MainWindow::lblActDirClick() {
+    optActDir->setChecked(true);
+}
+
+void MainWindow::cmdSelectCacheClick() {
+    ShowCentredDialog(*dialogs_.cacheFolderDialog);
+    if (!CurrentSettings().ManualCacheDir.empty()) {
+        SetCacheFieldText(CurrentSettings().ManualCacheDir);
+    }
+}

@@ -1,0 +1,117 @@
+// The search command, the stop and end button, the batch run and opening the index.
+#include "base/ErrorReport.h"
+#include "base/Messages.h"
+#include "desktop/widgets/ClickLabel.h"
+#include "desktop/widgets/DirectoryControls.h"
+#include "desktop/widgets/QtText.h"
+#include "desktop/window/BrowserStart.h"
+#include "desktop/window/MainWindow.h"
+#include "scan/WalkCursor.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <filesystem>
+
+// One search at a time: while one runs, the commands that would start another or change what
+// it searches are disabled. "Stop" (and Esc), the about box and help stay usable.
+class MainWindow::SearchBusy {
+  public:
+    explicit SearchBusy(MainWindow& window) : window_(window) { Enable(false); }
+    ~SearchBusy() { Enable(true); }
+    SearchBusy(const SearchBusy&) = delete;
+    SearchBusy& operator=(const SearchBusy&) = delete;
+
+  private:
+    void Enable(bool enabled) {
+        window_.searching_ = !enabled;
+        window_.cmdSearch->setEnabled(enabled);
+        window_.Frame1->setEnabled(enabled);
+        window_.mOptions->setEnabled(enabled);
+        window_.mDrive->setEnabled(enabled);
+    }
+
+    MainWindow& window_;
+};
+
+ScopeChoice MainWindow::CurrentScopeChoice() const {
+    ScopeChoice choice;
+    if (optAllDrives->isChecked()) {
+        choice.Scope = SearchScope::AllDrives;
+    } else if (optActDrive->isChecked()) {
+        choice.Scope = SearchScope::CurrentDrive;
+    } else if (optActDir->isChecked()) {
+        choice.Scope = SearchScope::CurrentDirectory;
+    } else {
+        choice.Scope = SearchScope::BrowserCache;
+    }
+    choice.Drive = drvSelectList->Drive();
+    choice.Directory = dirSelectList->Directory();
+    choice.Browser = cboBrowser->currentIndex();
+    choice.CachePath = CacheFieldText();
+    return choice;
+}
+
+void MainWindow::cmdSearchClick() {
+    if (searching_) {
+        return;
+    }
+    {
+        const SearchBusy busy(*this);
+        try {
+            RunSearch(CurrentScopeChoice(), FromQt(txtSearchSpec->text()));
+        } catch (...) {
+            ShowSearchMode(SearchMode::AtRest);
+            ShowError("50", GetMsg(Msg::Error));
+        }
+    }
+    cmdSearch->setFocus();
+    FinishPendingClose();
+}
+
+// "&End" ends the program with the settings stored; "Stop" ends the running walk at the start
+// of its next directory.
+void MainWindow::cmdSearchExitClick() {
+    if (cmdSearchExit->text() == ToQt(GetMsg(Msg::EndButton))) {
+        SaveSettingsAndClose();
+    } else {
+        StopSearch();
+    }
+}
+
+// A batch run that failed leaves the window at rest, so that the exit button ends the program
+// again.
+void MainWindow::StartBatch() {
+    bool closeAtEnd = false;
+    {
+        const SearchBusy busy(*this);
+        try {
+            closeAtEnd = RunBatch(FromQt(txtSearchSpec->text()));
+        } catch (...) {
+            ShowError("51", GetMsg(Msg::Error));
+        }
+    }
+    if (ClosePending()) {
+        FinishPendingClose();
+    } else if (closeAtEnd) {
+        SaveSettingsAndClose();
+    } else {
+        ShowSearchMode(SearchMode::AtRest);
+    }
+}
+
+void MainWindow::cmdStartBrowseClick() {
+    const std::string path = ScopeIndexPath(CurrentScopeChoice());
+    std::error_code notFound;
+    if (path.empty() || !std::filesystem::is_regular_file(path, notFound)) {
+        QMessageBox::information(this, ToQt(GetMsg(Msg::ProgramName)),
+                                 ToQt(GetMsg(Msg::NoIndexFile)));
+        return;
+    }
+    OpenInBrowser(path);
+}

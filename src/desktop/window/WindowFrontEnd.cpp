@@ -1,0 +1,53 @@
+#include "desktop/window/WindowFrontEnd.h"
+
+#include "desktop/dialogs/ResultDialog.h"
+#include "desktop/widgets/QtText.h"
+#include "desktop/window/MainWindow.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+void WindowFrontEnd::Attach(MainWindow* Main, ResultDialog* Result) {
+    main_ = Main;
+    result_ = Result;
+}
+
+void WindowFrontEnd::RunPendingMessages() {
+    QCoreApplication::processEvents();
+}
+
+void WindowFrontEnd::ShowSearchPath(const std::string& path) {
+    if (main_ != nullptr) {
+        main_->ShowSearchPath(path);
+    }
+}
+
+void WindowFrontEnd::ShowFoundCount(int count) {
+    if (main_ != nullptr) {
+        main_->ShowFoundCount(count);
+    }
+}
+
+void WindowFrontEnd::ShowSearchMode(SearchMode mode) {
+    if (main_ != nullptr) {
+        main_->ShowSearchMode(mode);
+    }
+}
+
+// A window that is closing wants no more results.
+void WindowFrontEnd::ShowResult(const std::string& directory, const std::string& message,
+                                const RunCounts& counts) {
+    if (main_ == nullptr || result_ == nullptr || main_->ClosePending()) {
+        return;
+    }
+    result_->SetResult(directory, message, counts);
+    main_->ShowCentredDialog(*result_);
+}
+
+// A title bar holds one line: a caption of two lines is shown with a blank between them.
+void WindowFrontEnd::ShowErrorReport(const std::string& caption, const std::string& body) {
+    QString title = ToQt(caption);
+    title.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    QMessageBox box(QMessageBox::Critical, title, ToQt(body), QMessageBox::Ok, main_);
+    box.exec();
+}

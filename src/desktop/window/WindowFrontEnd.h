@@ -1,0 +1,26 @@
+// The front end through which the core reaches the windows: progress in the main window's
+// labels, results in the result dialog, error reports in message boxes.
+#pragma once
+
+#include "base/FrontEnd.h"
+
+class MainWindow;
+class ResultDialog;
+
+class WindowFrontEnd final : public FrontEnd {
+  public:
+    // Error reports can be shown before the windows exist; the rest needs them.
+    void Attach(MainWindow* Main, ResultDialog* Result);
+
+    void RunPendingMessages() override;
+    void ShowSearchPath(const std::string& path) override;
+    void ShowFoundCount(int count) override;
+    void ShowSearchMode(SearchMode mode) override;
+    void ShowResult(const std::string& directory, const std::string& message,
+                    const RunCounts& counts) override;
+    void ShowErrorReport(const std::string& caption, const std::string& body) override;
+
+  private:
+    MainWindow* main_ = nullptr;
+    ResultDialog* result_ = nullptr;
+};

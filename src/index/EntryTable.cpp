@@ -1,0 +1,86 @@
+#include "index/EntryTable.h"
+
+#include "base/ErrorReport.h"
+#include "base/Messages.h"
+#include "base/Text.h"
+#include "settings/Settings.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <utility>
+
+namespace {
+
+// Slots 1 to EntryCount are in use (slot 0 is unused).
+std::array<IndexEntry, MaxIndexEntries + 1> Entries;
+int EntryCount = 0;
+
+IndexEntry& Slot(int Number) {
+    return Entries[static_cast<std::size_t>(Number)];
+}
+
+// Negative, zero or positive as the sort key of A is below, equal to or above that of B, for
+// the sort orders 1 title, 2 path, 3 size and 4 date.
+int CompareSortKeys(int32_t SortOrder, const IndexEntry& A, const IndexEntry& B) {
+    switch (CurrentSettings().SortOrder) {
+    case 1:
+        return CompareUpperAZ(A.Title, B.Title);
+    case 2:
+        return CompareUpperAZ(A.FilePath, B.FilePath);
+    case 3:
+        return (A.Size > B.Size) - (A.Size < B.Size);
+    default: // 4
+        return (A.Date > B.Date) - (A.Date < B.Date);
+    }
+}
+
+} // namespace
+
+int IndexEntryCount() {
+    return EntryCount;
+}
+
+const IndexEntry& IndexEntryAt(int Number) {
+    return Slot(Number);
+}
+
+bool AddIndexEntry(const std::string& Title, const std::string& FilePath, int64_t Size, double Date,
+                   char PageType) {
+    if (EntryCount < MaxIndexEntries) {
+        try {
+            IndexEntry& entry = Slot(EntryCount + 1);
+            entry.Title.assign(Title, 0, MaxTitleLength);
+            entry.FilePath = FilePath;
+            entry.Size = Size;
+            entry.Date = Date;
+            entry.PageType = PageType;
+            ++EntryCount;
+            return true;
+        } catch (const std::exception&) {
+            // reported below like a full table
+        }
+    }
+    ShowError(ErrorCode::EntryTableFull, GetMsg(Msg::IndexAddError) + FilePath);
+    return false;
+}
+
+void SortIndexEntries(int Count) {
+    const int32_t sortOrder = CurrentSettings().SortOrder;
+    if (sortOrder < 1 || sortOrder > 4) {
+        return;
+    }
+    Count = std::min(Count, MaxIndexEntries);
+    for (int gap = Count / 2; gap > 0; gap /= 2) {
+        for (int i = 1; i <= Count - gap; ++i) {
+            for (int j = i; j >= 1 && CompareSortKeys(sortOrder, Slot(j), Slot(j + gap)) > 0;
+                 j -= gap) {
+                std::swap(Slot(j), Slot(j + gap));
+            }
+        }
+    }
+}
+
+void ClearIndexEntries() {
+    EntryCount = 0;
+}

@@ -1,0 +1,119 @@
+#include "index/IndexWriter.h"
+
+#include "base/ErrorReport.h"
+#include "base/Messages.h"
+#include "index/EntryTable.h"
+#include "index/PendingIndexes.h"
+#include "index/RunCounts.h"
+#include "indexpage/ChildIndexUpdate.h"
+#include "indexpage/IndexPage.h"
+#include "page/PageReader.h"
+#include "platform/FileSystem.h"
+#include "platform/LocaleFormat.h"
+#include "platform/ProgramDir.h"
+
+#include <exception>
+#include <sys/stat.h>
+
+namespace {
+
+// The rows of the pending index pages of Dir's sub-tree, each of which receives its up row
+// linking to this page. Returns the number of rows.
+int AppendSubDirectoryRows(std::string& Page, const std::string& Dir, const std::string& IndexPath,
+                           const std::string& Title, const std::string& PictureDir) {
+    int rows = 0;
+    PendingIndex pending;
+    while (
+        TakePrevEntry(Dir, pending.Title, pending.IndexPath, pending.SizeText, pending.DateText)) {
+        UpdateChildIndex(pending.IndexPath, IndexPath, Title);
+        AppendSubDirRow(Page, PictureDir,
+                        {.Title = pending.Title,
+                         .IndexPath = pending.IndexPath,
+                         .SizeText = pending.SizeText,
+                         .DateText = pending.DateText});
+        ++rows;
+    }
+    return rows;
+}
+
+int AppendPageRows(std::string& Page, const std::string& PictureDir) {
+    for (int slot = 1; slot <= IndexEntryCount(); ++slot) {
+        const IndexEntry& entry = IndexEntryAt(slot);
+        AppendPageRow(Page, PictureDir,
+                      {.Title = entry.Title,
+                       .FilePath = entry.FilePath,
+                       .Size = entry.Size,
+                       .Date = entry.Date,
+                       .PageType = entry.PageType});
+    }
+    return IndexEntryCount();
+}
+
+bool PathExists(const std::string& Path) {
+    struct stat info {};
+    return ::lstat(Path.c_str(), &info) == 0;
+}
+
+// The size and date texts of the page just written, or two empty texts when it is not found.
+void DescribeWrittenPage(const std::string& IndexPath, std::string& SizeText,
+                         std::string& DateText) {
+    struct stat info {};
+    if (::stat(IndexPath.c_str(), &info) == 0) {
+        SizeText = std::to_string(info.st_size);
+        DateText = DateTimeText(DayNumberFromTime(info.st_mtime));
+    }
+}
+
+// Only an index page that the program wrote is ever deleted, and only a deletion that
+// happened is counted.
+void DeleteOldIndex(const std::string& IndexPath) {
+    if (IsGeneratedIndexPage(IndexPath) && Fs().Unlink(IndexPath.c_str()) == 0) {
+        CountDeletedIndex();
+    }
+}
+
+// Writes the index page of Dir and records it as pending for its ancestor. False on any
+// failure, a file of that name that the program did not write among them: that is the user's.
+bool WriteIndexPage(const std::string& Dir, const std::string& IndexPath) {
+    const bool exists = PathExists(IndexPath);
+    if (exists && !IsGeneratedIndexPage(IndexPath)) {
+        return false;
+    }
+    exists ? CountChangedIndex() : CountNewIndex();
+    const std::string title = IndexTitleOf(Dir);
+    const std::string pictureDir = ProgramDirectory();
+    std::string page;
+    AppendPageHead(page, Dir, title);
+    SortIndexEntries(IndexEntryCount());
+    int rows = AppendSubDirectoryRows(page, Dir, IndexPath, title, pictureDir);
+    rows += AppendPageRows(page, pictureDir);
+    AppendPageFoot(page, rows);
+    if (!WriteFileAtomically(IndexPath, page)) {
+        return false;
+    }
+    std::string sizeText;
+    std::string dateText;
+    DescribeWrittenPage(IndexPath, sizeText, dateText);
+    return AddPrevEntry(title, IndexPath, sizeText, dateText);
+}
+
+} // namespace
+
+bool WriteDirIndex(const std::string& Dir, int Depth) {
+    const std::string indexPath = IndexPathOf(Dir);
+    if (IndexEntryCount() < 1 && Depth != 0) {
+        DeleteOldIndex(indexPath);
+        ClearIndexEntries();
+        return true;
+    }
+    try {
+        if (WriteIndexPage(Dir, indexPath)) {
+            ClearIndexEntries();
+            return true;
+        }
+    } catch (const std::exception&) {
+        // reported below like every other failure
+    }
+    ShowError(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError));
+    return false;
+}

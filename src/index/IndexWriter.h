@@ -1,0 +1,10 @@
+// The writer of a directory's index page _dir.htm, and the deletion of a stale one.
+#pragma once
+
+#include <string>
+
+// Writes (or, below the top with no pages, deletes) the index page of Dir from the entry
+// table and the pending index pages of Dir's sub-tree, then empties the entry table. False
+// after a failure, already reported with code "21"; the walk then ends, as it always has, so
+// that no parent page links a child page that was not written.
+bool WriteDirIndex(const std::string& Dir, int Depth);

@@ -1,0 +1,30 @@
+// The index pages written earlier in the same search that no ancestor's index lists yet.
+#pragma once
+
+#include <string>
+
+constexpr int MaxPrevEntries = 1000;
+constexpr std::size_t MaxPrevTextLength = 30;
+
+struct PendingIndex {
+    std::string Title;     // at most 200 characters
+    std::string IndexPath; // never cut
+    std::string SizeText;  // at most 30 characters
+    std::string DateText;  // at most 30 characters
+};
+
+// The pending records, slots 1 to PrevEntryCount(), oldest first.
+int PrevEntryCount();
+const PendingIndex& PrevEntryAt(int Slot);
+// Where the next TakePrevEntry starts looking, going down.
+int PrevScanPos();
+
+void ResetPrevEntries();
+
+// Appends a record; false when 1000 are pending (nothing reported here).
+bool AddPrevEntry(const std::string& Title, const std::string& IndexPath,
+                  const std::string& SizeText, const std::string& DateText);
+
+// Takes the next pending record, newest first, whose page lies in Dir's sub-tree.
+bool TakePrevEntry(const std::string& Dir, std::string& Title, std::string& IndexPath,
+                   std::string& SizeText, std::string& DateText);

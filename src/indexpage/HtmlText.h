@@ -1,0 +1,29 @@
+// Everything that puts outside text into an index page: names and paths written as HTML text,
+// paths written as addresses, and the cells that every row of an index table begins with.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text for an HTML page: '&', '<', '>' and '"' as entities, and the carriage return, line
+// feed and Ctrl-Z (which a file name may hold) as character references, so that a name can
+// neither change the markup nor cut a line of an index page.
+std::string EscapeHtmlText(std::string_view Text);
+
+// A path as the path of an address: every byte other than letters, digits and
+// / \ : . _ - ~ ! $ ' ( ) * + , ; = @ as %XX with upper-case hex digits.
+std::string EncodeUrlPath(std::string_view Path);
+
+// The quoted address of a file of the file system: "FILE:///" and the encoded path.
+std::string QuotedFileAddress(std::string_view Path);
+
+// The picture cell and the link cell with which every row of an index table begins.
+struct RowStart {
+    std::string_view PictureDir; // the program's directory
+    std::string_view Picture;    // a picture file there, such as "dir.gif"
+    std::string_view AltText;
+    bool ClosePictureCell = true; // false only in the up row
+    std::string_view LinkPath;    // a path of the file system
+    std::string_view LinkHtml;    // the link text, ready as HTML
+};
+void AppendRowStart(std::string& Row, const RowStart& Start);

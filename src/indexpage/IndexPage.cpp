@@ -1,0 +1,133 @@
+#include "indexpage/IndexPage.h"
+
+#include "base/Messages.h"
+#include "base/Paths.h"
+#include "page/PageReader.h"
+#include "platform/LocaleFormat.h"
+#include "platform/ProgramDir.h"
+#include "settings/Settings.h"
+
+#include <utility>
+
+namespace {
+
+constexpr std::string_view RightsNotice = "Sarnaby (c) Brisquel";
+
+std::string_view TypeText(char PageType) {
+    switch (PageType) {
+    case 'F':
+        return "Form";
+    case 'G':
+        return "GIF";
+    case 'I':
+        return "IMG";
+    case 'J':
+        return "JPEG";
+    default:
+        return "Text";
+    }
+}
+
+template <typename... Parts> void AppendLine(std::string& Page, const Parts&... Pieces) {
+    (Page.append(Pieces), ...);
+    Page.append(CRLF);
+}
+
+void AppendShownColumns(std::string& Row, std::string_view Open, std::string_view Close,
+                        std::string_view FileName, std::string_view Size, std::string_view Date) {
+    const IndexSettings& settings = CurrentSettings();
+    const std::pair<int32_t, std::string_view> columns[] = {
+        {settings.FieldFileName, FileName}, {settings.FieldSize, Size}, {settings.FieldDate, Date}};
+    for (const auto& [shown, text] : columns) {
+        if (shown == 1) {
+            Row.append(Open).append(text).append(Close);
+        }
+    }
+}
+
+} // namespace
+
+std::string IndexPathOf(const std::string& Dir) {
+    return JoinPath(Dir, IndexFileName);
+}
+
+std::string IndexTitleOf(const std::string& Dir) {
+    return "Sarnaby: " + LastPathPart(Dir);
+}
+
+void AppendPageHead(std::string& Page, const std::string& Dir, const std::string& Title) {
+    AppendLine(Page, "<HTML>");
+    AppendLine(Page, "<! Date: ", ShortDateText(NowDayNumber()), GeneratedPageMarker, ">");
+    AppendLine(Page, "<HEAD>");
+    AppendLine(Page, "<TITLE>", EscapeHtmlText(Title), "</TITLE>");
+    AppendLine(Page, "</HEAD>");
+    AppendLine(Page, "<BODY>");
+    AppendLine(Page, "<HR><CENTER><H1>", GetMsg(Msg::DirectoryHeading),
+               EscapeHtmlText(LastPathPart(Dir)), "</H1></CENTER>");
+    AppendLine(Page, "<HR><P>");
+    AppendLine(Page, "<TABLE BORDER CELLPADDING=10 WIDTH=100%>");
+    std::string heading =
+        "<TR><TH>" + GetMsg(Msg::TypeColumn) + "</TH> <TH>" + GetMsg(Msg::TitleColumn) + "</TH>";
+    AppendShownColumns(heading, "<TH>", "</TH>", GetMsg(Msg::FileNameColumn),
+                       GetMsg(Msg::SizeColumn), GetMsg(Msg::DateColumn));
+    AppendLine(Page, heading, "</TR>");
+}
+
+void AppendSubDirRow(std::string& Page, std::string_view PictureDir, const SubDirRow& Row) {
+    const std::string linkHtml = EscapeHtmlText(Row.Title);
+    const RowStart start = {.PictureDir = PictureDir,
+                            .Picture = "dir.gif",
+                            .AltText = "Dir",
+                            .LinkPath = Row.IndexPath,
+                            .LinkHtml = linkHtml};
+    AppendIndexRow(Page, start, EscapeHtmlText(LastPathPart(std::string(Row.IndexPath))),
+                   Row.SizeText, Row.DateText);
+    Page.append(CRLF);
+}
+
+void AppendPageRow(std::string& Page, std::string_view PictureDir, const PageRow& Row) {
+    const std::string_view type = TypeText(Row.PageType);
+    const std::string picture = std::string(type) + ".GIF";
+    const RowStart start = {.PictureDir = PictureDir,
+                            .Picture = picture,
+                            .AltText = type,
+                            .LinkPath = Row.FilePath,
+                            .LinkHtml = Row.Title};
+    AppendIndexRow(Page, start, EscapeHtmlText(LastPathPart(std::string(Row.FilePath))),
+                   std::to_string(Row.Size), DateTimeText(Row.Date));
+    Page.append(CRLF);
+}
+
+std::string UpRow(const std::string& ParentPath, const std::string& ParentTitle) {
+    const std::string programDir = ProgramDirectory();
+    const std::string linkHtml = EscapeHtmlText(ParentTitle);
+    std::string row;
+    const RowStart start = {.PictureDir = programDir,
+                            .Picture = "up.gif",
+                            .AltText = "Up",
+                            // The up row has always left its picture cell open.
+                            .ClosePictureCell = false,
+                            .LinkPath = ParentPath,
+                            .LinkHtml = linkHtml};
+    // "&nbsp " without its semicolon, as every up row ever written has it: pages are compared
+    // with older ones byte for byte.
+    AppendIndexRow(row, start, " &nbsp ", " &nbsp ", " &nbsp ");
+    return row;
+}
+
+void AppendPageFoot(std::string& Page, int Rows) {
+    AppendLine(Page, "</TABLE>");
+    AppendLine(Page, "<HR>");
+    AppendLine(Page, "<p align=left> ", std::to_string(Rows),
+               GetMsg(Rows == 1 ? Msg::OneFile : Msg::ManyFiles), "</p>");
+    AppendLine(Page, "<p> </p>");
+    AppendLine(Page, "<CENTER><FONT SIZE=-2>", RightsNotice, " </FONT></CENTER>");
+    AppendLine(Page, "</BODY></HTML>");
+}
+
+void AppendIndexRow(std::string& Row, const RowStart& Start, std::string_view FileName,
+                    std::string_view Size, std::string_view Date) {
+    AppendRowStart(Row, Start);
+    AppendShownColumns(Row, "<TD>", "</TD>", FileName, Size, Date);
+    Row += "</TR>";
+}

@@ -1,0 +1,53 @@
+// The markup of an index page _dir.htm, line by line: the head with its marker line, the
+// rows of sub-directories and pages, the up row that a child page receives, and the foot.
+// Older index pages and the programs that read them rely on every byte of it.
+#pragma once
+
+#include "indexpage/HtmlText.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr const char* IndexFileName = "_dir.htm";
+
+// The index page path of a directory: Dir + "/_dir.htm", or "/_dir.htm" for "/".
+std::string IndexPathOf(const std::string& Dir);
+
+// The index title of a directory: "Sarnaby: " + LastPathPart(Dir).
+std::string IndexTitleOf(const std::string& Dir);
+
+// Lines 1 to 10 of the index page of Dir: the marker line, the title and heading, and the
+// table's heading row with the columns that the settings show.
+void AppendPageHead(std::string& Page, const std::string& Dir, const std::string& Title);
+
+// The row of a sub-directory's index page, with its line end.
+struct SubDirRow {
+    std::string_view Title;
+    std::string_view IndexPath;
+    std::string_view SizeText;
+    std::string_view DateText;
+};
+void AppendSubDirRow(std::string& Page, std::string_view PictureDir, const SubDirRow& Row);
+
+// The row of a page, with its line end.
+struct PageRow {
+    std::string_view Title; // written as it stands: page titles never hold '<'
+    std::string_view FilePath;
+    int64_t Size = 0;
+    double Date = 0; // a local day number
+    char PageType = 'T';
+};
+void AppendPageRow(std::string& Page, std::string_view PictureDir, const PageRow& Row);
+
+// The up row that a child index page receives, linking to ParentPath (without line end).
+std::string UpRow(const std::string& ParentPath, const std::string& ParentTitle);
+
+// The last lines, with the count line of Rows.
+void AppendPageFoot(std::string& Page, int Rows);
+
+// Appends one row of an index table, without its line end: the picture and link cells, then
+// a cell for each optional column that the settings show (texts ready as HTML), in the fixed
+// order file name, size, date.
+void AppendIndexRow(std::string& Row, const RowStart& Start, std::string_view FileName,
+                    std::string_view Size, std::string_view Date);

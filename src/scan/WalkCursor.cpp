@@ -1,0 +1,227 @@
+#include "scan/WalkCursor.h"
+
+#include "base/Paths.h"
+#include "base/Text.h"
+#include "platform/DirListing.h"
+#include "platform/DriveTable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+namespace {
+
+constexpr const char* DefaultFileMask = "*.HTM";
+
+std::string CurrentDir;
+bool Active = false;
+int Depth = 0;
+int Found = 0;
+std::string PageMask = DefaultFileMask;
+
+struct HeldListing {
+    std::string Path;
+    DirListing Listing;
+};
+
+// The listings of the current directory and of each directory above it up to the walk's top
+// directory (slot 0), so going back up lists nothing again. Slots past HeldCount are kept
+// for reuse: a walk allocates nothing new per directory once it has been as deep before.
+std::vector<std::unique_ptr<HeldListing>> Held;
+std::size_t HeldCount = 0;
+
+const DirListing EmptyListing;
+
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t starPattern = std::string_view::npos;
+    std::size_t starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || UpperAZ(pattern[p]) == UpperAZ(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starPattern = p++;
+            starName = n;
+        } else if (starPattern != std::string_view::npos) {
+            p = starPattern + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// In place of a short alias: the name with an extension longer than three characters cut
+// to three ("b.html" gives "b.htm"); the name itself otherwise.
+std::string_view ShortExtensionName(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || name.size() - dot - 1 <= 3) {
+        return name;
+    }
+    return name.substr(0, dot + 4);
+}
+
+std::string FullPathOf(const std::string& path) {
+    std::filesystem::path full = path;
+    if (full.is_relative()) {
+        full = CurrentDir.empty() ? std::filesystem::absolute(full)
+                                  : std::filesystem::path(CurrentDir) / full;
+    }
+    return WithoutTrailingSlash(full.lexically_normal().string());
+}
+
+void SortPageFiles(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int order = CompareUpperAZ(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
+}
+
+// Reads path into the spare slot past HeldCount, leaving the held listings as they were.
+bool ReadIntoSpareSlot(const std::string& path, const std::string& walkRoot) {
+    if (Held.size() <= HeldCount) {
+        Held.push_back(std::make_unique<HeldListing>());
+    }
+    HeldListing& slot = *Held[HeldCount];
+    const auto wantsFile = [](std::string_view name) { return MatchesFileMask(name, PageMask); };
+    if (!ReadDirListing(path, wantsFile, slot.Listing)) {
+        return false;
+    }
+    slot.Path = path;
+    std::erase_if(slot.Listing.SubDirs, [&](const std::string& name) {
+        return IsForeignMountPoint(JoinPath(path, name), walkRoot);
+    });
+    SortSubDirNames(slot.Listing.SubDirs);
+    SortPageFiles(slot.Listing.Files);
+    return true;
+}
+
+const DirListing& CurrentListing() {
+    return HeldCount == 0 ? EmptyListing : Held[HeldCount - 1]->Listing;
+}
+
+} // namespace
+
+const std::string& SearchDir() {
+    return CurrentDir;
+}
+
+bool SearchActive() {
+    return Active;
+}
+
+void StopSearch() {
+    Active = false;
+}
+
+void ActivateSearch() {
+    Active = true;
+}
+
+int DirDepth() {
+    return Depth;
+}
+
+void DescendDir() {
+    ++Depth;
+}
+
+void AscendDir() {
+    --Depth;
+}
+
+int FoundCount() {
+    return Found;
+}
+
+void CountFoundPage() {
+    ++Found;
+}
+
+void ResetFoundCount() {
+    Found = 0;
+}
+
+const std::string& FileMask() {
+    return PageMask;
+}
+
+void SetFileMask(const std::string& NewMask) {
+    PageMask = NewMask;
+}
+
+void ResetWalkCursor() {
+    Active = false;
+    Depth = 0;
+    Found = 0;
+    HeldCount = 0;
+}
+
+bool MatchesFileMask(std::string_view Name, std::string_view Patterns) {
+    const std::string_view alias = ShortExtensionName(Name);
+    while (!Patterns.empty()) {
+        const std::size_t semicolon = Patterns.find(';');
+        const std::string_view pattern = TrimBlanks(Patterns.substr(0, semicolon));
+        if (!pattern.empty() && (MatchesPattern(pattern, Name) || MatchesPattern(pattern, alias))) {
+            return true;
+        }
+        Patterns = semicolon == std::string_view::npos ? std::string_view{}
+                                                       : Patterns.substr(semicolon + 1);
+    }
+    return false;
+}
+
+bool EnterDir(const std::string& Path) {
+    if (Path.empty()) {
+        return false;
+    }
+    const std::string full = FullPathOf(Path);
+    for (std::size_t level = HeldCount; level > 0; --level) {
+        if (Held[level - 1]->Path == full) {
+            HeldCount = level;
+            CurrentDir = full;
+            return true;
+        }
+    }
+    const bool belowCurrent = HeldCount > 0 && ParentPath(full) == Held[HeldCount - 1]->Path;
+    const std::string walkRoot = belowCurrent ? Held[0]->Path : full;
+    if (!ReadIntoSpareSlot(full, walkRoot)) {
+        return false;
+    }
+    if (belowCurrent) {
+        ++HeldCount;
+    } else {
+        std::swap(Held[0], Held[HeldCount]);
+        HeldCount = 1;
+    }
+    CurrentDir = full;
+    return true;
+}
+
+void ForgetListings() {
+    HeldCount = 0;
+}
+
+const std::vector<std::string>& ListSubDirs() {
+    return CurrentListing().SubDirs;
+}
+
+const std::vector<std::string>& ListPageFiles() {
+    return CurrentListing().Files;
+}

@@ -1,0 +1,59 @@
+// The walk cursor: the directory being indexed with the listings held on the way down to
+// it, and the state of the running walk. This module owns that state; the walks, the scopes
+// and the front ends change it only through the functions below.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The directory being indexed: a full path without a trailing '/', except "/" itself.
+const std::string& SearchDir();
+
+// True while a walk may go on. StopSearch is the Stop command (and Ctrl-C, and a failure that
+// ends the walk); each directory step of a walk makes the search active again first, so a
+// Stop takes effect at the step's look at the pending messages.
+bool SearchActive();
+void StopSearch();
+void ActivateSearch();
+
+// The depth below the walk's top directory.
+int DirDepth();
+void DescendDir();
+void AscendDir();
+
+// Page files met since the last reset.
+int FoundCount();
+void CountFoundPage();
+void ResetFoundCount();
+
+// The patterns joined by ';' that page files match, set by the search command ("*.HTM").
+const std::string& FileMask();
+void SetFileMask(const std::string& Mask);
+
+// Back to a walk's start: not active, depth 0, nothing found, no listing held.
+void ResetWalkCursor();
+
+// Makes Path (a full path, or the name of a sub-directory of SearchDir()) the current
+// directory and SearchDir() its full path. False, with nothing changed, when it cannot be
+// entered (missing, not a directory, access refused); the empty text never names one.
+// The directory is listed once when it is entered; entering a directory whose listing the
+// walk still holds (going back up to the parent) lists nothing again.
+bool EnterDir(const std::string& Path);
+
+// Lets go of every listing held, so the next EnterDir reads its directory afresh even when
+// it is SearchDir() already. A new search, and each top directory of it, starts this way.
+void ForgetListings();
+
+// The current directory's sub-directories (names, not paths): no hidden (dot) names, no
+// links, no virtual file system mount points, no root of another drive. Sorted through the
+// locale's collation of the upper-cased copies; names equal there are both kept, by byte value.
+const std::vector<std::string>& ListSubDirs();
+
+// The current directory's page files (names): regular files, or links to them, that match
+// FileMask() and are not hidden, sorted by their upper-cased copies, ties by byte value.
+const std::vector<std::string>& ListPageFiles();
+
+// The mask rules: '*' and '?' with letter case ignored, patterns joined by ';', and a name
+// whose extension is longer than three characters also matches with the extension cut to three.
+bool MatchesFileMask(std::string_view Name, std::string_view Mask);

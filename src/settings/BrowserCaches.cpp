@@ -1,0 +1,32 @@
+#include "settings/BrowserCaches.h"
+
+#include "base/ErrorReport.h"
+#include "settings/RegistryValues.h"
+
+namespace {
+
+const std::string NetscapeCacheKey = "SOFTWARE\\Netscape\\Netscape Navigator\\Cache";
+const std::string IECachePathsKey =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Cache\\Paths";
+
+} // namespace
+
+std::string ReadNetscapeCacheDir() {
+    return ReadReportedText(RegRoot::CurrentUser, NetscapeCacheKey, "Cache Dir",
+                            ErrorCode::ReadNetscapeCache);
+}
+
+std::string ReadIECacheDir() {
+    return ReadReportedText(RegRoot::LocalMachine, IECachePathsKey, "Directory",
+                            ErrorCode::ReadIECache);
+}
+
+int32_t ReadIECachePathCount() {
+    return ReadReportedInt(RegRoot::LocalMachine, IECachePathsKey, "Paths", 1,
+                           ErrorCode::ReadIECacheCount);
+}
+
+std::string ReadIECachePath(int32_t n) {
+    return ReadReportedText(RegRoot::LocalMachine, IECachePathsKey + "\\path" + std::to_string(n),
+                            "CachePath", ErrorCode::ReadIECachePath);
+}

@@ -1,0 +1,51 @@
+// The settings kept in the registry store and their in-memory copy, which this module owns:
+// front ends read it through CurrentSettings() and change it through the Set functions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct IndexSettings {
+    int32_t SortOrder = 1; // 1 title, 2 file name, 3 size, 4 date; other values sort nothing
+    // A column is shown exactly when its flag is 1. The flags start at 0: a "Fields" value cut
+    // short keeps 0 for the columns it lacks.
+    int32_t FieldFileName = 0;
+    int32_t FieldSize = 0;
+    int32_t FieldDate = 0;
+    std::string ManualCacheDir;
+    std::string SelectedDrives;  // "C,D," form
+    std::string AvailableDrives; // fixed and network drives present at start, same form
+};
+
+const IndexSettings& CurrentSettings();
+
+// What the Options dialog changes: the sort order and the three column flags.
+void SetIndexOptions(int32_t SortOrder, int32_t FieldFileName, int32_t FieldSize,
+                     int32_t FieldDate);
+void SetSelectedDrives(const std::string& Drives);
+void SetManualCacheDir(const std::string& Dir);
+// Back to the values before any settings were read.
+void ResetSettings();
+
+void EnsureSettingsKey();
+int32_t ReadBrowserChoice();                                           // "Cache", default 0
+int32_t ReadDefaultScope();                                            // "DefaultDir", default 3
+int32_t ReadSortOrder();                                               // "Sort", default 1
+bool ReadIndexFields(int32_t& FileName, int32_t& Size, int32_t& Date); // "Fields"
+std::string ReadManualCacheDir();                                      // "MCache"
+std::string ReadSelectedDrives();                                      // "Drives"
+
+bool WriteBrowserChoice(int32_t Value);
+bool WriteDefaultScope(int32_t Value);
+bool WriteSortOrder(int32_t Value);
+bool WriteIndexFields(int32_t FileName, int32_t Size, int32_t Date);
+bool WriteManualCacheDir(); // the in-memory ManualCacheDir
+bool WriteSelectedDrives(const std::string& Value);
+
+// Builds AvailableDrives from the drive table and, when SelectedDrives is empty, makes it a
+// copy. Returns the caption of the all-drives label (SelectedDrives afterwards).
+std::string BuildAvailableDrives();
+
+// What every front end reads at start, without writing anything: ManualCacheDir,
+// SelectedDrives with AvailableDrives, SortOrder and the three field flags.
+void ReadStartupSettings();
