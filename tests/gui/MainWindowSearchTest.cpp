@@ -11,9 +11,9 @@
 
 namespace {
 
-class MainSearchTest : public GuiTest {
+class MainWindowSearchTest : public GuiTest {
   protected:
-    MainSearchTest() {
+    MainWindowSearchTest() {
         tree_.WriteFile("c/web/a.htm", "<html><title>Alpha</title></html>\n");
         tree_.WriteFile("c/web/docs/b.htm", "<html><title>Beta</title></html>\n");
         web_ = tree_.Path("c/web");
@@ -37,7 +37,7 @@ class MainSearchTest : public GuiTest {
     std::string web_;
 };
 
-TEST_F(MainSearchTest, StartIndexesTheCheckedDirectoryAndShowsTheResult) {
+TEST_F(MainWindowSearchTest, StartIndexesTheCheckedDirectoryAndShowsTheResult) {
     StartOnWeb();
     Main().cmdSearch->click();
     ASSERT_EQ(Results().size(), 1u);
@@ -55,7 +55,7 @@ TEST_F(MainSearchTest, StartIndexesTheCheckedDirectoryAndShowsTheResult) {
     EXPECT_EQ(Main().lblSearchCount->text(), "4"); // the two index pages are met too
 }
 
-TEST_F(MainSearchTest, WhileASearchRunsOnlyStopAndTheHelpItemsStayUsable) {
+TEST_F(MainWindowSearchTest, WhileASearchRunsOnlyStopAndTheHelpItemsStayUsable) {
     StartOnWeb();
     QStringList seenDuring;
     DuringSearch([&] {
@@ -78,7 +78,7 @@ TEST_F(MainSearchTest, WhileASearchRunsOnlyStopAndTheHelpItemsStayUsable) {
     EXPECT_TRUE(Main().mOptions->isEnabled());
 }
 
-TEST_F(MainSearchTest, StopAndEscEndTheWalkAtTheNextDirectory) {
+TEST_F(MainWindowSearchTest, StopAndEscEndTheWalkAtTheNextDirectory) {
     const std::function<void(MainWindow&)> stops[] = {
         [](MainWindow& w) { w.cmdSearchExit->click(); },
         [](MainWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); },
@@ -97,7 +97,7 @@ TEST_F(MainSearchTest, StopAndEscEndTheWalkAtTheNextDirectory) {
     EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
 }
 
-TEST_F(MainSearchTest, CloseBoxDuringASearchStopsItThenClosesWithoutSaving) {
+TEST_F(MainWindowSearchTest, CloseBoxDuringASearchStopsItThenClosesWithoutSaving) {
     StartOnWeb();
     DuringSearch([&] { EXPECT_FALSE(Main().close()); });
     Main().cmdSearch->click();
@@ -107,7 +107,7 @@ TEST_F(MainSearchTest, CloseBoxDuringASearchStopsItThenClosesWithoutSaving) {
     EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
 }
 
-TEST_F(MainSearchTest, EndItemDuringASearchStopsItThenSavesAndCloses) {
+TEST_F(MainWindowSearchTest, EndItemDuringASearchStopsItThenSavesAndCloses) {
     StartOnWeb();
     DuringSearch([&] { Main().mExit->trigger(); });
     Main().cmdSearch->click();
@@ -115,7 +115,7 @@ TEST_F(MainSearchTest, EndItemDuringASearchStopsItThenSavesAndCloses) {
     EXPECT_NE(StoredSettings().find("\"DefaultDir\"=dword:00000003"), std::string::npos);
 }
 
-TEST_F(MainSearchTest, ASelectedDriveThatCannotBeEnteredIsReportedAsFailure50) {
+TEST_F(MainWindowSearchTest, ASelectedDriveThatCannotBeEnteredIsReportedAsFailure50) {
     StoreSettings("\"Drives\"=\"E,\"");
     StartProgram();
     Main().optAllDrives->setChecked(true);
@@ -128,7 +128,7 @@ TEST_F(MainSearchTest, ASelectedDriveThatCannotBeEnteredIsReportedAsFailure50) {
     EXPECT_EQ(Main().cmdSearchExit->text(), "&End");
 }
 
-TEST_F(MainSearchTest, BatchEndingInSlashSSearchesEachParameterAndStaysOpen) {
+TEST_F(MainWindowSearchTest, BatchEndingInSlashSSearchesEachParameterAndStaysOpen) {
     QStringList headingsDuring;
     modals_.OnModal = [&](QWidget& dialog) {
         headingsDuring << Main().lblSearchTitle->text() + " " + Main().cmdSearchExit->text();
@@ -148,7 +148,7 @@ TEST_F(MainSearchTest, BatchEndingInSlashSSearchesEachParameterAndStaysOpen) {
     EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
 }
 
-TEST_F(MainSearchTest, BatchWithoutSlashSAtTheEndStoresTheSettingsAndCloses) {
+TEST_F(MainWindowSearchTest, BatchWithoutSlashSAtTheEndStoresTheSettingsAndCloses) {
     StartProgram({"/S", web_});
     ASSERT_TRUE(WaitUntil([&] { return !Main().isVisible(); }));
     EXPECT_EQ(Results().size(), 1u);
@@ -156,7 +156,7 @@ TEST_F(MainSearchTest, BatchWithoutSlashSAtTheEndStoresTheSettingsAndCloses) {
     EXPECT_NE(StoredSettings().find("\"Sort\"=dword:00000001"), std::string::npos);
 }
 
-TEST_F(MainSearchTest, CloseBoxDuringABatchRunSearchesNoFurtherParameter) {
+TEST_F(MainWindowSearchTest, CloseBoxDuringABatchRunSearchesNoFurtherParameter) {
     tree_.WriteFile("c/other/c.htm", "<html><title>Gamma</title></html>\n");
     program_ =
         std::make_unique<DesktopProgram>(std::vector<std::string>{web_, tree_.Path("c/other")});
@@ -168,7 +168,7 @@ TEST_F(MainSearchTest, CloseBoxDuringABatchRunSearchesNoFurtherParameter) {
     EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
 }
 
-TEST_F(MainSearchTest, StartBrowserWithoutAnIndexSaysTheFileDoesNotExist) {
+TEST_F(MainWindowSearchTest, StartBrowserWithoutAnIndexSaysTheFileDoesNotExist) {
     UseOpener(0);
     StartOnWeb();
     Main().cmdStartBrowse->click();
@@ -177,7 +177,7 @@ TEST_F(MainSearchTest, StartBrowserWithoutAnIndexSaysTheFileDoesNotExist) {
     EXPECT_EQ(OpenedPath(), "");
 }
 
-TEST_F(MainSearchTest, StartBrowserHandsTheIndexToTheShellAndReportsItsFailures) {
+TEST_F(MainWindowSearchTest, StartBrowserHandsTheIndexToTheShellAndReportsItsFailures) {
     struct Case {
         int Exit;
         const char* Title; // empty: nothing is shown

@@ -12,9 +12,9 @@
 
 namespace {
 
-class SelectTest : public ::testing::Test {
+class CacheFolderDialogTest : public ::testing::Test {
   protected:
-    SelectTest() {
+    CacheFolderDialogTest() {
         InitMessages();
         SetManualCacheDir("/cache/before");
         tree_.MakeDir("cache/sub");
@@ -23,7 +23,7 @@ class SelectTest : public ::testing::Test {
     TempTree tree_;
 };
 
-TEST_F(SelectTest, OkRightAfterTheFirstOpeningTakesTheWorkingDirectory) {
+TEST_F(CacheFolderDialogTest, OkRightAfterTheFirstOpeningTakesTheWorkingDirectory) {
     CacheFolderDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Search Cache");
     EXPECT_EQ(dialog.cmdSelectCacheOK->text(), "OK");
@@ -33,7 +33,7 @@ TEST_F(SelectTest, OkRightAfterTheFirstOpeningTakesTheWorkingDirectory) {
     EXPECT_EQ(CurrentSettings().ManualCacheDir, std::filesystem::current_path().string());
 }
 
-TEST_F(SelectTest, OkTakesTheOpenDirectoryNotTheHighlightedOne) {
+TEST_F(CacheFolderDialogTest, OkTakesTheOpenDirectoryNotTheHighlightedOne) {
     CacheFolderDialog dialog;
     dialog.dirSelectCache->OpenDirectory(tree_.Path("cache"));
     dialog.dirSelectCache->setCurrentItem(
@@ -42,7 +42,7 @@ TEST_F(SelectTest, OkTakesTheOpenDirectoryNotTheHighlightedOne) {
     EXPECT_EQ(CurrentSettings().ManualCacheDir, tree_.Path("cache"));
 }
 
-TEST_F(SelectTest, CancelKeepsTheSettingAndTheNextShowingKeepsTheList) {
+TEST_F(CacheFolderDialogTest, CancelKeepsTheSettingAndTheNextShowingKeepsTheList) {
     CacheFolderDialog dialog;
     dialog.show();
     dialog.dirSelectCache->OpenDirectory(tree_.Path("cache/sub"));

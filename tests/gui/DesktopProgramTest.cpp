@@ -7,7 +7,7 @@
 
 namespace {
 
-using ProgramTest = GuiTest;
+using DesktopProgramTest = GuiTest;
 
 struct ProgramRun {
     int Status;
@@ -30,19 +30,19 @@ ProgramRun RunProgram(const std::string& Environment, const std::string& Argumen
 
 const char* const NoDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
 
-TEST_F(ProgramTest, WithoutADisplayTheProgramSuggestsTheConsole) {
+TEST_F(DesktopProgramTest, WithoutADisplayTheProgramSuggestsTheConsole) {
     const ProgramRun run = RunProgram(NoDisplay, "");
     EXPECT_EQ(run.Status, 2);
     EXPECT_NE(run.Output.find("--console"), std::string::npos) << run.Output;
 }
 
-TEST_F(ProgramTest, ConsoleModeNeedsNoDisplay) {
+TEST_F(DesktopProgramTest, ConsoleModeNeedsNoDisplay) {
     const ProgramRun run = RunProgram(NoDisplay, "--version");
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Output, "Sarnaby 2.0.1\n");
 }
 
-TEST_F(ProgramTest, BatchRunOfTheProgramIndexesClosesItsResultByTimerAndEnds) {
+TEST_F(DesktopProgramTest, BatchRunOfTheProgramIndexesClosesItsResultByTimerAndEnds) {
     tree_.WriteFile("c/web/a.htm", "<html><title>Alpha</title></html>\n");
     const ProgramRun run =
         RunProgram("QT_QPA_PLATFORM=offscreen SARNABY_REGISTRY_DIR='" + registry_.Dir() + "'",
@@ -52,7 +52,7 @@ TEST_F(ProgramTest, BatchRunOfTheProgramIndexesClosesItsResultByTimerAndEnds) {
     EXPECT_NE(StoredSettings().find("\"Sort\"=dword:00000001"), std::string::npos);
 }
 
-TEST_F(ProgramTest, BatchStartsOnlyOnceTheMainWindowIsOnScreen) {
+TEST_F(DesktopProgramTest, BatchStartsOnlyOnceTheMainWindowIsOnScreen) {
     tree_.MakeDir("c/web");
     std::vector<bool> mainShownAtResult;
     modals_.OnModal = [&](QWidget& dialog) {

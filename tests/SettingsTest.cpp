@@ -36,9 +36,9 @@ std::string SettingsFile(const std::string& values) {
 
 // A fresh store, a recorder for the reports, a known drive table and the in-memory settings
 // as the program starts with them.
-class UIniTest : public ::testing::Test {
+class SettingsTest : public ::testing::Test {
   protected:
-    UIniTest() {
+    SettingsTest() {
         InitMessages();
         ResetSettings();
         SetIndexOptions(1, 1, 1, 1);
@@ -70,7 +70,7 @@ class UIniTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(UIniTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem) {
+TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem) {
     ReadStartupSettings();
     EXPECT_EQ(CurrentSettings().ManualCacheDir, "");
     EXPECT_EQ(CurrentSettings().AvailableDrives, "C,D,F,");
@@ -100,7 +100,7 @@ TEST_F(UIniTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem) {
                                 "\"Drives\"=\"C,D,F,\"\r\n")));
 }
 
-TEST_F(UIniTest, StoredSettingsComeBackAtTheNextStart) {
+TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
     EnsureSettingsKey();
     EXPECT_TRUE(WriteIndexFields(1, 0, 7));
     SetManualCacheDir("/home/u/my \"cache\"");
@@ -124,7 +124,7 @@ TEST_F(UIniTest, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
-TEST_F(UIniTest, FieldsAreConvertedDigitByDigit) {
+TEST_F(SettingsTest, FieldsAreConvertedDigitByDigit) {
     const struct {
         const char* line; // the "Fields" line of the store, or nothing
         int32_t fileName, size, date;
@@ -156,7 +156,7 @@ TEST_F(UIniTest, FieldsAreConvertedDigitByDigit) {
     }
 }
 
-TEST_F(UIniTest, AnIntegerSettingStoredAsTextTakesItsDefault) {
+TEST_F(SettingsTest, AnIntegerSettingStoredAsTextTakesItsDefault) {
     registry.WriteFile(LM, SettingsFile("\"Sort\"=\"2\"\r\n"
                                         "\"DefaultDir\"=\"1\"\r\n"
                                         "\"Cache\"=hex(2):32,00\r\n"
@@ -168,7 +168,7 @@ TEST_F(UIniTest, AnIntegerSettingStoredAsTextTakesItsDefault) {
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
-TEST_F(UIniTest, RefusedWritesGiveOneReportEachInTheWritingOrder) {
+TEST_F(SettingsTest, RefusedWritesGiveOneReportEachInTheWritingOrder) {
     const std::string blocker = registry.Tree().WriteFile("a-file", "");
     const struct {
         const char* why;
@@ -206,7 +206,7 @@ TEST_F(UIniTest, RefusedWritesGiveOneReportEachInTheWritingOrder) {
     }
 }
 
-TEST_F(UIniTest, ACacheFolderTooLongForTheStoreIsRefusedAndTheOldOneKept) {
+TEST_F(SettingsTest, ACacheFolderTooLongForTheStoreIsRefusedAndTheOldOneKept) {
     EnsureSettingsKey();
     SetManualCacheDir("/" + std::string(254, 'a'));
     EXPECT_TRUE(WriteManualCacheDir());
@@ -216,7 +216,7 @@ TEST_F(UIniTest, ACacheFolderTooLongForTheStoreIsRefusedAndTheOldOneKept) {
     EXPECT_EQ(ReadManualCacheDir(), "/" + std::string(254, 'a'));
 }
 
-TEST_F(UIniTest, AvailableDrivesAreTheFixedAndNetworkDrivesInLetterOrder) {
+TEST_F(SettingsTest, AvailableDrivesAreTheFixedAndNetworkDrivesInLetterOrder) {
     SetSelectedDrives("F,");
     EXPECT_EQ(BuildAvailableDrives(), "F,");
     EXPECT_EQ(CurrentSettings().AvailableDrives, "C,D,F,");
@@ -229,7 +229,7 @@ TEST_F(UIniTest, AvailableDrivesAreTheFixedAndNetworkDrivesInLetterOrder) {
     EXPECT_EQ(CurrentSettings().AvailableDrives, "B,Z,");
 }
 
-TEST_F(UIniTest, NetscapeCacheIsReadUnderTheCurrentUserOnly) {
+TEST_F(SettingsTest, NetscapeCacheIsReadUnderTheCurrentUserOnly) {
     const std::string value = "\"Cache Dir\"=\"/home/u/.netscape/cache\"\r\n";
     registry.WriteFile(LM, StoreFile(Section("HKEY_LOCAL_MACHINE", NetscapeKey, value)));
     EXPECT_EQ(ReadNetscapeCacheDir(), "");
@@ -239,7 +239,7 @@ TEST_F(UIniTest, NetscapeCacheIsReadUnderTheCurrentUserOnly) {
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
-TEST_F(UIniTest, InternetExplorerCachePathsAreReadUnderTheLocalMachine) {
+TEST_F(SettingsTest, InternetExplorerCachePathsAreReadUnderTheLocalMachine) {
     registry.WriteFile(CU, StoreFile(Section("HKEY_CURRENT_USER", IEPathsKey,
                                              "\"Directory\"=\"/cu\"\r\n"
                                              "\"Paths\"=dword:00000004\r\n")));

@@ -89,7 +89,7 @@ int RefusedUnlink(const char*) {
 const std::string TypeNames[] = {"Text", "Form", "GIF", "IMG", "JPEG"};
 
 // Starts each test with empty tables, the default settings, and date texts known in advance.
-class UIndexTest : public ::testing::Test {
+class IndexWriterTest : public ::testing::Test {
   protected:
     void SetUp() override {
         InitMessages();
@@ -136,7 +136,7 @@ class UIndexTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(UIndexTest, AddIndexEntryCutsTheTitleButNeverThePath) {
+TEST_F(IndexWriterTest, AddIndexEntryCutsTheTitleButNeverThePath) {
     const std::string longPath = "/" + std::string(300, 'd') + "/a.htm";
     ASSERT_TRUE(AddIndexEntry(std::string(250, 't'), longPath, 5'000'000'000, 1.5, 'G'));
     ASSERT_EQ(IndexEntryCount(), 1);
@@ -148,7 +148,7 @@ TEST_F(UIndexTest, AddIndexEntryCutsTheTitleButNeverThePath) {
     EXPECT_EQ(entry.PageType, 'G');
 }
 
-TEST_F(UIndexTest, The1001stEntryIsRefusedAndReported) {
+TEST_F(IndexWriterTest, The1001stEntryIsRefusedAndReported) {
     for (int n = 1; n <= MaxIndexEntries; ++n) {
         ASSERT_TRUE(AddIndexEntry("t", "/w/" + std::to_string(n) + ".htm", n, 0, 'T'));
     }
@@ -162,7 +162,7 @@ TEST_F(UIndexTest, The1001stEntryIsRefusedAndReported) {
     EXPECT_EQ(frontEnd.Errors[1].Body, "Error: Index Add /w/more.htm");
 }
 
-TEST_F(UIndexTest, SortOrdersAndTheirTies) {
+TEST_F(IndexWriterTest, SortOrdersAndTheirTies) {
     struct Entry {
         const char* title;
         const char* path;
@@ -205,7 +205,7 @@ TEST_F(UIndexTest, SortOrdersAndTheirTies) {
     }
 }
 
-TEST_F(UIndexTest, SortingFewerThanTwoEntriesChangesNothing) {
+TEST_F(IndexWriterTest, SortingFewerThanTwoEntriesChangesNothing) {
     AddIndexEntry("b", "", 0, 0, 'T');
     AddIndexEntry("a", "", 0, 0, 'T');
     SortIndexEntries(0);
@@ -213,7 +213,7 @@ TEST_F(UIndexTest, SortingFewerThanTwoEntriesChangesNothing) {
     EXPECT_EQ(SlotTitles(), (Lines{"b", "a"}));
 }
 
-TEST_F(UIndexTest, CountersAndPathsOfADirectory) {
+TEST_F(IndexWriterTest, CountersAndPathsOfADirectory) {
     CountNewIndex();
     CountDeletedIndex();
     CountDeletedIndex();
@@ -229,7 +229,7 @@ TEST_F(UIndexTest, CountersAndPathsOfADirectory) {
     EXPECT_EQ(IndexTitleOf("/"), "Sarnaby: /");
 }
 
-TEST_F(UIndexTest, TheWholePageOfASmallDirectory) {
+TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
     const std::string dir = tree.MakeDir("site");
     ASSERT_TRUE(AddIndexEntry("Zeta page", dir + "/z.htm", 3'221'225'472, Year2000Day + 0.5, 'J'));
     ASSERT_TRUE(AddIndexEntry("alpha", dir + "/a.htm", 120, Year2000Day, 'X'));
@@ -287,7 +287,7 @@ TEST_F(UIndexTest, TheWholePageOfASmallDirectory) {
     EXPECT_EQ(Counts(), "0 1 0");
 }
 
-TEST_F(UIndexTest, TheCountLineCountsTheRows) {
+TEST_F(IndexWriterTest, TheCountLineCountsTheRows) {
     const struct {
         Lines pages;
         const char* countLine;
@@ -307,7 +307,7 @@ TEST_F(UIndexTest, TheCountLineCountsTheRows) {
     }
 }
 
-TEST_F(UIndexTest, OnlyColumnsSetToOneAreShown) {
+TEST_F(IndexWriterTest, OnlyColumnsSetToOneAreShown) {
     SetIndexOptions(CurrentSettings().SortOrder, 0, CurrentSettings().FieldSize,
                     CurrentSettings().FieldDate);
     SetIndexOptions(CurrentSettings().SortOrder, CurrentSettings().FieldFileName, 2,
@@ -324,7 +324,7 @@ TEST_F(UIndexTest, OnlyColumnsSetToOneAreShown) {
     EXPECT_TRUE(IndexLines("bare")[10].ends_with("Title a.htm</A></TD></TR>"));
 }
 
-TEST_F(UIndexTest, AChildPageGetsTheUpRowToItsParent) {
+TEST_F(IndexWriterTest, AChildPageGetsTheUpRowToItsParent) {
     ASSERT_TRUE(IndexDir("site/sub", {"s.htm"}, 1));
     const std::string childSize = std::to_string(tree.ReadFile("site/sub/_dir.htm").size());
     const std::string childDate = PrevEntryAt(1).DateText;
@@ -353,7 +353,7 @@ TEST_F(UIndexTest, AChildPageGetsTheUpRowToItsParent) {
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
-TEST_F(UIndexTest, APagelessSubDirectoryLosesItsOldIndexAndPassesItsChildrenUp) {
+TEST_F(IndexWriterTest, APagelessSubDirectoryLosesItsOldIndexAndPassesItsChildrenUp) {
     tree.WriteFile("site/a/_dir.htm", "<HTML>\r\n<! Date: 01/01/00Created by Sarnaby>\r\n");
     ASSERT_TRUE(IndexDir("site/a/b", {"p.htm"}, 2));
     ASSERT_TRUE(IndexDir("site/a", {}, 1));
@@ -366,7 +366,7 @@ TEST_F(UIndexTest, APagelessSubDirectoryLosesItsOldIndexAndPassesItsChildrenUp) 
               (Lines{tree.Path("site/_dir.htm"), tree.Path("site/a/b/p.htm")}));
 }
 
-TEST_F(UIndexTest, AFailedDeletionIsNotCounted) {
+TEST_F(IndexWriterTest, AFailedDeletionIsNotCounted) {
     const std::string old = "<HTML>\r\n<! Created by Sarnaby>\r\n";
     tree.WriteFile("site/_dir.htm", old);
     Fs().Unlink = RefusedUnlink;
@@ -375,7 +375,7 @@ TEST_F(UIndexTest, AFailedDeletionIsNotCounted) {
     EXPECT_EQ(Counts(), "0 0 0");
 }
 
-TEST_F(UIndexTest, TheUsersOwnIndexPageIsNeverTouched) {
+TEST_F(IndexWriterTest, TheUsersOwnIndexPageIsNeverTouched) {
     const std::string own = "<HTML>\r\n<TITLE>My own list</TITLE>\r\n";
     tree.WriteFile("empty/_dir.htm", own);
     tree.WriteFile("full/_dir.htm", own);
@@ -393,7 +393,7 @@ TEST_F(UIndexTest, TheUsersOwnIndexPageIsNeverTouched) {
     EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Create index ");
 }
 
-TEST_F(UIndexTest, ARefusedWriteLeavesTheOldPageWhole) {
+TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
     ASSERT_TRUE(IndexDir("site", {"a.htm"}, 0));
     const std::string before = tree.ReadFile("site/_dir.htm");
     ResetIndexCounters(); // a new search
@@ -407,7 +407,7 @@ TEST_F(UIndexTest, ARefusedWriteLeavesTheOldPageWhole) {
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
 }
 
-TEST_F(UIndexTest, AFullPendingTableEndsTheWalkAfterThePageIsWritten) {
+TEST_F(IndexWriterTest, AFullPendingTableEndsTheWalkAfterThePageIsWritten) {
     for (int n = 1; n <= MaxPrevEntries; ++n) {
         ASSERT_TRUE(AddPrevEntry("t", "/elsewhere/" + std::to_string(n) + "/_dir.htm", "", ""));
     }
@@ -418,7 +418,7 @@ TEST_F(UIndexTest, AFullPendingTableEndsTheWalkAfterThePageIsWritten) {
     EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Create index ");
 }
 
-TEST_F(UIndexTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {
+TEST_F(IndexWriterTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {
     const std::string parentName = "p<&>";
     const std::string childName = "we\"b<&>#%\xe4";
     const std::string pageName = "a \"b\" <c>&#%\xe4\r.htm";
@@ -457,7 +457,7 @@ TEST_F(UIndexTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {
     }
 }
 
-TEST_F(UIndexTest, EveryPageKindHasItsPicture) {
+TEST_F(IndexWriterTest, EveryPageKindHasItsPicture) {
     const char kinds[] = {'T', 'F', 'G', 'I', 'J'};
     SetIndexOptions(0, CurrentSettings().FieldFileName, CurrentSettings().FieldSize,
                     CurrentSettings().FieldDate); // the rows in the order added

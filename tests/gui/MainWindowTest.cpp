@@ -16,9 +16,9 @@
 
 namespace {
 
-using MainTest = GuiTest;
+using MainWindowTest = GuiTest;
 
-TEST_F(MainTest, StartReplacesEveryStoredCaptionButTheFixedOnes) {
+TEST_F(MainWindowTest, StartReplacesEveryStoredCaptionButTheFixedOnes) {
     StartProgram();
     const MainWindow& w = Main();
     const std::pair<QString, const char*> captions[] = {
@@ -60,7 +60,7 @@ TEST_F(MainTest, StartReplacesEveryStoredCaptionButTheFixedOnes) {
     EXPECT_TRUE(modals_.Seen.empty());
 }
 
-TEST_F(MainTest, FirstStartShowsTheDefaultsAndCreatesTheSettingsKey) {
+TEST_F(MainWindowTest, FirstStartShowsTheDefaultsAndCreatesTheSettingsKey) {
     StartProgram();
     const MainWindow& w = Main();
     EXPECT_TRUE(w.optActDir->isChecked());
@@ -76,7 +76,7 @@ TEST_F(MainTest, FirstStartShowsTheDefaultsAndCreatesTheSettingsKey) {
     EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
 }
 
-TEST_F(MainTest, StoredSettingsChooseScopeBrowserAndDrives) {
+TEST_F(MainWindowTest, StoredSettingsChooseScopeBrowserAndDrives) {
     StoreSettings("\"DefaultDir\"=dword:00000002\r\n\"Cache\"=dword:00000002\r\n"
                   "\"MCache\"=\"/my/cache\"\r\n\"Drives\"=\"D,\"");
     StartProgram();
@@ -89,7 +89,7 @@ TEST_F(MainTest, StoredSettingsChooseScopeBrowserAndDrives) {
     EXPECT_EQ(w.lblAllDrives->text(), "D,");
 }
 
-TEST_F(MainTest, BrowserBoxFillsTheCacheFieldByItsRule) {
+TEST_F(MainWindowTest, BrowserBoxFillsTheCacheFieldByItsRule) {
     StoreSettings("\"DefaultDir\"=dword:00000005\r\n\"Cache\"=dword:00000007\r\n"
                   "\"MCache\"=\"/my/cache\"");
     registry_.WriteFile(RegRoot::CurrentUser,
@@ -117,7 +117,7 @@ TEST_F(MainTest, BrowserBoxFillsTheCacheFieldByItsRule) {
     }
 }
 
-TEST_F(MainTest, EndCommandsStoreTheSettingsAndClose) {
+TEST_F(MainWindowTest, EndCommandsStoreTheSettingsAndClose) {
     const std::pair<const char*, std::function<void(MainWindow&)>> ends[] = {
         {"00000001",
          [](MainWindow& w) {
@@ -151,7 +151,7 @@ TEST_F(MainTest, EndCommandsStoreTheSettingsAndClose) {
     }
 }
 
-TEST_F(MainTest, TheCacheFieldKeepsTheBytesOfAFolderNameOutsideTheLocaleEncoding) {
+TEST_F(MainWindowTest, TheCacheFieldKeepsTheBytesOfAFolderNameOutsideTheLocaleEncoding) {
     StoreSettings("\"DefaultDir\"=dword:00000004\r\n\"Cache\"=dword:00000002\r\n"
                   "\"MCache\"=\"/tmp/caf\xe9\"");
     StartProgram();
@@ -161,7 +161,7 @@ TEST_F(MainTest, TheCacheFieldKeepsTheBytesOfAFolderNameOutsideTheLocaleEncoding
     EXPECT_EQ(w.CurrentScopeChoice().CachePath, "/typed/by/hand");
 }
 
-TEST_F(MainTest, WithNoScopeButtonCheckedTheEndCommandStoresTheDrivesScope) {
+TEST_F(MainWindowTest, WithNoScopeButtonCheckedTheEndCommandStoresTheDrivesScope) {
     StartProgram();
     MainWindow& w = Main();
     for (QRadioButton* button : {w.optAllDrives, w.optActDrive, w.optActDir, w.optNetCacheDir}) {
@@ -172,7 +172,7 @@ TEST_F(MainTest, WithNoScopeButtonCheckedTheEndCommandStoresTheDrivesScope) {
     EXPECT_NE(StoredSettings().find("\"DefaultDir\"=dword:00000001"), std::string::npos);
 }
 
-TEST_F(MainTest, CloseBoxEndsWithoutStoringAnything) {
+TEST_F(MainWindowTest, CloseBoxEndsWithoutStoringAnything) {
     StartProgram();
     Main().optAllDrives->setChecked(true);
     EXPECT_TRUE(Main().close());
@@ -180,7 +180,7 @@ TEST_F(MainTest, CloseBoxEndsWithoutStoringAnything) {
     EXPECT_EQ(StoredSettings().find("\"DefaultDir\""), std::string::npos);
 }
 
-TEST_F(MainTest, TenParametersAreTakenAndAnEleventhIsAFailedStart) {
+TEST_F(MainWindowTest, TenParametersAreTakenAndAnEleventhIsAFailedStart) {
     std::vector<std::string> params(10, "/nothing");
     {
         const DesktopProgram program(params);
@@ -195,7 +195,7 @@ TEST_F(MainTest, TenParametersAreTakenAndAnEleventhIsAFailedStart) {
     EXPECT_EQ(modals_.Seen[0].Lines, QStringList({"Error "}));
 }
 
-TEST_F(MainTest, ChoosingADirectoryOrADriveResetsTheFoundCount) {
+TEST_F(MainWindowTest, ChoosingADirectoryOrADriveResetsTheFoundCount) {
     StartProgram();
     MainWindow& w = Main();
     const std::function<void()> choices[] = {
@@ -216,7 +216,7 @@ TEST_F(MainTest, ChoosingADirectoryOrADriveResetsTheFoundCount) {
     EXPECT_EQ(w.dirSelectList->Directory(), tree_.Path("d"));
 }
 
-TEST_F(MainTest, ScopeLabelsCheckTheirButtons) {
+TEST_F(MainWindowTest, ScopeLabelsCheckTheirButtons) {
     StartProgram();
     MainWindow& w = Main();
     QTest::mouseClick(w.lblActDrive, Qt::LeftButton);

@@ -54,7 +54,7 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
     return text;
 }
 
-class UHtmTest : public ::testing::Test {
+class PageReaderTest : public ::testing::Test {
   protected:
     void SetUp() override {
         InitMessages();
@@ -80,7 +80,7 @@ class UHtmTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(UHtmTest, LoadPageCutsLinesByTheTextFileRules) {
+TEST_F(PageReaderTest, LoadPageCutsLinesByTheTextFileRules) {
     const struct {
         const char* name;
         std::string content;
@@ -106,7 +106,7 @@ TEST_F(UHtmTest, LoadPageCutsLinesByTheTextFileRules) {
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
-TEST_F(UHtmTest, LoadPageRecognisesTheMarkerOnLineTwoOnly) {
+TEST_F(PageReaderTest, LoadPageRecognisesTheMarkerOnLineTwoOnly) {
     const struct {
         const char* content;
         int result;
@@ -124,7 +124,7 @@ TEST_F(UHtmTest, LoadPageRecognisesTheMarkerOnLineTwoOnly) {
     }
 }
 
-TEST_F(UHtmTest, LoadPageReadsAtMost8000Lines) {
+TEST_F(PageReaderTest, LoadPageReadsAtMost8000Lines) {
     std::string content;
     const std::string padding(30, 'x'); // long enough to spread over several reads
     for (int line = 1; line <= 8001; ++line) {
@@ -142,7 +142,7 @@ TEST_F(UHtmTest, LoadPageReadsAtMost8000Lines) {
     EXPECT_EQ(LoadedLines(), (std::vector<std::string>{"short", "page"}));
 }
 
-TEST_F(UHtmTest, UnreadablePagesAreReportedLoadFailures) {
+TEST_F(PageReaderTest, UnreadablePagesAreReportedLoadFailures) {
     const std::string fifo = tree.Path("x.htm");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string paths[] = {fifo, tree.MakeDir("d.htm"), tree.Path("missing.htm")};
@@ -159,7 +159,7 @@ TEST_F(UHtmTest, UnreadablePagesAreReportedLoadFailures) {
     EXPECT_EQ(frontEnd.Errors[3].Body, "Error: Load " + page);
 }
 
-TEST_F(UHtmTest, APageTooLargeToHoldIsAReportedLoadFailureAndItsFileIsClosed) {
+TEST_F(PageReaderTest, APageTooLargeToHoldIsAReportedLoadFailureAndItsFileIsClosed) {
     const std::string page = tree.WriteFile("huge.htm", "<title>x</title>");
     Fs().Read = ExhaustedMemoryRead;
     Fs().Close = CountingClose;
@@ -171,7 +171,7 @@ TEST_F(UHtmTest, APageTooLargeToHoldIsAReportedLoadFailureAndItsFileIsClosed) {
     EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Load " + page);
 }
 
-TEST_F(UHtmTest, GetPageTitleCases) {
+TEST_F(PageReaderTest, GetPageTitleCases) {
     const struct {
         const char* content;
         const char* title;
@@ -200,7 +200,7 @@ TEST_F(UHtmTest, GetPageTitleCases) {
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
-TEST_F(UHtmTest, GetPageTypeCases) {
+TEST_F(PageReaderTest, GetPageTypeCases) {
     const struct {
         const char* content;
         char kind;
@@ -224,7 +224,7 @@ TEST_F(UHtmTest, GetPageTypeCases) {
     }
 }
 
-TEST_F(UHtmTest, IsGeneratedIndexPageReadsLineTwo) {
+TEST_F(PageReaderTest, IsGeneratedIndexPageReadsLineTwo) {
     const std::string fifo = tree.Path("fifo.htm");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_TRUE(IsGeneratedIndexPage(tree.WriteFile("a.htm", "<HTML>\r\n<! Created by Sarnaby>")));
@@ -236,13 +236,13 @@ TEST_F(UHtmTest, IsGeneratedIndexPageReadsLineTwo) {
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
-TEST_F(UHtmTest, IsGeneratedIndexPageLeavesTheLoadedPageAlone) {
+TEST_F(PageReaderTest, IsGeneratedIndexPageLeavesTheLoadedPageAlone) {
     ASSERT_EQ(Load("<title>Kept</title>\r\nline 2"), 0);
     IsGeneratedIndexPage(tree.WriteFile("other.htm", "x\r\nCreated by Sarnaby\r\n"));
     EXPECT_EQ(LoadedLines(), (std::vector<std::string>{"<title>Kept</title>", "line 2"}));
 }
 
-class UpdateChildIndexTest : public UHtmTest {
+class UpdateChildIndexTest : public PageReaderTest {
   protected:
     std::string UpRow(const std::string& cells) const {
         return "<TR><TD> <IMG SRC=\"FILE:///" + EncodeUrlPath(ProgramDirectory()) +

@@ -16,9 +16,9 @@
 
 namespace {
 
-class OptDrivesTest : public ::testing::Test {
+class DrivesDialogTest : public ::testing::Test {
   protected:
-    OptDrivesTest() { InitMessages(); }
+    DrivesDialogTest() { InitMessages(); }
 
     // Drives with the letters of Letters ("C,D,"), as the all-drives list shows them at start.
     void UseAvailableDrives(const std::string& Letters) {
@@ -58,7 +58,7 @@ class OptDrivesTest : public ::testing::Test {
     }
 };
 
-TEST_F(OptDrivesTest, ADragOverSeveralDrivesTogglesOnlyTheFirst) {
+TEST_F(DrivesDialogTest, ADragOverSeveralDrivesTogglesOnlyTheFirst) {
     UseAvailableDrives("C,D,E,F,");
     SetSelectedDrives("");
     DrivesDialog dialog;
@@ -77,7 +77,7 @@ TEST_F(OptDrivesTest, ADragOverSeveralDrivesTogglesOnlyTheFirst) {
     EXPECT_EQ(CurrentSettings().SelectedDrives, "C,");
 }
 
-TEST_F(OptDrivesTest, ListsTheAvailableDrivesAndSelectsTheChosenOnes) {
+TEST_F(DrivesDialogTest, ListsTheAvailableDrivesAndSelectsTheChosenOnes) {
     UseAvailableDrives("C,D,F,");
     SetSelectedDrives("C,F,");
     DrivesDialog dialog;
@@ -91,7 +91,7 @@ TEST_F(OptDrivesTest, ListsTheAvailableDrivesAndSelectsTheChosenOnes) {
 
 // G matches no item and holds the cursor, so H stays unselected; showing changes nothing, and
 // the first click rebuilds the setting from the list.
-TEST_F(OptDrivesTest, ALetterWithoutItemStopsTheSelectionAndTheFirstClickDropsIt) {
+TEST_F(DrivesDialogTest, ALetterWithoutItemStopsTheSelectionAndTheFirstClickDropsIt) {
     UseAvailableDrives("C,D,H,");
     SetSelectedDrives("C,G,H,");
     DrivesDialog dialog;
@@ -105,7 +105,7 @@ TEST_F(OptDrivesTest, ALetterWithoutItemStopsTheSelectionAndTheFirstClickDropsIt
     EXPECT_EQ(CurrentSettings().SelectedDrives, "C,D,");
 }
 
-TEST_F(OptDrivesTest, ClicksAndSpaceToggleSingleDrives) {
+TEST_F(DrivesDialogTest, ClicksAndSpaceToggleSingleDrives) {
     UseAvailableDrives("C,D,");
     SetSelectedDrives("C,D,");
     DrivesDialog dialog;

@@ -10,12 +10,12 @@
 
 namespace {
 
-class ResultTest : public ::testing::Test {
+class ResultDialogTest : public ::testing::Test {
   protected:
-    ResultTest() { InitMessages(); }
+    ResultDialogTest() { InitMessages(); }
 };
 
-TEST_F(ResultTest, ShowingPutsCaptionsAndTheRunCountersBesideTheDirectory) {
+TEST_F(ResultDialogTest, ShowingPutsCaptionsAndTheRunCountersBesideTheDirectory) {
     ResultDialog dialog;
     EXPECT_EQ(dialog.txtResultCreateVal->text(), "0");
     dialog.SetResult("/web/docs", "Directory does not exist",
@@ -34,7 +34,7 @@ TEST_F(ResultTest, ShowingPutsCaptionsAndTheRunCountersBesideTheDirectory) {
     EXPECT_FALSE(dialog.txtResultCreateVal->isEnabled());
 }
 
-TEST_F(ResultTest, ClosesItselfByItsThreeSecondTimer) {
+TEST_F(ResultDialogTest, ClosesItselfByItsThreeSecondTimer) {
     ResultDialog dialog;
     EXPECT_EQ(dialog.ResultShow->interval(), 3000);
     // Only a dialog that never closes by itself reaches this guard.
@@ -51,7 +51,7 @@ TEST_F(ResultTest, ClosesItselfByItsThreeSecondTimer) {
     EXPECT_FALSE(dialog.ResultShow->isActive());
 }
 
-TEST_F(ResultTest, CloseBoxClosesAtOnceAndStopsTheTimer) {
+TEST_F(ResultDialogTest, CloseBoxClosesAtOnceAndStopsTheTimer) {
     ResultDialog dialog;
     QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);

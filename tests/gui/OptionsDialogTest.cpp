@@ -11,9 +11,9 @@
 
 namespace {
 
-class OptionsTest : public ::testing::Test {
+class OptionsDialogTest : public ::testing::Test {
   protected:
-    OptionsTest() {
+    OptionsDialogTest() {
         InitMessages();
         SetIndexOptions(1, 1, 1, 1);
     }
@@ -31,7 +31,7 @@ class OptionsTest : public ::testing::Test {
     }
 };
 
-TEST_F(OptionsTest, GroupTitlesAreBoldAndTheirItemsAreNot) {
+TEST_F(OptionsDialogTest, GroupTitlesAreBoldAndTheirItemsAreNot) {
     OptionsDialog dialog;
     dialog.show();
     EXPECT_TRUE(dialog.GroupBox1->font().bold());
@@ -43,7 +43,7 @@ TEST_F(OptionsTest, GroupTitlesAreBoldAndTheirItemsAreNot) {
     }
 }
 
-TEST_F(OptionsTest, CreationReplacesTheStoredCaptions) {
+TEST_F(OptionsDialogTest, CreationReplacesTheStoredCaptions) {
     const OptionsDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Options");
     EXPECT_EQ(dialog.GroupBox1->title(), "Sort for");
@@ -60,7 +60,7 @@ TEST_F(OptionsTest, CreationReplacesTheStoredCaptions) {
     EXPECT_TRUE(dialog.cmdOK->isDefault());
 }
 
-TEST_F(OptionsTest, DefaultsSelectTitleAndTickEveryColumn) {
+TEST_F(OptionsDialogTest, DefaultsSelectTitleAndTickEveryColumn) {
     const OptionsDialog dialog;
     EXPECT_EQ(SelectedSort(dialog), 1);
     EXPECT_TRUE(dialog.chkFile->isChecked());
@@ -68,7 +68,7 @@ TEST_F(OptionsTest, DefaultsSelectTitleAndTickEveryColumn) {
     EXPECT_TRUE(dialog.chkDate->isChecked());
 }
 
-TEST_F(OptionsTest, CancelKeepsTheSettingsAndTheNextShowingLoadsThemAgain) {
+TEST_F(OptionsDialogTest, CancelKeepsTheSettingsAndTheNextShowingLoadsThemAgain) {
     OptionsDialog dialog;
     dialog.show();
     dialog.chkSize->setChecked(false);
@@ -83,7 +83,7 @@ TEST_F(OptionsTest, CancelKeepsTheSettingsAndTheNextShowingLoadsThemAgain) {
     EXPECT_EQ(SelectedSort(dialog), 1);
 }
 
-TEST_F(OptionsTest, OkTakesTheColumnsAndTheSortOrder) {
+TEST_F(OptionsDialogTest, OkTakesTheColumnsAndTheSortOrder) {
     struct Case {
         int Sort;
         bool File, Size, Date;
@@ -107,7 +107,7 @@ TEST_F(OptionsTest, OkTakesTheColumnsAndTheSortOrder) {
     }
 }
 
-TEST_F(OptionsTest, StoredValuesOutsideTheChoicesShowNothingAndOkKeepsTheSortOrder) {
+TEST_F(OptionsDialogTest, StoredValuesOutsideTheChoicesShowNothingAndOkKeepsTheSortOrder) {
     SetIndexOptions(7, CurrentSettings().FieldFileName, CurrentSettings().FieldSize,
                     CurrentSettings().FieldDate);
     SetIndexOptions(CurrentSettings().SortOrder, CurrentSettings().FieldFileName, 2,

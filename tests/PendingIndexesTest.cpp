@@ -29,7 +29,7 @@ void Add(const std::string& IndexPath) {
     ASSERT_TRUE(AddPrevEntry("t", IndexPath, "1", "d"));
 }
 
-class UIIndexTest : public ::testing::Test {
+class PendingIndexesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         InitMessages();
@@ -42,7 +42,7 @@ using Paths = std::vector<std::string>;
 
 } // namespace
 
-TEST_F(UIIndexTest, RecordsKeepTheirFieldsCutToTheirCapacity) {
+TEST_F(PendingIndexesTest, RecordsKeepTheirFieldsCutToTheirCapacity) {
     const std::string longPath = "/" + std::string(300, 'p') + "/_dir.htm";
     ASSERT_TRUE(AddPrevEntry(std::string(250, 't'), longPath, std::string(40, '1'), "01/01/00"));
     std::string title, path, size, date;
@@ -54,7 +54,7 @@ TEST_F(UIIndexTest, RecordsKeepTheirFieldsCutToTheirCapacity) {
     EXPECT_EQ(PrevEntryCount(), 0);
 }
 
-TEST_F(UIIndexTest, SiblingsWithACommonPrefixStayApart) {
+TEST_F(PendingIndexesTest, SiblingsWithACommonPrefixStayApart) {
     // Sub-directories are finished from the last name to the first: AB, then A, then /w.
     Add("/w/AB/_dir.htm");
     EXPECT_EQ(TakeAll("/w/A"), Paths{});
@@ -63,7 +63,7 @@ TEST_F(UIIndexTest, SiblingsWithACommonPrefixStayApart) {
     EXPECT_EQ(PrevEntryCount(), 0);
 }
 
-TEST_F(UIIndexTest, RecordsOfAnUnindexedDirectoryPassUpToTheNextAncestor) {
+TEST_F(PendingIndexesTest, RecordsOfAnUnindexedDirectoryPassUpToTheNextAncestor) {
     Add("/other/_dir.htm");
     Add("/w/B/C/_dir.htm");
     Add("/w/A/_dir.htm");
@@ -72,7 +72,7 @@ TEST_F(UIIndexTest, RecordsOfAnUnindexedDirectoryPassUpToTheNextAncestor) {
     EXPECT_EQ(PendingPaths(), Paths{"/other/_dir.htm"});
 }
 
-TEST_F(UIIndexTest, TakingARecordKeepsTheOthersInOrder) {
+TEST_F(PendingIndexesTest, TakingARecordKeepsTheOthersInOrder) {
     Add("/a/_dir.htm");
     Add("/w/x/_dir.htm");
     Add("/b/_dir.htm");
@@ -85,18 +85,18 @@ TEST_F(UIIndexTest, TakingARecordKeepsTheOthersInOrder) {
     EXPECT_EQ(TakeAll("/"), (Paths{"/d/_dir.htm", "/c/_dir.htm", "/b/_dir.htm", "/a/_dir.htm"}));
 }
 
-TEST_F(UIIndexTest, TheRootTakesEveryPath) {
+TEST_F(PendingIndexesTest, TheRootTakesEveryPath) {
     Add("/_dir.htm");
     Add("/home/_dir.htm");
     EXPECT_EQ(TakeAll("/"), (Paths{"/home/_dir.htm", "/_dir.htm"}));
 }
 
-TEST_F(UIIndexTest, EmptyTableGivesNothing) {
+TEST_F(PendingIndexesTest, EmptyTableGivesNothing) {
     EXPECT_EQ(TakeAll("/w"), Paths{});
     EXPECT_EQ(PrevScanPos(), 0);
 }
 
-TEST_F(UIIndexTest, The1001stRecordIsRefusedWithoutAReport) {
+TEST_F(PendingIndexesTest, The1001stRecordIsRefusedWithoutAReport) {
     for (int n = 1; n <= MaxPrevEntries; ++n) {
         ASSERT_TRUE(AddPrevEntry("t", "/w/" + std::to_string(n) + "/_dir.htm", "", ""));
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(AboutTest, EveryShowingSetsTheCaptionAndTheVersionFromTheMessageTable) {
+TEST(AboutDialogTest, EveryShowingSetsTheCaptionAndTheVersionFromTheMessageTable) {
     InitMessages();
     AboutDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Über Sarnaby"));

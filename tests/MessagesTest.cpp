@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-class UMessageTest : public ::testing::Test {
+class MessagesTest : public ::testing::Test {
   protected:
     void SetUp() override { InitMessages(); }
 };
 
-TEST_F(UMessageTest, TextsKeepTheirBlanksAndQuotes) {
+TEST_F(MessagesTest, TextsKeepTheirBlanksAndQuotes) {
     const struct {
         int number;
         const char* text;
@@ -21,30 +21,30 @@ TEST_F(UMessageTest, TextsKeepTheirBlanksAndQuotes) {
     }
 }
 
-TEST_F(UMessageTest, EqualTextsUnderDifferentNumbersAreSeparateEntries) {
+TEST_F(MessagesTest, EqualTextsUnderDifferentNumbersAreSeparateEntries) {
     EXPECT_EQ(GetMsg(Msg::SearchCriteria), "Search:");
     EXPECT_EQ(GetMsg(Msg::SearchHeading), "Search:");
     EXPECT_EQ(GetMsg(Msg::InfoMenu), GetMsg(Msg::AboutCaption));
 }
 
-TEST_F(UMessageTest, MessageTwentyTwoHasTwoLinesJoinedByCrLf) {
+TEST_F(MessagesTest, MessageTwentyTwoHasTwoLinesJoinedByCrLf) {
     EXPECT_EQ(GetMsg(Msg::BrowserNoAssociation),
               "Error starting Browser \r\nNo assoziation to HTM file");
 }
 
-TEST_F(UMessageTest, UnsetSlotsInsideTheTableAreEmpty) {
+TEST_F(MessagesTest, UnsetSlotsInsideTheTableAreEmpty) {
     EXPECT_EQ(GetMsg(25), "");
     EXPECT_EQ(GetMsg(500), "");
     EXPECT_EQ(GetMsg(Msg::CacheNotFound), "Cache not found");
 }
 
-TEST_F(UMessageTest, NumbersOutsideTheTableAreRejected) {
+TEST_F(MessagesTest, NumbersOutsideTheTableAreRejected) {
     EXPECT_THROW(GetMsg(0), std::out_of_range);
     EXPECT_THROW(GetMsg(501), std::out_of_range);
     EXPECT_THROW(GetMsg(-1), std::out_of_range);
 }
 
-TEST_F(UMessageTest, SharedConstants) {
+TEST_F(MessagesTest, SharedConstants) {
     EXPECT_EQ(CRLF, "\r\n");
     EXPECT_EQ(SettingsKey, "SOFTWARE\\Brisquel\\Sarnaby\\Options");
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-using MainMenuTest = GuiTest;
+using MainWindowMenuTest = GuiTest;
 
 TEST(CentredEdgeTest, HalfTheDifferenceRoundedTowardZero) {
     struct Case {
@@ -32,7 +32,7 @@ TEST(CentredEdgeTest, HalfTheDifferenceRoundedTowardZero) {
     }
 }
 
-TEST_F(MainMenuTest, DialogsOpenCentredOverTheMainWindowKeepingTheirSize) {
+TEST_F(MainWindowMenuTest, DialogsOpenCentredOverTheMainWindowKeepingTheirSize) {
     StartProgram();
     Main().move(10, 30);
     const QRect main = Main().frameGeometry();
@@ -57,7 +57,7 @@ TEST_F(MainMenuTest, DialogsOpenCentredOverTheMainWindowKeepingTheirSize) {
     }
 }
 
-TEST_F(MainMenuTest, MenuItemsOpenTheirDialogs) {
+TEST_F(MainWindowMenuTest, MenuItemsOpenTheirDialogs) {
     StartProgram();
     const std::pair<QAction*, const char*> items[] = {{Main().mOptions, "optionsDialog"},
                                                       {Main().mDrive, "drivesDialog"},
@@ -70,7 +70,7 @@ TEST_F(MainMenuTest, MenuItemsOpenTheirDialogs) {
     EXPECT_EQ(modals_.Seen[2].Title, "Sarnaby Info");
 }
 
-TEST_F(MainMenuTest, DrivesChosenThroughTheLabelBecomeItsCaption) {
+TEST_F(MainWindowMenuTest, DrivesChosenThroughTheLabelBecomeItsCaption) {
     StartProgram();
     modals_.OnModal = [](QWidget& dialog) {
         auto& drives = static_cast<DrivesDialog&>(dialog);
@@ -84,7 +84,7 @@ TEST_F(MainMenuTest, DrivesChosenThroughTheLabelBecomeItsCaption) {
     EXPECT_EQ(Main().lblAllDrives->text(), "D,E,");
 }
 
-TEST_F(MainMenuTest, CacheFolderChosenByHandFillsTheCacheField) {
+TEST_F(MainWindowMenuTest, CacheFolderChosenByHandFillsTheCacheField) {
     StoreSettings("\"Cache\"=dword:00000002");
     StartProgram();
     const std::string chosen = tree_.MakeDir("c/cache");
@@ -105,7 +105,7 @@ TEST_F(MainMenuTest, CacheFolderChosenByHandFillsTheCacheField) {
     EXPECT_EQ(Main().txtCachePath->text().toStdString(), chosen);
 }
 
-TEST_F(MainMenuTest, HelpOpensAtItsContentsFromTheMenuAndAtTopicOneByF1) {
+TEST_F(MainWindowMenuTest, HelpOpensAtItsContentsFromTheMenuAndAtTopicOneByF1) {
     UseOpener(0);
     StartProgram();
     const std::string help = "file://" + ProgramDirectory() + "/Sarnaby.html";
@@ -116,7 +116,7 @@ TEST_F(MainMenuTest, HelpOpensAtItsContentsFromTheMenuAndAtTopicOneByF1) {
     EXPECT_TRUE(modals_.Seen.empty());
 }
 
-TEST_F(MainMenuTest, HelpThatCannotBeOpenedIsReported) {
+TEST_F(MainWindowMenuTest, HelpThatCannotBeOpenedIsReported) {
     UseOpener(2);
     StartProgram();
     Main().mContent->trigger();

@@ -38,9 +38,9 @@ TEST(MatchesFileMaskTest, Cases) {
     }
 }
 
-class ScanStateTest : public ScanFixture {};
+class WalkCursorTest : public ScanFixture {};
 
-TEST_F(ScanStateTest, ListsAreSortedCaseIgnoredAndKeepNamesEqualButForCase) {
+TEST_F(WalkCursorTest, ListsAreSortedCaseIgnoredAndKeepNamesEqualButForCase) {
     for (const char* dir : {"gamma", "alpha", "Beta", "Same", "same"}) {
         tree.MakeDir(dir);
     }
@@ -52,7 +52,7 @@ TEST_F(ScanStateTest, ListsAreSortedCaseIgnoredAndKeepNamesEqualButForCase) {
     EXPECT_EQ(ListPageFiles(), (Names{"A.htm", "b.htm", "c.html", "X.htm", "x.htm"}));
 }
 
-TEST_F(ScanStateTest, RootsOfOtherDrivesAreNotListedButCanBeWalkedThemselves) {
+TEST_F(WalkCursorTest, RootsOfOtherDrivesAreNotListedButCanBeWalkedThemselves) {
     tree.MakeDir("data/inside");
     tree.MakeDir("plain");
     UseDrives("C=/;D=" + tree.Path("data"));
@@ -63,7 +63,7 @@ TEST_F(ScanStateTest, RootsOfOtherDrivesAreNotListedButCanBeWalkedThemselves) {
     EXPECT_EQ(ListSubDirs(), Names{"inside"});
 }
 
-TEST_F(ScanStateTest, EnterDirListsADirectoryOnlyWhenItIsNotHeld) {
+TEST_F(WalkCursorTest, EnterDirListsADirectoryOnlyWhenItIsNotHeld) {
     tree.MakeDir("sub/deeper");
     WatchOpens();
     const auto listings = [&] { return OpenedPaths().size(); };
@@ -86,7 +86,7 @@ TEST_F(ScanStateTest, EnterDirListsADirectoryOnlyWhenItIsNotHeld) {
     EXPECT_EQ(listings(), 4u);
 }
 
-TEST_F(ScanStateTest, AFailedEnterChangesNothing) {
+TEST_F(WalkCursorTest, AFailedEnterChangesNothing) {
     tree.MakeDir("sub");
     tree.MakeDir("refused");
     tree.WriteFile("file.htm", "");
