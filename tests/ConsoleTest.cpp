@@ -1,4 +1,5 @@
 // End-to-end tests: the built program in console mode, on temporary trees.
+#include "support/ChildProgram.h"
 #include "support/IndexPage.h"
 #include "support/TempTree.h"
 
@@ -6,17 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -35,54 +31,27 @@ class Program {
     // Standard error goes to the file "err" of io, or to ErrPath when one is given.
     Program(const TempTree& io, const std::string& drives, Names args,
             const std::string& ErrPath = "")
-        : io_(io) {
-        args.insert(args.begin(), SARNABY_EXE);
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<std::string> env = {"SARNABY_REGISTRY_DIR=" + io.Path("registry"),
-                                        "SARNABY_DRIVES=" + drives};
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            if (!std::string_view(*entry).starts_with("SARNABY_")) {
-                env.emplace_back(*entry);
-            }
-        }
-        std::vector<char*> envp;
-        for (std::string& entry : env) {
-            envp.push_back(entry.data());
-        }
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, io.Path("out").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const std::string errPath = ErrPath.empty() ? io.Path("err") : ErrPath;
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        const int failed =
-            posix_spawn(&pid_, SARNABY_EXE, &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (failed != 0) {
-            throw std::runtime_error("cannot start " SARNABY_EXE);
-        }
-    }
-    void Interrupt() const { ::kill(pid_, SIGINT); }
+        : io_(io),
+          child_(WithProgram(std::move(args)),
+                 {"SARNABY_REGISTRY_DIR=" + io.Path("registry"), "SARNABY_DRIVES=" + drives},
+                 io.Path("out"), ErrPath.empty() ? io.Path("err") : ErrPath) {}
+    void Interrupt() const { child_.Interrupt(); }
     Finished Wait() const {
         Finished finished;
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        finished.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        finished.Status = child_.Wait();
         finished.Out = io_.ReadFile("out");
         finished.Err = io_.ReadFile("err");
         return finished;
     }
 
   private:
+    static Names WithProgram(Names args) {
+        args.insert(args.begin(), SARNABY_EXE);
+        return args;
+    }
+
     const TempTree& io_;
-    pid_t pid_ = -1;
+    ChildProgram child_;
 };
 
 class ConsoleTest : public ::testing::Test {

@@ -1,0 +1,71 @@
+#include "support/ChildProgram.h"
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <string_view>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+std::string_view NameOf(std::string_view Variable) {
+    return Variable.substr(0, Variable.find('='));
+}
+
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& Env) {
+    std::vector<std::string> env = Env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view name = NameOf(*entry);
+        const bool replaced = std::any_of(Env.begin(), Env.end(), [&](const std::string& given) {
+            return NameOf(given) == name;
+        });
+        if (!replaced && !name.starts_with("SARNABY_")) {
+            env.emplace_back(*entry);
+        }
+    }
+    return env;
+}
+
+std::vector<char*> PointersTo(std::vector<std::string>& Texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : Texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
+
+ChildProgram::ChildProgram(std::vector<std::string> Args, const std::vector<std::string>& Env,
+                           const std::string& OutPath, const std::string& ErrPath) {
+    std::vector<std::string> env = ChildEnvironment(Env);
+    const std::vector<char*> argv = PointersTo(Args);
+    const std::vector<char*> envp = PointersTo(env);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, OutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    const int failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        throw std::runtime_error("cannot start " + Args[0]);
+    }
+}
+
+void ChildProgram::Interrupt() const {
+    ::kill(pid_, SIGINT);
+}
+
+int ChildProgram::Wait() const {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
