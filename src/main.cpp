@@ -15,7 +15,7 @@
 
 namespace {
 
-int RunDesktop(int argc, char** argv, const std::vector<std::string>& params) {
+int RunDesktop(char** argv, const std::vector<std::string>& params) {
     if (!HasDisplay()) {
         std::fputs("sarnaby: no display to show the window on (neither DISPLAY nor "
                    "WAYLAND_DISPLAY is set).\n"
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> params(argv + 1, argv + argc);
 #ifdef SARNABY_WITH_DESKTOP
     if (!WantsConsole(params)) {
-        return RunDesktop(argc, argv, params);
+        return RunDesktop(argv, params);
     }
 #endif
     return RunConsole(params);

@@ -38,9 +38,8 @@ TEST(IsInsideDirectoryTest, Cases) {
         const char* dir;
         bool inside;
     } cases[] = {
-        {"/web", "/web", true},         {"/web/a/_dir.htm", "/web", true},
-        {"/website/a", "/web", false},  {"/web", "/web/a", false},
-        {"/anything", "/", true},       {"relative", "/", false},
+        {"/web", "/web", true},    {"/web/a/_dir.htm", "/web", true}, {"/website/a", "/web", false},
+        {"/web", "/web/a", false}, {"/anything", "/", true},          {"relative", "/", false},
         {"/web/a", "", false},
     };
     for (const auto& c : cases) {

@@ -23,7 +23,7 @@ IndexEntry& Slot(int Number) {
 // Negative, zero or positive as the sort key of A is below, equal to or above that of B, for
 // the sort orders 1 title, 2 path, 3 size and 4 date.
 int CompareSortKeys(int32_t SortOrder, const IndexEntry& A, const IndexEntry& B) {
-    switch (CurrentSettings().SortOrder) {
+    switch (SortOrder) {
     case 1:
         return CompareUpperAZ(A.Title, B.Title);
     case 2:

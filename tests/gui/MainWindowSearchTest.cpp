@@ -68,7 +68,7 @@ TEST_F(MainWindowSearchTest, WhileASearchRunsOnlyStopAndTheHelpItemsStayUsable) 
         EXPECT_FALSE(w.mDrive->isEnabled());
         EXPECT_TRUE(w.cmdSearchExit->isEnabled());
         EXPECT_TRUE(w.mAbout->isEnabled());
-        w.cmdSearchClick(); // a second start is held off
+        w.startSearch(); // a second start is held off
     });
     Main().cmdSearch->click();
     EXPECT_EQ(seenDuring, QStringList({"Stop", "Search:"}));

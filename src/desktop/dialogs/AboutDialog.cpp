@@ -43,7 +43,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     layout->addWidget(buttons, 3, 0, 1, 2);
-    connect(cmdOK, &QPushButton::clicked, this, &AboutDialog::cmdOKClick);
+    connect(cmdOK, &QPushButton::clicked, this, &AboutDialog::closeAbout);
 }
 
 void AboutDialog::FormShow() {
@@ -60,6 +60,6 @@ void AboutDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void AboutDialog::cmdOKClick() {
+void AboutDialog::closeAbout() {
     accept();
 }

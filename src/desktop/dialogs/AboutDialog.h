@@ -14,7 +14,7 @@ class AboutDialog : public QDialog {
     explicit AboutDialog(QWidget* parent = nullptr);
 
     void FormShow();
-    void cmdOKClick();
+    void closeAbout();
 
     QLabel* lblTitle;
     QLabel* lblVersion;

@@ -31,8 +31,7 @@ CacheFolderDialog::CacheFolderDialog(QWidget* parent) : QDialog(parent) {
         AddOkCancelRow(*this, *layout, "cmdSelectCacheOK", "cmdSelectCacheCancel");
     cmdSelectCacheOK = buttons.Ok;
     cmdSelectCacheCancel = buttons.Cancel;
-    connect(cmdSelectCacheOK, &QPushButton::clicked, this,
-            &CacheFolderDialog::cmdSelectCacheOKClick);
+    connect(cmdSelectCacheOK, &QPushButton::clicked, this, &CacheFolderDialog::takeCacheFolder);
     connect(cmdSelectCacheCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
 }
@@ -43,7 +42,7 @@ void CacheFolderDialog::FormCreate() {
     cmdSelectCacheCancel->setText(ToQt(GetMsg(Msg::ResultCancel)));
 }
 
-void CacheFolderDialog::cmdSelectCacheOKClick() {
+void CacheFolderDialog::takeCacheFolder() {
     SetManualCacheDir(dirSelectCache->Directory());
     accept();
 }

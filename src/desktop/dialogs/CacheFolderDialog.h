@@ -16,7 +16,7 @@ class CacheFolderDialog : public QDialog {
     explicit CacheFolderDialog(QWidget* parent = nullptr);
 
     void FormCreate();
-    void cmdSelectCacheOKClick();
+    void takeCacheFolder();
 
     DirectoryList* dirSelectCache;
     DriveBox* drvSelectCache;

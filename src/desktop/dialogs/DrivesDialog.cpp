@@ -44,8 +44,8 @@ DrivesDialog::DrivesDialog(QWidget* parent) : QDialog(parent) {
     cmdDriveClose->setDefault(true);
     layout->addWidget(cmdDriveClose, 0, Qt::AlignHCenter);
 
-    connect(lstDrives, &QListWidget::itemSelectionChanged, this, &DrivesDialog::lstDrivesClick);
-    connect(cmdDriveClose, &QPushButton::clicked, this, &DrivesDialog::cmdDriveCloseClick);
+    connect(lstDrives, &QListWidget::itemSelectionChanged, this, &DrivesDialog::takeSelectedDrives);
+    connect(cmdDriveClose, &QPushButton::clicked, this, &DrivesDialog::closeDrives);
     FormCreate();
 }
 
@@ -78,7 +78,7 @@ void DrivesDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void DrivesDialog::lstDrivesClick() {
+void DrivesDialog::takeSelectedDrives() {
     std::string selected;
     for (int row = 0; row < lstDrives->count(); ++row) {
         if (lstDrives->item(row)->isSelected()) {
@@ -88,6 +88,6 @@ void DrivesDialog::lstDrivesClick() {
     SetSelectedDrives(selected);
 }
 
-void DrivesDialog::cmdDriveCloseClick() {
+void DrivesDialog::closeDrives() {
     accept();
 }

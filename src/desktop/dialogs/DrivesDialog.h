@@ -14,8 +14,8 @@ class DrivesDialog : public QDialog {
 
     void FormCreate();
     void FormShow();
-    void lstDrivesClick();
-    void cmdDriveCloseClick();
+    void takeSelectedDrives();
+    void closeDrives();
 
     QListWidget* lstDrives;
     QPushButton* cmdDriveClose;

@@ -74,8 +74,8 @@ void OptionsDialog::BuildControls() {
     const OkCancelButtons buttons = AddOkCancelRow(*this, *layout, "cmdOK", "cmdCancel");
     cmdOK = buttons.Ok;
     cmdCancel = buttons.Cancel;
-    connect(cmdOK, &QPushButton::clicked, this, &OptionsDialog::cmdOKClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &OptionsDialog::cmdCancelClick);
+    connect(cmdOK, &QPushButton::clicked, this, &OptionsDialog::takeOptions);
+    connect(cmdCancel, &QPushButton::clicked, this, &OptionsDialog::cancelOptions);
 }
 
 void OptionsDialog::FormCreate() {
@@ -118,7 +118,7 @@ std::array<QRadioButton*, 4> OptionsDialog::SortButtons() const {
     return {optTitle, optFile, optSize, optDate};
 }
 
-void OptionsDialog::cmdOKClick() {
+void OptionsDialog::takeOptions() {
     int32_t sortOrder = CurrentSettings().SortOrder;
     const std::array<QRadioButton*, 4> sortButtons = SortButtons();
     for (std::size_t i = 0; i < sortButtons.size(); ++i) {
@@ -131,6 +131,6 @@ void OptionsDialog::cmdOKClick() {
 }
 
 // The settings stay as they were; the next showing loads them into the controls again.
-void OptionsDialog::cmdCancelClick() {
+void OptionsDialog::cancelOptions() {
     reject();
 }

@@ -18,8 +18,8 @@ class OptionsDialog : public QDialog {
 
     void FormCreate();
     void FormShow();
-    void cmdOKClick();
-    void cmdCancelClick();
+    void takeOptions();
+    void cancelOptions();
 
     QGroupBox* GroupBox1;
     QRadioButton* optTitle;

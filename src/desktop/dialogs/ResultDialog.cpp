@@ -62,7 +62,7 @@ ResultDialog::ResultDialog(QWidget* parent) : QDialog(parent) {
     ResultShow->setObjectName(QStringLiteral("ResultShow"));
     ResultShow->setInterval(3000);
     ResultShow->setSingleShot(true);
-    connect(ResultShow, &QTimer::timeout, this, &ResultDialog::ResultShowTimer);
+    connect(ResultShow, &QTimer::timeout, this, &ResultDialog::closeAfterShowing);
 }
 
 void ResultDialog::SetResult(const std::string& Directory, const std::string& Message,
@@ -84,7 +84,7 @@ void ResultDialog::FormShow() {
     txtResultDeleteVal->setText(QString::number(counts_.Deleted));
 }
 
-void ResultDialog::ResultShowTimer() {
+void ResultDialog::closeAfterShowing() {
     ResultShow->stop();
     accept();
 }

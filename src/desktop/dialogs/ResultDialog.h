@@ -22,7 +22,7 @@ class ResultDialog : public QDialog {
                    const RunCounts& Counts);
 
     void FormShow();
-    void ResultShowTimer();
+    void closeAfterShowing();
 
     QLabel* lblResultDir;
     QLabel* lblResultDirVal;

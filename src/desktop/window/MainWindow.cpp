@@ -37,21 +37,21 @@ void MainWindow::AttachDialogs(const MainDialogs& Dialogs) {
 }
 
 void MainWindow::ConnectHandlers() {
-    connect(mOptions, &QAction::triggered, this, &MainWindow::mOptionsClick);
-    connect(mDrive, &QAction::triggered, this, &MainWindow::mDriveClick);
-    connect(mExit, &QAction::triggered, this, &MainWindow::mExitClick);
-    connect(mContent, &QAction::triggered, this, &MainWindow::mContentClick);
-    connect(mAbout, &QAction::triggered, this, &MainWindow::mAboutClick);
-    connect(lblAllDrives, &ClickLabel::clicked, this, &MainWindow::lblAllDrivesClick);
-    connect(lblActDrive, &ClickLabel::clicked, this, &MainWindow::lblActDriveClick);
-    connect(lblActDir, &ClickLabel::clicked, this, &MainWindow::lblActDirClick);
-    connect(drvSelectList, &DriveBox::DriveChanged, this, &MainWindow::drvSelectListChange);
-    connect(dirSelectList, &DirectoryList::DirectoryOpened, this, &MainWindow::dirSelectListChange);
-    connect(cboBrowser, &QComboBox::currentIndexChanged, this, &MainWindow::cboBrowserChange);
-    connect(cmdSelectCache, &QPushButton::clicked, this, &MainWindow::cmdSelectCacheClick);
-    connect(cmdSearch, &QPushButton::clicked, this, &MainWindow::cmdSearchClick);
-    connect(cmdSearchExit, &QPushButton::clicked, this, &MainWindow::cmdSearchExitClick);
-    connect(cmdStartBrowse, &QPushButton::clicked, this, &MainWindow::cmdStartBrowseClick);
+    connect(mOptions, &QAction::triggered, this, &MainWindow::showOptions);
+    connect(mDrive, &QAction::triggered, this, &MainWindow::showDrives);
+    connect(mExit, &QAction::triggered, this, &MainWindow::saveAndEnd);
+    connect(mContent, &QAction::triggered, this, &MainWindow::showHelpContents);
+    connect(mAbout, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(lblAllDrives, &ClickLabel::clicked, this, &MainWindow::checkAllDrivesScope);
+    connect(lblActDrive, &ClickLabel::clicked, this, &MainWindow::checkDriveScope);
+    connect(lblActDir, &ClickLabel::clicked, this, &MainWindow::checkDirectoryScope);
+    connect(drvSelectList, &DriveBox::DriveChanged, this, &MainWindow::driveChanged);
+    connect(dirSelectList, &DirectoryList::DirectoryOpened, this, &MainWindow::directoryChanged);
+    connect(cboBrowser, &QComboBox::currentIndexChanged, this, &MainWindow::browserChanged);
+    connect(cmdSelectCache, &QPushButton::clicked, this, &MainWindow::chooseCacheFolder);
+    connect(cmdSearch, &QPushButton::clicked, this, &MainWindow::startSearch);
+    connect(cmdSearchExit, &QPushButton::clicked, this, &MainWindow::stopOrEnd);
+    connect(cmdStartBrowse, &QPushButton::clicked, this, &MainWindow::openTopIndex);
 }
 
 // A failure skips the remaining steps (and so the batch run); the window opens with what was
@@ -142,7 +142,7 @@ void MainWindow::ApplyCacheFieldRule() {
     }
 }
 
-void MainWindow::cboBrowserChange() {
+void MainWindow::browserChanged() {
     ApplyCacheFieldRule();
 }
 
@@ -153,11 +153,11 @@ void MainWindow::ClearSearchDisplay() {
 }
 
 // The directory list has already moved to the drive (or the box has gone back to its drive).
-void MainWindow::drvSelectListChange() {
+void MainWindow::driveChanged() {
     ClearSearchDisplay();
 }
 
-void MainWindow::dirSelectListChange() {
+void MainWindow::directoryChanged() {
     ClearSearchDisplay();
 }
 

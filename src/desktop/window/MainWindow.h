@@ -76,21 +76,21 @@ class MainWindow : public QMainWindow {
     ScopeChoice CurrentScopeChoice() const;
 
     // Handlers.
-    void mOptionsClick();
-    void mDriveClick();
-    void mExitClick();
-    void mContentClick();
-    void mAboutClick();
-    void lblAllDrivesClick();
-    void lblActDriveClick();
-    void lblActDirClick();
-    void drvSelectListChange();
-    void dirSelectListChange();
-    void cboBrowserChange();
-    void cmdSelectCacheClick();
-    void cmdSearchClick();
-    void cmdSearchExitClick();
-    void cmdStartBrowseClick();
+    void showOptions();
+    void showDrives();
+    void saveAndEnd();
+    void showHelpContents();
+    void showAbout();
+    void checkAllDrivesScope();
+    void checkDriveScope();
+    void checkDirectoryScope();
+    void driveChanged();
+    void directoryChanged();
+    void browserChanged();
+    void chooseCacheFolder();
+    void startSearch();
+    void stopOrEnd();
+    void openTopIndex();
 
     // Controls, named as in the form.
     QLabel* lblSearchCriteria;

@@ -37,28 +37,28 @@ void MainWindow::ShowCentredDialog(QDialog& Dialog) {
     Dialog.exec();
 }
 
-void MainWindow::mOptionsClick() {
+void MainWindow::showOptions() {
     ShowCentredDialog(*dialogs_.optionsDialog);
 }
 
-void MainWindow::mDriveClick() {
+void MainWindow::showDrives() {
     ShowCentredDialog(*dialogs_.drivesDialog);
     lblAllDrives->setText(ToQt(CurrentSettings().SelectedDrives));
 }
 
-void MainWindow::lblAllDrivesClick() {
-    mDriveClick();
+void MainWindow::checkAllDrivesScope() {
+    showDrives();
 }
 
-void MainWindow::mExitClick() {
+void MainWindow::saveAndEnd() {
     SaveSettingsAndClose();
 }
 
-void MainWindow::mContentClick() {
+void MainWindow::showHelpContents() {
     OpenHelp(HelpPlace::Contents);
 }
 
-void MainWindow::mAboutClick() {
+void MainWindow::showAbout() {
     try {
         ShowCentredDialog(*dialogs_.aboutDialog);
     } catch (...) {
@@ -66,15 +66,15 @@ void MainWindow::mAboutClick() {
     }
 }
 
-void MainWindow::lblActDriveClick() {
+void MainWindow::checkDriveScope() {
     optActDrive->setChecked(true);
 }
 
-void MainWindow::lblActDirClick() {
+void MainWindow::checkDirectoryScope() {
     optActDir->setChecked(true);
 }
 
-void MainWindow::cmdSelectCacheClick() {
+void MainWindow::chooseCacheFolder() {
     ShowCentredDialog(*dialogs_.cacheFolderDialog);
     if (!CurrentSettings().ManualCacheDir.empty()) {
         SetCacheFieldText(CurrentSettings().ManualCacheDir);

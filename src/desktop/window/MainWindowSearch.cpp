@@ -57,7 +57,7 @@ ScopeChoice MainWindow::CurrentScopeChoice() const {
     return choice;
 }
 
-void MainWindow::cmdSearchClick() {
+void MainWindow::startSearch() {
     if (searching_) {
         return;
     }
@@ -76,7 +76,7 @@ void MainWindow::cmdSearchClick() {
 
 // "&End" ends the program with the settings stored; "Stop" ends the running walk at the start
 // of its next directory.
-void MainWindow::cmdSearchExitClick() {
+void MainWindow::stopOrEnd() {
     if (cmdSearchExit->text() == ToQt(GetMsg(Msg::EndButton))) {
         SaveSettingsAndClose();
     } else {
@@ -105,7 +105,7 @@ void MainWindow::StartBatch() {
     }
 }
 
-void MainWindow::cmdStartBrowseClick() {
+void MainWindow::openTopIndex() {
     const std::string path = ScopeIndexPath(CurrentScopeChoice());
     std::error_code notFound;
     if (path.empty() || !std::filesystem::is_regular_file(path, notFound)) {
