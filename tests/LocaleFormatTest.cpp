@@ -2,6 +2,7 @@
 #include "support/FixedTimeZone.h"
 
 #include <cmath>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,7 +42,11 @@ TEST_F(LocaleFormatTest, TimesSurviveTheWayThroughDayNumbers) {
     const std::time_t winter = Year2000 + 12 * 3600;
     const std::time_t summer = 962409600 - 2; // 2000-06-30 23:59:58 UTC
     for (const std::time_t time : {winter, summer, std::time_t{0}, std::time_t{-86400 * 365}}) {
-        EXPECT_EQ(TimeFromDayNumber(DayNumberFromTime(time)), time) << time;
+        std::tm local{};
+        localtime_r(&time, &local);
+        char expected[64];
+        std::strftime(expected, sizeof expected, "%x %X", &local);
+        EXPECT_EQ(DateTimeText(DayNumberFromTime(time)), expected) << time;
     }
     EXPECT_EQ(DateTimeText(DayNumberFromTime(summer)), "07/01/00 01:59:58");
 }

@@ -91,6 +91,7 @@ void InitMessages() {
     for (const MessageText& message : MessageTexts) {
         MsgTable[message.Number - 1] = message.Text;
     }
+    // The misspelling is the message users have always seen and searched for; it stays.
     MsgTable[Msg::BrowserNoAssociation - 1] =
         std::string("Error starting Browser ") + CRLF + "No assoziation to HTM file";
 }

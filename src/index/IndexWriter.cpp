@@ -55,6 +55,8 @@ bool PathExists(const std::string& Path) {
 }
 
 // The size and date texts of the page just written, or two empty texts when it is not found.
+// They are taken before the parent's up row goes into the page, as the sub-directory rows have
+// always shown them.
 void DescribeWrittenPage(const std::string& IndexPath, std::string& SizeText,
                          std::string& DateText) {
     struct stat info {};

@@ -57,6 +57,8 @@ std::string IndexTitleOf(const std::string& Dir) {
 
 void AppendPageHead(std::string& Page, const std::string& Dir, const std::string& Title) {
     AppendLine(Page, "<HTML>");
+    // No blank before the marker: the line has always read so, and older index pages and the
+    // tools that look for the marker on line 2 rely on it.
     AppendLine(Page, "<! Date: ", ShortDateText(NowDayNumber()), GeneratedPageMarker, ">");
     AppendLine(Page, "<HEAD>");
     AppendLine(Page, "<TITLE>", EscapeHtmlText(Title), "</TITLE>");
@@ -115,6 +117,7 @@ std::string UpRow(const std::string& ParentPath, const std::string& ParentTitle)
     return row;
 }
 
+// The count line counts every row, sub-directory rows too, as it always has.
 void AppendPageFoot(std::string& Page, int Rows) {
     AppendLine(Page, "</TABLE>");
     AppendLine(Page, "<HR>");

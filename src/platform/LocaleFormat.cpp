@@ -75,11 +75,6 @@ double DayNumberFromTime(std::time_t Time) {
            static_cast<double>(seconds) / static_cast<double>(SecondsPerDay);
 }
 
-std::time_t TimeFromDayNumber(double Day) {
-    std::tm fields = LocalFields(Day);
-    return std::mktime(&fields);
-}
-
 double NowDayNumber() {
     return DayNumberFromTime(std::time(nullptr));
 }

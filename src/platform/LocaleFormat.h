@@ -8,8 +8,6 @@
 // The local day number of a file time, taken to the even second below (the resolution of the
 // file times that the index pages have always shown).
 double DayNumberFromTime(std::time_t Time);
-// The file time of a local day number, to the nearest second.
-std::time_t TimeFromDayNumber(double Day);
 // The current local time as a day number.
 double NowDayNumber();
 

@@ -105,6 +105,8 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
             return result = true;
         }
     }
+    // A page that cannot be written ends the walk: a parent page must not link a child page
+    // that was never written.
     if (Kind == WalkKind::Index && !WriteDirIndex(SearchDir(), DirDepth())) {
         StopSearch();
         result = true;

@@ -77,7 +77,7 @@ void MainWindow::FormCreate() {
     }
 }
 
-bool MainWindow::SetMainCaptions() {
+void MainWindow::SetMainCaptions() {
     cmdSearch->setText(ToQt(GetMsg(Msg::StartButton)));
     cmdSearchExit->setText(ToQt(GetMsg(Msg::EndButton)));
     lblSearchTitle->setText(ToQt(GetMsg(Msg::SearchHeading)));
@@ -96,7 +96,6 @@ bool MainWindow::SetMainCaptions() {
     lblActDir->setText(ToQt(GetMsg(Msg::DirectoryScope)));
     optNetCacheDir->setText(ToQt(GetMsg(Msg::CacheScope)));
     cmdSelectCache->setText(ToQt(GetMsg(Msg::CacheScope)));
-    return true;
 }
 
 void MainWindow::CheckDefaultScope(int32_t Scope) {

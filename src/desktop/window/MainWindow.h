@@ -53,7 +53,7 @@ class MainWindow : public QMainWindow {
 
     // Start-up: messages, captions, settings, scope and browser controls, command line.
     void FormCreate();
-    bool SetMainCaptions();
+    void SetMainCaptions();
     // True when FormCreate found parameters: the batch run is due once the window shows.
     bool BatchDue() const { return batchDue_; }
     // The batch run over the parameters; ends the program afterwards unless the last one was
