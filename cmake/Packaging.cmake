@@ -1,6 +1,9 @@
-# Files installed with the program for the shell and the desktop: the manual page.
+# Files installed with the program for the shell and the desktop: the manual page, bash
+# completion and the AppStream entry.
 
-# The manual page's date: SOURCE_DATE_EPOCH when set, else now.
+# One release date for the AppStream entry and the manual page's footer:
+# SOURCE_DATE_EPOCH when set, else now.
+string(TIMESTAMP SARNABY_RELEASE_DATE "%Y-%m-%d" UTC)
 string(TIMESTAMP SARNABY_RELEASE_EPOCH "%s" UTC)
 
 set(SARNABY_PACKAGE_BUILD_DIR ${CMAKE_BINARY_DIR}/packaging)
@@ -31,4 +34,15 @@ if(SARNABY_MANUAL)
     add_custom_target(sarnaby_manual ALL DEPENDS ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1.gz)
     install(FILES ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1.gz
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+install(FILES ${PROJECT_SOURCE_DIR}/assets/sarnaby.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME sarnaby)
+
+if(SARNABY_GUI)
+    set(SARNABY_APPSTREAM_ID com.brisquel.sarnaby)
+    configure_file(${PROJECT_SOURCE_DIR}/assets/sarnaby.metainfo.xml.in
+                   ${SARNABY_PACKAGE_BUILD_DIR}/${SARNABY_APPSTREAM_ID}.metainfo.xml @ONLY)
+    install(FILES ${SARNABY_PACKAGE_BUILD_DIR}/${SARNABY_APPSTREAM_ID}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
