@@ -1,9 +1,14 @@
-# Files installed with the program for the shell and the desktop: the manual page, bash
-# completion and the AppStream entry.
+# The Debian package (scripts/package.sh): the manual page, the AppStream entry, bash
+# completion and the documents Debian asks for, installed by `cmake --install` too, and
+# CPack's settings for `cpack -G DEB`.
 
-# One release date for the AppStream entry and the manual page's footer:
-# SOURCE_DATE_EPOCH when set, else now.
+set(SARNABY_PACKAGE_MAINTAINER "Sarnaby maintainers <sarnaby@brisquel.example>"
+    CACHE STRING "Maintainer named in the Debian package and its changelog")
+
+# One release date for the changelog, the AppStream entry and the manual page's footer:
+# SOURCE_DATE_EPOCH when set (scripts/package.sh takes the last commit's time), else now.
 string(TIMESTAMP SARNABY_RELEASE_DATE "%Y-%m-%d" UTC)
+string(TIMESTAMP SARNABY_RELEASE_DATE_RFC2822 "%a, %d %b %Y %H:%M:%S +0000" UTC)
 string(TIMESTAMP SARNABY_RELEASE_EPOCH "%s" UTC)
 
 set(SARNABY_PACKAGE_BUILD_DIR ${CMAKE_BINARY_DIR}/packaging)
@@ -46,3 +51,35 @@ if(SARNABY_GUI)
     install(FILES ${SARNABY_PACKAGE_BUILD_DIR}/${SARNABY_APPSTREAM_ID}.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
+
+# Debian's documents: the copyright file and a changelog of the one version above.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in
+               ${SARNABY_PACKAGE_BUILD_DIR}/changelog @ONLY)
+sarnaby_gzip(${SARNABY_PACKAGE_BUILD_DIR}/changelog ${SARNABY_PACKAGE_BUILD_DIR}/changelog.gz)
+add_custom_target(sarnaby_changelog ALL DEPENDS ${SARNABY_PACKAGE_BUILD_DIR}/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${SARNABY_PACKAGE_BUILD_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sarnaby)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME sarnaby)
+set(CPACK_PACKAGE_VENDOR "Brisquel Software")
+set(CPACK_PACKAGE_CONTACT ${SARNABY_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "index pages for the HTML pages on your disks")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Sarnaby walks a directory tree and writes into each directory an index page,
+_dir.htm, that lists the HTML pages there with their titles, sizes, dates and
+kinds, and links the index pages of the sub-directories, each of which links
+back up.
+
+It has a desktop window, runs batches from its command line, and has a console
+mode for scripts and machines without a display.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Libraries from dpkg-shlibdeps; by hand only the opener that Start Browser runs.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS xdg-utils)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)
