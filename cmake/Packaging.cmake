@@ -1,0 +1,85 @@
+# The Debian package (scripts/package.sh): the manual page, the AppStream entry, bash
+# completion and the documents Debian asks for, installed by `cmake --install` too, and
+# CPack's settings for `cpack -G DEB`.
+
+set(SARNABY_PACKAGE_MAINTAINER "Sarnaby maintainers <sarnaby@brisquel.example>"
+    CACHE STRING "Maintainer named in the Debian package and its changelog")
+
+# One release date for the changelog, the AppStream entry and the manual page's footer:
+# SOURCE_DATE_EPOCH when set (scripts/package.sh takes the last commit's time), else now.
+string(TIMESTAMP SARNABY_RELEASE_DATE "%Y-%m-%d" UTC)
+string(TIMESTAMP SARNABY_RELEASE_DATE_RFC2822 "%a, %d %b %Y %H:%M:%S +0000" UTC)
+string(TIMESTAMP SARNABY_RELEASE_EPOCH "%s" UTC)
+
+set(SARNABY_PACKAGE_BUILD_DIR ${CMAKE_BINARY_DIR}/packaging)
+
+# Compresses Input into Output as Debian wants it: best compression, no name or time stamp.
+function(sarnaby_gzip Input Output)
+    add_custom_command(OUTPUT ${Output}
+        COMMAND gzip -9nc ${Input} > ${Output}
+        DEPENDS ${Input}
+        VERBATIM)
+endfunction()
+
+# The manual page sarnaby(1), written for scdoc.
+option(SARNABY_MANUAL "Build and install the manual page (needs scdoc)" ON)
+if(SARNABY_MANUAL)
+    find_program(SARNABY_SCDOC scdoc REQUIRED)
+    set(SARNABY_MANUAL_PROGRAM_DIR ${CMAKE_INSTALL_PREFIX}/${SARNABY_INSTALL_DIR})
+    configure_file(${PROJECT_SOURCE_DIR}/doc/sarnaby.1.scd.in
+                   ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1.scd @ONLY)
+    add_custom_command(OUTPUT ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1
+        COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${SARNABY_RELEASE_EPOCH}
+                ${SARNABY_SCDOC} < ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1.scd
+                > ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1
+        DEPENDS ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1.scd
+        COMMENT "Writing the manual page"
+        VERBATIM)
+    sarnaby_gzip(${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1 ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1.gz)
+    add_custom_target(sarnaby_manual ALL DEPENDS ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1.gz)
+    install(FILES ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1.gz
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+install(FILES ${PROJECT_SOURCE_DIR}/assets/sarnaby.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME sarnaby)
+
+if(SARNABY_GUI)
+    set(SARNABY_APPSTREAM_ID com.brisquel.sarnaby)
+    configure_file(${PROJECT_SOURCE_DIR}/assets/sarnaby.metainfo.xml.in
+                   ${SARNABY_PACKAGE_BUILD_DIR}/${SARNABY_APPSTREAM_ID}.metainfo.xml @ONLY)
+    install(FILES ${SARNABY_PACKAGE_BUILD_DIR}/${SARNABY_APPSTREAM_ID}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
+
+# Debian's documents: the copyright file and a changelog of the one version above.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in
+               ${SARNABY_PACKAGE_BUILD_DIR}/changelog @ONLY)
+sarnaby_gzip(${SARNABY_PACKAGE_BUILD_DIR}/changelog ${SARNABY_PACKAGE_BUILD_DIR}/changelog.gz)
+add_custom_target(sarnaby_changelog ALL DEPENDS ${SARNABY_PACKAGE_BUILD_DIR}/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${SARNABY_PACKAGE_BUILD_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sarnaby)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME sarnaby)
+set(CPACK_PACKAGE_VENDOR "Brisquel Software")
+set(CPACK_PACKAGE_CONTACT ${SARNABY_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "index pages for the HTML pages on your disks")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Sarnaby walks a directory tree and writes into each directory an index page,
+_dir.htm, that lists the HTML pages there with their titles, sizes, dates and
+kinds, and links the index pages of the sub-directories, each of which links
+back up.
+
+It has a desktop window, runs batches from its command line, and has a console
+mode for scripts and machines without a display.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Libraries from dpkg-shlibdeps; by hand only the opener that Start Browser runs.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS xdg-utils)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)

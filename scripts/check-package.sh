@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Builds the Debian package and tests it: unpacked into a throwaway root, the program there
+# indexes a copy of the sample site with pictures and help from that root; the manual page,
+# bash completion, desktop entry and AppStream entry are checked, and lintian reports no
+# error or warning.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "check-package: $*" >&2
+    exit 1
+}
+
+scripts/package.sh "$work/out"
+version=$(sed -n 's/^project(Sarnaby VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+deb="$work/out/sarnaby_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no package $deb"
+
+root="$work/root"
+dpkg -x "$deb" "$root"
+root=$(realpath "$root")
+program="$root/usr/bin/sarnaby"
+
+echo "== sarnaby --version"
+"$program" --version | tee "$work/version"
+grep -qx "Sarnaby $version" "$work/version" || fail "--version does not say $version"
+
+echo "== Index the sample site with the unpacked program"
+site="$work/site"
+cp -r examples/site "$site"
+mkdir "$work/registry" "$work/cache"
+SARNABY_REGISTRY_DIR="$work/registry" SARNABY_DRIVES="C=/" XDG_CACHE_HOME="$work/cache" \
+    "$program" --console "$site"
+
+# Every picture address names a file of the unpacked package: the program found its
+# pictures beside itself, not in the build tree nor in an installed copy.
+pictures=0
+while IFS= read -r -d '' page; do
+    while IFS= read -r address; do
+        encoded=${address#FILE:///}
+        path=$(printf '%b' "${encoded//%/\\x}")
+        [[ $path == "$root"/* ]] || fail "$page: picture outside the package: $address"
+        [ -f "$path" ] || fail "$page: no picture file $path"
+        pictures=$((pictures + 1))
+    done < <(grep -o 'SRC="FILE:///[^"]*"' "$page" | sed 's/^SRC="//; s/"$//')
+done < <(find "$site" -name _dir.htm -print0)
+[ "$pictures" -gt 0 ] || fail "the index pages show no picture"
+echo "$pictures picture addresses, all inside the unpacked package"
+
+program_dir=$(dirname "$(realpath "$program")")
+[ -f "$program_dir/Sarnaby.html" ] || fail "no help file beside $program_dir/sarnaby"
+
+echo "== Manual page"
+manual="$root/usr/share/man/man1/sarnaby.1.gz"
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 \
+    >/dev/null)
+[ -z "$warnings" ] || fail "man reports: $warnings"
+lexgrog "$manual"
+
+echo "== Bash completion"
+# The completions that bash offers for the command line given as words, one a line.
+completions() {
+    bash -c 'source /usr/share/bash-completion/bash_completion
+             source "$0"
+             COMP_WORDS=("$@")
+             COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+             COMP_LINE="${COMP_WORDS[*]}"
+             COMP_POINT=${#COMP_LINE}
+             _sarnaby sarnaby "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
+             printf "%s\n" "${COMPREPLY[@]}"' \
+        "$root/usr/share/bash-completion/completions/sarnaby" "$@"
+}
+# Whether the completions for the command line given as words include Expected.
+offers() {
+    local expected=$1
+    shift
+    completions "$@" | grep -x -- "$expected" >/dev/null
+}
+offers --relative sarnaby --re || fail "--relative not offered for --re"
+offers --remove sarnaby --re || fail "--remove not offered for --re"
+offers 1 sarnaby --jobs '' || fail "no number offered after --jobs"
+offers "$site/archive" sarnaby --console "$site/arc" || fail "no directory offered"
+[ -z "$(completions sarnaby --console "$site/ind")" ] || fail "a page offered as a directory"
+[ -z "$(completions sarnaby -- --r)" ] || fail "an option offered after --"
+echo "completion offers options and directories"
+
+echo "== lintian"
+lintian --fail-on error,warning "$deb"
+echo "== desktop-file-validate"
+desktop-file-validate "$root"/usr/share/applications/sarnaby.desktop
+echo "== appstreamcli validate"
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
+echo "Package check passed: $(basename "$deb")"
