@@ -8,6 +8,16 @@
 
 #include <exception>
 
+namespace {
+
+// An up row as the program writes it, whatever parent it links to.
+bool IsWrittenUpRow(std::string_view line) {
+    return line.starts_with("<TR><TD> <IMG SRC=") &&
+           line.find("alt=\"Up\"><TD>") != std::string_view::npos;
+}
+
+} // namespace
+
 bool UpdateChildIndex(const std::string& ChildPath, const std::string& ParentPath,
                       const std::string& ParentTitle) {
     try {
@@ -18,10 +28,17 @@ bool UpdateChildIndex(const std::string& ChildPath, const std::string& ParentPat
             updated.reserve(page.size() + upRow.size() + 2);
             int lineCount = 0;
             // One line more than the buffer holds is enough to know the page is too long.
+            bool afterHeading = false;
             CutLines(page, MaxIndexLines + 1, [&](std::string_view line) {
+                // The up row of an earlier or a parallel run gives way to this one.
+                const bool replaced = afterHeading && IsWrittenUpRow(line);
+                afterHeading = line.starts_with("<TR><TH>");
+                if (replaced) {
+                    return;
+                }
                 updated.append(line).append(CRLF);
                 ++lineCount;
-                if (line.starts_with("<TR><TH>")) {
+                if (afterHeading) {
                     updated.append(upRow).append(CRLF);
                     ++lineCount;
                 }
