@@ -402,8 +402,11 @@ TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
     EXPECT_FALSE(IndexDir("site", {"a.htm", "b.htm"}, 0));
     EXPECT_EQ(tree.ReadFile("site/_dir.htm"), before);
     EXPECT_EQ(IndexEntryCount(), 2);
-    EXPECT_EQ(Counts(), "0 1 0"); // counted before the page was written
-    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(Counts(), "0 0 0"); // a page is counted only once it is written
+    EXPECT_FALSE(IndexDir("other", {"a.htm"}, 0));
+    EXPECT_FALSE(tree.Exists("other/_dir.htm"));
+    EXPECT_EQ(Counts(), "0 0 0");
+    ASSERT_EQ(frontEnd.Errors.size(), 2u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
 }
 

@@ -79,7 +79,6 @@ bool WriteIndexPage(const std::string& Dir, const std::string& IndexPath) {
     if (exists && !IsGeneratedIndexPage(IndexPath)) {
         return false;
     }
-    exists ? CountChangedIndex() : CountNewIndex();
     const std::string title = IndexTitleOf(Dir);
     const std::string pictureDir = ProgramDirectory();
     std::string page;
@@ -91,6 +90,7 @@ bool WriteIndexPage(const std::string& Dir, const std::string& IndexPath) {
     if (!WriteFileAtomically(IndexPath, page)) {
         return false;
     }
+    exists ? CountChangedIndex() : CountNewIndex(); // only a page really written counts
     std::string sizeText;
     std::string dateText;
     DescribeWrittenPage(IndexPath, sizeText, dateText);
