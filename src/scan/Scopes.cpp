@@ -13,6 +13,8 @@
 #include "settings/BrowserCaches.h"
 #include "settings/Settings.h"
 
+#include <cerrno>
+
 namespace {
 
 constexpr int FirstDrivePos = 1;
@@ -93,8 +95,9 @@ void EnterTopDir(const std::string& Dir) {
     // As the system reports it: taken from the working directory, as the scopes checked it (not
     // from SearchDir(), the previous walk's), with links and ".." resolved, so that SearchDir() and
     // the drive the walk is on are those of the directory really entered.
+    errno = 0;
     if (!EnterDir(CanonicalPath(Dir))) {
-        throw ScopeFailure("cannot enter the directory " + Dir);
+        throw ScopeFailure(Dir, errno);
     }
 }
 
