@@ -390,7 +390,8 @@ TEST_F(IndexWriterTest, TheUsersOwnIndexPageIsNeverTouched) {
     EXPECT_EQ(Counts(), "0 0 0");
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Create index ");
+    EXPECT_EQ(frontEnd.Errors[0].Body,
+              "Error: Create index " + tree.Path("full/_dir.htm") + ": File exists");
 }
 
 TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
@@ -408,6 +409,10 @@ TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
     EXPECT_EQ(Counts(), "0 0 0");
     ASSERT_EQ(frontEnd.Errors.size(), 2u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
+    EXPECT_EQ(frontEnd.Errors[0].Body,
+              "Error: Create index " + tree.Path("site/_dir.htm") + ": No space left on device");
+    EXPECT_EQ(frontEnd.Errors[1].Body,
+              "Error: Create index " + tree.Path("other/_dir.htm") + ": No space left on device");
 }
 
 TEST_F(IndexWriterTest, AFullPendingTableEndsTheWalkAfterThePageIsWritten) {
@@ -418,7 +423,7 @@ TEST_F(IndexWriterTest, AFullPendingTableEndsTheWalkAfterThePageIsWritten) {
     EXPECT_TRUE(IsGeneratedIndexPage(tree.Path("site/_dir.htm")));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Create index ");
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Create index " + tree.Path("site/_dir.htm"));
 }
 
 TEST_F(IndexWriterTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {

@@ -251,7 +251,11 @@ bool ReadFileInto(const std::string& path, std::string& buffer, std::size_t& len
         return false;
     }
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool looked = ::fstat(fd, &info) == 0;
+    bool ok = looked && S_ISREG(info.st_mode);
+    if (looked && !ok) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL; // the reason a report gives
+    }
     try {
         while (ok) {
             if (buffer.size() - length < ChunkSize) {
