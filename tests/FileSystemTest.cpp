@@ -1,4 +1,5 @@
 #include "platform/FileSystem.h"
+#include "support/ChildProgram.h"
 #include "support/TempTree.h"
 
 #include <cerrno>
@@ -85,16 +86,6 @@ std::string OwnHostName() {
     char name[256] = {};
     ::gethostname(name, sizeof name - 1);
     return name;
-}
-
-// The id of a process that has ended.
-pid_t EndedProcessId() {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(0);
-    }
-    ::waitpid(child, nullptr, 0);
-    return child;
 }
 
 std::size_t FileCount(const std::string& dir) {

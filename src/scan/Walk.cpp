@@ -91,6 +91,7 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
     for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive(); ++entry) {
         DescendDir();
         if (!EnterDir(*entry)) {
+            CurrentFrontEnd().ShowSkippedDirectory(JoinPath(SearchDir(), *entry), errno);
             AscendDir();
             continue;
         }
