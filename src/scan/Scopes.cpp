@@ -14,6 +14,7 @@
 #include "settings/Settings.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,6 +65,18 @@ void ScanFolderCache(const std::string& CachePath) {
     if (!WriteDirIndex(SearchDir(), 1)) {
         StopSearch();
     }
+}
+
+// With the path and the reason, unless the cache field says that no cache was found.
+void ReportInvalidCacheDirectory(const std::string& CachePath) {
+    if (CachePath.empty() || CachePath == GetMsg(Msg::CacheNotFound)) {
+        ShowError(ErrorCode::InvalidCacheDir, GetMsg(Msg::InvalidDirectory));
+        return;
+    }
+    struct stat info {};
+    const int error = ::stat(CachePath.c_str(), &info) == 0 ? ENOTDIR : errno;
+    ShowPathError(ErrorCode::InvalidCacheDir, GetMsg(Msg::InvalidDirectory) + " ", CachePath,
+                  error);
 }
 
 } // namespace
@@ -125,7 +138,7 @@ void ScanCurrentDirectory(const std::string& Dir) {
 
 void ScanCache(int Choice, const std::string& CachePath) {
     if (!IsExistingDirectory(CachePath)) {
-        ShowError(ErrorCode::InvalidCacheDir, GetMsg(Msg::InvalidDirectory));
+        ReportInvalidCacheDirectory(CachePath);
         return;
     }
     if (Choice == IECache) {
