@@ -222,16 +222,19 @@ ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
     ConsoleArgs parsed;
     bool optionsEnded = false;
     for (const std::string& arg : Args) {
-        if (optionsEnded || !(IsOption(arg) || arg == EndOfOptions)) {
+        if (optionsEnded || !arg.starts_with('-')) {
             parsed.Params.push_back(arg);
             continue;
         }
-        optionsEnded = arg == EndOfOptions;
+        if (arg == EndOfOptions) {
+            optionsEnded = true;
+            continue;
+        }
         const auto* option = std::find_if(std::begin(Options), std::end(Options),
                                           [&](const OptionSpec& spec) { return spec.Name == arg; });
         if (option != std::end(Options)) {
             option->Apply(parsed);
-        } else if (!optionsEnded && parsed.UsageError.empty()) {
+        } else if (parsed.UsageError.empty()) {
             parsed.UsageError = "unknown option " + arg;
         }
     }
