@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
           xvfb xauth tree time scdoc dpkg-dev file lintian bash-completion
-          desktop-file-utils appstream man-db)
+          desktop-file-utils appstream man-db clang libclang-rt-dev)
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> params(argv + 1, argv + argc);
 #ifdef SARNABY_WITH_DESKTOP
     if (!WantsConsole(params)) {
-        return RunDesktop(argv, params);
+        return RunDesktop(argv, WindowParams(params));
     }
 #endif
     return RunConsole(params);

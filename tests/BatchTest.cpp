@@ -147,17 +147,32 @@ TEST_F(BatchTest, ACancelAfterTheLastLookOfAWalkSearchesNoFurtherParameter) {
     EXPECT_FALSE(tree.Exists("two/_dir.htm"));
 }
 
-TEST_F(BatchTest, ADirectoryThatCannotBeEnteredEndsTheBatchWithReport51) {
+TEST_F(BatchTest, ADirectoryThatCannotBeEnteredIsReportedWithItsReasonAndTheBatchGoesOn) {
     WritePage("web/page.htm");
     WritePage("next/page.htm");
     const std::string refused = tree.Path("web");
     WatchOpens([&](const std::string& path) { return path == refused; });
-    EXPECT_FALSE(RunBatchWith({refused, tree.Path("next")}));
+    EXPECT_TRUE(RunBatchWith({refused, tree.Path("next")}));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 51");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error ");
-    EXPECT_TRUE(frontEnd.Results.empty());
-    EXPECT_FALSE(tree.Exists("next/_dir.htm"));
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error " + refused + ": Permission denied");
+    ASSERT_EQ(frontEnd.Results.size(), 2u);
+    EXPECT_EQ(frontEnd.Results[0].Directory, refused);
+    EXPECT_EQ(frontEnd.Results[0].Message, "Invalid Directory");
+    EXPECT_EQ(frontEnd.Results[0].NewCount, "0");
+    EXPECT_EQ(frontEnd.Results[1].Directory, tree.Path("next"));
+    EXPECT_EQ(frontEnd.Results[1].Message, "");
+    EXPECT_TRUE(tree.Exists("next/_dir.htm"));
+}
+
+TEST_F(BatchTest, AnEmptyParameterIsADirectoryThatDoesNotExistAndTheBatchGoesOn) {
+    WritePage("web/page.htm");
+    EXPECT_TRUE(RunBatchWith({"", tree.Path("web"), ""}));
+    EXPECT_EQ(ResultDirectories(), (Names{"", tree.Path("web"), ""}));
+    EXPECT_EQ(frontEnd.Results[0].Message, "Directory does not exist");
+    EXPECT_EQ(frontEnd.Results[2].Message, "Directory does not exist");
+    EXPECT_TRUE(tree.Exists("web/_dir.htm"));
+    EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
 TEST_F(BatchTest, TwoSearchesInARowCountNewThenChangedAndStartFromZero) {
@@ -188,6 +203,8 @@ TEST_F(BatchTest, AFailedSearchIsReportedAs50WithoutAResult) {
     RunSearch(choice, "*.HTM");
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 50");
+    EXPECT_EQ(frontEnd.Errors[0].Body,
+              "Error " + tree.Path("missing") + ": No such file or directory");
     EXPECT_TRUE(frontEnd.Results.empty());
     EXPECT_EQ(frontEnd.Modes.back(), SearchMode::AtRest);
 }

@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -28,14 +32,17 @@ struct Finished {
 // table that holds the test's tree alone.
 class Program {
   public:
-    // Standard error goes to the file "err" of io, or to ErrPath when one is given.
+    // Standard error goes to the file "err" of io, or to ErrPath when one is given; standard
+    // output to "out" of io, or to OutPath.
     Program(const TempTree& io, const std::string& drives, Names args,
-            const std::string& ErrPath = "")
+            const std::string& ErrPath = "", const std::string& OutPath = "")
         : io_(io),
           child_(WithProgram(std::move(args)),
                  {"SARNABY_REGISTRY_DIR=" + io.Path("registry"), "SARNABY_DRIVES=" + drives},
-                 io.Path("out"), ErrPath.empty() ? io.Path("err") : ErrPath) {}
+                 OutPath.empty() ? io.Path("out") : OutPath,
+                 ErrPath.empty() ? io.Path("err") : ErrPath) {}
     void Interrupt() const { child_.Interrupt(); }
+    void Signal(int Number) const { child_.Signal(Number); }
     Finished Wait() const {
         Finished finished;
         finished.Status = child_.Wait();
@@ -62,6 +69,16 @@ class ConsoleTest : public ::testing::Test {
     Finished RunConsole(Names params) {
         params.insert(params.begin(), "--console");
         return Run(params);
+    }
+    // Far more directories than the walk passes before the first index page appears.
+    void WriteManyDirectories(const std::string& top) {
+        for (int group = 0; group < 20; ++group) {
+            const std::string dir = top + "/g" + std::to_string(group);
+            WritePage(dir + "/p.htm");
+            for (int leaf = 0; leaf < 25; ++leaf) {
+                WritePage(dir + "/l" + std::to_string(leaf) + "/p.htm");
+            }
+        }
     }
     std::string WritePage(const std::string& relative, const std::string& body = "text") {
         return tree.WriteFile(relative, "<HTML>\r\n<TITLE>" + relative + "</TITLE>\r\n" + body +
@@ -96,6 +113,10 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
         {{"--help"}, 0, "Usage: sarnaby --console", ""},
         {{"--console"}, 2, "", "Usage: sarnaby --console"},
         {{"--console", "--bogus", "/"}, 2, "", "unknown option --bogus"},
+        {{"--console", "-h"}, 2, "", "unknown option -h"},
+        // Without --console: the window's options are checked before any window is made.
+        {{"-x", "/"}, 2, "", "unknown option -x"},
+        {{"/", "--bogus"}, 2, "", "Usage: sarnaby"},
     };
     for (const auto& c : cases) {
         const Finished run = Run(c.args);
@@ -141,11 +162,33 @@ TEST_F(ConsoleTest, SampleSiteDirectoryWithoutPagesPassesItsSubDirectoryUp) {
     }
 }
 
-TEST_F(ConsoleTest, MissingDirectoryIsAResultNotAnError) {
-    const Finished run = RunConsole({"/no/such/dir", "/S"});
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, ResultLines("/no/such/dir", "new: 0 changed: 0 deleted: 0",
-                                   "Directory does not exist"));
+TEST_F(ConsoleTest, MissingDirectoryIsAResultNotAnErrorReportButStatus1) {
+    WritePage("web/a.htm");
+    const std::string file = tree.WriteFile("file.htm", "text");
+    const Finished run = RunConsole({"/no/such/dir", "", file, tree.Path("web"), "/S"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "");
+    const std::string counts = "new: 0 changed: 0 deleted: 0";
+    EXPECT_EQ(run.Out, ResultLines("/no/such/dir", counts, "Directory does not exist") +
+                           ResultLines("", counts, "Directory does not exist") +
+                           ResultLines(file, counts, "Directory does not exist") +
+                           ResultLines(tree.Path("web"), "new: 1 changed: 0 deleted: 0"));
+}
+
+TEST_F(ConsoleTest, ADirectoryNamedLikeAnOptionIsGivenWithItsPath) {
+    WritePage("-h/a.htm");
+    const Finished named = RunConsole({tree.Path("-h")});
+    EXPECT_EQ(named.Status, 0) << named.Err;
+    EXPECT_TRUE(tree.Exists("-h/_dir.htm"));
+}
+
+TEST_F(ConsoleTest, AFailedWriteToStandardOutputIsStatus1WithAMessage) {
+    WritePage("web/a.htm");
+    const Program program(io, "C=" + tree.Root(), {"--console", tree.Path("web")}, "", "/dev/full");
+    const Finished run = program.Wait();
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "sarnaby: cannot write to standard output: No space left on device\n");
+    EXPECT_TRUE(tree.Exists("web/_dir.htm"));
 }
 
 TEST_F(ConsoleTest, ControlCharactersOfANameCannotDriveTheTerminal) {
@@ -276,40 +319,97 @@ TEST_F(LongPathTest, APageThatCannotBeOpenedEndsTheWalkWithReport1) {
     EXPECT_FALSE(tree.Exists("top/a/_dir.htm"));
 }
 
-TEST_F(LongPathTest, ASubDirectoryThatCannotBeEnteredIsSkipped) {
+TEST_F(LongPathTest, ASubDirectoryThatCannotBeEnteredIsSkippedWithAWarningAndStatus1) {
     ASSERT_EQ(::mkdirat(deepFd_, LongName().c_str(), 0755), 0);
     WritePage(deep_.substr(tree.Root().size() + 1) + "/a/page.htm");
     WritePage(deep_.substr(tree.Root().size() + 1) + "/z/page.htm");
     const Finished run = RunConsole({deep_});
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err,
+              "sarnaby: cannot open " + deep_ + "/" + LongName() + ": File name too long\n");
     const IndexRows rows = ReadIndexRows(deep_ + "/_dir.htm");
     EXPECT_EQ(rows.SubDirs, (Names{deep_ + "/a/_dir.htm", deep_ + "/z/_dir.htm"}));
 }
 
-TEST_F(ConsoleTest, CtrlCStopsTheWalkAndTheBatchWithStatus130) {
-    // Far more directories than the walk passes before the first index page appears.
-    for (int group = 0; group < 20; ++group) {
-        WritePage("one/g" + std::to_string(group) + "/p.htm");
-        for (int leaf = 0; leaf < 25; ++leaf) {
-            WritePage("one/g" + std::to_string(group) + "/l" + std::to_string(leaf) + "/p.htm");
+// Every file of the tree that the program wrote or left: no temporary file, and every index
+// page whole, with at most one up row.
+void ExpectNoDebrisAndWholePages(const std::string& root, const std::string& context) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.ends_with(".tmp")) << context << ": " << entry.path();
+        if (name == "_dir.htm") {
+            const IndexRows rows = ReadIndexRows(entry.path().string());
+            EXPECT_LE(rows.UpRows, 1) << context << ": " << entry.path();
+            std::ifstream file(entry.path(), std::ios::binary);
+            const std::string page((std::istreambuf_iterator<char>(file)), {});
+            EXPECT_TRUE(page.ends_with("</BODY></HTML>\r\n")) << context << ": " << entry.path();
         }
     }
-    WritePage("two/p.htm");
-    const Program program(io, "C=" + tree.Root(),
-                          {"--console", tree.Path("one"), tree.Path("two")});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!tree.Exists("one/g9/l9/_dir.htm") && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST_F(ConsoleTest, CtrlCTermAndHangUpStopTheWalkAndTheBatchWithStatus128PlusSignal) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const std::string one = "one" + std::to_string(signal);
+        const std::string two = "two" + std::to_string(signal);
+        WriteManyDirectories(one);
+        WritePage(two + "/p.htm");
+        const Program program(io, "C=" + tree.Root(),
+                              {"--console", tree.Path(one), tree.Path(two)});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!tree.Exists(one + "/g9/l9/_dir.htm") &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        program.Signal(signal);
+        const Finished run = program.Wait();
+        EXPECT_EQ(run.Status, 128 + signal) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_TRUE(run.Out.starts_with("Sarnaby " + tree.Path(one) + "\n")) << run.Out;
+        EXPECT_FALSE(tree.Exists(one + "/_dir.htm")) << signal;
+        EXPECT_FALSE(tree.Exists(one + "/g0/_dir.htm")) << signal;
+        EXPECT_FALSE(tree.Exists(two + "/_dir.htm")) << signal;
+        ExpectNoDebrisAndWholePages(tree.Root(), "signal " + std::to_string(signal));
     }
-    program.Interrupt();
-    const Finished run = program.Wait();
-    EXPECT_EQ(run.Status, 130) << run.Err;
-    EXPECT_EQ(run.Err, "");
-    EXPECT_TRUE(run.Out.starts_with("Sarnaby " + tree.Path("one") + "\n")) << run.Out;
-    EXPECT_FALSE(tree.Exists("one/_dir.htm"));
-    EXPECT_FALSE(tree.Exists("one/g0/_dir.htm"));
-    EXPECT_FALSE(tree.Exists("two/_dir.htm"));
+}
+
+TEST_F(ConsoleTest, RunsKilledAtAnyMomentLeaveNoDebrisForTheNextRun) {
+    WriteManyDirectories("site");
+    // What a run killed between linking its temporary file and renaming it leaves: the next
+    // walk that passes removes it, but not one of another host.
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const std::string killed = std::to_string(EndedProcessId());
+    const std::string stale = "site/g3/._dir.htm." + std::string(host) + "." + killed + ".0.tmp";
+    const std::string foreign = "site/g3/._dir.htm.otherhost." + killed + ".0.tmp";
+    tree.WriteFile(stale, "cut");
+    tree.WriteFile(foreign, "cut");
+    std::mt19937 random(20261216); // fixed: the same moments on every run of the test
+    for (int round = 0; round < 8; ++round) {
+        const Program program(io, "C=" + tree.Root(), {"--console", tree.Path("site")});
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 200000));
+        program.Signal(SIGKILL);
+        program.Wait();
+    }
+    const Finished run = RunConsole({tree.Path("site")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_FALSE(tree.Exists(stale));
+    EXPECT_TRUE(tree.Exists(foreign));
+    std::filesystem::remove(tree.Path(foreign));
+    ExpectNoDebrisAndWholePages(tree.Root(), "after the kills");
+    EXPECT_EQ(ReadIndexRows(IndexOf("site")).SubDirs.size(), 20u);
+}
+
+TEST_F(ConsoleTest, TwoRunsAtOnceOnOverlappingTreesWriteOneUpRowPerPage) {
+    WriteManyDirectories("site");
+    for (int round = 0; round < 3; ++round) {
+        const Program whole(io, "C=" + tree.Root(), {"--console", tree.Path("site")});
+        TempTree otherIo;
+        otherIo.MakeDir("registry");
+        const Program part(otherIo, "C=" + tree.Root(), {"--console", tree.Path("site/g5")});
+        whole.Wait();
+        part.Wait();
+        ExpectNoDebrisAndWholePages(tree.Root(), "round " + std::to_string(round));
+    }
 }
 
 } // namespace

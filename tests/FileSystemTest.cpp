@@ -1,10 +1,15 @@
 #include "platform/FileSystem.h"
+#include "support/ChildProgram.h"
 #include "support/TempTree.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -40,6 +45,49 @@ int RefusedOpen(const char*, int, mode_t) {
     return -1;
 }
 
+int RefusedOpenAt(int, const char*, int, mode_t) {
+    errno = EACCES;
+    return -1;
+}
+
+int RefusedLinkAt(int, const char*, int, const char*, int) {
+    errno = EACCES;
+    return -1;
+}
+
+// A file system without unnamed temporary files, as NFS or CIFS.
+int NoUnnamedFiles(int dirFd, const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return ::openat(dirFd, path, flags, mode);
+}
+
+// The directory's entries at the moment of each write.
+std::vector<std::string> NamesSeenWhileWriting;
+std::string WatchedDir;
+
+ssize_t WatchingWrite(int fd, const void* data, size_t size) {
+    for (const auto& entry : std::filesystem::directory_iterator(WatchedDir)) {
+        NamesSeenWhileWriting.push_back(entry.path().filename().string());
+    }
+    return ::write(fd, data, size);
+}
+
+std::string RenamedFrom;
+
+int RecordingRename(const char* from, const char* to) {
+    RenamedFrom = from;
+    return ::rename(from, to);
+}
+
+std::string OwnHostName() {
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    return name;
+}
+
 std::size_t FileCount(const std::string& dir) {
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -73,7 +121,13 @@ TEST_F(FileSystemTest, FailedAtomicWriteKeepsTheOldFileWhole) {
         {"disk fills after a short write", [] { Fs().Write = ShortThenFullWrite; }},
         {"close fails", [] { Fs().Close = FailingClose; }},
         {"rename fails", [] { Fs().Rename = FailingRename; }},
-        {"temporary cannot be created", [] { Fs().Open = RefusedOpen; }},
+        {"temporary cannot be created", [] { Fs().OpenAt = RefusedOpenAt; }},
+        {"temporary cannot be named", [] { Fs().LinkAt = RefusedLinkAt; }},
+        {"named temporary cannot be renamed",
+         [] {
+             Fs().OpenAt = NoUnnamedFiles;
+             Fs().Rename = FailingRename;
+         }},
     };
     for (const Case& c : cases) {
         const std::string path = tree.WriteFile("page.htm", "old contents");
@@ -122,4 +176,99 @@ TEST_F(FileSystemTest, ReadFileIntoStopsWhenEnoughWasRead) {
     EXPECT_GT(length, 0u);
     EXPECT_LT(length, 300000u);
     EXPECT_EQ(buffer.substr(0, length), std::string(length, 'a'));
+}
+
+TEST_F(FileSystemTest, NoTemporaryNameIsVisibleWhileTheContentIsWritten) {
+    const std::string path = tree.WriteFile("page.htm", "old");
+    WatchedDir = tree.Root();
+    NamesSeenWhileWriting.clear();
+    Fs().Write = WatchingWrite;
+    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    EXPECT_EQ(NamesSeenWhileWriting, std::vector<std::string>{"page.htm"});
+    EXPECT_EQ(tree.ReadFile("page.htm"), "new");
+}
+
+TEST_F(FileSystemTest, TheTemporaryNameCarriesHostAndProcess) {
+    const std::string expectedStart =
+        tree.Path("._dir.htm." + OwnHostName() + "." + std::to_string(::getpid()) + ".");
+    for (const bool unnamedFiles : {true, false}) {
+        const std::string path = tree.WriteFile("_dir.htm", "old");
+        if (!unnamedFiles) {
+            Fs().OpenAt = NoUnnamedFiles;
+        }
+        Fs().Rename = RecordingRename;
+        RenamedFrom.clear();
+        ASSERT_TRUE(WriteFileAtomically(path, "new")) << unnamedFiles;
+        EXPECT_TRUE(RenamedFrom.starts_with(expectedStart)) << RenamedFrom;
+        EXPECT_TRUE(RenamedFrom.ends_with(".tmp")) << RenamedFrom;
+        EXPECT_EQ(tree.ReadFile("_dir.htm"), "new");
+        EXPECT_EQ(FileCount(tree.Root()), 1u);
+        RestoreFileSystemCalls();
+    }
+}
+
+TEST_F(FileSystemTest, TheWriteInAnOpenDirectoryWorksAsThePathOne) {
+    tree.WriteFile("d/_dir.htm", "old");
+    const int dirFd = ::open(tree.Path("d").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dirFd, 0);
+    EXPECT_TRUE(WriteFileAtomicallyAt(dirFd, "_dir.htm", "new"));
+    EXPECT_TRUE(WriteFileAtomicallyAt(dirFd, "other.htm", "more", true));
+    Fs().RenameAt = [](int, const char*, int, const char*) {
+        errno = EIO;
+        return -1;
+    };
+    EXPECT_FALSE(WriteFileAtomicallyAt(dirFd, "_dir.htm", "lost"));
+    ::close(dirFd);
+    EXPECT_EQ(tree.ReadFile("d/_dir.htm"), "new");
+    EXPECT_EQ(tree.ReadFile("d/other.htm"), "more");
+    EXPECT_EQ(FileCount(tree.Path("d")), 2u);
+}
+
+TEST_F(FileSystemTest, ARewriteKeepsModeAndOwner) {
+    const std::string path = tree.WriteFile("_dir.htm", "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_gid, 65534u);
+    }
+}
+
+TEST_F(FileSystemTest, StaleTemporaryFilesOfThisHostAreRemoved) {
+    const std::string host = OwnHostName();
+    const std::string ended = std::to_string(EndedProcessId());
+    const std::string running = std::to_string(::getpid());
+    const std::string stale[] = {"._dir.htm." + host + "." + ended + ".0.tmp",
+                                 ".page.htm." + host + "." + ended + ".17.tmp"};
+    const std::string kept[] = {
+        "._dir.htm." + host + "." + running + ".0.tmp",   // its writer still runs
+        "._dir.htm.otherhost." + ended + ".0.tmp",        // another host's, on a shared drive
+        "._dir.htm." + ended + ".0.tmp",                  // no host named
+        "." + host + "." + ended + ".0.tmp",              // no target name
+        "notes." + host + "." + ended + ".0.tmp",         // not hidden
+        "._dir.htm." + host + "." + ended + ".0.tmp.bak", // another ending
+        "._dir.htm." + host + ".x" + ended + ".0.tmp",    // no process id
+        "_dir.htm"};
+    for (const std::string& name : stale) {
+        tree.WriteFile("d/" + name, "debris");
+    }
+    for (const std::string& name : kept) {
+        tree.WriteFile("d/" + name, "kept");
+    }
+    tree.MakeDir("d/._dir.htm." + host + "." + ended + ".1.tmp"); // a directory is never removed
+    RemoveStaleTemporaryFiles(tree.Path("d"));
+    for (const std::string& name : stale) {
+        EXPECT_FALSE(tree.Exists("d/" + name)) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(tree.Exists("d/" + name)) << name;
+    }
+    EXPECT_EQ(FileCount(tree.Path("d")), std::size(kept) + 1);
 }

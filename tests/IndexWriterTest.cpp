@@ -390,7 +390,8 @@ TEST_F(IndexWriterTest, TheUsersOwnIndexPageIsNeverTouched) {
     EXPECT_EQ(Counts(), "0 0 0");
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Create index ");
+    EXPECT_EQ(frontEnd.Errors[0].Body,
+              "Error: Create index " + tree.Path("full/_dir.htm") + ": File exists");
 }
 
 TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
@@ -402,9 +403,16 @@ TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
     EXPECT_FALSE(IndexDir("site", {"a.htm", "b.htm"}, 0));
     EXPECT_EQ(tree.ReadFile("site/_dir.htm"), before);
     EXPECT_EQ(IndexEntryCount(), 2);
-    EXPECT_EQ(Counts(), "0 1 0"); // counted before the page was written
-    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(Counts(), "0 0 0"); // a page is counted only once it is written
+    EXPECT_FALSE(IndexDir("other", {"a.htm"}, 0));
+    EXPECT_FALSE(tree.Exists("other/_dir.htm"));
+    EXPECT_EQ(Counts(), "0 0 0");
+    ASSERT_EQ(frontEnd.Errors.size(), 2u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
+    EXPECT_EQ(frontEnd.Errors[0].Body,
+              "Error: Create index " + tree.Path("site/_dir.htm") + ": No space left on device");
+    EXPECT_EQ(frontEnd.Errors[1].Body,
+              "Error: Create index " + tree.Path("other/_dir.htm") + ": No space left on device");
 }
 
 TEST_F(IndexWriterTest, AFullPendingTableEndsTheWalkAfterThePageIsWritten) {
@@ -415,7 +423,7 @@ TEST_F(IndexWriterTest, AFullPendingTableEndsTheWalkAfterThePageIsWritten) {
     EXPECT_TRUE(IsGeneratedIndexPage(tree.Path("site/_dir.htm")));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Create index ");
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Create index " + tree.Path("site/_dir.htm"));
 }
 
 TEST_F(IndexWriterTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {

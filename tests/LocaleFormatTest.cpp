@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <limits>
+#include <string_view>
 
 namespace {
 
@@ -76,4 +78,38 @@ TEST_F(LocaleFormatTest, ShortDateTextIsTheDateAlone) {
 TEST_F(LocaleFormatTest, NowIsTodaysDayNumber) {
     const double expected = static_cast<double>(std::time(nullptr)) / 86400 + 25569;
     EXPECT_NEAR(NowDayNumber(), expected, 3 * Second);
+}
+
+TEST_F(LocaleFormatTest, DatesOutsideYears1To9999AreShownAsTheNearestDateInRange) {
+    constexpr double LastDay = 2958465;  // 9999-12-31
+    constexpr double FirstDay = -693593; // 0001-01-01
+    const double lastSecond = LastDay + 86398 * Second;
+    const struct {
+        std::time_t time;
+        double day;
+    } cases[] = {
+        {67768036191676799, lastSecond}, // the last time whose year fits the calendar fields
+        {253402300799, lastSecond},      // 9999-12-31 23:59:59, to the even second below
+        {253402300800, lastSecond},      // 10000-01-01
+        {std::numeric_limits<std::time_t>::max(), lastSecond},
+        {-62135596800, FirstDay}, // 0001-01-01 00:00:00
+        {-62135596801, FirstDay},
+        {-67768040609740800, FirstDay},
+        {std::numeric_limits<std::time_t>::min(), FirstDay},
+    };
+    for (const char* zone : {"UTC0", "EET-2", "EST5"}) {
+        FixedTimeZone::Use(zone);
+        for (const auto& c : cases) {
+            const double day = DayNumberFromTime(c.time);
+            EXPECT_GE(day, FirstDay) << zone << " " << c.time;
+            EXPECT_LE(day, lastSecond) << zone << " " << c.time;
+            if (std::string_view(zone) == "UTC0") {
+                EXPECT_DOUBLE_EQ(day, c.day) << c.time;
+            }
+        }
+    }
+    FixedTimeZone::Use("UTC0");
+    EXPECT_EQ(DateTimeText(DayNumberFromTime(67768036191676799)), "12/31/99 23:59:58");
+    EXPECT_EQ(DateTimeText(1e300), "12/31/99 23:59:58");
+    EXPECT_EQ(DateTimeText(-1e300), "01/01/01");
 }

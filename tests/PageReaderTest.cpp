@@ -297,7 +297,7 @@ TEST_F(UpdateChildIndexTest, AtMost8000LinesWithTheUpRows) {
     EXPECT_EQ(tree.ReadFile("long/_dir.htm"), original);
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 4");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Update directory ");
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Update directory " + tooLong + ": File too large");
 }
 
 TEST_F(UpdateChildIndexTest, FailuresAreReportedAndKeepThePage) {
@@ -314,6 +314,9 @@ TEST_F(UpdateChildIndexTest, FailuresAreReportedAndKeepThePage) {
     ASSERT_EQ(frontEnd.Errors.size(), 2u);
     for (const ErrorReport& report : frontEnd.Errors) {
         EXPECT_EQ(report.Caption, "Error 4");
-        EXPECT_EQ(report.Body, "Error: Update directory ");
     }
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Update directory " + tree.Path("missing/_dir.htm") +
+                                           ": No such file or directory");
+    EXPECT_EQ(frontEnd.Errors[1].Body,
+              "Error: Update directory " + child + ": Input/output error");
 }

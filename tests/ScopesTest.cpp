@@ -254,9 +254,16 @@ TEST_F(ScopesTest, AnInvalidCacheDirectoryIsReportedAndNothingIsWalked) {
     for (const int choice : {IECache, NetscapeCache}) {
         ScanCache(choice, "Cache not found");
     }
-    ASSERT_EQ(frontEnd.Errors.size(), 2u);
+    const std::string file = tree.WriteFile("file.htm", "text");
+    ScanCache(NetscapeCache, tree.Path("gone"));
+    ScanCache(IECache, file);
+    ASSERT_EQ(frontEnd.Errors.size(), 4u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 2");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Invalid Directory");
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Invalid Directory"); // the field names no path
+    EXPECT_EQ(frontEnd.Errors[2].Caption, "Error 2");
+    EXPECT_EQ(frontEnd.Errors[2].Body,
+              "Invalid Directory " + tree.Path("gone") + ": No such file or directory");
+    EXPECT_EQ(frontEnd.Errors[3].Body, "Invalid Directory " + file + ": Not a directory");
     EXPECT_TRUE(frontEnd.Results.empty());
     EXPECT_EQ(frontEnd.PendingMessageRuns, 0);
 }

@@ -32,6 +32,8 @@ TEST(MatchesFileMaskTest, Cases) {
         {"Index.HTM", "i*x.*", true},
         {"a.htm", "", false},
         {"x.htm", "*", true},
+        {"*m*?.hih", "*", true}, // a '*' in the mask is a wildcard also where the name has one
+        {"a*b.htm", "a*.htm", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MatchesFileMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;

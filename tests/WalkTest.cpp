@@ -1,6 +1,7 @@
 #include "scan/Walk.h"
 #include "index/EntryTable.h"
 #include "index/RunCounts.h"
+#include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
 #include "scan/Scopes.h"
 #include "scan/WalkCursor.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,10 +178,12 @@ TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
     WritePage("a/page.htm");
     WritePage("b/page.htm");
     WritePage("top.htm");
-    const std::string refusedDir = tree.Path("b") + "/";
-    WatchOpens([&](const std::string& path) {
-        return path.starts_with(refusedDir) && !path.ends_with(".htm");
-    });
+    static std::string refusedIndex;
+    refusedIndex = tree.Path("b/_dir.htm");
+    Fs().Rename = [](const char* from, const char* to) {
+        errno = EACCES;
+        return to == refusedIndex ? -1 : ::rename(from, to);
+    };
     EXPECT_TRUE(WalkTree(tree.Root()));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");

@@ -3,6 +3,15 @@
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
 
+#include <cstring>
+
 void ShowError(const std::string& Code, const std::string& Text) {
     CurrentFrontEnd().ShowErrorReport(GetMsg(Msg::Error) + Code, Text);
+}
+
+void ShowPathError(const std::string& Code, const std::string& Text, const std::string& Path,
+                   int SystemError) {
+    ShowError(Code, Text + Path +
+                        (SystemError != 0 ? ": " + std::string(std::strerror(SystemError))
+                                          : std::string()));
 }

@@ -37,3 +37,8 @@ inline constexpr const char* AvailableDrives = "54"; // building the drive list
 
 // Shows one error report: caption "Error " + Code, body Text. Returns when dismissed.
 void ShowError(const std::string& Code, const std::string& Text);
+
+// The same for a failure at Path: the body is Text, Path, and when SystemError is not 0 ": "
+// with the system's text for it ("Error: Create index /a/_dir.htm: Permission denied").
+void ShowPathError(const std::string& Code, const std::string& Text, const std::string& Path,
+                   int SystemError);

@@ -36,6 +36,9 @@ class FrontEnd {
                             const RunCounts& counts) = 0;
     // Shows one error report and returns when it has been dismissed.
     virtual void ShowErrorReport(const std::string& caption, const std::string& body) = 0;
+    // A sub-directory that the walk passes over because it cannot be opened, with the system's
+    // error number. The window passes it over silently; the console warns.
+    virtual void ShowSkippedDirectory(const std::string& /*path*/, int /*error*/) {}
 };
 
 // Installs the front end that the core reports to; nullptr goes back to the default one,

@@ -8,10 +8,14 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <iterator>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -20,27 +24,36 @@ namespace {
 constexpr const char* ConsoleMask = "*.HTM";
 
 constexpr int ExitOk = 0;
-constexpr int ExitErrorReported = 1;
+constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
-constexpr int ExitInterrupted = 130;
+constexpr int ExitBySignal = 128; // plus the signal's number
 
 constexpr const char* UsageText =
     "Usage: sarnaby --console [DIRECTORY | ALL | /S]...\n"
+    "   or: sarnaby [DIRECTORY | ALL | /S]...   (with the window)\n"
     "Writes the index page _dir.htm into every directory of each DIRECTORY (ALL: of every\n"
     "selected drive), without windows. At most 10 parameters; /S is accepted and ignored.\n"
-    "The settings are read and never written.\n"
+    "The settings are read and never written. A DIRECTORY that begins with '-' is given as\n"
+    "./-name, or after --.\n"
     "\n"
     "  --console   run the batch without windows\n"
     "  --help      show this help and end\n"
     "  --version   show the version and end\n"
     "\n"
-    "Exit status: 0 no error report, 1 an error report was shown, 2 usage error,\n"
-    "130 interrupted (Ctrl-C).\n";
+    "Exit status: 0 all done; 1 an error report was shown, a directory does not exist or\n"
+    "cannot be entered, a sub-directory cannot be opened, or standard output cannot be\n"
+    "written; 2 usage error; 128 + the signal when stopped by Ctrl-C (130), SIGTERM (143)\n"
+    "or SIGHUP (129).\n";
 
-volatile std::sig_atomic_t Interrupted = 0;
+// The signals that stop the walk as the Stop command does; 0 until one came.
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t StoppedBySignal = 0;
 
-extern "C" void OnInterrupt(int) {
-    Interrupted = 1;
+// The reason of the first failed write to standard output.
+int OutputError = 0;
+
+extern "C" void OnStopSignal(int Number) {
+    StoppedBySignal = Number;
 }
 
 // One line for the terminal: line breaks become blanks, and other control characters, which
@@ -72,9 +85,10 @@ class ConsoleFrontEnd final : public FrontEnd {
     ConsoleFrontEnd(const ConsoleFrontEnd&) = delete;
     ConsoleFrontEnd& operator=(const ConsoleFrontEnd&) = delete;
 
-    // Ctrl-C acts as "Stop" and ends the batch after the walk that is running.
+    // Ctrl-C (or SIGTERM, SIGHUP) acts as "Stop" and ends the batch after the walk that is
+    // running; the index page being written is finished, so no temporary file is left.
     void RunPendingMessages() override {
-        if (Interrupted) {
+        if (StoppedBySignal != 0) {
             CancelBatch();
         }
     }
@@ -93,21 +107,36 @@ class ConsoleFrontEnd final : public FrontEnd {
                     const RunCounts& counts) override {
         ClearStatus();
         std::printf("%s%s\n", GetMsg(Msg::ResultHeading).c_str(), OneLine(directory).c_str());
+        // Only a directory that does not exist or cannot be entered has a message.
         if (!message.empty()) {
             std::printf("%s\n", OneLine(message).c_str());
+            failed_ = true;
         }
         std::printf("%s%d %s%d %s%d\n", GetMsg(Msg::NewCount).c_str(), counts.New,
                     GetMsg(Msg::ChangedCount).c_str(), counts.Changed,
                     GetMsg(Msg::DeletedCount).c_str(), counts.Deleted);
-        std::fflush(stdout);
+        if (std::fflush(stdout) != 0 && OutputError == 0) {
+            OutputError = errno;
+        }
     }
     void ShowErrorReport(const std::string& caption, const std::string& body) override {
         ClearStatus();
         std::fprintf(stderr, "%s: %s\n", OneLine(caption).c_str(), OneLine(body).c_str());
-        errorShown_ = true;
+        failed_ = true;
+    }
+    // As find does: one warning, the walk goes on, and the status tells. A directory that is
+    // gone since it was listed is passed over as if it had not been listed.
+    void ShowSkippedDirectory(const std::string& path, int error) override {
+        if (error == ENOENT) {
+            return;
+        }
+        ClearStatus();
+        std::fprintf(stderr, "sarnaby: cannot open %s: %s\n", OneLine(path).c_str(),
+                     std::strerror(error));
+        failed_ = true;
     }
 
-    bool ErrorShown() const { return errorShown_; }
+    bool Failed() const { return failed_; }
 
   private:
     // The found count and the directory, whose start is cut off to fit the terminal's width;
@@ -156,7 +185,7 @@ class ConsoleFrontEnd final : public FrontEnd {
 
     bool statusLine_;
     bool statusShown_ = false;
-    bool errorShown_ = false;
+    bool failed_ = false;
     std::string path_;
     int count_ = 0;
     std::chrono::steady_clock::time_point lastDraw_{};
@@ -170,22 +199,41 @@ struct ConsoleArgs {
     std::string UsageError;
 };
 
-// Options begin with "--" and may stand anywhere before a "--"; everything else is a
-// batch parameter.
+// Every option: a new one is one more line here.
+struct OptionSpec {
+    std::string_view Name;
+    void (*Apply)(ConsoleArgs& Parsed);
+};
+constexpr OptionSpec Options[] = {
+    {"--console", [](ConsoleArgs& parsed) { parsed.Console = true; }},
+    {"--help", [](ConsoleArgs& parsed) { parsed.Help = true; }},
+    {"--version", [](ConsoleArgs& parsed) { parsed.Version = true; }},
+};
+
+constexpr std::string_view EndOfOptions = "--";
+
+bool IsOption(std::string_view Arg) {
+    return Arg.starts_with('-') && Arg != EndOfOptions;
+}
+
+// Options begin with '-' and may stand anywhere before a "--"; everything else is a batch
+// parameter.
 ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
     ConsoleArgs parsed;
     bool optionsEnded = false;
     for (const std::string& arg : Args) {
-        if (optionsEnded || arg.rfind("--", 0) != 0) {
+        if (optionsEnded || !arg.starts_with('-')) {
             parsed.Params.push_back(arg);
-        } else if (arg == "--") {
+            continue;
+        }
+        if (arg == EndOfOptions) {
             optionsEnded = true;
-        } else if (arg == "--console") {
-            parsed.Console = true;
-        } else if (arg == "--help") {
-            parsed.Help = true;
-        } else if (arg == "--version") {
-            parsed.Version = true;
+            continue;
+        }
+        const auto* option = std::find_if(std::begin(Options), std::end(Options),
+                                          [&](const OptionSpec& spec) { return spec.Name == arg; });
+        if (option != std::end(Options)) {
+            option->Apply(parsed);
         } else if (parsed.UsageError.empty()) {
             parsed.UsageError = "unknown option " + arg;
         }
@@ -200,28 +248,47 @@ ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
     return parsed;
 }
 
-class InterruptHandler {
+class StopSignalHandlers {
   public:
-    // A second Ctrl-C ends the program at once.
-    InterruptHandler() {
-        Interrupted = 0;
+    // A second signal of the same kind ends the program at once.
+    StopSignalHandlers() {
+        StoppedBySignal = 0;
         struct sigaction action {};
-        action.sa_handler = OnInterrupt;
+        action.sa_handler = OnStopSignal;
         action.sa_flags = SA_RESTART | SA_RESETHAND;
         sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &previous_);
+        for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
+            ::sigaction(StopSignals[i], &action, &previous_[i]);
+        }
     }
-    ~InterruptHandler() { ::sigaction(SIGINT, &previous_, nullptr); }
-    InterruptHandler(const InterruptHandler&) = delete;
-    InterruptHandler& operator=(const InterruptHandler&) = delete;
+    ~StopSignalHandlers() {
+        for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
+            ::sigaction(StopSignals[i], &previous_[i], nullptr);
+        }
+    }
+    StopSignalHandlers(const StopSignalHandlers&) = delete;
+    StopSignalHandlers& operator=(const StopSignalHandlers&) = delete;
 
   private:
-    struct sigaction previous_ {};
+    struct sigaction previous_[std::size(StopSignals)]{};
 };
+
+// Standard output can fail (a full disk, /dev/full): then the status is 1 with a message.
+int WithOutputChecked(int Status) {
+    if (std::fflush(stdout) != 0 && OutputError == 0) {
+        OutputError = errno;
+    }
+    if (std::ferror(stdout) == 0) {
+        return Status;
+    }
+    const int error = OutputError != 0 ? OutputError : EIO;
+    std::fprintf(stderr, "sarnaby: cannot write to standard output: %s\n", std::strerror(error));
+    return Status == ExitOk ? ExitFailed : Status;
+}
 
 int RunBatchOnConsole(const std::vector<std::string>& Params) {
     InitMessages();
-    InterruptHandler interruptHandler;
+    StopSignalHandlers stopSignalHandlers;
     ConsoleFrontEnd frontEnd(::isatty(STDERR_FILENO) == 1);
     ReadStartupSettings();
     bool paramsRead = false;
@@ -233,33 +300,39 @@ int RunBatchOnConsole(const std::vector<std::string>& Params) {
     if (paramsRead) {
         RunBatch(ConsoleMask);
     }
-    if (Interrupted) {
-        return ExitInterrupted;
+    if (StoppedBySignal != 0) {
+        return ExitBySignal + StoppedBySignal;
     }
-    return frontEnd.ErrorShown() ? ExitErrorReported : ExitOk;
+    return frontEnd.Failed() ? ExitFailed : ExitOk;
+}
+
+int RunParsedConsole(const ConsoleArgs& Parsed) {
+    if (!Parsed.UsageError.empty()) {
+        std::fprintf(stderr, "sarnaby: %s\n%s", OneLine(Parsed.UsageError).c_str(), UsageText);
+        return ExitUsage;
+    }
+    if (Parsed.Help) {
+        std::fputs(UsageText, stdout);
+        return ExitOk;
+    }
+    if (Parsed.Version) {
+        std::printf("Sarnaby %s\n", ProgramVersion);
+        return ExitOk;
+    }
+    return RunBatchOnConsole(Parsed.Params);
 }
 
 } // namespace
 
 bool WantsConsole(const std::vector<std::string>& Args) {
-    return std::any_of(Args.begin(), Args.end(), [](const std::string& arg) {
-        return arg == "--console" || arg == "--help" || arg == "--version";
-    });
+    const auto end = std::find(Args.begin(), Args.end(), EndOfOptions);
+    return std::any_of(Args.begin(), end, IsOption);
+}
+
+std::vector<std::string> WindowParams(const std::vector<std::string>& Args) {
+    return ParseArgs(Args).Params;
 }
 
 int RunConsole(const std::vector<std::string>& Args) {
-    const ConsoleArgs parsed = ParseArgs(Args);
-    if (!parsed.UsageError.empty()) {
-        std::fprintf(stderr, "sarnaby: %s\n%s", OneLine(parsed.UsageError).c_str(), UsageText);
-        return ExitUsage;
-    }
-    if (parsed.Help) {
-        std::fputs(UsageText, stdout);
-        return ExitOk;
-    }
-    if (parsed.Version) {
-        std::printf("Sarnaby %s\n", ProgramVersion);
-        return ExitOk;
-    }
-    return RunBatchOnConsole(parsed.Params);
+    return WithOutputChecked(RunParsedConsole(ParseArgs(Args)));
 }

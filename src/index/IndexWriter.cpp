@@ -12,7 +12,9 @@
 #include "platform/LocaleFormat.h"
 #include "platform/ProgramDir.h"
 
+#include <cerrno>
 #include <exception>
+#include <new>
 #include <sys/stat.h>
 
 namespace {
@@ -76,12 +78,14 @@ void DeleteOldIndex(const std::string& IndexPath) {
 
 // Writes the index page of Dir and records it as pending for its ancestor. False on any
 // failure, a file of that name that the program did not write among them: that is the user's.
-bool WriteIndexPage(const std::string& Dir, const std::string& IndexPath) {
+// Error receives the system's error number of the failure, or 0 when there is none.
+bool WriteIndexPage(const std::string& Dir, const std::string& IndexPath, int& Error) {
+    Error = 0;
     const bool exists = PathExists(IndexPath);
     if (exists && !IsGeneratedIndexPage(IndexPath)) {
+        Error = EEXIST;
         return false;
     }
-    exists ? CountChangedIndex() : CountNewIndex();
     const std::string title = IndexTitleOf(Dir);
     const std::string pictureDir = ProgramDirectory();
     std::string page;
@@ -91,8 +95,10 @@ bool WriteIndexPage(const std::string& Dir, const std::string& IndexPath) {
     rows += AppendPageRows(page, pictureDir);
     AppendPageFoot(page, rows);
     if (!WriteFileAtomically(IndexPath, page)) {
+        Error = errno;
         return false;
     }
+    exists ? CountChangedIndex() : CountNewIndex(); // only a page really written counts
     std::string sizeText;
     std::string dateText;
     DescribeWrittenPage(IndexPath, sizeText, dateText);
@@ -108,14 +114,17 @@ bool WriteDirIndex(const std::string& Dir, int Depth) {
         ClearIndexEntries();
         return true;
     }
+    int error = 0;
     try {
-        if (WriteIndexPage(Dir, indexPath)) {
+        if (WriteIndexPage(Dir, indexPath, error)) {
             ClearIndexEntries();
             return true;
         }
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
     } catch (const std::exception&) {
         // reported below like every other failure
     }
-    ShowError(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError));
+    ShowPathError(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError), indexPath, error);
     return false;
 }

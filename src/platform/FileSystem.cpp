@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,25 +20,168 @@ int RealOpen(const char* path, int flags, mode_t mode) {
     return ::open(path, flags, mode);
 }
 
-const FileSystemCalls RealCalls = {RealOpen, ::read, ::write, ::close, ::rename, ::unlink, ::fsync};
-FileSystemCalls Calls = RealCalls;
-
-// A hidden name beside the target, so a walk of the same directory never lists it.
-std::string TemporaryName(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    return JoinPath(ParentPath(path), "." + LastPathPart(path) + "." + std::to_string(::getpid()) +
-                                          "." + std::to_string(counter.fetch_add(1)) + ".tmp");
+int RealOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
+    return ::openat(dirFd, path, flags, mode);
 }
 
-int CreateTemporary(const std::string& path, std::string& tempPath) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = TemporaryName(path);
-        const int fd = Fs().Open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+const FileSystemCalls RealCalls = {RealOpen, ::read,     ::write,  ::close,    ::rename,  ::unlink,
+                                   ::fsync,  RealOpenAt, ::linkat, ::renameat, ::unlinkat};
+FileSystemCalls Calls = RealCalls;
+
+constexpr std::string_view TemporarySuffix = ".tmp";
+constexpr int MaxNameAttempts = 100;
+
+const std::string& HostName() {
+    static const std::string name = [] {
+        char buffer[256] = {};
+        if (::gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == '\0') {
+            return std::string("localhost");
+        }
+        return std::string(buffer);
+    }();
+    return name;
+}
+
+// A hidden name beside the target, so a walk of the same directory never lists it:
+// ".<name>.<host>.<pid>.<n>.tmp". Host and process tell a later run whether it is stale.
+std::string TemporaryName(const std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    return JoinPath(ParentPath(name),
+                    "." + LastPathPart(name) + "." + HostName() + "." + std::to_string(::getpid()) +
+                        "." + std::to_string(counter.fetch_add(1)) + std::string(TemporarySuffix));
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id in a temporary name of this host's making; 0 for any other name.
+pid_t OwnTemporaryNamePid(std::string_view name) {
+    if (!name.starts_with('.') || !name.ends_with(TemporarySuffix)) {
+        return 0;
+    }
+    name.remove_suffix(TemporarySuffix.size());
+    const std::size_t counterDot = name.rfind('.');
+    if (counterDot == std::string_view::npos || !AllDigits(name.substr(counterDot + 1))) {
+        return 0;
+    }
+    name = name.substr(0, counterDot);
+    const std::size_t pidDot = name.rfind('.');
+    const std::string_view pid =
+        pidDot == std::string_view::npos ? std::string_view{} : name.substr(pidDot + 1);
+    if (!AllDigits(pid) || pid.size() > 9) {
+        return 0;
+    }
+    name = name.substr(0, pidDot);
+    const std::string hostPart = "." + HostName();
+    if (name.size() < hostPart.size() + 2 || !name.ends_with(hostPart)) {
+        return 0;
+    }
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+bool IsProcessRunning(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// The path calls for a path relative to the working directory, so tests that replace them
+// reach the path-based writes as well.
+int RenameIn(int dirFd, const std::string& from, const std::string& to) {
+    return dirFd == AT_FDCWD ? Fs().Rename(from.c_str(), to.c_str())
+                             : Fs().RenameAt(dirFd, from.c_str(), dirFd, to.c_str());
+}
+
+void UnlinkKeepingErrno(int dirFd, const std::string& name) {
+    const int error = errno;
+    dirFd == AT_FDCWD ? Fs().Unlink(name.c_str()) : Fs().UnlinkAt(dirFd, name.c_str(), 0);
+    errno = error;
+}
+
+int CreateNamedTemporary(int dirFd, const std::string& name, std::string& tempName) {
+    for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
+        tempName = TemporaryName(name);
+        const int fd =
+            Fs().OpenAt(dirFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
+            if (fd < 0) {
+                tempName.clear();
+            }
             return fd;
         }
     }
+    tempName.clear();
     return -1;
+}
+
+// Gives the unnamed file fd its temporary name in the directory; tempName is set on success.
+bool LinkUnnamedTemporary(int fd, int dirFd, const std::string& name, std::string& tempName) {
+    const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
+        const std::string candidate = TemporaryName(name);
+        int linked =
+            Fs().LinkAt(AT_FDCWD, procPath.c_str(), dirFd, candidate.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT) { // no /proc mounted
+            linked = Fs().LinkAt(fd, "", dirFd, candidate.c_str(), AT_EMPTY_PATH);
+        }
+        if (linked == 0) {
+            tempName = candidate;
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// The mode of the page it replaces, and its owner and group where the program may give them.
+void KeepAttributes(int fd, const std::optional<struct stat>& old) {
+    if (!old) {
+        return;
+    }
+    if (::geteuid() == 0) {
+        [[maybe_unused]] const int owned = ::fchown(fd, old->st_uid, old->st_gid);
+    }
+    ::fchmod(fd, old->st_mode & 07777);
+}
+
+std::optional<struct stat> ExistingFileInfo(int dirFd, const std::string& name) {
+    struct stat info {};
+    if (::fstatat(dirFd, name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode)) {
+        return info;
+    }
+    return std::nullopt;
+}
+
+// The one atomic write: name is a path (dirFd AT_FDCWD) or a name in the directory dirFd.
+bool WriteAtomically(int dirFd, const std::string& name, std::string_view content, bool sync) {
+    const std::optional<struct stat> old = ExistingFileInfo(dirFd, name);
+    std::string tempName;
+    int fd = Fs().OpenAt(dirFd, ParentPath(name).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const bool unnamed = fd >= 0;
+    if (!unnamed) { // a file system without unnamed files (NFS, CIFS)
+        fd = CreateNamedTemporary(dirFd, name, tempName);
+        if (fd < 0) {
+            return false;
+        }
+    }
+    bool ok = WriteAll(fd, content) && (!sync || Fs().Fsync(fd) == 0);
+    KeepAttributes(fd, old);
+    ok = ok && (!unnamed || LinkUnnamedTemporary(fd, dirFd, name, tempName));
+    ok = (Fs().Close(fd) == 0) && ok;
+    ok = ok && RenameIn(dirFd, tempName, name) == 0;
+    if (!ok && !tempName.empty()) {
+        UnlinkKeepingErrno(dirFd, tempName);
+    }
+    return ok;
+}
+
+bool IsStaleTemporaryFile(int dirFd, const char* name) {
+    const pid_t pid = OwnTemporaryNamePid(name);
+    struct stat info {};
+    return pid > 0 && !IsProcessRunning(pid) &&
+           ::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace
@@ -63,21 +209,37 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content, bool sync) {
-    std::string tempPath;
-    const int fd = CreateTemporary(path, tempPath);
-    if (fd < 0) {
-        return false;
+    return WriteAtomically(AT_FDCWD, path, content, sync);
+}
+
+bool WriteFileAtomicallyAt(int dirFd, const std::string& name, std::string_view content,
+                           bool sync) {
+    return WriteAtomically(dirFd, name, content, sync);
+}
+
+void RemoveStaleTemporaryFiles(const std::string& Dir) {
+    const int dirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        RemoveStaleTemporaryFilesAt(dirFd);
+        ::close(dirFd);
     }
-    bool ok = WriteAll(fd, content);
-    if (ok && sync) {
-        ok = Fs().Fsync(fd) == 0;
+}
+
+void RemoveStaleTemporaryFilesAt(int dirFd) {
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (dir == nullptr) {
+        if (listFd >= 0) {
+            ::close(listFd);
+        }
+        return;
     }
-    ok = (Fs().Close(fd) == 0) && ok;
-    ok = ok && Fs().Rename(tempPath.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        Fs().Unlink(tempPath.c_str());
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsStaleTemporaryFile(dirFd, entry->d_name)) {
+            Fs().UnlinkAt(dirFd, entry->d_name, 0);
+        }
     }
-    return ok;
+    ::closedir(dir);
 }
 
 bool ReadFileInto(const std::string& path, std::string& buffer, std::size_t& length,
@@ -89,7 +251,11 @@ bool ReadFileInto(const std::string& path, std::string& buffer, std::size_t& len
         return false;
     }
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool looked = ::fstat(fd, &info) == 0;
+    bool ok = looked && S_ISREG(info.st_mode);
+    if (looked && !ok) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL; // the reason a report gives
+    }
     try {
         while (ok) {
             if (buffer.size() - length < ChunkSize) {

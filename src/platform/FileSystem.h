@@ -16,6 +16,11 @@ struct FileSystemCalls {
     int (*Rename)(const char* from, const char* to);
     int (*Unlink)(const char* path);
     int (*Fsync)(int fd);
+    // The directory-relative calls of the atomic write.
+    int (*OpenAt)(int dirFd, const char* path, int flags, mode_t mode);
+    int (*LinkAt)(int fromDirFd, const char* from, int toDirFd, const char* to, int flags);
+    int (*RenameAt)(int fromDirFd, const char* from, int toDirFd, const char* to);
+    int (*UnlinkAt)(int dirFd, const char* path, int flags);
 };
 
 // The calls in use. Tests may replace entries; RestoreFileSystemCalls puts the real ones back.
@@ -25,10 +30,22 @@ void RestoreFileSystemCalls();
 // Writes all of data to fd, going on after short writes and interrupts.
 bool WriteAll(int fd, std::string_view data);
 
-// Replaces the file at path with content so that no reader ever sees a cut file: a temporary
-// file in the same directory is written, closed (and with sync, flushed to the disk) and
-// renamed over path. On failure the temporary file is removed and path is left as it was.
+// Replaces the file at path with content so that no reader ever sees a cut file: an unnamed
+// temporary file in the same directory (a named one where the file system has none) is written,
+// with sync flushed to the disk, given the old file's mode (and, when running as root, its owner
+// and group), linked under a hidden temporary name and renamed over path. The temporary name
+// carries the host name and the process id, so a later walk can tell a stale one
+// (RemoveStaleTemporaryFiles). On failure no temporary file is left and path is as it was.
 bool WriteFileAtomically(const std::string& path, std::string_view content, bool sync = false);
+// The same for the file Name in the directory open as dirFd, for paths too long to name whole.
+bool WriteFileAtomicallyAt(int dirFd, const std::string& name, std::string_view content,
+                           bool sync = false);
+
+// Removes, from the directory Dir (or open as dirFd), the temporary files of the atomic write
+// that this host's processes left and that no running process owns any more (a run killed
+// during a write). Temporary files of other hosts on a shared drive are left alone.
+void RemoveStaleTemporaryFiles(const std::string& Dir);
+void RemoveStaleTemporaryFilesAt(int dirFd);
 
 // Reads the regular file at path from its start into buffer, one chunk after the other, until
 // the end of the file or until Enough, given the bytes of each chunk, says that what was read

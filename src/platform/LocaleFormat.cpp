@@ -1,5 +1,6 @@
 #include "platform/LocaleFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -35,9 +36,24 @@ void CivilFromDays(int64_t days, std::tm& out) {
 
 const int64_t DayNumberZero = DaysFromCivil(1899, 12, 30);
 
+// The dates shown are those of the years 1 to 9999; a file time outside them (possible on
+// some file systems) is shown as the nearest of them, and never reaches the calendar fields,
+// whose year would overflow.
+const double FirstDayNumber = static_cast<double>(DaysFromCivil(1, 1, 1) - DayNumberZero);
+const double LastDayNumber =
+    static_cast<double>(DaysFromCivil(9999, 12, 31) - DayNumberZero) + 86398.0 / SecondsPerDay;
+// A day either side, for the offset of any time zone.
+const std::time_t FirstSafeTime = (DaysFromCivil(1, 1, 1) - 1) * SecondsPerDay;
+const std::time_t LastSafeTime = (DaysFromCivil(9999, 12, 31) + 2) * SecondsPerDay;
+
+double ClampedDay(double day) {
+    return std::clamp(day, FirstDayNumber, LastDayNumber);
+}
+
 // The local calendar fields of a day number, the week day and year day included, so that
 // every strftime conversion of the locale has what it needs.
 std::tm LocalFields(double day) {
+    day = ClampedDay(day);
     auto whole = static_cast<int64_t>(std::floor(day));
     auto seconds = static_cast<int64_t>(
         std::llround((day - static_cast<double>(whole)) * static_cast<double>(SecondsPerDay)));
@@ -66,13 +82,19 @@ std::string Format(const char* pattern, const std::tm& fields) {
 } // namespace
 
 double DayNumberFromTime(std::time_t Time) {
+    if (Time < FirstSafeTime) {
+        return FirstDayNumber;
+    }
+    if (Time > LastSafeTime) {
+        return LastDayNumber;
+    }
     Time -= ((Time % 2) + 2) % 2;
     std::tm local{};
     localtime_r(&Time, &local);
     const int64_t days = DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     const int64_t seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-    return static_cast<double>(days - DayNumberZero) +
-           static_cast<double>(seconds) / static_cast<double>(SecondsPerDay);
+    return ClampedDay(static_cast<double>(days - DayNumberZero) +
+                      static_cast<double>(seconds) / static_cast<double>(SecondsPerDay));
 }
 
 double NowDayNumber() {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -36,6 +37,14 @@ int ResultOfExit(int status) {
     }
 }
 
+// Why an opener that ended did not hand the file over.
+std::string EndText(int status) {
+    if (WIFEXITED(status)) {
+        return "exit status " + std::to_string(WEXITSTATUS(status));
+    }
+    return "ended by signal " + std::to_string(WTERMSIG(status));
+}
+
 // The opener keeps running (it waits for the browser it started): reap it whenever it ends,
 // so it never stays behind as a zombie.
 void ReapInBackground(pid_t pid) {
@@ -48,27 +57,34 @@ void ReapInBackground(pid_t pid) {
 } // namespace
 
 int ShellOpen(const std::string& Path, std::chrono::milliseconds HandOverAfter,
-              const std::function<void()>& WhileWaiting) {
+              const std::function<void()>& WhileWaiting, std::string* Failure) {
     std::string opener = OpenerProgram();
     std::string operand = AsOperand(Path);
+    const auto failed = [&](int result, const std::string& why) {
+        if (Failure != nullptr) {
+            *Failure = result == ShellOpenHandedOver ? "" : opener + " " + operand + ": " + why;
+        }
+        return result;
+    };
     char* argv[] = {opener.data(), operand.data(), nullptr};
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        return ShellOpenNoAssociation;
+    if (const int error = ::posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv, environ);
+        error != 0) {
+        return failed(ShellOpenNoAssociation, std::strerror(error));
     }
     const auto deadline = std::chrono::steady_clock::now() + HandOverAfter;
     for (;;) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) {
-            return ResultOfExit(status);
+            return failed(ResultOfExit(status), EndText(status));
         }
         if (done < 0 && errno != EINTR) {
-            return ShellOpenFailed;
+            return failed(ShellOpenFailed, std::strerror(errno));
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             ReapInBackground(pid);
-            return ShellOpenHandedOver;
+            return failed(ShellOpenHandedOver, "");
         }
         if (WhileWaiting) {
             WhileWaiting();

@@ -15,7 +15,8 @@ constexpr int ShellOpenFailed = 32;        // any other failure
 // Runs the opener with Path as its one argument (an argument vector, never a shell) and waits
 // for it, calling WhileWaiting (when given) between its looks so a window can repaint. An
 // opener still running after HandOverAfter has taken the file over; it is reaped in the
-// background when it ends.
+// background when it ends. Failure (when given) receives the command and why it failed
+// ("xdg-open /web/_dir.htm: exit status 4"), or the empty text when it was handed over.
 int ShellOpen(const std::string& Path,
               std::chrono::milliseconds HandOverAfter = std::chrono::seconds(10),
-              const std::function<void()>& WhileWaiting = {});
+              const std::function<void()>& WhileWaiting = {}, std::string* Failure = nullptr);

@@ -16,8 +16,9 @@
 
 namespace {
 
-// Slots 1 to 10 (slot 0 unused); an empty slot ends the list.
+// Slots 1 to 10 (slot 0 unused), of which the first ParamCount are given.
 std::array<std::string, MaxCmdParams + 1> Params;
+int ParamCount = 0;
 bool Cancelled = false;
 
 bool IsParameter(const std::string& Param, std::string_view Word) {
@@ -49,7 +50,7 @@ void RunScope(const ScopeChoice& Choice) {
     }
 }
 
-void RunBatchParameter(const std::string& Param) {
+void SearchBatchParameter(const std::string& Param) {
     if (IsParameter(Param, "ALL")) {
         ScanAllDrives();
         return;
@@ -65,6 +66,18 @@ void RunBatchParameter(const std::string& Param) {
     ShowResult();
 }
 
+// A top directory that cannot be entered is this parameter's failure alone: it is reported
+// with its reason and shown as an invalid directory, and the batch goes on.
+void RunBatchParameter(const std::string& Param) {
+    try {
+        SearchBatchParameter(Param);
+    } catch (const ScopeFailure& failure) {
+        ShowPathError(ErrorCode::Batch, GetMsg(Msg::Error), failure.Path, failure.Error);
+        SetResultDirectory(failure.Path, GetMsg(Msg::InvalidDirectory));
+        ShowResult();
+    }
+}
+
 } // namespace
 
 const std::string& CmdParam(int Slot) {
@@ -73,13 +86,19 @@ const std::string& CmdParam(int Slot) {
 
 bool ReadCommandLine(const std::vector<std::string>& Given) {
     Params.fill({});
+    ParamCount = 0;
     for (std::size_t i = 0; i < Given.size(); ++i) {
         if (i >= MaxCmdParams) {
             throw std::length_error("more than ten command-line parameters");
         }
         Params[i + 1] = Given[i];
+        ++ParamCount;
     }
     return !Given.empty();
+}
+
+int CmdParamCount() {
+    return ParamCount;
 }
 
 bool BatchCancelled() {
@@ -102,6 +121,7 @@ void ResetRunState() {
     ResetPrevEntries();
     SetFileMask("*.HTM");
     Params.fill({});
+    ParamCount = 0;
     Cancelled = false;
 }
 
@@ -114,6 +134,9 @@ void RunSearch(const ScopeChoice& Choice, const std::string& Mask) {
         SetFileMask(Mask);
         RunScope(Choice);
         CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
+    } catch (const ScopeFailure& failure) {
+        CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
+        ShowPathError(ErrorCode::Search, GetMsg(Msg::Error), failure.Path, failure.Error);
     } catch (const std::exception&) {
         CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
         ShowError(ErrorCode::Search, GetMsg(Msg::Error));
@@ -126,7 +149,7 @@ bool RunBatch(const std::string& Mask) {
         SetFileMask(Mask);
         bool closeAtEnd = true;
         Cancelled = false;
-        for (int slot = 1; slot <= MaxCmdParams && !CmdParam(slot).empty(); ++slot) {
+        for (int slot = 1; slot <= CmdParamCount(); ++slot) {
             // A cancel that came after the last look of the previous walk is seen here.
             CurrentFrontEnd().RunPendingMessages();
             if (Cancelled) {

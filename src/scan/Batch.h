@@ -13,8 +13,10 @@ constexpr int MaxCmdParams = 10;
 // Fills the parameter slots 1 to 10; true when there is at least one. Throws
 // std::length_error for an eleventh parameter.
 bool ReadCommandLine(const std::vector<std::string>& Params);
-// Slot 1 to 10; an empty slot ends the list.
+// Slot 1 to 10. A parameter given as the empty text is a directory that does not exist.
 const std::string& CmdParam(int Slot);
+// The number of parameters given.
+int CmdParamCount();
 
 // Ends the batch run after the walk that is running, as the Stop command ends that walk
 // (Ctrl-C in the console, the window closed during a batch): no further parameter is

@@ -13,6 +13,9 @@
 #include "settings/BrowserCaches.h"
 #include "settings/Settings.h"
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int FirstDrivePos = 1;
@@ -64,6 +67,18 @@ void ScanFolderCache(const std::string& CachePath) {
     }
 }
 
+// With the path and the reason, unless the cache field says that no cache was found.
+void ReportInvalidCacheDirectory(const std::string& CachePath) {
+    if (CachePath.empty() || CachePath == GetMsg(Msg::CacheNotFound)) {
+        ShowError(ErrorCode::InvalidCacheDir, GetMsg(Msg::InvalidDirectory));
+        return;
+    }
+    struct stat info {};
+    const int error = ::stat(CachePath.c_str(), &info) == 0 ? ENOTDIR : errno;
+    ShowPathError(ErrorCode::InvalidCacheDir, GetMsg(Msg::InvalidDirectory) + " ", CachePath,
+                  error);
+}
+
 } // namespace
 
 std::string FirstSelectedDriveRoot() {
@@ -93,8 +108,9 @@ void EnterTopDir(const std::string& Dir) {
     // As the system reports it: taken from the working directory, as the scopes checked it (not
     // from SearchDir(), the previous walk's), with links and ".." resolved, so that SearchDir() and
     // the drive the walk is on are those of the directory really entered.
+    errno = 0;
     if (!EnterDir(CanonicalPath(Dir))) {
-        throw ScopeFailure("cannot enter the directory " + Dir);
+        throw ScopeFailure(Dir, errno);
     }
 }
 
@@ -122,7 +138,7 @@ void ScanCurrentDirectory(const std::string& Dir) {
 
 void ScanCache(int Choice, const std::string& CachePath) {
     if (!IsExistingDirectory(CachePath)) {
-        ShowError(ErrorCode::InvalidCacheDir, GetMsg(Msg::InvalidDirectory));
+        ReportInvalidCacheDirectory(CachePath);
         return;
     }
     if (Choice == IECache) {

@@ -4,9 +4,13 @@
 #include <stdexcept>
 #include <string>
 
-// A top directory that cannot be entered: the failure reaches the search command.
+// A top directory that cannot be entered: the failure reaches the search command, with the
+// directory and the system's error number (0 when there is none).
 struct ScopeFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    ScopeFailure(const std::string& Dir, int SystemError)
+        : std::runtime_error("cannot enter the directory " + Dir), Path(Dir), Error(SystemError) {}
+    std::string Path;
+    int Error;
 };
 
 enum class SearchScope { AllDrives = 1, CurrentDrive = 2, CurrentDirectory = 3, BrowserCache = 4 };

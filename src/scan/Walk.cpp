@@ -5,6 +5,7 @@
 #include "index/EntryTable.h"
 #include "index/IndexWriter.h"
 #include "page/PageReader.h"
+#include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
 #include "scan/WalkCursor.h"
 
@@ -85,10 +86,12 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
     if (!EnterDir(Dir)) {
         return result;
     }
+    RemoveStaleTemporaryFiles(SearchDir()); // left by a run that was killed while writing
     const std::vector<std::string>& subDirs = ListSubDirs();
     for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive(); ++entry) {
         DescendDir();
         if (!EnterDir(*entry)) {
+            CurrentFrontEnd().ShowSkippedDirectory(JoinPath(SearchDir(), *entry), errno);
             AscendDir();
             continue;
         }

@@ -40,12 +40,13 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
     std::size_t starPattern = std::string_view::npos;
     std::size_t starName = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || UpperAZ(pattern[p]) == UpperAZ(name[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
+        if (p < pattern.size() && pattern[p] == '*') {
             starPattern = p++;
             starName = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || UpperAZ(pattern[p]) == UpperAZ(name[n]))) {
+            ++p;
+            ++n;
         } else if (starPattern != std::string_view::npos) {
             p = starPattern + 1;
             n = ++starName;

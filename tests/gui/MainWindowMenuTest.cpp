@@ -122,7 +122,10 @@ TEST_F(MainWindowMenuTest, HelpThatCannotBeOpenedIsReported) {
     Main().mContent->trigger();
     ASSERT_EQ(modals_.Seen.size(), 1u);
     EXPECT_EQ(modals_.Seen[0].Title, "Error Error starting Browser ");
-    EXPECT_EQ(modals_.Seen[0].Lines, QStringList({"Error 2"}));
+    const std::string help = "file://" + ProgramDirectory() + "/Sarnaby.html#contents";
+    EXPECT_EQ(modals_.Seen[0].Lines,
+              QStringList({QString::fromStdString("Error 2: " + tree_.Path("opener") + " " + help +
+                                                  ": exit status 2")}));
 }
 
 } // namespace

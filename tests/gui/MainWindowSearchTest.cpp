@@ -123,7 +123,9 @@ TEST_F(MainWindowSearchTest, ASelectedDriveThatCannotBeEnteredIsReportedAsFailur
     const std::vector<SeenModal> errors = modals_.SeenNamed("");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].Title, "Error 50");
-    EXPECT_EQ(errors[0].Lines, QStringList({"Error "}));
+    EXPECT_EQ(errors[0].Lines,
+              QStringList({QString::fromStdString("Error " + tree_.Path("missing") +
+                                                  ": No such file or directory")}));
     EXPECT_TRUE(Results().empty());
     EXPECT_EQ(Main().cmdSearchExit->text(), "&End");
 }
@@ -181,13 +183,13 @@ TEST_F(MainWindowSearchTest, StartBrowserHandsTheIndexToTheShellAndReportsItsFai
     struct Case {
         int Exit;
         const char* Title; // empty: nothing is shown
-        const char* Text;
+        const char* Text;  // followed by the command and why it failed
     };
     const Case cases[] = {
         {0, "", ""},
         {3, "Error Error starting Browser  No assoziation to HTM file", "Error "},
-        {2, "Error Error starting Browser ", "Error 2"},
-        {1, "Error Error starting Browser ", "Error 32"},
+        {2, "Error Error starting Browser ", "Error 2: "},
+        {1, "Error Error starting Browser ", "Error 32: "},
     };
     tree_.WriteFile("c/web/_dir.htm", "index");
     for (const Case& c : cases) {
@@ -201,7 +203,10 @@ TEST_F(MainWindowSearchTest, StartBrowserHandsTheIndexToTheShellAndReportsItsFai
         } else {
             ASSERT_EQ(modals_.Seen.size(), 1u) << c.Exit;
             EXPECT_EQ(modals_.Seen[0].Title, c.Title);
-            EXPECT_EQ(modals_.Seen[0].Lines, QStringList({c.Text}));
+            const std::string command = tree_.Path("opener") + " " + web_ + "/_dir.htm";
+            EXPECT_EQ(modals_.Seen[0].Lines,
+                      QStringList({QString::fromStdString(c.Text + command + ": exit status " +
+                                                          std::to_string(c.Exit))}));
         }
     }
 }

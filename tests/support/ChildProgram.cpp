@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -61,11 +62,24 @@ ChildProgram::ChildProgram(std::vector<std::string> Args, const std::vector<std:
 }
 
 void ChildProgram::Interrupt() const {
-    ::kill(pid_, SIGINT);
+    Signal(SIGINT);
+}
+
+void ChildProgram::Signal(int Number) const {
+    ::kill(pid_, Number);
 }
 
 int ChildProgram::Wait() const {
     int status = 0;
     ::waitpid(pid_, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+pid_t EndedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return child;
 }

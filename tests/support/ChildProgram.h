@@ -18,9 +18,14 @@ class ChildProgram {
     ChildProgram& operator=(const ChildProgram&) = delete;
 
     void Interrupt() const;
+    // Sends the signal Number (SIGTERM, SIGKILL, ...).
+    void Signal(int Number) const;
     // Waits for the end: the exit status, or 128 + the signal that ended it.
     int Wait() const;
 
   private:
     pid_t pid_ = -1;
 };
+
+// The id of a process that has ended: no process runs under it (until the system reuses it).
+pid_t EndedProcessId();

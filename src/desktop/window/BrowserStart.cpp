@@ -37,12 +37,15 @@ std::string ScopeIndexPath(const ScopeChoice& Choice) {
 
 void OpenInBrowser(const std::string& Target) {
     // The window keeps painting while the opener starts, but takes no input meanwhile.
-    const int result = ShellOpen(Target, std::chrono::seconds(10), [] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    std::string failure;
+    const int result = ShellOpen(
+        Target, std::chrono::seconds(10),
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, &failure);
+    // Each report says which command failed and why.
     if (result == ShellOpenNoAssociation) {
-        ShowError(GetMsg(Msg::BrowserNoAssociation), GetMsg(Msg::Error));
+        ShowError(GetMsg(Msg::BrowserNoAssociation), GetMsg(Msg::Error) + failure);
     } else if (result <= ShellOpenFailed) {
-        ShowError(GetMsg(Msg::BrowserStartFailed), GetMsg(Msg::Error) + std::to_string(result));
+        ShowError(GetMsg(Msg::BrowserStartFailed),
+                  GetMsg(Msg::Error) + std::to_string(result) + ": " + failure);
     }
 }

@@ -5,6 +5,8 @@
 #include "desktop/window/MainWindow.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 
 void WindowFrontEnd::Attach(MainWindow* Main, ResultDialog* Result) {
@@ -44,10 +46,29 @@ void WindowFrontEnd::ShowResult(const std::string& directory, const std::string&
     main_->ShowCentredDialog(*result_);
 }
 
+namespace {
+
+// A title bar shows only as much of the title as the window is wide: the box is made wide
+// enough for the whole caption, in the bold face most title bars use, and their buttons.
+void WidenForTitle(QMessageBox& box) {
+    constexpr int TitleBarButtons = 120;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width =
+        QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + TitleBarButtons;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
+} // namespace
+
 // A title bar holds one line: a caption of two lines is shown with a blank between them.
 void WindowFrontEnd::ShowErrorReport(const std::string& caption, const std::string& body) {
     QString title = ToQt(caption);
     title.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     QMessageBox box(QMessageBox::Critical, title, ToQt(body), QMessageBox::Ok, main_);
+    WidenForTitle(box);
     box.exec();
 }
