@@ -164,15 +164,20 @@ TEST_F(ConsoleTest, ElevenParametersAreReport51AndNoSearch) {
     EXPECT_FALSE(tree.Exists("web/_dir.htm"));
 }
 
-TEST_F(ConsoleTest, TheThousandAndFirstPageIsReportedAndTheIndexKeepsAThousand) {
-    for (int n = 1000; n <= 2000; ++n) {
-        WritePage("big/p" + std::to_string(n) + ".htm");
+TEST_F(ConsoleTest, TwentyThousandPagesGetOneIndexListingThemAll) {
+    for (int n = 20000; n < 40000; ++n) {
+        tree.WriteFile("big/p" + std::to_string(n) + ".htm",
+                       "<title>T" + std::to_string(59999 - n) + "</title>");
     }
+    WriteSettings("\"Sort\"=dword:00000001\r\n");
     const Finished run = RunConsole({tree.Path("big")});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "Error 20: Error: Index Add " + tree.Path("big/p2000.htm") + "\n");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "");
     EXPECT_EQ(run.Out, ResultLines(tree.Path("big"), "new: 1 changed: 0 deleted: 0"));
-    EXPECT_EQ(ReadIndexRows(IndexOf("big")).Pages.size(), 1000u);
+    const Names pages = ReadIndexRows(IndexOf("big")).Pages;
+    ASSERT_EQ(pages.size(), 20000u);
+    EXPECT_EQ(pages.front(), tree.Path("big/p39999.htm")) << "sorted by title";
+    EXPECT_EQ(pages.back(), tree.Path("big/p20000.htm"));
 }
 
 TEST_F(ConsoleTest, SettingsComeFromTheStoreAndAreNeverWritten) {
@@ -270,7 +275,8 @@ TEST_F(LongPathTest, APageThatCannotBeOpenedEndsTheWalkWithReport1) {
     WritePage("top/a/page.htm");
     const Finished run = RunConsole({tree.Path("top")});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "Error 1: Error: Load " + deep_ + "/" + LongName() + "\n");
+    EXPECT_EQ(run.Err,
+              "Error 1: Error: Load " + deep_ + "/" + LongName() + ": File name too long\n");
     EXPECT_EQ(run.Out, ResultLines(tree.Path("top"), "new: 0 changed: 0 deleted: 0"));
     EXPECT_FALSE(tree.Exists("top/_dir.htm"));
     EXPECT_FALSE(tree.Exists("top/a/_dir.htm"));

@@ -1,6 +1,7 @@
 #include "scan/Walk.h"
 #include "index/EntryTable.h"
 #include "index/RunCounts.h"
+#include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
 #include "scan/Scopes.h"
 #include "scan/WalkCursor.h"
@@ -142,12 +143,42 @@ TEST_F(WalkTest, AnUnreadablePageEndsTheWholeWalkWithOneReport) {
     EXPECT_TRUE(WalkTree(tree.Root()));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 1");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Load " + unreadable);
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Load " + unreadable + ": Permission denied");
     EXPECT_EQ(PagesRead(), (Names{"first.htm", "second.htm"}));
     EXPECT_FALSE(tree.Exists("b/_dir.htm"));
     EXPECT_FALSE(tree.Exists("a/_dir.htm"));
     EXPECT_FALSE(tree.Exists("_dir.htm"));
     EXPECT_EQ(DirDepth(), 0);
+}
+
+std::string VanishingPage;
+int OpenAfterDeleting(const char* path, int flags, mode_t mode) {
+    if (path == VanishingPage) {
+        ::unlink(path);
+    }
+    return ::open(path, flags, mode);
+}
+
+TEST_F(WalkTest, APageGoneWhenItIsOpenedIsPassedOverSilently) {
+    WritePage("a.htm");
+    VanishingPage = WritePage("b.htm");
+    WritePage("c.htm");
+    Fs().Open = OpenAfterDeleting; // deleted between its look-up and its open
+
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    EXPECT_TRUE(frontEnd.Errors.empty());
+    EXPECT_EQ(ReadIndexRows(IndexOf("")).Pages, (Names{tree.Path("a.htm"), tree.Path("c.htm")}));
+    EXPECT_EQ(FoundCount(), 2);
+}
+
+TEST_F(WalkTest, AUsersPageQuotingTheMarkerIsListedAndNeverDeleted) {
+    const std::string quoting =
+        tree.WriteFile("sub/quote.htm", "<p>Our index pages say\r\nCreated by Sarnaby\r\n");
+    WritePage("page.htm");
+
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    EXPECT_TRUE(tree.Exists("sub/quote.htm"));
+    EXPECT_EQ(ReadIndexRows(IndexOf("sub")).Pages, Names{quoting});
 }
 
 TEST_F(WalkTest, APageGoneSinceTheDirectoryWasListedIsPassedOverSilently) {
@@ -187,28 +218,28 @@ TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
     EXPECT_FALSE(tree.Exists("_dir.htm"));
 }
 
-TEST_F(WalkTest, TheRefusedPageOfAFullTableStopsTheDescentButNotTheWayUp) {
+TEST_F(WalkTest, BigDirectoriesAreListedWholeAndTheWalkGoesOn) {
     WritePage("a/page.htm");
-    WritePage("big/inner/page.htm");
     WritePage("z/page.htm");
-    for (int n = 0; n < MaxIndexEntries + 2; ++n) {
-        WritePage("big/p" + std::to_string(1000 + n) + ".htm");
+    for (int n = 0; n < 1001; ++n) {
+        WritePage("big/p" + std::to_string(10000 + n) + ".htm");
+    }
+    WritePage("subs/page.htm");
+    for (int n = 0; n < 1005; ++n) {
+        WritePage("subs/d" + std::to_string(10000 + n) + "/page.htm");
     }
     WritePage("top.htm");
 
     EXPECT_FALSE(WalkTree(tree.Root()));
-    ASSERT_EQ(frontEnd.Errors.size(), 1u) << "one report, the pages after it are passed over";
-    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 20");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Index Add " + tree.Path("big/p2000.htm"));
-    EXPECT_EQ(ReadIndexRows(IndexOf("big")).Pages.size(), 1000u);
-    EXPECT_TRUE(tree.Exists("big/inner/_dir.htm"));
-    EXPECT_TRUE(tree.Exists("z/_dir.htm"));
-    EXPECT_FALSE(tree.Exists("a/_dir.htm")) << "no sibling is entered after the refusal";
+    EXPECT_TRUE(frontEnd.Errors.empty());
+    EXPECT_EQ(ReadIndexRows(IndexOf("big")).Pages.size(), 1001u);
+    EXPECT_EQ(ReadIndexRows(IndexOf("subs")).SubDirs.size(), 1005u);
+    EXPECT_EQ(ReadIndexRows(IndexOf("subs/d10000")).UpRows, 1);
+    EXPECT_TRUE(tree.Exists("a/_dir.htm")) << "the walk goes on past the big directories";
     const IndexRows top = ReadIndexRows(IndexOf(""));
-    EXPECT_EQ(top.SubDirs, (Names{IndexOf("big"), IndexOf("z")}));
+    EXPECT_EQ(top.SubDirs, (Names{IndexOf("a"), IndexOf("big"), IndexOf("subs"), IndexOf("z")}));
     EXPECT_EQ(top.Pages, Names{tree.Path("top.htm")});
-    EXPECT_EQ(DirDepth(), 0);
-    EXPECT_EQ(FoundCount(), MaxIndexEntries + 5) << "the pages passed over count as found";
+    EXPECT_EQ(FoundCount(), 1001 + 1005 + 4);
 }
 
 TEST_F(WalkTest, DepthDecidesWhichDirectoriesWithoutPagesGetAnIndex) {

@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 
 #include <exception>
+#include <limits>
 
 bool UpdateChildIndex(const std::string& ChildPath, const std::string& ParentPath,
                       const std::string& ParentTitle) {
@@ -16,17 +17,13 @@ bool UpdateChildIndex(const std::string& ChildPath, const std::string& ParentPat
             const std::string upRow = UpRow(ParentPath, ParentTitle);
             std::string updated;
             updated.reserve(page.size() + upRow.size() + 2);
-            int lineCount = 0;
-            // One line more than the buffer holds is enough to know the page is too long.
-            CutLines(page, MaxIndexLines + 1, [&](std::string_view line) {
+            CutLines(page, std::numeric_limits<int>::max(), [&](std::string_view line) {
                 updated.append(line).append(CRLF);
-                ++lineCount;
                 if (line.starts_with("<TR><TH>")) {
                     updated.append(upRow).append(CRLF);
-                    ++lineCount;
                 }
             });
-            if (lineCount <= MaxIndexLines && WriteFileAtomically(ChildPath, updated)) {
+            if (WriteFileAtomically(ChildPath, updated)) {
                 return true;
             }
         }

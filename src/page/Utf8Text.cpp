@@ -105,3 +105,18 @@ std::string_view CutToCodePoints(std::string_view Utf8, std::size_t MaxCodePoint
     }
     return Utf8;
 }
+
+std::size_t CutCharacterLength(std::string_view Text) {
+    for (std::size_t length = 1; length <= 3 && length <= Text.size(); ++length) {
+        const std::string_view tail = Text.substr(Text.size() - length);
+        const LeadByteRule rule = RuleOf(static_cast<unsigned char>(tail.front()));
+        if (rule.Length == 0 && IsContinuationByte(static_cast<unsigned char>(tail.front()))) {
+            continue;
+        }
+        const bool secondFits =
+            length < 2 || (static_cast<unsigned char>(tail[1]) >= rule.SecondMin &&
+                           static_cast<unsigned char>(tail[1]) <= rule.SecondMax);
+        return rule.Length > length && secondFits ? length : 0;
+    }
+    return 0;
+}

@@ -22,3 +22,7 @@ bool IsAscii(std::string_view Text);
 // The first MaxCodePoints characters of the UTF-8 text Utf8, or all of it when it is shorter.
 // A cut never falls before a continuation byte, so it never splits a character.
 std::string_view CutToCodePoints(std::string_view Utf8, std::size_t MaxCodePoints);
+
+// How many bytes at Text's end begin a character that is cut short (0 to 3), such as the
+// start of a text cut at a byte count: the character may go on in the bytes that follow.
+std::size_t CutCharacterLength(std::string_view Text);

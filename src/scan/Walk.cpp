@@ -1,6 +1,8 @@
 #include "scan/Walk.h"
 
+#include "base/ErrorReport.h"
 #include "base/FrontEnd.h"
+#include "base/Messages.h"
 #include "base/Paths.h"
 #include "index/EntryTable.h"
 #include "index/IndexWriter.h"
@@ -19,17 +21,6 @@ enum class WalkKind {
     Cache, // ScanCacheDirectory: pages collected for one index; unexpected failures end the scope
 };
 
-// Set when the entry table refused a page; while the table stays full, further pages are
-// passed over without loading them and without one report each (but still counted as found).
-bool TableFullReported = false;
-
-bool EntryTableRefusesPages() {
-    if (IndexEntryCount() < MaxIndexEntries) {
-        TableFullReported = false;
-    }
-    return TableFullReported;
-}
-
 // Size and date of a page file, from its look-up; a file that could not be looked up gets
 // 0 and now.
 void PageSizeAndDate(const struct stat* info, int64_t& size, double& date) {
@@ -44,10 +35,6 @@ void PageSizeAndDate(const struct stat* info, int64_t& size, double& date) {
 
 // Offers one page file to the entry table. False: the page cannot be read, the walk ends.
 bool OfferPage(const std::string& name) {
-    if (EntryTableRefusesPages()) {
-        CountFoundPage();
-        return true;
-    }
     const std::string path = JoinPath(SearchDir(), name);
     // The listing was read on entering the directory; a page deleted since then is passed
     // over as if it had not been listed.
@@ -56,20 +43,23 @@ bool OfferPage(const std::string& name) {
     if (!found && (errno == ENOENT || errno == ENOTDIR)) {
         return true;
     }
-    const int loaded = LoadPage(path);
-    if (loaded == -1) {
+    PageFacts facts;
+    std::string reason;
+    switch (ReadPage(path, facts, reason)) {
+    case PageReadResult::Gone:
+        return true;
+    case PageReadResult::Failed:
+        ShowError(ErrorCode::PageLoad, GetMsg(Msg::LoadError) + path + ": " + reason);
         StopSearch();
         return false;
+    case PageReadResult::Read:
+        break;
     }
-    if (loaded == 0) {
-        std::string title;
-        GetPageTitle(title);
-        const char kind = GetPageType();
+    if (!facts.Generated) {
         int64_t size = 0;
         double date = 0;
         PageSizeAndDate(found ? &info : nullptr, size, date);
-        if (!AddIndexEntry(title, path, size, date, kind)) {
-            TableFullReported = true;
+        if (!AddIndexEntry(facts.Title, path, size, date, facts.Kind)) {
             StopSearch();
         }
     }
