@@ -24,16 +24,23 @@ struct Finished {
     std::string Err;
 };
 
+Names WithTestEnvironment(Names env, const TempTree& io, const std::string& drives) {
+    env.push_back("SARNABY_REGISTRY_DIR=" + io.Path("registry"));
+    env.push_back("SARNABY_DRIVES=" + drives);
+    env.push_back("SARNABY_CACHE_DIR=" + io.Path("cache"));
+    return env;
+}
+
 // One run of the program with its output in files, a registry store of its own and a drive
 // table that holds the test's tree alone.
 class Program {
   public:
     // Standard error goes to the file "err" of io, or to ErrPath when one is given.
+    // Env comes before the test's own registry store, drive table and page cache.
     Program(const TempTree& io, const std::string& drives, Names args,
-            const std::string& ErrPath = "")
+            const std::string& ErrPath = "", Names env = {})
         : io_(io),
-          child_(WithProgram(std::move(args)),
-                 {"SARNABY_REGISTRY_DIR=" + io.Path("registry"), "SARNABY_DRIVES=" + drives},
+          child_(WithProgram(std::move(args)), WithTestEnvironment(std::move(env), io, drives),
                  io.Path("out"), ErrPath.empty() ? io.Path("err") : ErrPath) {}
     void Interrupt() const { child_.Interrupt(); }
     Finished Wait() const {

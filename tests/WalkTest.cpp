@@ -1,8 +1,10 @@
 #include "scan/Walk.h"
 #include "index/EntryTable.h"
 #include "index/RunCounts.h"
+#include "pagecache/PageCache.h"
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
+#include "scan/PageSource.h"
 #include "scan/Scopes.h"
 #include "scan/WalkCursor.h"
 #include "support/FileSystemFaults.h"
@@ -10,6 +12,8 @@
 #include "support/ScanFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -179,6 +183,55 @@ TEST_F(WalkTest, AUsersPageQuotingTheMarkerIsListedAndNeverDeleted) {
     EXPECT_FALSE(WalkTree(tree.Root()));
     EXPECT_TRUE(tree.Exists("sub/quote.htm"));
     EXPECT_EQ(ReadIndexRows(IndexOf("sub")).Pages, Names{quoting});
+}
+
+TEST_F(WalkTest, UnchangedPagesComeFromThePageCacheAndChangedOnesAreReadAgain) {
+    WritePage("a.htm", "Alpha");
+    const std::string changed = WritePage("b.htm", "Beta");
+    WritePage("sub/c.htm", "Gamma");
+    std::this_thread::sleep_for(PageCache::SettleTime * 2); // stored only once settled
+    ASSERT_FALSE(WalkTree(tree.Root()));
+
+    WatchOpens();
+    ForgetListings();
+    ASSERT_FALSE(WalkTree(tree.Root()));
+    EXPECT_EQ(PagesRead(), Names{}) << "nothing changed, nothing read";
+    const std::string index = tree.ReadFile("_dir.htm");
+    EXPECT_NE(index.find(">Alpha<"), std::string::npos);
+    EXPECT_NE(index.find(">Beta<"), std::string::npos);
+
+    // Same size, modification time set back: only the change time tells.
+    struct stat before {};
+    ASSERT_EQ(::stat(changed.c_str(), &before), 0);
+    WritePage("b.htm", "Bet2");
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, changed.c_str(), times, 0), 0);
+    WatchOpens();
+    ForgetListings();
+    ASSERT_FALSE(WalkTree(tree.Root()));
+    EXPECT_EQ(PagesRead(), Names{"b.htm"});
+    EXPECT_NE(tree.ReadFile("_dir.htm").find(">Bet2<"), std::string::npos);
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+TEST_F(WalkTest, FourJobsGiveWhatOneJobGives) {
+    for (int n = 0; n < 300; ++n) {
+        WritePage("d" + std::to_string(n % 7) + "/p" + std::to_string(n) + ".htm",
+                  "T" + std::to_string(n * 7919 % 300));
+    }
+    SetPageCacheUse(false);
+    ASSERT_FALSE(WalkTree(tree.Root()));
+    std::vector<std::string> oneJob;
+    for (int d = 0; d < 7; ++d) {
+        oneJob.push_back(tree.ReadFile("d" + std::to_string(d) + "/_dir.htm"));
+    }
+    SetReadJobs(4);
+    ForgetListings();
+    ASSERT_FALSE(WalkTree(tree.Root()));
+    for (int d = 0; d < 7; ++d) {
+        EXPECT_EQ(tree.ReadFile("d" + std::to_string(d) + "/_dir.htm"), oneJob[d]) << d;
+    }
+    EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
 TEST_F(WalkTest, APageGoneSinceTheDirectoryWasListedIsPassedOverSilently) {

@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 #include "base/Version.h"
 #include "scan/Batch.h"
+#include "scan/PageSource.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -31,6 +32,8 @@ constexpr const char* UsageText =
     "The settings are read and never written.\n"
     "\n"
     "  --console   run the batch without windows\n"
+    "  --jobs N    read N pages at once (default: SARNABY_JOBS, else one per CPU)\n"
+    "  --no-cache  read every page, without the page cache\n"
     "  --help      show this help and end\n"
     "  --version   show the version and end\n"
     "\n"
@@ -166,6 +169,8 @@ struct ConsoleArgs {
     bool Console = false;
     bool Help = false;
     bool Version = false;
+    bool NoCache = false;
+    int Jobs = 0; // 0: not given
     std::vector<std::string> Params;
     std::string UsageError;
 };
@@ -175,8 +180,16 @@ struct ConsoleArgs {
 ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
     ConsoleArgs parsed;
     bool optionsEnded = false;
-    for (const std::string& arg : Args) {
-        if (optionsEnded || arg.rfind("--", 0) != 0) {
+    for (std::size_t i = 0; i < Args.size(); ++i) {
+        const std::string& arg = Args[i];
+        if (!optionsEnded && arg == "--jobs") {
+            parsed.Jobs = i + 1 < Args.size() ? ReadJobsFromText(Args[++i]) : 0;
+            if (parsed.Jobs == 0 && parsed.UsageError.empty()) {
+                parsed.UsageError = "--jobs needs a number from 1 to 256";
+            }
+        } else if (!optionsEnded && arg == "--no-cache") {
+            parsed.NoCache = true;
+        } else if (optionsEnded || arg.rfind("--", 0) != 0) {
             parsed.Params.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
@@ -219,7 +232,10 @@ class InterruptHandler {
     struct sigaction previous_ {};
 };
 
-int RunBatchOnConsole(const std::vector<std::string>& Params) {
+int RunBatchOnConsole(const ConsoleArgs& Args) {
+    const std::vector<std::string>& Params = Args.Params;
+    SetReadJobs(Args.Jobs);
+    SetPageCacheUse(!Args.NoCache);
     InitMessages();
     InterruptHandler interruptHandler;
     ConsoleFrontEnd frontEnd(::isatty(STDERR_FILENO) == 1);
@@ -232,6 +248,10 @@ int RunBatchOnConsole(const std::vector<std::string>& Params) {
     }
     if (paramsRead) {
         RunBatch(ConsoleMask);
+    }
+    if (!PageCacheFailure().empty()) {
+        std::fprintf(stderr, "sarnaby: page cache not used: %s\n",
+                     OneLine(PageCacheFailure()).c_str());
     }
     if (Interrupted) {
         return ExitInterrupted;
@@ -261,5 +281,5 @@ int RunConsole(const std::vector<std::string>& Args) {
         std::printf("Sarnaby %s\n", ProgramVersion);
         return ExitOk;
     }
-    return RunBatchOnConsole(parsed.Params);
+    return RunBatchOnConsole(parsed);
 }

@@ -110,6 +110,15 @@ std::string ReadSelectedDrives() {
     return ReadReportedText(RegRoot::LocalMachine, SettingsKey, "Drives", ErrorCode::ReadDrives);
 }
 
+int32_t ReadPageCacheChoice() {
+    int32_t value = 1;
+    try {
+        return ReadRegInt(RegRoot::LocalMachine, SettingsKey, "PageCache", value) ? value : 1;
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
 bool WriteBrowserChoice(int32_t Value) {
     return WriteIntSetting("Cache", Value, ErrorCode::WriteBrowser);
 }
@@ -161,4 +170,5 @@ void ReadStartupSettings() {
     BuildAvailableDrives();
     Settings.SortOrder = ReadSortOrder();
     ReadIndexFields(Settings.FieldFileName, Settings.FieldSize, Settings.FieldDate);
+    Settings.PageCache = ReadPageCacheChoice();
 }

@@ -12,6 +12,7 @@ struct IndexSettings {
     int32_t FieldFileName = 0;
     int32_t FieldSize = 0;
     int32_t FieldDate = 0;
+    int32_t PageCache = 1; // 1: unchanged pages are taken from the page cache, not read again
     std::string ManualCacheDir;
     std::string SelectedDrives;  // "C,D," form
     std::string AvailableDrives; // fixed and network drives present at start, same form
@@ -34,6 +35,7 @@ int32_t ReadSortOrder();                                               // "Sort"
 bool ReadIndexFields(int32_t& FileName, int32_t& Size, int32_t& Date); // "Fields"
 std::string ReadManualCacheDir();                                      // "MCache"
 std::string ReadSelectedDrives();                                      // "Drives"
+int32_t ReadPageCacheChoice(); // "PageCache", default 1; never reported, the cache is optional
 
 bool WriteBrowserChoice(int32_t Value);
 bool WriteDefaultScope(int32_t Value);
@@ -47,5 +49,5 @@ bool WriteSelectedDrives(const std::string& Value);
 std::string BuildAvailableDrives();
 
 // What every front end reads at start, without writing anything: ManualCacheDir,
-// SelectedDrives with AvailableDrives, SortOrder and the three field flags.
+// SelectedDrives with AvailableDrives, SortOrder, the three field flags and PageCache.
 void ReadStartupSettings();
