@@ -103,6 +103,8 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
         {{"--help"}, 0, "Usage: sarnaby --console", ""},
         {{"--console"}, 2, "", "Usage: sarnaby --console"},
         {{"--console", "--bogus", "/"}, 2, "", "unknown option --bogus"},
+        {{"--console", "--jobs", "0", "/"}, 2, "", "--jobs needs a number"},
+        {{"--console", "/", "--jobs"}, 2, "", "--jobs needs a number"},
     };
     for (const auto& c : cases) {
         const Finished run = Run(c.args);
@@ -114,6 +116,58 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
         }
     }
     EXPECT_FALSE(tree.Exists("_dir.htm"));
+}
+
+TEST_F(ConsoleTest, OneJobAndFourJobsGiveTheSamePagesOutputAndReports) {
+    for (int n = 0; n < 60; ++n) {
+        WritePage("web/d" + std::to_string(n % 4) + "/p" + std::to_string(n) + ".htm");
+    }
+    // A page that exists but cannot be read ends the walk, whatever was read ahead of it.
+    ASSERT_EQ(::symlink("/proc/self/mem", tree.Path("web/d2/p30x.htm").c_str()), 0);
+    std::vector<std::pair<Finished, std::vector<std::string>>> runs;
+    for (const char* jobs : {"1", "4"}) {
+        for (const char* dir : {"web", "web/d0", "web/d1", "web/d2", "web/d3"}) {
+            std::filesystem::remove(IndexOf(dir));
+        }
+        const Finished run = RunConsole({"--jobs", jobs, "--no-cache", tree.Path("web")});
+        std::vector<std::string> pages;
+        for (const char* dir : {"web", "web/d0", "web/d1", "web/d2", "web/d3"}) {
+            pages.push_back(tree.Exists(dir + std::string("/_dir.htm"))
+                                ? tree.ReadFile(dir + std::string("/_dir.htm"))
+                                : "none");
+        }
+        runs.emplace_back(run, pages);
+    }
+    const Finished& one = runs[0].first;
+    EXPECT_EQ(one.Status, 1);
+    EXPECT_EQ(one.Err,
+              "Error 1: Error: Load " + tree.Path("web/d2/p30x.htm") + ": Input/output error\n");
+    EXPECT_EQ(runs[0].second, (std::vector<std::string>{"none", "none", "none", "none",
+                                                        tree.ReadFile("web/d3/_dir.htm")}))
+        << "only d3, walked before d2, got its index";
+    EXPECT_EQ(runs[1].first.Status, one.Status);
+    EXPECT_EQ(runs[1].first.Out, one.Out);
+    EXPECT_EQ(runs[1].first.Err, one.Err);
+    EXPECT_EQ(runs[1].second, runs[0].second);
+}
+
+TEST_F(ConsoleTest, APageCacheThatCannotBeUsedGivesOneWarningAndTheRunGoesOn) {
+    WritePage("web/a.htm");
+    WritePage("web/sub/b.htm");
+    io.WriteFile("not-a-directory", "");
+    const std::string web = tree.Path("web");
+    const Names env = {"SARNABY_CACHE_DIR=" + io.Path("not-a-directory") + "/cache"};
+    const Finished run = Program(io, "C=" + tree.Root(), {"--console", web, web}, "", env).Wait();
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, ResultLines(web, "new: 2 changed: 0 deleted: 0") +
+                           ResultLines(web, "new: 0 changed: 2 deleted: 0"));
+    EXPECT_EQ(run.Err.rfind("sarnaby: page cache not used: ", 0), 0u) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+
+    const Finished uncached =
+        Program(io, "C=" + tree.Root(), {"--console", "--no-cache", web}, "", env).Wait();
+    EXPECT_EQ(uncached.Status, 0);
+    EXPECT_EQ(uncached.Err, "");
 }
 
 TEST_F(ConsoleTest, TwoSearchesInARowCountNewThenChangedAndNeverWriteTheSettings) {
