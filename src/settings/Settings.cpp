@@ -58,6 +58,10 @@ void SetManualCacheDir(const std::string& Dir) {
     Settings.ManualCacheDir = Dir;
 }
 
+void SetPageCacheChoice(int32_t PageCache) {
+    Settings.PageCache = PageCache;
+}
+
 void ResetSettings() {
     Settings = {};
 }
@@ -117,6 +121,10 @@ int32_t ReadPageCacheChoice() {
     } catch (const std::exception&) {
         return 1;
     }
+}
+
+bool WritePageCacheChoice(int32_t Value) {
+    return WriteIntSetting("PageCache", Value, ErrorCode::WritePageCache);
 }
 
 bool WriteBrowserChoice(int32_t Value) {

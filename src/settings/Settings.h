@@ -25,6 +25,7 @@ void SetIndexOptions(int32_t SortOrder, int32_t FieldFileName, int32_t FieldSize
                      int32_t FieldDate);
 void SetSelectedDrives(const std::string& Drives);
 void SetManualCacheDir(const std::string& Dir);
+void SetPageCacheChoice(int32_t PageCache);
 // Back to the values before any settings were read.
 void ResetSettings();
 
@@ -43,6 +44,7 @@ bool WriteSortOrder(int32_t Value);
 bool WriteIndexFields(int32_t FileName, int32_t Size, int32_t Date);
 bool WriteManualCacheDir(); // the in-memory ManualCacheDir
 bool WriteSelectedDrives(const std::string& Value);
+bool WritePageCacheChoice(int32_t Value);
 
 // Builds AvailableDrives from the drive table and, when SelectedDrives is empty, makes it a
 // copy. Returns the caption of the all-drives label (SelectedDrives afterwards).
