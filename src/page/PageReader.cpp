@@ -8,15 +8,20 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 
 namespace {
 
-constexpr std::size_t ChunkSize = 16 * 1024;
+// The first read is small, as most pages are decided early; a page that goes on is read in
+// larger chunks, which saves system calls on big pages.
+constexpr std::size_t FirstChunkSize = 16 * 1024;
+constexpr std::size_t ChunkSize = 128 * 1024;
 // The title bytes kept after its leading blanks: more than 200 characters of any charset.
 constexpr std::size_t TitleByteBudget = 4096;
 
@@ -63,8 +68,10 @@ std::size_t FindIgnoringCase(std::string_view Text, std::string_view UpperNeedle
     return std::string_view::npos;
 }
 
-// Looks for a needle in a line that arrives in pieces, so a needle split between two reads
-// is found as well.
+constexpr std::size_t MaxNeedleLength = 32;
+
+// Looks for a needle (of at most MaxNeedleLength bytes) in a line that arrives in pieces, so
+// a needle split between two reads is found as well.
 class LineNeedle {
   public:
     enum class Case { Ignored, Exact };
@@ -82,8 +89,13 @@ class LineNeedle {
         }
         std::size_t end = std::string_view::npos;
         if (!carry_.empty()) {
-            const std::string joined = carry_ + std::string(Piece.substr(0, needle_.size() - 1));
-            const std::size_t at = Find(joined);
+            // The carried bytes and the start of Piece, without allocating.
+            std::array<char, 2 * MaxNeedleLength> joined{};
+            const std::string_view start = Piece.substr(0, needle_.size() - 1);
+            std::copy(carry_.begin(), carry_.end(), joined.begin());
+            std::copy(start.begin(), start.end(), joined.begin() + carry_.size());
+            const std::size_t at =
+                Find(std::string_view(joined.data(), carry_.size() + start.size()));
             if (at != std::string_view::npos) {
                 end = at + needle_.size() - carry_.size();
             }
@@ -364,16 +376,18 @@ PageReadResult ScanFile(const std::string& Path, PageScanner& Scanner, std::stri
         error = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
     }
     try {
-        char chunk[ChunkSize];
-        while (error == 0) {
-            const ssize_t got = Fs().Read(fd, chunk, sizeof chunk);
+        // One buffer per thread, kept for every page it reads.
+        thread_local std::unique_ptr<char[]> chunk = std::make_unique<char[]>(ChunkSize);
+        for (std::size_t size = FirstChunkSize; error == 0; size = ChunkSize) {
+            const ssize_t got = Fs().Read(fd, chunk.get(), size);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
             if (got < 0) {
                 error = errno;
             }
-            if (got <= 0 || !Scanner.Take(std::string_view(chunk, static_cast<std::size_t>(got)))) {
+            if (got <= 0 ||
+                !Scanner.Take(std::string_view(chunk.get(), static_cast<std::size_t>(got)))) {
                 break;
             }
         }
