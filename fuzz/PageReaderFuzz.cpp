@@ -1,4 +1,5 @@
 // The page reader with its title and kind: any bytes as a page, read through a memory file.
+#include "base/Messages.h"
 #include "page/PageReader.h"
 #include "page/Utf8Text.h"
 
@@ -21,9 +22,10 @@ const std::string& PagePath(int& fd) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool messagesReady = (InitMessages(), true); // "No title" comes from them
     int fd = -1;
     const std::string& path = PagePath(fd);
-    if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
+    if (!messagesReady || fd < 0 || ::ftruncate(fd, 0) != 0 ||
         ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) {
         return 0;
     }
