@@ -170,6 +170,29 @@ TEST_F(ConsoleTest, APageCacheThatCannotBeUsedGivesOneWarningAndTheRunGoesOn) {
     EXPECT_EQ(uncached.Err, "");
 }
 
+TEST_F(ConsoleTest, TwoRunsAtOnceShareThePageCache) {
+    for (int n = 0; n < 300; ++n) {
+        WritePage("one/d" + std::to_string(n % 10) + "/p" + std::to_string(n) + ".htm");
+        WritePage("two/d" + std::to_string(n % 10) + "/p" + std::to_string(n) + ".htm");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // old enough to be cached
+    const Names sharedCache = {"SARNABY_CACHE_DIR=" + io.Path("shared-cache")};
+    TempTree otherIo;
+    for (int round = 0; round < 2; ++round) {
+        const Program first(io, "C=" + tree.Root(), {"--console", tree.Path("one")}, "",
+                            sharedCache);
+        const Program second(otherIo, "C=" + tree.Root(), {"--console", tree.Path("two")}, "",
+                             sharedCache);
+        const Finished one = first.Wait();
+        const Finished two = second.Wait();
+        EXPECT_EQ(one.Status, 0) << round;
+        EXPECT_EQ(one.Err, "") << round;
+        EXPECT_EQ(two.Status, 0) << round;
+        EXPECT_EQ(two.Err, "") << round;
+    }
+    EXPECT_EQ(ReadIndexRows(IndexOf("two/d3")).Pages.size(), 30u);
+}
+
 TEST_F(ConsoleTest, TwoSearchesInARowCountNewThenChangedAndNeverWriteTheSettings) {
     WritePage("web/a.htm");
     WritePage("web/sub/b.htm");
