@@ -352,29 +352,65 @@ class LongPathTest : public ConsoleTest {
     int deepFd_ = -1;
 };
 
-TEST_F(LongPathTest, APageThatCannotBeOpenedEndsTheWalkWithReport1) {
+TEST_F(LongPathTest, PagesAndDirectoriesBeyondPathMaxAreIndexed) {
+    const std::string page = "<HTML>\r\n<TITLE>Deep</TITLE>\r\n";
     const int fd = ::openat(deepFd_, LongName().c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, page.data(), page.size()), static_cast<ssize_t>(page.size()));
     ::close(fd);
+    const std::string longDir = std::string(250, 'n');
+    ASSERT_EQ(::mkdirat(deepFd_, longDir.c_str(), 0755), 0);
+    const int inner = ::openat(deepFd_, (longDir + "/p.htm").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(inner, 0);
+    ::close(inner);
     WritePage("top/a/page.htm");
-    const Finished run = RunConsole({tree.Path("top")});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err,
-              "Error 1: Error: Load " + deep_ + "/" + LongName() + ": File name too long\n");
-    EXPECT_EQ(run.Out, ResultLines(tree.Path("top"), "new: 0 changed: 0 deleted: 0"));
-    EXPECT_FALSE(tree.Exists("top/_dir.htm"));
-    EXPECT_FALSE(tree.Exists("top/a/_dir.htm"));
-}
 
-TEST_F(LongPathTest, ASubDirectoryThatCannotBeEnteredIsSkipped) {
-    ASSERT_EQ(::mkdirat(deepFd_, LongName().c_str(), 0755), 0);
-    WritePage(deep_.substr(tree.Root().size() + 1) + "/a/page.htm");
-    WritePage(deep_.substr(tree.Root().size() + 1) + "/z/page.htm");
-    const Finished run = RunConsole({deep_});
+    const Finished run = RunConsole({tree.Path("top")});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     const IndexRows rows = ReadIndexRows(deep_ + "/_dir.htm");
-    EXPECT_EQ(rows.SubDirs, (Names{deep_ + "/a/_dir.htm", deep_ + "/z/_dir.htm"}));
+    EXPECT_EQ(rows.Pages, Names{deep_ + "/" + LongName()});
+    EXPECT_EQ(rows.SubDirs, Names{deep_ + "/" + longDir + "/_dir.htm"});
+    struct stat info {};
+    EXPECT_EQ(::fstatat(deepFd_, (longDir + "/_dir.htm").c_str(), &info, 0), 0);
+    EXPECT_TRUE(tree.Exists("top/_dir.htm"));
+    ::unlinkat(deepFd_, (longDir + "/_dir.htm").c_str(), 0);
+    ::unlinkat(deepFd_, (longDir + "/p.htm").c_str(), 0);
+    ::unlinkat(deepFd_, longDir.c_str(), AT_REMOVEDIR);
+}
+
+TEST_F(ConsoleTest, FortyNestedDirectoriesOf200BytesEachGetTheirIndexPage) {
+    const std::string name(200, 'd');
+    const int top = ::open(tree.MakeDir("deep").c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = top;
+    std::vector<int> levels;
+    for (int level = 0; level < 40; ++level) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        fd = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(fd, 0);
+        levels.push_back(fd);
+        const int page = ::openat(fd, "p.htm", O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(page, 0);
+        ::close(page);
+    }
+    const Finished run = RunConsole({tree.Path("deep")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, ResultLines(tree.Path("deep"), "new: 41 changed: 0 deleted: 0"));
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        struct stat info {};
+        EXPECT_EQ(::fstatat(levels[level], "_dir.htm", &info, 0), 0) << level;
+    }
+    // The test tree's removal works by paths: leave it nothing deeper than it can reach.
+    for (std::size_t level = levels.size(); level-- > 0;) {
+        ::unlinkat(levels[level], "_dir.htm", 0);
+        ::unlinkat(levels[level], "p.htm", 0);
+        if (level + 1 < levels.size()) {
+            ::unlinkat(levels[level], name.c_str(), AT_REMOVEDIR);
+        }
+        ::close(levels[level]);
+    }
+    ::close(top);
 }
 
 TEST_F(ConsoleTest, CtrlCStopsTheWalkAndTheBatchWithStatus130) {

@@ -3,6 +3,7 @@
 #include "base/Paths.h"
 #include "pagecache/CacheDirectory.h"
 #include "pagecache/PageCache.h"
+#include "platform/FileSystem.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -169,7 +170,7 @@ struct DirectoryPages::State {
     void Prepare(std::size_t N) {
         ListedPage& page = Pages[N];
         const std::string path = JoinPath(Dir, Names[N]);
-        page.Found = ::stat(path.c_str(), &page.Info) == 0;
+        page.Found = LookUpPath(path, page.Info);
         if (!page.Found && (errno == ENOENT || errno == ENOTDIR)) {
             Ready[N] = 1; // deleted since the listing: passed over as if never listed
             return;
