@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Times `sarnaby --console` (Release build) on a generated corpus, side by side with a raw read
-# of the same pages and with `tree -H` on the same tree, on a warm page cache, and prints the
-# times, the ratios and the indexer's peak memory.
+# of the same pages and with `tree -H` on the same tree, and prints the times, the ratios and
+# the peak memory of each run of the indexer:
+#   - a full run (page cache off) with the default jobs and with --jobs 1, against the raw read
+#     on a warm system cache, and, when the system cache can be dropped (root), cold;
+#   - a second run with the page cache against `tree -H`;
+#   - one 2 GB sparse page;
+#   - a copy of the Rust documentation, when rustc's documentation is on the machine.
 #
 # Environment: BENCH_RUNS (timed runs of each, default 5; the median is shown),
-# BENCH_DIRS / BENCH_PAGES (corpus size, default 2000 / 40000), BENCH_SEED.
+# BENCH_DIRS / BENCH_PAGES (corpus size, default 2000 / 40000), BENCH_SEED,
+# BENCH_RUST_DOCS=0 to leave out the Rust documentation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,8 +43,11 @@ corpus="$work/corpus"
 python3 bench/make_corpus.py --dirs "$dirs" --pages "$pages" --seed "$seed" "$corpus"
 mkdir "$work/registry"
 export SARNABY_REGISTRY_DIR="$work/registry" SARNABY_DRIVES="C=/"
+export SARNABY_CACHE_DIR="$work/page-cache"
 
-run_sarnaby() { "$sarnaby_exe" --console "$corpus" >/dev/null; }
+run_sarnaby() { "$sarnaby_exe" --console --no-cache "$corpus" >/dev/null; }
+run_sarnaby_one_job() { "$sarnaby_exe" --console --no-cache --jobs 1 "$corpus" >/dev/null; }
+run_sarnaby_cached() { "$sarnaby_exe" --console "$corpus" >/dev/null; }
 run_raw_read() {
     find "$corpus" -type f \( -iname '*.htm' -o -iname '*.html' \) ! -name _dir.htm -print0 |
         xargs -0 cat >/dev/null
@@ -64,28 +73,88 @@ median_of() {
         print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
 }
 
-echo "Warming the page cache (one pass of each)..."
-run_sarnaby
+# Peak memory (MiB) of one run of the command given.
+peak_mib() {
+    /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" || true
+    awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$work/time.txt"
+}
+
+# True when the system's file cache can be dropped (root, outside most containers).
+can_drop_caches() { [ -w /proc/sys/vm/drop_caches ]; }
+drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
+
+echo "Warming the system cache and filling the page cache (one pass of each)..."
+run_sarnaby_cached
 run_raw_read
 run_tree
+sleep 1 # pages whose change time is too recent are not cached
+run_sarnaby_cached
 
 sarnaby_s=$(median_of run_sarnaby)
+one_job_s=$(median_of run_sarnaby_one_job)
 raw_s=$(median_of run_raw_read)
+cached_s=$(median_of run_sarnaby_cached)
 tree_s=$(median_of run_tree)
 
-/usr/bin/time -v -o "$work/time.txt" "$sarnaby_exe" --console "$corpus" >/dev/null
-peak_kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
+full_mib=$(peak_mib "$sarnaby_exe" --console --no-cache "$corpus")
+one_job_mib=$(peak_mib "$sarnaby_exe" --console --no-cache --jobs 1 "$corpus")
+cached_mib=$(peak_mib "$sarnaby_exe" --console "$corpus")
 
 page_mib=$(find "$corpus" -type f \( -iname '*.htm' -o -iname '*.html' \) ! -name _dir.htm \
     -printf '%s\n' | awk '{ s += $1 } END { printf "%.0f", s / 1048576 }')
 
 echo
 echo "Corpus: $dirs directories, $pages pages, $page_mib MiB of pages (seed $seed)"
-echo "Median of $runs runs, warm page cache, $(nproc) CPUs, $(date +%F)"
-printf '  %-28s %8s s\n' "sarnaby --console" "$sarnaby_s" "raw read (find | xargs cat)" \
-    "$raw_s" "tree -H" "$tree_s"
-awk -v s="$sarnaby_s" -v r="$raw_s" -v t="$tree_s" -v kib="$peak_kib" 'BEGIN {
-    printf "  %-28s %8.2fx   (target: at most 2x)\n", "sarnaby / raw read", s / r
-    printf "  %-28s %8.2fx\n", "sarnaby / tree -H", s / t
-    printf "  %-28s %8.1f MiB (target: under 64 MiB)\n", "sarnaby peak memory (RSS)", kib / 1024
+echo "Median of $runs runs, warm system cache, $(nproc) CPUs, default jobs $(nproc), $(date +%F)"
+printf '  %-34s %8s s  %6s MiB\n' \
+    "full run (--no-cache)" "$sarnaby_s" "$full_mib" \
+    "full run, --jobs 1" "$one_job_s" "$one_job_mib" \
+    "second run with the page cache" "$cached_s" "$cached_mib"
+printf '  %-34s %8s s\n' "raw read (find | xargs cat)" "$raw_s" "tree -H" "$tree_s"
+awk -v s="$sarnaby_s" -v o="$one_job_s" -v r="$raw_s" -v c="$cached_s" -v t="$tree_s" 'BEGIN {
+    printf "  %-34s %8.2fx  (target: at most 0.3x)\n", "full run / raw read", s / r
+    printf "  %-34s %8.2fx  (target: at most 0.5x)\n", "full run --jobs 1 / raw read", o / r
+    printf "  %-34s %8.2fx  (target: at most 2x)\n", "cached run / tree -H", c / t
 }'
+
+if can_drop_caches; then
+    drop_caches
+    cold_raw_s=$(seconds_of run_raw_read)
+    drop_caches
+    cold_sarnaby_s=$(seconds_of run_sarnaby)
+    awk -v s="$cold_sarnaby_s" -v r="$cold_raw_s" 'BEGIN {
+        printf "  cold: full run %.3f s, raw read %.3f s, %.2fx (target: at most 0.5x)\n", s, r, s / r
+    }'
+else
+    echo "  cold system cache: not measured (/proc/sys/vm/drop_caches is not writable here)"
+fi
+
+# One sparse page of 2 GB: reading costs about what `cat` costs, memory stays small.
+mkdir "$work/sparse"
+truncate -s 2G "$work/sparse/x.htm"
+run_sparse() { "$sarnaby_exe" --console --no-cache "$work/sparse" >/dev/null; }
+run_sparse_cat() { cat "$work/sparse/x.htm" >/dev/null; }
+run_sparse_cat # the first read of a hole fills the system cache with zeros: warm it for both
+sparse_s=$(seconds_of run_sparse)
+sparse_cat_s=$(seconds_of run_sparse_cat)
+sparse_mib=$(peak_mib "$sarnaby_exe" --console --no-cache "$work/sparse")
+printf '  %-34s %8s s  %6s MiB  (cat: %s s)\n' "2 GB sparse page" "$sparse_s" "$sparse_mib" \
+    "$sparse_cat_s"
+
+rust_docs="$(rustc --print sysroot 2>/dev/null || true)/share/doc/rust/html"
+if [ "${BENCH_RUST_DOCS:-1}" != 0 ] && [ -d "$rust_docs" ]; then
+    cp -r "$rust_docs" "$work/rust"
+    rust_pages=$(find "$work/rust" -type f -iname '*.htm*' | wc -l)
+    rust_run() { "$sarnaby_exe" --console --no-cache "$work/rust" >/dev/null 2>"$work/rust.err"; }
+    rust_s=$(seconds_of rust_run)
+    rust_status=0
+    "$sarnaby_exe" --console --no-cache "$work/rust" >/dev/null 2>"$work/rust.err" || rust_status=$?
+    rust_mib=$(peak_mib "$sarnaby_exe" --console --no-cache "$work/rust")
+    missing=0
+    while IFS= read -r dir; do
+        [ -e "$dir/_dir.htm" ] || missing=$((missing + 1))
+    done < <(find "$work/rust" -type f -iname '*.htm*' ! -name _dir.htm ! -path '*/.*' -printf '%h\n' | sort -u)
+    printf '  %-34s %8s s  %6s MiB  exit %s, %s report lines, %s directories without index\n' \
+        "Rust docs copy ($rust_pages pages)" "$rust_s" "$rust_mib" "$rust_status" \
+        "$(wc -l <"$work/rust.err")" "$missing"
+fi

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
-          xvfb xauth tree time scdoc dpkg-dev file lintian bash-completion
+          libsqlite3-dev xvfb xauth tree time scdoc dpkg-dev file lintian bash-completion
           desktop-file-utils appstream man-db clang libclang-rt-dev)
 missing=()
 for package in "${packages[@]}"; do

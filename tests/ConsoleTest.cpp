@@ -28,17 +28,24 @@ struct Finished {
     std::string Err;
 };
 
+Names WithTestEnvironment(Names env, const TempTree& io, const std::string& drives) {
+    env.push_back("SARNABY_REGISTRY_DIR=" + io.Path("registry"));
+    env.push_back("SARNABY_DRIVES=" + drives);
+    env.push_back("SARNABY_CACHE_DIR=" + io.Path("cache"));
+    return env;
+}
+
 // One run of the program with its output in files, a registry store of its own and a drive
 // table that holds the test's tree alone.
 class Program {
   public:
     // Standard error goes to the file "err" of io, or to ErrPath when one is given; standard
-    // output to "out" of io, or to OutPath.
+    // output to "out" of io, or to OutPath. Env comes before the test's own registry store,
+    // drive table and page cache.
     Program(const TempTree& io, const std::string& drives, Names args,
-            const std::string& ErrPath = "", const std::string& OutPath = "")
+            const std::string& ErrPath = "", const std::string& OutPath = "", Names env = {})
         : io_(io),
-          child_(WithProgram(std::move(args)),
-                 {"SARNABY_REGISTRY_DIR=" + io.Path("registry"), "SARNABY_DRIVES=" + drives},
+          child_(WithProgram(std::move(args)), WithTestEnvironment(std::move(env), io, drives),
                  OutPath.empty() ? io.Path("out") : OutPath,
                  ErrPath.empty() ? io.Path("err") : ErrPath) {}
     void Interrupt() const { child_.Interrupt(); }
@@ -117,6 +124,8 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
         // Without --console: the window's options are checked before any window is made.
         {{"-x", "/"}, 2, "", "unknown option -x"},
         {{"/", "--bogus"}, 2, "", "Usage: sarnaby"},
+        {{"--console", "--jobs", "0", "/"}, 2, "", "--jobs needs a number"},
+        {{"--console", "/", "--jobs"}, 2, "", "--jobs needs a number"},
     };
     for (const auto& c : cases) {
         const Finished run = Run(c.args);
@@ -128,6 +137,81 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
         }
     }
     EXPECT_FALSE(tree.Exists("_dir.htm"));
+}
+
+TEST_F(ConsoleTest, OneJobAndFourJobsGiveTheSamePagesOutputAndReports) {
+    for (int n = 0; n < 60; ++n) {
+        WritePage("web/d" + std::to_string(n % 4) + "/p" + std::to_string(n) + ".htm");
+    }
+    // A page that exists but cannot be read ends the walk, whatever was read ahead of it.
+    ASSERT_EQ(::symlink("/proc/self/mem", tree.Path("web/d2/p30x.htm").c_str()), 0);
+    std::vector<std::pair<Finished, std::vector<std::string>>> runs;
+    for (const char* jobs : {"1", "4"}) {
+        for (const char* dir : {"web", "web/d0", "web/d1", "web/d2", "web/d3"}) {
+            std::filesystem::remove(IndexOf(dir));
+        }
+        const Finished run = RunConsole({"--jobs", jobs, "--no-cache", tree.Path("web")});
+        std::vector<std::string> pages;
+        for (const char* dir : {"web", "web/d0", "web/d1", "web/d2", "web/d3"}) {
+            pages.push_back(tree.Exists(dir + std::string("/_dir.htm"))
+                                ? tree.ReadFile(dir + std::string("/_dir.htm"))
+                                : "none");
+        }
+        runs.emplace_back(run, pages);
+    }
+    const Finished& one = runs[0].first;
+    EXPECT_EQ(one.Status, 1);
+    EXPECT_EQ(one.Err,
+              "Error 1: Error: Load " + tree.Path("web/d2/p30x.htm") + ": Input/output error\n");
+    EXPECT_EQ(runs[0].second, (std::vector<std::string>{"none", "none", "none", "none",
+                                                        tree.ReadFile("web/d3/_dir.htm")}))
+        << "only d3, walked before d2, got its index";
+    EXPECT_EQ(runs[1].first.Status, one.Status);
+    EXPECT_EQ(runs[1].first.Out, one.Out);
+    EXPECT_EQ(runs[1].first.Err, one.Err);
+    EXPECT_EQ(runs[1].second, runs[0].second);
+}
+
+TEST_F(ConsoleTest, APageCacheThatCannotBeUsedGivesOneWarningAndTheRunGoesOn) {
+    WritePage("web/a.htm");
+    WritePage("web/sub/b.htm");
+    io.WriteFile("not-a-directory", "");
+    const std::string web = tree.Path("web");
+    const Names env = {"SARNABY_CACHE_DIR=" + io.Path("not-a-directory") + "/cache"};
+    const Finished run = Program(io, "C=" + tree.Root(), {"--console", web, web}, "", "", env).Wait();
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, ResultLines(web, "new: 2 changed: 0 deleted: 0") +
+                           ResultLines(web, "new: 0 changed: 2 deleted: 0"));
+    EXPECT_EQ(run.Err.rfind("sarnaby: page cache not used: ", 0), 0u) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+
+    const Finished uncached =
+        Program(io, "C=" + tree.Root(), {"--console", "--no-cache", web}, "", "", env).Wait();
+    EXPECT_EQ(uncached.Status, 0);
+    EXPECT_EQ(uncached.Err, "");
+}
+
+TEST_F(ConsoleTest, TwoRunsAtOnceShareThePageCache) {
+    for (int n = 0; n < 300; ++n) {
+        WritePage("one/d" + std::to_string(n % 10) + "/p" + std::to_string(n) + ".htm");
+        WritePage("two/d" + std::to_string(n % 10) + "/p" + std::to_string(n) + ".htm");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // old enough to be cached
+    const Names sharedCache = {"SARNABY_CACHE_DIR=" + io.Path("shared-cache")};
+    TempTree otherIo;
+    for (int round = 0; round < 2; ++round) {
+        const Program first(io, "C=" + tree.Root(), {"--console", tree.Path("one")}, "",
+                            sharedCache);
+        const Program second(otherIo, "C=" + tree.Root(), {"--console", tree.Path("two")}, "",
+                             sharedCache);
+        const Finished one = first.Wait();
+        const Finished two = second.Wait();
+        EXPECT_EQ(one.Status, 0) << round;
+        EXPECT_EQ(one.Err, "") << round;
+        EXPECT_EQ(two.Status, 0) << round;
+        EXPECT_EQ(two.Err, "") << round;
+    }
+    EXPECT_EQ(ReadIndexRows(IndexOf("two/d3")).Pages.size(), 30u);
 }
 
 TEST_F(ConsoleTest, TwoSearchesInARowCountNewThenChangedAndNeverWriteTheSettings) {
@@ -207,15 +291,20 @@ TEST_F(ConsoleTest, ElevenParametersAreReport51AndNoSearch) {
     EXPECT_FALSE(tree.Exists("web/_dir.htm"));
 }
 
-TEST_F(ConsoleTest, TheThousandAndFirstPageIsReportedAndTheIndexKeepsAThousand) {
-    for (int n = 1000; n <= 2000; ++n) {
-        WritePage("big/p" + std::to_string(n) + ".htm");
+TEST_F(ConsoleTest, TwentyThousandPagesGetOneIndexListingThemAll) {
+    for (int n = 20000; n < 40000; ++n) {
+        tree.WriteFile("big/p" + std::to_string(n) + ".htm",
+                       "<title>T" + std::to_string(59999 - n) + "</title>");
     }
+    WriteSettings("\"Sort\"=dword:00000001\r\n");
     const Finished run = RunConsole({tree.Path("big")});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "Error 20: Error: Index Add " + tree.Path("big/p2000.htm") + "\n");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "");
     EXPECT_EQ(run.Out, ResultLines(tree.Path("big"), "new: 1 changed: 0 deleted: 0"));
-    EXPECT_EQ(ReadIndexRows(IndexOf("big")).Pages.size(), 1000u);
+    const Names pages = ReadIndexRows(IndexOf("big")).Pages;
+    ASSERT_EQ(pages.size(), 20000u);
+    EXPECT_EQ(pages.front(), tree.Path("big/p39999.htm")) << "sorted by title";
+    EXPECT_EQ(pages.back(), tree.Path("big/p20000.htm"));
 }
 
 TEST_F(ConsoleTest, SettingsComeFromTheStoreAndAreNeverWritten) {
@@ -306,29 +395,65 @@ class LongPathTest : public ConsoleTest {
     int deepFd_ = -1;
 };
 
-TEST_F(LongPathTest, APageThatCannotBeOpenedEndsTheWalkWithReport1) {
+TEST_F(LongPathTest, PagesAndDirectoriesBeyondPathMaxAreIndexed) {
+    const std::string page = "<HTML>\r\n<TITLE>Deep</TITLE>\r\n";
     const int fd = ::openat(deepFd_, LongName().c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, page.data(), page.size()), static_cast<ssize_t>(page.size()));
     ::close(fd);
+    const std::string longDir = std::string(250, 'n');
+    ASSERT_EQ(::mkdirat(deepFd_, longDir.c_str(), 0755), 0);
+    const int inner = ::openat(deepFd_, (longDir + "/p.htm").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(inner, 0);
+    ::close(inner);
     WritePage("top/a/page.htm");
+
     const Finished run = RunConsole({tree.Path("top")});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "Error 1: Error: Load " + deep_ + "/" + LongName() + "\n");
-    EXPECT_EQ(run.Out, ResultLines(tree.Path("top"), "new: 0 changed: 0 deleted: 0"));
-    EXPECT_FALSE(tree.Exists("top/_dir.htm"));
-    EXPECT_FALSE(tree.Exists("top/a/_dir.htm"));
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    const IndexRows rows = ReadIndexRows(deep_ + "/_dir.htm");
+    EXPECT_EQ(rows.Pages, Names{deep_ + "/" + LongName()});
+    EXPECT_EQ(rows.SubDirs, Names{deep_ + "/" + longDir + "/_dir.htm"});
+    struct stat info {};
+    EXPECT_EQ(::fstatat(deepFd_, (longDir + "/_dir.htm").c_str(), &info, 0), 0);
+    EXPECT_TRUE(tree.Exists("top/_dir.htm"));
+    ::unlinkat(deepFd_, (longDir + "/_dir.htm").c_str(), 0);
+    ::unlinkat(deepFd_, (longDir + "/p.htm").c_str(), 0);
+    ::unlinkat(deepFd_, longDir.c_str(), AT_REMOVEDIR);
 }
 
-TEST_F(LongPathTest, ASubDirectoryThatCannotBeEnteredIsSkippedWithAWarningAndStatus1) {
-    ASSERT_EQ(::mkdirat(deepFd_, LongName().c_str(), 0755), 0);
-    WritePage(deep_.substr(tree.Root().size() + 1) + "/a/page.htm");
-    WritePage(deep_.substr(tree.Root().size() + 1) + "/z/page.htm");
-    const Finished run = RunConsole({deep_});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err,
-              "sarnaby: cannot open " + deep_ + "/" + LongName() + ": File name too long\n");
-    const IndexRows rows = ReadIndexRows(deep_ + "/_dir.htm");
-    EXPECT_EQ(rows.SubDirs, (Names{deep_ + "/a/_dir.htm", deep_ + "/z/_dir.htm"}));
+TEST_F(ConsoleTest, FortyNestedDirectoriesOf200BytesEachGetTheirIndexPage) {
+    const std::string name(200, 'd');
+    const int top = ::open(tree.MakeDir("deep").c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = top;
+    std::vector<int> levels;
+    for (int level = 0; level < 40; ++level) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        fd = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(fd, 0);
+        levels.push_back(fd);
+        const int page = ::openat(fd, "p.htm", O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(page, 0);
+        ::close(page);
+    }
+    const Finished run = RunConsole({tree.Path("deep")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, ResultLines(tree.Path("deep"), "new: 41 changed: 0 deleted: 0"));
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        struct stat info {};
+        EXPECT_EQ(::fstatat(levels[level], "_dir.htm", &info, 0), 0) << level;
+    }
+    // The test tree's removal works by paths: leave it nothing deeper than it can reach.
+    for (std::size_t level = levels.size(); level-- > 0;) {
+        ::unlinkat(levels[level], "_dir.htm", 0);
+        ::unlinkat(levels[level], "p.htm", 0);
+        if (level + 1 < levels.size()) {
+            ::unlinkat(levels[level], name.c_str(), AT_REMOVEDIR);
+        }
+        ::close(levels[level]);
+    }
+    ::close(top);
 }
 
 // Every file of the tree that the program wrote or left: no temporary file, and every index

@@ -362,11 +362,11 @@ class GoldenIndexTest : public ::testing::TestWithParam<GoldenCase> {
         for (const std::string& top : Tops) {
             args.push_back(work.Path(top));
         }
-        const ChildProgram program(args,
-                                   {"LC_ALL=C", "TZ=UTC",
-                                    "SARNABY_REGISTRY_DIR=" + work.Path("registry"),
-                                    "SARNABY_DRIVES=C=/"},
-                                   work.Path("out"), work.Path("err"));
+        const ChildProgram program(
+            args,
+            {"LC_ALL=C", "TZ=UTC", "SARNABY_REGISTRY_DIR=" + work.Path("registry"),
+             "SARNABY_CACHE_DIR=" + work.Path(".cache"), "SARNABY_DRIVES=C=/"},
+            work.Path("out"), work.Path("err"));
         EXPECT_EQ(program.Wait(), 0);
         EXPECT_EQ(work.ReadFile("err"), "");
         return work.ReadFile("out");

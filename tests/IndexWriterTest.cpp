@@ -1,6 +1,6 @@
+#include "index/IndexWriter.h"
 #include "base/Messages.h"
 #include "index/EntryTable.h"
-#include "index/IndexWriter.h"
 #include "index/PendingIndexes.h"
 #include "index/RunCounts.h"
 #include "indexpage/HtmlText.h"
@@ -148,18 +148,18 @@ TEST_F(IndexWriterTest, AddIndexEntryCutsTheTitleButNeverThePath) {
     EXPECT_EQ(entry.PageType, 'G');
 }
 
-TEST_F(IndexWriterTest, The1001stEntryIsRefusedAndReported) {
-    for (int n = 1; n <= MaxIndexEntries; ++n) {
-        ASSERT_TRUE(AddIndexEntry("t", "/w/" + std::to_string(n) + ".htm", n, 0, 'T'));
+TEST_F(IndexWriterTest, TheTableGrowsPastAThousandEntriesAndSortsThemAll) {
+    constexpr int count = 20000;
+    for (int n = count; n >= 1; --n) {
+        ASSERT_TRUE(AddIndexEntry("t" + std::to_string(100000 + n),
+                                  "/w/" + std::to_string(n) + ".htm", n, 0, 'T'));
     }
-    EXPECT_FALSE(AddIndexEntry("t", "/w/extra.htm", 1, 0, 'T'));
-    EXPECT_FALSE(AddIndexEntry("t", "/w/more.htm", 1, 0, 'T'));
-    EXPECT_EQ(IndexEntryCount(), MaxIndexEntries);
-    EXPECT_EQ(IndexEntryAt(MaxIndexEntries).FilePath, "/w/1000.htm");
-    ASSERT_EQ(frontEnd.Errors.size(), 2u);
-    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 20");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Index Add /w/extra.htm");
-    EXPECT_EQ(frontEnd.Errors[1].Body, "Error: Index Add /w/more.htm");
+    EXPECT_EQ(IndexEntryCount(), count);
+    SortIndexEntries(IndexEntryCount());
+    for (int n : {1, 1000, 1001, 19999, 20000}) {
+        EXPECT_EQ(IndexEntryAt(n).Title, "t" + std::to_string(100000 + n));
+    }
+    EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
 TEST_F(IndexWriterTest, SortOrdersAndTheirTies) {
@@ -415,15 +415,13 @@ TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
               "Error: Create index " + tree.Path("other/_dir.htm") + ": No space left on device");
 }
 
-TEST_F(IndexWriterTest, AFullPendingTableEndsTheWalkAfterThePageIsWritten) {
-    for (int n = 1; n <= MaxPrevEntries; ++n) {
+TEST_F(IndexWriterTest, ManyPendingPagesDoNotEndTheWalk) {
+    for (int n = 1; n <= 1005; ++n) {
         ASSERT_TRUE(AddPrevEntry("t", "/elsewhere/" + std::to_string(n) + "/_dir.htm", "", ""));
     }
-    EXPECT_FALSE(IndexDir("site", {"a.htm"}, 1));
-    EXPECT_TRUE(IsGeneratedIndexPage(tree.Path("site/_dir.htm")));
-    ASSERT_EQ(frontEnd.Errors.size(), 1u);
-    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Create index " + tree.Path("site/_dir.htm"));
+    EXPECT_TRUE(IndexDir("site", {"a.htm"}, 1));
+    EXPECT_EQ(PrevEntryCount(), 1006);
+    EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
 TEST_F(IndexWriterTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {

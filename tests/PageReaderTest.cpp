@@ -1,7 +1,7 @@
+#include "page/PageReader.h"
 #include "base/Messages.h"
 #include "indexpage/ChildIndexUpdate.h"
 #include "indexpage/HtmlText.h"
-#include "page/PageReader.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramDir.h"
 #include "settings/Settings.h"
@@ -9,19 +9,21 @@
 #include "support/TempTree.h"
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> LoadedLines() {
-    std::vector<std::string> lines;
-    for (int line = 1; line <= PageLineCount; ++line) {
-        lines.emplace_back(PageLines[static_cast<std::size_t>(line)]);
-    }
-    return lines;
+std::size_t BytesRead = 0;
+ssize_t CountingRead(int fd, void* buffer, size_t size) {
+    const ssize_t got = ::read(fd, buffer, size);
+    BytesRead += got > 0 ? static_cast<std::size_t>(got) : 0;
+    return got;
 }
 
 int RefusedOpen(const char*, int, mode_t) {
@@ -62,17 +64,16 @@ class PageReaderTest : public ::testing::Test {
     }
     void TearDown() override { RestoreFileSystemCalls(); }
 
-    int Load(const std::string& content) { return LoadPage(tree.WriteFile("p.htm", content)); }
-    std::string TitleOf(const std::string& content) {
-        EXPECT_EQ(Load(content), 0);
-        std::string title = "stale";
-        GetPageTitle(title);
-        return title;
+    PageFacts Read(const std::string& content) {
+        PageFacts facts;
+        std::string reason;
+        EXPECT_EQ(ReadPage(tree.WriteFile("p.htm", content), facts, reason), PageReadResult::Read)
+            << reason;
+        return facts;
     }
-    char TypeOf(const std::string& content) {
-        EXPECT_EQ(Load(content), 0);
-        return GetPageType();
-    }
+    std::string TitleOf(const std::string& content) { return Read(content).Title; }
+    char TypeOf(const std::string& content) { return Read(content).Kind; }
+    bool IsGenerated(const std::string& content) { return Read(content).Generated; }
 
     RecordingFrontEnd frontEnd;
     TempTree tree;
@@ -80,95 +81,188 @@ class PageReaderTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(PageReaderTest, LoadPageCutsLinesByTheTextFileRules) {
+TEST_F(PageReaderTest, TheLineRulesHold) {
     const struct {
         const char* name;
         std::string content;
-        std::vector<std::string> lines;
+        std::string title;
+        char kind;
     } cases[] = {
-        {"empty file", "", {""}},
-        {"CR LF line ends", "a\r\nb\r\n", {"a", "b"}},
-        {"CR only", "a\rb\rc", {"a", "b", "c"}},
-        {"LF only stays in the line", "a\nb\nc\n", {"a\nb\nc\n"}},
-        {"empty last line", "a\r\n\r\n", {"a", ""}},
-        {"CR then CR LF", "a\r\r\nb", {"a", "", "b"}},
-        {"Ctrl-Z ends the file", "a\r\nb\x1a\r\nc\r\n", {"a", "b"}},
-        {"Ctrl-Z first",
-         "\x1a"
-         "a\r\n",
-         {""}},
-        {"bytes kept", std::string("\xe4\0\t x", 5), {std::string("\xe4\0\t x", 5)}},
+        {"CR LF line ends", "<title>a\r\nb</title>\r\n<img src=x.gif>", "ab", 'G'},
+        {"CR only", "<title>a\rb\rc<\r<img\rsrc=x.jpg>", "abc", 'I'},
+        {"LF only stays in the line", "<img\nsrc=x.jpg>\n<title>\na\nb\n<", "ab", 'J'},
+        {"tag split by a line end", "<TI\r\nTLE>x</TITLE>", "No title", 'T'},
+        {"tag split by a line feed", "<TI\nTLE>x</TITLE>", "No title", 'T'},
+        {"Ctrl-Z ends the text", "<title>a\x1a b</title>\r\n<form>", "a", 'T'},
+        {"Ctrl-Z first", "\x1a<title>a</title>", "No title", 'T'},
+        {"Ctrl-Z ends a picture line", "<img src=x.gif\x1a.jpg", "No title", 'G'},
+        {"empty page", "", "No title", 'T'},
+        {"bytes kept", std::string("<title>\xe4\0\t x</title>", 20),
+         std::string("\xc3\xa4\0\t x", 6), 'T'},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Load(c.content), 0) << c.name;
-        EXPECT_EQ(LoadedLines(), c.lines) << c.name;
+        const PageFacts facts = Read(c.content);
+        EXPECT_EQ(facts.Title, c.title) << c.name;
+        EXPECT_EQ(facts.Kind, c.kind) << c.name;
+        EXPECT_FALSE(facts.Generated) << c.name;
     }
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
-TEST_F(PageReaderTest, LoadPageRecognisesTheMarkerOnLineTwoOnly) {
+TEST_F(PageReaderTest, AGeneratedPageStartsWithHtmlAndHasTheMarkerOnLineTwo) {
     const struct {
         const char* content;
-        int result;
+        bool generated;
     } cases[] = {
-        {"<HTML>\r\n<! Date: 01/01/00Created by Sarnaby>\r\n<HEAD>\r\n", 1},
-        {"<HTML>\rxx Created by Sarnaby", 1},
-        {"Created by Sarnaby\r\nline two\r\n", 0},
-        {"one\r\ntwo\r\nCreated by Sarnaby\r\n", 0},
-        {"one\r\ncreated by sarnaby\r\n", 0},
-        {"one\nCreated by Sarnaby\n", 0}, // LF only: a single line
-        {"Created by Sarnaby", 0},
+        {"<HTML>\r\n<! Date: 01/01/00Created by Sarnaby>\r\n<HEAD>\r\n", true},
+        {"<HTML>\rxx Created by Sarnaby", true},
+        {"<html>\r\nCreated by Sarnaby\r\n", false},
+        {"<HTML> \r\nCreated by Sarnaby\r\n", false},
+        {"<p>quoted:\r\nCreated by Sarnaby\r\n", false},
+        {"Created by Sarnaby\r\nline two\r\n", false},
+        {"<HTML>\r\ntwo\r\nCreated by Sarnaby\r\n", false},
+        {"<HTML>\r\ncreated by sarnaby\r\n", false},
+        {"<HTML>\nCreated by Sarnaby\n", false}, // LF only: a single line
+        {"<HTML>", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Load(c.content), c.result) << c.content;
+        EXPECT_EQ(IsGenerated(c.content), c.generated) << c.content;
+        EXPECT_EQ(IsGeneratedIndexPage(tree.Path("p.htm")), c.generated) << c.content;
     }
 }
 
-TEST_F(PageReaderTest, LoadPageReadsAtMost8000Lines) {
-    std::string content;
-    const std::string padding(30, 'x'); // long enough to spread over several reads
-    for (int line = 1; line <= 8001; ++line) {
-        content += "line " + std::to_string(line) + padding + "\r\n";
+TEST_F(PageReaderTest, OnlyTheFirst8000LinesCount) {
+    std::string lines;
+    for (int line = 1; line < 8000; ++line) {
+        lines += "line " + std::to_string(line) + std::string(30, 'x') + "\r\n";
     }
-    ASSERT_EQ(Load(content), 0);
-    ASSERT_EQ(PageLineCount, 8000);
-    for (int line : {1, 2, 2000, 4321, 8000}) {
-        EXPECT_EQ(PageLines[static_cast<std::size_t>(line)],
-                  "line " + std::to_string(line) + padding);
-    }
-
-    // The buffer is reused: a shorter page afterwards has exactly its own lines.
-    ASSERT_EQ(Load("short\r\npage"), 0);
-    EXPECT_EQ(LoadedLines(), (std::vector<std::string>{"short", "page"}));
+    EXPECT_EQ(TitleOf(lines + "<title>On 8000</title>\r\n"), "On 8000");
+    EXPECT_EQ(TitleOf(lines + "<title>On 8000\r\nOn 8001</title>\r\n"), "On 8000");
+    EXPECT_EQ(TitleOf(lines + "\r\n<title>On 8001</title>\r\n"), "No title");
+    EXPECT_EQ(TypeOf(lines + "\r\n<form>"), 'T');
+    EXPECT_EQ(TypeOf(lines + "<img src=a.png>"), 'I');
 }
 
-TEST_F(PageReaderTest, UnreadablePagesAreReportedLoadFailures) {
+TEST_F(PageReaderTest, RulesHoldAcrossTheBordersOfReads) {
+    // A CR LF pair split between two reads counts once: the title stays on line 8000.
+    std::string lines;
+    while (lines.size() < 16 * 1024 - 40) {
+        lines += "ab\r\n";
+    }
+    lines += std::string(16 * 1024 - 1 - lines.size(), 'x') + "\r\n";
+    int count = 0;
+    for (const char c : lines) {
+        count += c == '\r';
+    }
+    for (; count < 7999; ++count) {
+        lines += "cd\r\n";
+    }
+    EXPECT_EQ(TitleOf(lines + "<title>Last line</title>"), "Last line");
+    EXPECT_EQ(TitleOf(lines + "\r\n<title>Too far</title>"), "No title");
+
+    // Tags and titles split between reads.
+    for (std::size_t before : {16 * 1024 - 3, 16 * 1024 - 1, 16 * 1024 + 2}) {
+        const std::string padding(before, ' ');
+        EXPECT_EQ(TitleOf(padding + "<TITLE>Split</TITLE>"), "Split") << before;
+        EXPECT_EQ(TypeOf(padding + "<FORM>"), 'F') << before;
+        EXPECT_EQ(TypeOf(padding + "<IMG SRC=a.JPG>"), 'J') << before;
+        EXPECT_EQ(IsGenerated("<HTML>\r\n" + padding + "Created by Sarnaby"), true) << before;
+    }
+}
+
+TEST_F(PageReaderTest, ReadingStopsOnceNothingCanChangeTheRow) {
+    Fs().Read = CountingRead;
+    const std::string rest(1 << 20, 'z');
+    const struct {
+        const char* name;
+        std::string content;
+        bool stopsEarly;
+    } cases[] = {
+        {"title and form at the top", "<title>T</title><form>\r\n" + rest, true},
+        {"picture line decided", "<title>T</title>\r\n<img src=a.gif>\r\n" + rest, true},
+        {"LF-only page starting like no index page", "<title>T</title>\n<form>\n" + rest, true},
+        {"picture without a kind", "<title>T</title>\r\n<img src=a.png>\r\n" + rest, false},
+        {"title not closed", "<form><title>T\r\n" + rest, false},
+        {"may still be an index page", "<HTML>" + rest, false},
+    };
+    for (const auto& c : cases) {
+        BytesRead = 0;
+        Read(c.content);
+        EXPECT_EQ(BytesRead < rest.size(), c.stopsEarly) << c.name << ": " << BytesRead;
+    }
+}
+
+TEST_F(PageReaderTest, DecidingLinesAndTitlesFarIntoThePage) {
+    const std::string far(20000, 'y');
+    EXPECT_EQ(TypeOf("<title>T</title>\r\n" + far + "\r\n<form>"), 'F');
+    EXPECT_EQ(TypeOf("<title>T</title>" + far + "<img src=a.jpg>"), 'J');
+    const PageFacts facts = Read("<form>\r\n<title>Starts early " + far + "</title>");
+    EXPECT_EQ(facts.Kind, 'F');
+    EXPECT_EQ(facts.Title.substr(0, 13), "Starts early ");
+}
+
+TEST_F(PageReaderTest, LongTitlesAreKeptInBoundedMemoryAndTrimmedAsAWhole) {
+    const std::string words = std::string(3000, 'w');
+    EXPECT_EQ(TitleOf("<title>  " + words + std::string(9000, ' ') + "</title>"), words);
+    EXPECT_EQ(TitleOf("<title>" + words + std::string(9000, ' ') + "x</title>").size(),
+              4096u); // the entry table keeps 200 of them
+    // Judged as UTF-8 by all its bytes: a bad byte after the kept ones makes it Windows-1252.
+    const std::string utf8 = "\xc3\xa4" + std::string(5000, 'w');
+    EXPECT_EQ(TitleOf("<title>" + utf8 + "</title>").substr(0, 2), "\xc3\xa4");
+    EXPECT_EQ(TitleOf("<title>" + utf8 + "\xe4</title>").substr(0, 4), "\xc3\x83\xc2\xa4");
+}
+
+TEST_F(PageReaderTest, TitlesAreDecodedByThePagesCharset) {
+    EXPECT_EQ(TitleOf("<meta charset=windows-1252><title>Caf\xe9</title>"), "Caf\xc3\xa9");
+    EXPECT_EQ(TitleOf("<title>Caf\xc3\xa9</title>"), "Caf\xc3\xa9");
+    EXPECT_EQ(TitleOf("<title>Caf\xe9</title>"), "Caf\xc3\xa9");
+    EXPECT_EQ(TitleOf("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+                      "charset=iso-8859-15\"><title>\xa4</title>"),
+              "\xe2\x82\xac");
+}
+
+TEST_F(PageReaderTest, AHugeSparsePageIsReadInBoundedMemory) {
+    const std::string path = tree.WriteFile("huge.htm", "");
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 256 << 20), 0);
+    const std::string end = "<title>At the end</title><img src=x.gif>";
+    ASSERT_EQ(::pwrite(fd, end.data(), end.size(), 256 << 20), static_cast<ssize_t>(end.size()));
+    ::close(fd);
+    PageFacts facts;
+    std::string reason;
+    ASSERT_EQ(ReadPage(path, facts, reason), PageReadResult::Read);
+    EXPECT_EQ(facts.Title, "At the end");
+    EXPECT_EQ(facts.Kind, 'G');
+}
+
+TEST_F(PageReaderTest, MissingAndUnreadablePages) {
+    PageFacts facts;
+    std::string reason;
+    EXPECT_EQ(ReadPage(tree.Path("missing.htm"), facts, reason), PageReadResult::Gone);
     const std::string fifo = tree.Path("x.htm");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string paths[] = {fifo, tree.MakeDir("d.htm"), tree.Path("missing.htm")};
-    for (const std::string& path : paths) {
-        EXPECT_EQ(LoadPage(path), -1) << path; // the FIFO must not be waited on
-    }
+    EXPECT_EQ(ReadPage(fifo, facts, reason), PageReadResult::Failed); // never waited on
+    EXPECT_EQ(ReadPage(tree.MakeDir("d.htm"), facts, reason), PageReadResult::Failed);
+    EXPECT_EQ(reason, "Is a directory");
     const std::string page = tree.WriteFile("refused.htm", "<title>x</title>");
     Fs().Open = RefusedOpen;
-    EXPECT_EQ(LoadPage(page), -1);
-
-    ASSERT_EQ(frontEnd.Errors.size(), 4u);
-    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 1");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Load " + fifo);
-    EXPECT_EQ(frontEnd.Errors[3].Body, "Error: Load " + page);
+    EXPECT_EQ(ReadPage(page, facts, reason), PageReadResult::Failed);
+    EXPECT_EQ(reason, "Permission denied");
+    EXPECT_FALSE(IsGeneratedIndexPage(page));
+    EXPECT_TRUE(frontEnd.Errors.empty()) << "the caller reports";
 }
 
-TEST_F(PageReaderTest, APageTooLargeToHoldIsAReportedLoadFailureAndItsFileIsClosed) {
+TEST_F(PageReaderTest, APageTooLargeToHoldFailsAndItsFileIsClosed) {
     const std::string page = tree.WriteFile("huge.htm", "<title>x</title>");
     Fs().Read = ExhaustedMemoryRead;
     Fs().Close = CountingClose;
     ClosedDescriptors = 0;
-    EXPECT_EQ(LoadPage(page), -1);
+    PageFacts facts;
+    std::string reason;
+    EXPECT_EQ(ReadPage(page, facts, reason), PageReadResult::Failed);
+    EXPECT_EQ(reason, "Cannot allocate memory");
     EXPECT_EQ(ClosedDescriptors, 1);
-    ASSERT_EQ(frontEnd.Errors.size(), 1u);
-    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 1");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Load " + page);
 }
 
 TEST_F(PageReaderTest, GetPageTitleCases) {
@@ -191,7 +285,7 @@ TEST_F(PageReaderTest, GetPageTitleCases) {
         {"<title>First</title><title>Second</title>", "First"},
         {"line 1\r\n<title>A</title>\r\n<title>B</title>", "A"},
         {"<title>\nLF\nonly\n</title>", "LFonly"},
-        {"<title>Tom &amp; \"Jerry\" > \xc4rger</title>", "Tom &amp; \"Jerry\" > \xc4rger"},
+        {"<title>Tom &amp; \"Jerry\" > \xc4rger</title>", "Tom &amp; \"Jerry\" > \xc3\x84rger"},
         {"<title></title>\r\n<title>Later</title>", "No title"},
     };
     for (const auto& c : cases) {
@@ -224,22 +318,12 @@ TEST_F(PageReaderTest, GetPageTypeCases) {
     }
 }
 
-TEST_F(PageReaderTest, IsGeneratedIndexPageReadsLineTwo) {
+TEST_F(PageReaderTest, IsGeneratedIndexPageOfFilesThatAreNoPages) {
     const std::string fifo = tree.Path("fifo.htm");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_TRUE(IsGeneratedIndexPage(tree.WriteFile("a.htm", "<HTML>\r\n<! Created by Sarnaby>")));
-    EXPECT_FALSE(IsGeneratedIndexPage(tree.WriteFile("b.htm", "Created by Sarnaby\r\n2\r\n")));
-    EXPECT_FALSE(IsGeneratedIndexPage(tree.WriteFile("c.htm", "1\nCreated by Sarnaby\n")));
-    EXPECT_FALSE(IsGeneratedIndexPage(tree.WriteFile("d.htm", "")));
     EXPECT_FALSE(IsGeneratedIndexPage(tree.Path("missing.htm")));
     EXPECT_FALSE(IsGeneratedIndexPage(fifo));
     EXPECT_TRUE(frontEnd.Errors.empty());
-}
-
-TEST_F(PageReaderTest, IsGeneratedIndexPageLeavesTheLoadedPageAlone) {
-    ASSERT_EQ(Load("<title>Kept</title>\r\nline 2"), 0);
-    IsGeneratedIndexPage(tree.WriteFile("other.htm", "x\r\nCreated by Sarnaby\r\n"));
-    EXPECT_EQ(LoadedLines(), (std::vector<std::string>{"<title>Kept</title>", "line 2"}));
 }
 
 class UpdateChildIndexTest : public PageReaderTest {
@@ -284,20 +368,16 @@ TEST_F(UpdateChildIndexTest, PagesWithoutHeadingRowKeepTheirLines) {
     EXPECT_EQ(tree.ReadFile("empty/_dir.htm"), "\r\n");
 }
 
-TEST_F(UpdateChildIndexTest, AtMost8000LinesWithTheUpRows) {
-    std::vector<std::string> lines(7998, "row");
-    lines.insert(lines.begin(), "<TR><TH>");
-    const std::string fits = tree.WriteFile("fits/_dir.htm", CrLfLines(lines));
-    EXPECT_TRUE(UpdateChildIndex(fits, "/web/_dir.htm", "Sarnaby: web"));
-
-    lines.push_back("row"); // 8000 lines, 8001 with the up row
-    const std::string original = CrLfLines(lines);
-    const std::string tooLong = tree.WriteFile("long/_dir.htm", original);
-    EXPECT_FALSE(UpdateChildIndex(tooLong, "/web/_dir.htm", "Sarnaby: web"));
-    EXPECT_EQ(tree.ReadFile("long/_dir.htm"), original);
-    ASSERT_EQ(frontEnd.Errors.size(), 1u);
-    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 4");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Update directory " + tooLong + ": File too large");
+TEST_F(UpdateChildIndexTest, TheWholePageIsReadWhateverItsLines) {
+    std::vector<std::string> lines(20001, "row");
+    lines.insert(lines.begin() + 1, "<TR><TH>");
+    lines.push_back("<TR><TH>"); // a heading after line 8000 gets its up row too
+    ASSERT_TRUE(UpdateChildIndex(tree.WriteFile("long/_dir.htm", CrLfLines(lines)), "/web/_dir.htm",
+                                 "Sarnaby: web"));
+    lines.insert(lines.begin() + 2, UpRow(nbspCells));
+    lines.push_back(UpRow(nbspCells));
+    EXPECT_EQ(tree.ReadFile("long/_dir.htm"), CrLfLines(lines));
+    EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
 TEST_F(UpdateChildIndexTest, FailuresAreReportedAndKeepThePage) {

@@ -1,5 +1,5 @@
-#include "base/Messages.h"
 #include "index/PendingIndexes.h"
+#include "base/Messages.h"
 #include "support/RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
@@ -96,12 +96,16 @@ TEST_F(PendingIndexesTest, EmptyTableGivesNothing) {
     EXPECT_EQ(PrevScanPos(), 0);
 }
 
-TEST_F(PendingIndexesTest, The1001stRecordIsRefusedWithoutAReport) {
-    for (int n = 1; n <= MaxPrevEntries; ++n) {
+TEST_F(PendingIndexesTest, TheTableGrowsPastAThousandRecords) {
+    for (int n = 1; n <= 1005; ++n) {
         ASSERT_TRUE(AddPrevEntry("t", "/w/" + std::to_string(n) + "/_dir.htm", "", ""));
     }
-    EXPECT_FALSE(AddPrevEntry("t", "/w/extra/_dir.htm", "", ""));
-    EXPECT_EQ(PrevEntryCount(), MaxPrevEntries);
-    EXPECT_EQ(PrevEntryAt(MaxPrevEntries).IndexPath, "/w/1000/_dir.htm");
+    EXPECT_EQ(PrevEntryCount(), 1005);
+    EXPECT_EQ(PrevEntryAt(1005).IndexPath, "/w/1005/_dir.htm");
+    const Paths taken = TakeAll("/w");
+    ASSERT_EQ(taken.size(), 1005u);
+    EXPECT_EQ(taken.front(), "/w/1005/_dir.htm");
+    EXPECT_EQ(taken.back(), "/w/1/_dir.htm");
+    EXPECT_EQ(PrevEntryCount(), 0);
     EXPECT_TRUE(frontEnd.Errors.empty());
 }

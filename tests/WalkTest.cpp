@@ -1,8 +1,10 @@
 #include "scan/Walk.h"
 #include "index/EntryTable.h"
 #include "index/RunCounts.h"
+#include "pagecache/PageCache.h"
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
+#include "scan/PageSource.h"
 #include "scan/Scopes.h"
 #include "scan/WalkCursor.h"
 #include "support/FileSystemFaults.h"
@@ -13,6 +15,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,12 +148,101 @@ TEST_F(WalkTest, AnUnreadablePageEndsTheWholeWalkWithOneReport) {
     EXPECT_TRUE(WalkTree(tree.Root()));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 1");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Load " + unreadable);
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Load " + unreadable + ": Permission denied");
     EXPECT_EQ(PagesRead(), (Names{"first.htm", "second.htm"}));
     EXPECT_FALSE(tree.Exists("b/_dir.htm"));
     EXPECT_FALSE(tree.Exists("a/_dir.htm"));
     EXPECT_FALSE(tree.Exists("_dir.htm"));
     EXPECT_EQ(DirDepth(), 0);
+}
+
+std::string VanishingPage;
+int OpenAfterDeleting(const char* path, int flags, mode_t mode) {
+    if (path == VanishingPage) {
+        ::unlink(path);
+    }
+    return ::open(path, flags, mode);
+}
+
+TEST_F(WalkTest, APageGoneWhenItIsOpenedIsPassedOverSilently) {
+    WritePage("a.htm");
+    VanishingPage = WritePage("b.htm");
+    WritePage("c.htm");
+    Fs().Open = OpenAfterDeleting; // deleted between its look-up and its open
+
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    EXPECT_TRUE(frontEnd.Errors.empty());
+    EXPECT_EQ(ReadIndexRows(IndexOf("")).Pages, (Names{tree.Path("a.htm"), tree.Path("c.htm")}));
+    EXPECT_EQ(FoundCount(), 2);
+}
+
+TEST_F(WalkTest, AUsersPageQuotingTheMarkerIsListedAndNeverDeleted) {
+    const std::string quoting =
+        tree.WriteFile("sub/quote.htm", "<p>Our index pages say\r\nCreated by Sarnaby\r\n");
+    WritePage("page.htm");
+
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    EXPECT_TRUE(tree.Exists("sub/quote.htm"));
+    EXPECT_EQ(ReadIndexRows(IndexOf("sub")).Pages, Names{quoting});
+}
+
+TEST_F(WalkTest, AUsersIndexPageQuotingTheMarkerIsNeverReplacedNorDeleted) {
+    const std::string own = "<p>Our index pages say\r\nCreated by Sarnaby\r\n";
+    tree.WriteFile("sub/_dir.htm", own);
+
+    EXPECT_TRUE(WalkTree(tree.Root()));
+    EXPECT_EQ(tree.ReadFile("sub/_dir.htm"), own);
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21") << "the user's file is never overwritten";
+}
+
+TEST_F(WalkTest, UnchangedPagesComeFromThePageCacheAndChangedOnesAreReadAgain) {
+    WritePage("a.htm", "Alpha");
+    const std::string changed = WritePage("b.htm", "Beta");
+    WritePage("sub/c.htm", "Gamma");
+    std::this_thread::sleep_for(PageCache::SettleTime * 2); // stored only once settled
+    ASSERT_FALSE(WalkTree(tree.Root()));
+
+    WatchOpens();
+    ForgetListings();
+    ASSERT_FALSE(WalkTree(tree.Root()));
+    EXPECT_EQ(PagesRead(), Names{}) << "nothing changed, nothing read";
+    const std::string index = tree.ReadFile("_dir.htm");
+    EXPECT_NE(index.find(">Alpha<"), std::string::npos);
+    EXPECT_NE(index.find(">Beta<"), std::string::npos);
+
+    // Same size, modification time set back: only the change time tells.
+    struct stat before {};
+    ASSERT_EQ(::stat(changed.c_str(), &before), 0);
+    WritePage("b.htm", "Bet2");
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, changed.c_str(), times, 0), 0);
+    WatchOpens();
+    ForgetListings();
+    ASSERT_FALSE(WalkTree(tree.Root()));
+    EXPECT_EQ(PagesRead(), Names{"b.htm"});
+    EXPECT_NE(tree.ReadFile("_dir.htm").find(">Bet2<"), std::string::npos);
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+TEST_F(WalkTest, FourJobsGiveWhatOneJobGives) {
+    for (int n = 0; n < 300; ++n) {
+        WritePage("d" + std::to_string(n % 7) + "/p" + std::to_string(n) + ".htm",
+                  "T" + std::to_string(n * 7919 % 300));
+    }
+    SetPageCacheUse(false);
+    ASSERT_FALSE(WalkTree(tree.Root()));
+    std::vector<std::string> oneJob;
+    for (int d = 0; d < 7; ++d) {
+        oneJob.push_back(tree.ReadFile("d" + std::to_string(d) + "/_dir.htm"));
+    }
+    SetReadJobs(4);
+    ForgetListings();
+    ASSERT_FALSE(WalkTree(tree.Root()));
+    for (int d = 0; d < 7; ++d) {
+        EXPECT_EQ(tree.ReadFile("d" + std::to_string(d) + "/_dir.htm"), oneJob[d]) << d;
+    }
+    EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
 TEST_F(WalkTest, APageGoneSinceTheDirectoryWasListedIsPassedOverSilently) {
@@ -192,28 +284,28 @@ TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
     EXPECT_FALSE(tree.Exists("_dir.htm"));
 }
 
-TEST_F(WalkTest, TheRefusedPageOfAFullTableStopsTheDescentButNotTheWayUp) {
+TEST_F(WalkTest, BigDirectoriesAreListedWholeAndTheWalkGoesOn) {
     WritePage("a/page.htm");
-    WritePage("big/inner/page.htm");
     WritePage("z/page.htm");
-    for (int n = 0; n < MaxIndexEntries + 2; ++n) {
-        WritePage("big/p" + std::to_string(1000 + n) + ".htm");
+    for (int n = 0; n < 1001; ++n) {
+        WritePage("big/p" + std::to_string(10000 + n) + ".htm");
+    }
+    WritePage("subs/page.htm");
+    for (int n = 0; n < 1005; ++n) {
+        WritePage("subs/d" + std::to_string(10000 + n) + "/page.htm");
     }
     WritePage("top.htm");
 
     EXPECT_FALSE(WalkTree(tree.Root()));
-    ASSERT_EQ(frontEnd.Errors.size(), 1u) << "one report, the pages after it are passed over";
-    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 20");
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Index Add " + tree.Path("big/p2000.htm"));
-    EXPECT_EQ(ReadIndexRows(IndexOf("big")).Pages.size(), 1000u);
-    EXPECT_TRUE(tree.Exists("big/inner/_dir.htm"));
-    EXPECT_TRUE(tree.Exists("z/_dir.htm"));
-    EXPECT_FALSE(tree.Exists("a/_dir.htm")) << "no sibling is entered after the refusal";
+    EXPECT_TRUE(frontEnd.Errors.empty());
+    EXPECT_EQ(ReadIndexRows(IndexOf("big")).Pages.size(), 1001u);
+    EXPECT_EQ(ReadIndexRows(IndexOf("subs")).SubDirs.size(), 1005u);
+    EXPECT_EQ(ReadIndexRows(IndexOf("subs/d10000")).UpRows, 1);
+    EXPECT_TRUE(tree.Exists("a/_dir.htm")) << "the walk goes on past the big directories";
     const IndexRows top = ReadIndexRows(IndexOf(""));
-    EXPECT_EQ(top.SubDirs, (Names{IndexOf("big"), IndexOf("z")}));
+    EXPECT_EQ(top.SubDirs, (Names{IndexOf("a"), IndexOf("big"), IndexOf("subs"), IndexOf("z")}));
     EXPECT_EQ(top.Pages, Names{tree.Path("top.htm")});
-    EXPECT_EQ(DirDepth(), 0);
-    EXPECT_EQ(FoundCount(), MaxIndexEntries + 5) << "the pages passed over count as found";
+    EXPECT_EQ(FoundCount(), 1001 + 1005 + 4);
 }
 
 TEST_F(WalkTest, DepthDecidesWhichDirectoriesWithoutPagesGetAnIndex) {

@@ -30,6 +30,7 @@ inline constexpr const char* ReadNetscapeCache = "42"; // the browser caches
 inline constexpr const char* ReadIECache = "43";
 inline constexpr const char* ReadIECacheCount = "44";
 inline constexpr const char* ReadIECachePath = "45";
+inline constexpr const char* WritePageCache = "47";  // the "PageCache" setting
 inline constexpr const char* Search = "50";          // the search command
 inline constexpr const char* Batch = "51";           // the batch run
 inline constexpr const char* AvailableDrives = "54"; // building the drive list

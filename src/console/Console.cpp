@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 #include "base/Version.h"
 #include "scan/Batch.h"
+#include "scan/PageSource.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -37,6 +38,8 @@ constexpr const char* UsageText =
     "./-name, or after --.\n"
     "\n"
     "  --console   run the batch without windows\n"
+    "  --jobs N    read N pages at once (default: SARNABY_JOBS, else one per CPU)\n"
+    "  --no-cache  read every page, without the page cache\n"
     "  --help      show this help and end\n"
     "  --version   show the version and end\n"
     "\n"
@@ -195,19 +198,37 @@ struct ConsoleArgs {
     bool Console = false;
     bool Help = false;
     bool Version = false;
+    bool NoCache = false;
+    int Jobs = 0; // 0: not given
     std::vector<std::string> Params;
     std::string UsageError;
 };
 
-// Every option: a new one is one more line here.
+void SetUsageError(ConsoleArgs& Parsed, const std::string& Error) {
+    if (Parsed.UsageError.empty()) {
+        Parsed.UsageError = Error;
+    }
+}
+
+// Every option: a new one is one more line here. An option that takes a value is given it
+// from the next argument.
 struct OptionSpec {
     std::string_view Name;
-    void (*Apply)(ConsoleArgs& Parsed);
+    bool TakesValue;
+    void (*Apply)(ConsoleArgs& Parsed, const std::string& Value);
 };
 constexpr OptionSpec Options[] = {
-    {"--console", [](ConsoleArgs& parsed) { parsed.Console = true; }},
-    {"--help", [](ConsoleArgs& parsed) { parsed.Help = true; }},
-    {"--version", [](ConsoleArgs& parsed) { parsed.Version = true; }},
+    {"--console", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Console = true; }},
+    {"--help", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Help = true; }},
+    {"--version", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Version = true; }},
+    {"--no-cache", false, [](ConsoleArgs& parsed, const std::string&) { parsed.NoCache = true; }},
+    {"--jobs", true,
+     [](ConsoleArgs& parsed, const std::string& value) {
+         parsed.Jobs = ReadJobsFromText(value);
+         if (parsed.Jobs == 0) {
+             SetUsageError(parsed, "--jobs needs a number from 1 to 256");
+         }
+     }},
 };
 
 constexpr std::string_view EndOfOptions = "--";
@@ -221,7 +242,8 @@ bool IsOption(std::string_view Arg) {
 ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
     ConsoleArgs parsed;
     bool optionsEnded = false;
-    for (const std::string& arg : Args) {
+    for (std::size_t i = 0; i < Args.size(); ++i) {
+        const std::string& arg = Args[i];
         if (optionsEnded || !arg.starts_with('-')) {
             parsed.Params.push_back(arg);
             continue;
@@ -232,10 +254,12 @@ ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
         }
         const auto* option = std::find_if(std::begin(Options), std::end(Options),
                                           [&](const OptionSpec& spec) { return spec.Name == arg; });
-        if (option != std::end(Options)) {
-            option->Apply(parsed);
-        } else if (parsed.UsageError.empty()) {
-            parsed.UsageError = "unknown option " + arg;
+        if (option == std::end(Options)) {
+            SetUsageError(parsed, "unknown option " + arg);
+        } else {
+            // A missing value is the empty text, which the option refuses itself.
+            const bool hasValue = option->TakesValue && i + 1 < Args.size();
+            option->Apply(parsed, hasValue ? Args[++i] : std::string());
         }
     }
     if (parsed.UsageError.empty() && !parsed.Help && !parsed.Version) {
@@ -286,7 +310,10 @@ int WithOutputChecked(int Status) {
     return Status == ExitOk ? ExitFailed : Status;
 }
 
-int RunBatchOnConsole(const std::vector<std::string>& Params) {
+int RunBatchOnConsole(const ConsoleArgs& Args) {
+    const std::vector<std::string>& Params = Args.Params;
+    SetReadJobs(Args.Jobs);
+    SetPageCacheUse(!Args.NoCache);
     InitMessages();
     StopSignalHandlers stopSignalHandlers;
     ConsoleFrontEnd frontEnd(::isatty(STDERR_FILENO) == 1);
@@ -299,6 +326,10 @@ int RunBatchOnConsole(const std::vector<std::string>& Params) {
     }
     if (paramsRead) {
         RunBatch(ConsoleMask);
+    }
+    if (!PageCacheFailure().empty()) {
+        std::fprintf(stderr, "sarnaby: page cache not used: %s\n",
+                     OneLine(PageCacheFailure()).c_str());
     }
     if (StoppedBySignal != 0) {
         return ExitBySignal + StoppedBySignal;
@@ -319,7 +350,7 @@ int RunParsedConsole(const ConsoleArgs& Parsed) {
         std::printf("Sarnaby %s\n", ProgramVersion);
         return ExitOk;
     }
-    return RunBatchOnConsole(Parsed.Params);
+    return RunBatchOnConsole(Parsed);
 }
 
 } // namespace

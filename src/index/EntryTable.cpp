@@ -3,21 +3,22 @@
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "base/Text.h"
+#include "page/Utf8Text.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// Slots 1 to EntryCount are in use (slot 0 is unused).
-std::array<IndexEntry, MaxIndexEntries + 1> Entries;
+// Slot N is Entries[N - 1]. Cleared entries keep their storage for the next directory.
+std::vector<IndexEntry> Entries;
 int EntryCount = 0;
 
 IndexEntry& Slot(int Number) {
-    return Entries[static_cast<std::size_t>(Number)];
+    return Entries[static_cast<std::size_t>(Number - 1)];
 }
 
 // Negative, zero or positive as the sort key of A is below, equal to or above that of B, for
@@ -47,19 +48,20 @@ const IndexEntry& IndexEntryAt(int Number) {
 
 bool AddIndexEntry(const std::string& Title, const std::string& FilePath, int64_t Size, double Date,
                    char PageType) {
-    if (EntryCount < MaxIndexEntries) {
-        try {
-            IndexEntry& entry = Slot(EntryCount + 1);
-            entry.Title.assign(Title, 0, MaxTitleLength);
-            entry.FilePath = FilePath;
-            entry.Size = Size;
-            entry.Date = Date;
-            entry.PageType = PageType;
-            ++EntryCount;
-            return true;
-        } catch (const std::exception&) {
-            // reported below like a full table
+    try {
+        if (Entries.size() <= static_cast<std::size_t>(EntryCount)) {
+            Entries.emplace_back();
         }
+        IndexEntry& entry = Slot(EntryCount + 1);
+        entry.Title = CutToCodePoints(Title, MaxTitleLength);
+        entry.FilePath = FilePath;
+        entry.Size = Size;
+        entry.Date = Date;
+        entry.PageType = PageType;
+        ++EntryCount;
+        return true;
+    } catch (const std::exception&) {
+        // only running out of memory refuses a page
     }
     ShowError(ErrorCode::EntryTableFull, GetMsg(Msg::IndexAddError) + FilePath);
     return false;
@@ -70,7 +72,7 @@ void SortIndexEntries(int Count) {
     if (sortOrder < 1 || sortOrder > 4) {
         return;
     }
-    Count = std::min(Count, MaxIndexEntries);
+    Count = std::min(Count, EntryCount);
     for (int gap = Count / 2; gap > 0; gap /= 2) {
         for (int i = 1; i <= Count - gap; ++i) {
             for (int j = i; j >= 1 && CompareSortKeys(sortOrder, Slot(j), Slot(j + gap)) > 0;

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-constexpr int MaxIndexEntries = 1000;
+// Titles are kept to this many characters (code points).
 constexpr std::size_t MaxTitleLength = 200;
 
 struct IndexEntry {
-    std::string Title;    // at most 200 characters
+    std::string Title;    // UTF-8, at most 200 characters
     std::string FilePath; // full path of the page, never cut
     int64_t Size = 0;     // bytes, the true count also past 2 GiB
     double Date = 0;      // local time as a day number (days since 1899-12-30)
@@ -19,7 +19,8 @@ struct IndexEntry {
 int IndexEntryCount();
 const IndexEntry& IndexEntryAt(int Slot);
 
-// Stores one page; false (reported with code "20") when the table is full.
+// Stores one page; the table grows as needed. False (reported with code "20") only when
+// memory runs out.
 bool AddIndexEntry(const std::string& Title, const std::string& FilePath, int64_t Size, double Date,
                    char PageType);
 

@@ -53,7 +53,7 @@ int AppendPageRows(std::string& Page, const std::string& PictureDir) {
 
 bool PathExists(const std::string& Path) {
     struct stat info {};
-    return ::lstat(Path.c_str(), &info) == 0;
+    return LookUpPath(Path, info, false);
 }
 
 // The size and date texts of the page just written, or two empty texts when it is not found.
@@ -62,7 +62,7 @@ bool PathExists(const std::string& Path) {
 void DescribeWrittenPage(const std::string& IndexPath, std::string& SizeText,
                          std::string& DateText) {
     struct stat info {};
-    if (::stat(IndexPath.c_str(), &info) == 0) {
+    if (LookUpPath(IndexPath, info)) {
         SizeText = std::to_string(info.st_size);
         DateText = DateTimeText(DayNumberFromTime(info.st_mtime));
     }

@@ -4,20 +4,23 @@
 #include "base/Messages.h"
 #include "base/Paths.h"
 #include "index/EntryTable.h"
+#include "page/Utf8Text.h"
 
-#include <algorithm>
-#include <array>
 #include <exception>
+#include <vector>
 
 namespace {
 
-// Slots 1 to PendingCount (slot 0 is unused); TakePrevEntry goes down from ScanPos.
-std::array<PendingIndex, MaxPrevEntries + 1> Pending;
-int PendingCount = 0;
+// Slot N is Pending[N - 1], oldest first; TakePrevEntry goes down from ScanPos.
+std::vector<PendingIndex> Pending;
 int ScanPos = 0;
 
+int PendingCount() {
+    return static_cast<int>(Pending.size());
+}
+
 PendingIndex& Slot(int Number) {
-    return Pending[static_cast<std::size_t>(Number)];
+    return Pending[static_cast<std::size_t>(Number - 1)];
 }
 
 bool InSubTree(const std::string& IndexPath, const std::string& Dir) {
@@ -27,7 +30,7 @@ bool InSubTree(const std::string& IndexPath, const std::string& Dir) {
 } // namespace
 
 int PrevEntryCount() {
-    return PendingCount;
+    return PendingCount();
 }
 
 const PendingIndex& PrevEntryAt(int Number) {
@@ -39,22 +42,21 @@ int PrevScanPos() {
 }
 
 void ResetPrevEntries() {
-    PendingCount = 0;
+    Pending.clear();
     ScanPos = 0;
 }
 
 bool AddPrevEntry(const std::string& Title, const std::string& IndexPath,
                   const std::string& SizeText, const std::string& DateText) {
-    if (PendingCount >= MaxPrevEntries) {
+    try {
+        Pending.push_back({.Title = std::string(CutToCodePoints(Title, MaxTitleLength)),
+                           .IndexPath = IndexPath,
+                           .SizeText = SizeText.substr(0, MaxPrevTextLength),
+                           .DateText = DateText.substr(0, MaxPrevTextLength)});
+    } catch (const std::exception&) {
         return false;
     }
-    PendingIndex& entry = Slot(PendingCount + 1);
-    entry.Title.assign(Title, 0, MaxTitleLength);
-    entry.IndexPath = IndexPath;
-    entry.SizeText.assign(SizeText, 0, MaxPrevTextLength);
-    entry.DateText.assign(DateText, 0, MaxPrevTextLength);
-    ++PendingCount;
-    ScanPos = PendingCount + 1;
+    ScanPos = PendingCount() + 1;
     return true;
 }
 
@@ -72,9 +74,7 @@ bool TakePrevEntry(const std::string& Dir, std::string& Title, std::string& Inde
             SizeText = entry.SizeText;
             DateText = entry.DateText;
             // The newer records move down into the freed slot, keeping their order.
-            std::move(Pending.begin() + ScanPos + 1, Pending.begin() + PendingCount + 1,
-                      Pending.begin() + ScanPos);
-            --PendingCount;
+            Pending.erase(Pending.begin() + (ScanPos - 1));
             return true;
         }
     } catch (const std::exception&) {

@@ -3,11 +3,10 @@
 
 #include <string>
 
-constexpr int MaxPrevEntries = 1000;
 constexpr std::size_t MaxPrevTextLength = 30;
 
 struct PendingIndex {
-    std::string Title;     // at most 200 characters
+    std::string Title;     // at most 200 characters (code points)
     std::string IndexPath; // never cut
     std::string SizeText;  // at most 30 characters
     std::string DateText;  // at most 30 characters
@@ -21,7 +20,8 @@ int PrevScanPos();
 
 void ResetPrevEntries();
 
-// Appends a record; false when 1000 are pending (nothing reported here).
+// Appends a record; the table grows as needed. False only when memory runs out (nothing
+// reported here).
 bool AddPrevEntry(const std::string& Title, const std::string& IndexPath,
                   const std::string& SizeText, const std::string& DateText);
 

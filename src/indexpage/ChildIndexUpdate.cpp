@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <limits>
 #include <new>
 
 namespace {
@@ -19,13 +20,12 @@ bool IsWrittenUpRow(std::string_view line) {
 }
 
 // The child page's lines with the up row after each heading line, in place of an up row the
-// program wrote there. False when they would be more than the buffer holds.
-bool WithUpRows(const std::string& page, const std::string& upRow, std::string& updated) {
+// program wrote there.
+std::string WithUpRows(const std::string& page, const std::string& upRow) {
+    std::string updated;
     updated.reserve(page.size() + upRow.size() + 2);
-    int lineCount = 0;
     bool afterHeading = false;
-    // One line more than the buffer holds is enough to know the page is too long.
-    CutLines(page, MaxIndexLines + 1, [&](std::string_view line) {
+    CutLines(page, std::numeric_limits<int>::max(), [&](std::string_view line) {
         // The up row of an earlier or a parallel run gives way to this one.
         const bool replaced = afterHeading && IsWrittenUpRow(line);
         afterHeading = line.starts_with("<TR><TH>");
@@ -33,13 +33,11 @@ bool WithUpRows(const std::string& page, const std::string& upRow, std::string& 
             return;
         }
         updated.append(line).append(CRLF);
-        ++lineCount;
         if (afterHeading) {
             updated.append(upRow).append(CRLF);
-            ++lineCount;
         }
     });
-    return lineCount <= MaxIndexLines;
+    return updated;
 }
 
 } // namespace
@@ -49,12 +47,9 @@ bool UpdateChildIndex(const std::string& ChildPath, const std::string& ParentPat
     int error = 0;
     try {
         std::string page;
-        std::string updated;
         if (!ReadWholeFile(ChildPath, page)) {
             error = errno;
-        } else if (!WithUpRows(page, UpRow(ParentPath, ParentTitle), updated)) {
-            error = EFBIG;
-        } else if (WriteFileAtomically(ChildPath, updated)) {
+        } else if (WriteFileAtomically(ChildPath, WithUpRows(page, UpRow(ParentPath, ParentTitle)))) {
             return true;
         } else {
             error = errno;

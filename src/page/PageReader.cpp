@@ -1,190 +1,427 @@
 #include "page/PageReader.h"
 
-#include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "base/Text.h"
 #include "page/LineRules.h"
+#include "page/PageCharset.h"
+#include "page/Utf8Text.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstring>
-
-std::array<std::string_view, MaxPageLines + 1> PageLines;
-int PageLineCount = 0;
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
 
 namespace {
 
-constexpr std::size_t LargePageBuffer = 16 * 1024 * 1024;
+// The first read is small, as most pages are decided early; a page that goes on is read in
+// larger chunks, which saves system calls on big pages.
+constexpr std::size_t FirstChunkSize = 16 * 1024;
+constexpr std::size_t ChunkSize = 128 * 1024;
+// The title bytes kept after its leading blanks: more than 200 characters of any charset.
+constexpr std::size_t TitleByteBudget = 4096;
 
-// The bytes of the page loaded last. Its size only grows, so loading allocates nothing once
-// it has met the largest page.
-std::string PageBuffer;
-
-// Reads the regular file at Path into Buffer, up to a Ctrl-Z or the end of line MaxLines:
-// what lies beyond is never read.
-bool ReadLeadingLines(const std::string& Path, std::string& Buffer, std::size_t& Length,
-                      int MaxLines) {
-    int lineEnds = 0;
-    return ReadFileInto(Path, Buffer, Length, [&](std::string_view chunk) {
-        if (chunk.find(EndOfFile) != std::string_view::npos) {
-            return true;
-        }
-        lineEnds += static_cast<int>(std::count(chunk.begin(), chunk.end(), CarriageReturn));
-        return lineEnds >= MaxLines;
-    });
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
 }
 
-bool HasGeneratedPageMarker(std::string_view LineTwo) {
-    return LineTwo.find(GeneratedPageMarker) != std::string_view::npos;
-}
-
-bool MatchesAt(std::string_view Line, std::size_t At, std::string_view UpperNeedle) {
+bool MatchesAt(std::string_view Text, std::size_t At, std::string_view UpperNeedle) {
     for (std::size_t i = 0; i < UpperNeedle.size(); ++i) {
-        if (UpperAZ(Line[At + i]) != UpperNeedle[i]) {
+        if (UpperAZ(Text[At + i]) != UpperNeedle[i]) {
             return false;
         }
     }
     return true;
 }
 
-// The position of UpperNeedle (upper-case) in Line with letter case ignored for a to z,
-// without an upper-cased copy of the line. Most needles open a tag, so the candidates are
-// found with memchr: this runs over every byte of every page.
-std::size_t FindIgnoringCase(std::string_view Line, std::string_view UpperNeedle) {
-    if (UpperNeedle.size() > Line.size()) {
+// The position of UpperNeedle in Text with letter case ignored for a to z. The candidates
+// are found with memchr, for both cases of the first letter: this runs over most page bytes.
+std::size_t FindIgnoringCase(std::string_view Text, std::string_view UpperNeedle) {
+    if (UpperNeedle.size() > Text.size()) {
         return std::string_view::npos;
     }
-    const std::size_t last = Line.size() - UpperNeedle.size();
-    const char first = UpperNeedle.front();
-    if (first < 'A' || first > 'Z') {
-        for (const char* hit = static_cast<const char*>(std::memchr(Line.data(), first, last + 1));
-             hit != nullptr;) {
-            const auto at = static_cast<std::size_t>(hit - Line.data());
-            if (MatchesAt(Line, at, UpperNeedle)) {
-                return at;
-            }
-            hit = static_cast<const char*>(std::memchr(hit + 1, first, last - at));
-        }
-        return std::string_view::npos;
-    }
-    for (std::size_t at = 0; at <= last; ++at) {
-        if (MatchesAt(Line, at, UpperNeedle)) {
+    const char* const end = Text.data() + (Text.size() - UpperNeedle.size() + 1);
+    const auto next = [end](const char* from, char c) {
+        const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
+        return hit != nullptr ? static_cast<const char*>(hit) : end;
+    };
+    const char upper = UpperNeedle.front();
+    const char lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper + 32) : upper;
+    const char* nextUpper = next(Text.data(), upper);
+    const char* nextLower = lower == upper ? end : next(Text.data(), lower);
+    while (nextUpper < end || nextLower < end) {
+        const char* hit = std::min(nextUpper, nextLower);
+        const auto at = static_cast<std::size_t>(hit - Text.data());
+        if (MatchesAt(Text, at, UpperNeedle)) {
             return at;
+        }
+        if (hit == nextUpper) {
+            nextUpper = next(hit + 1, upper);
+        } else {
+            nextLower = next(hit + 1, lower);
         }
     }
     return std::string_view::npos;
 }
 
-bool ContainsIgnoringCase(std::string_view Line, std::string_view UpperNeedle) {
-    return FindIgnoringCase(Line, UpperNeedle) != std::string_view::npos;
-}
+constexpr std::size_t MaxNeedleLength = 32;
 
-// Appends the title text that starts at Line's position From: line ends are dropped and a
-// '<' ends it. True when the '<' was found.
-bool CollectTitle(std::string_view Line, std::size_t From, std::string& Title) {
-    for (std::size_t at = From; at < Line.size(); ++at) {
-        const char c = Line[at];
-        if (c == '<') {
-            return true;
+// Looks for a needle (of at most MaxNeedleLength bytes) in a line that arrives in pieces, so
+// a needle split between two reads is found as well.
+class LineNeedle {
+  public:
+    enum class Case { Ignored, Exact };
+    LineNeedle(std::string_view Needle, Case Matching) : needle_(Needle), matching_(Matching) {}
+
+    bool Found() const { return found_; }
+    void NewLine() {
+        carry_.clear();
+        found_ = false;
+    }
+    // The position in Piece just past the needle, when the line's first one ends in Piece.
+    std::size_t Scan(std::string_view Piece) {
+        if (found_) {
+            return std::string_view::npos;
         }
-        if (c != CarriageReturn && c != LineFeed) {
-            Title += c;
+        std::size_t end = std::string_view::npos;
+        if (!carry_.empty()) {
+            // The carried bytes and the start of Piece, without allocating.
+            std::array<char, 2 * MaxNeedleLength> joined{};
+            const std::string_view start = Piece.substr(0, needle_.size() - 1);
+            std::copy(carry_.begin(), carry_.end(), joined.begin());
+            std::copy(start.begin(), start.end(), joined.begin() + carry_.size());
+            const std::size_t at =
+                Find(std::string_view(joined.data(), carry_.size() + start.size()));
+            if (at != std::string_view::npos) {
+                end = at + needle_.size() - carry_.size();
+            }
+        }
+        if (end == std::string_view::npos) {
+            const std::size_t at = Find(Piece);
+            end = at == std::string_view::npos ? at : at + needle_.size();
+        }
+        found_ = end != std::string_view::npos;
+        KeepTail(Piece);
+        return end;
+    }
+
+  private:
+    std::size_t Find(std::string_view Text) const {
+        return matching_ == Case::Exact ? Text.find(needle_) : FindIgnoringCase(Text, needle_);
+    }
+    void KeepTail(std::string_view Piece) {
+        const std::size_t keep = needle_.size() - 1;
+        carry_ += Piece.substr(Piece.size() > keep ? Piece.size() - keep : 0);
+        if (carry_.size() > keep) {
+            carry_.erase(0, carry_.size() - keep);
         }
     }
-    return false;
-}
 
-std::string TrimControlsAndBlanks(const std::string& Text) {
-    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    const auto first = std::find_if_not(Text.begin(), Text.end(), isBlank);
-    const auto last = std::find_if_not(Text.rbegin(), Text.rend(), isBlank).base();
-    return first < last ? std::string(first, last) : std::string();
-}
+    std::string_view needle_;
+    Case matching_;
+    std::string carry_; // the line's last bytes, fewer than the needle's
+    bool found_ = false;
+};
 
-char KindOfLine(std::string_view Line) {
-    if (ContainsIgnoringCase(Line, "<FORM")) {
-        return 'F';
+// Whether text that arrives in pieces is UTF-8 as a whole.
+class Utf8Check {
+  public:
+    void Take(std::string_view Piece) {
+        if (!valid_) {
+            return;
+        }
+        const std::string text = cut_ + std::string(Piece);
+        const std::size_t cutLength = CutCharacterLength(text);
+        valid_ = IsValidUtf8(std::string_view(text).substr(0, text.size() - cutLength));
+        cut_ = text.substr(text.size() - cutLength);
     }
-    if (!ContainsIgnoringCase(Line, "<IMG")) {
-        return 'T';
+    bool Valid() const { return valid_ && cut_.empty(); }
+
+  private:
+    std::string cut_; // a character cut short at the end of the last piece
+    bool valid_ = true;
+};
+
+// Takes the bytes of a page as they are read and finds, by the line rules, whether it is a
+// generated index page, and its title and kind.
+class PageScanner {
+  public:
+    explicit PageScanner(bool GeneratedOnly) : generatedOnly_(GeneratedOnly) {}
+
+    // The next bytes of the file. False once nothing further can change what is found.
+    bool Take(std::string_view Bytes) {
+        if (head_.size() < CharsetDeclarationReach) {
+            head_ += Bytes.substr(0, CharsetDeclarationReach - head_.size());
+        }
+        const std::size_t endOfText = Bytes.find(EndOfFile);
+        Bytes = Bytes.substr(0, endOfText);
+        while (!Bytes.empty() && !textEnded_ && !Done()) {
+            if (afterCarriageReturn_) {
+                afterCarriageReturn_ = false;
+                if (Bytes.front() == LineFeed) {
+                    Bytes.remove_prefix(1);
+                    continue;
+                }
+            }
+            const std::size_t lineEnd = Bytes.find(CarriageReturn);
+            TakeLinePiece(Bytes.substr(0, lineEnd));
+            if (lineEnd == std::string_view::npos) {
+                break;
+            }
+            Bytes.remove_prefix(lineEnd + 1);
+            EndLine();
+            afterCarriageReturn_ = true;
+        }
+        textEnded_ = textEnded_ || endOfText != std::string_view::npos;
+        return !textEnded_ && !Done();
     }
-    if (ContainsIgnoringCase(Line, "JPG")) {
-        return 'J';
+
+    bool Generated() const { return generated_ == Answer::Yes; }
+
+    // What was found, once the file has ended or Take said enough.
+    void Finish(PageFacts& Facts) {
+        if (line_ <= MaxPageLines) {
+            EndLine(); // the last line needs no line end
+        }
+        Facts.Generated = Generated();
+        Facts.Kind = kind_;
+        const bool titleCut = titleOverBudget_ != OverBudget::None;
+        std::string title;
+        if (titleCut) {
+            // A title of more bytes than were kept is judged by all its bytes.
+            title_.resize(title_.size() - CutCharacterLength(title_));
+            title = DecodeTitle(title_, DetectPageCharset(head_).value_or(
+                                            titleUtf8_.Valid() ? "utf-8" : "windows-1252"));
+        } else {
+            title = DecodeTitle(title_, DetectPageCharset(head_));
+        }
+        Facts.Title = Trimmed(title, titleOverBudget_ != OverBudget::Text);
+        if (Facts.Title.empty()) {
+            Facts.Title = GetMsg(Msg::NoTitle);
+        }
     }
-    return ContainsIgnoringCase(Line, "GIF") ? 'G' : 'I';
+
+  private:
+    enum class Answer { Unknown, No, Yes };
+    enum class TitleState { Searching, Collecting, Ended };
+    enum class OverBudget { None, Blanks, Text };
+
+    static std::string Trimmed(const std::string& Text, bool TrimEnd) {
+        std::size_t first = 0;
+        std::size_t last = Text.size();
+        while (first < last && IsBlank(Text[first])) {
+            ++first;
+        }
+        while (TrimEnd && last > first && IsBlank(Text[last - 1])) {
+            --last;
+        }
+        return Text.substr(first, last - first);
+    }
+
+    bool Done() const {
+        if (generated_ == Answer::Yes || generatedOnly_) {
+            return generated_ != Answer::Unknown;
+        }
+        return generated_ == Answer::No && titleState_ == TitleState::Ended && kindDecided_ &&
+               head_.size() >= CharsetDeclarationReach;
+    }
+
+    void TakeLinePiece(std::string_view Piece) {
+        if (generated_ == Answer::Unknown) {
+            TakeGeneratedPiece(Piece);
+        }
+        if (generatedOnly_ || generated_ == Answer::Yes) {
+            return;
+        }
+        TakeTitlePiece(Piece);
+        TakeKindPiece(Piece);
+    }
+
+    void TakeGeneratedPiece(std::string_view Piece) {
+        if (line_ == 1) {
+            lineOne_ += Piece.substr(0, GeneratedPageFirstLine.size() + 1);
+            if (!GeneratedPageFirstLine.starts_with(lineOne_)) {
+                generated_ = Answer::No;
+            }
+        } else if (marker_.Scan(Piece) != std::string_view::npos) {
+            generated_ = Answer::Yes;
+        }
+    }
+
+    void TakeTitlePiece(std::string_view Piece) {
+        if (titleState_ == TitleState::Searching) {
+            const std::size_t after = titleTag_.Scan(Piece);
+            if (after == std::string_view::npos) {
+                return;
+            }
+            titleState_ = TitleState::Collecting;
+            Piece.remove_prefix(after);
+        }
+        if (titleState_ == TitleState::Collecting) {
+            const std::size_t end = Piece.find('<');
+            AppendTitle(Piece.substr(0, end));
+            if (end != std::string_view::npos) {
+                titleState_ = TitleState::Ended;
+            }
+        }
+    }
+
+    // Line feeds inside a line are dropped.
+    void AppendTitle(std::string_view Bytes) {
+        while (!Bytes.empty()) {
+            const std::size_t lineFeed = Bytes.find(LineFeed);
+            AppendTitleRun(Bytes.substr(0, lineFeed));
+            if (lineFeed == std::string_view::npos) {
+                break;
+            }
+            Bytes.remove_prefix(lineFeed + 1);
+        }
+    }
+
+    // Leading blanks are dropped at once (but an escape, which may begin a character in some
+    // charsets, is left to the trim after decoding); past the budget, only whether text
+    // follows is kept.
+    void AppendTitleRun(std::string_view Run) {
+        if (title_.empty()) {
+            while (!Run.empty() && IsBlank(Run.front()) && Run.front() != '\x1b') {
+                Run.remove_prefix(1);
+            }
+        }
+        titleUtf8_.Take(Run);
+        const std::size_t kept = std::min(Run.size(), TitleByteBudget - title_.size());
+        title_ += Run.substr(0, kept);
+        Run.remove_prefix(kept);
+        if (!Run.empty() && titleOverBudget_ != OverBudget::Text) {
+            titleOverBudget_ = std::all_of(Run.begin(), Run.end(), IsBlank) ? OverBudget::Blanks
+                                                                            : OverBudget::Text;
+        }
+    }
+
+    void TakeKindPiece(std::string_view Piece) {
+        if (kindDecided_) {
+            return;
+        }
+        if (form_.Scan(Piece) != std::string_view::npos) {
+            Decide('F');
+            return;
+        }
+        for (LineNeedle* needle : {&picture_, &jpeg_, &gif_}) {
+            needle->Scan(Piece);
+        }
+    }
+
+    void Decide(char Kind) {
+        kind_ = Kind;
+        kindDecided_ = true;
+    }
+
+    void EndLine() {
+        if (generated_ == Answer::Unknown && (line_ > 1 || lineOne_ != GeneratedPageFirstLine)) {
+            generated_ = Answer::No;
+        }
+        if (!kindDecided_ && picture_.Found()) {
+            if (jpeg_.Found()) {
+                Decide('J');
+            } else if (gif_.Found()) {
+                Decide('G');
+            } else {
+                kind_ = 'I';
+            }
+        }
+        for (LineNeedle* needle : {&titleTag_, &form_, &picture_, &jpeg_, &gif_}) {
+            needle->NewLine();
+        }
+        textEnded_ = ++line_ > MaxPageLines;
+    }
+
+    const bool generatedOnly_;
+    int line_ = 1;
+    bool afterCarriageReturn_ = false;
+    bool textEnded_ = false; // by Ctrl-Z or after the last line that counts
+    std::string head_;       // the first bytes, where a charset may be declared
+
+    Answer generated_ = Answer::Unknown;
+    std::string lineOne_; // the start of line 1, while it may still be the generated one
+    LineNeedle marker_{GeneratedPageMarker, LineNeedle::Case::Exact};
+
+    TitleState titleState_ = TitleState::Searching;
+    LineNeedle titleTag_{"<TITLE>", LineNeedle::Case::Ignored};
+    std::string title_;
+    OverBudget titleOverBudget_ = OverBudget::None;
+    Utf8Check titleUtf8_;
+
+    char kind_ = 'T';
+    bool kindDecided_ = false;
+    LineNeedle form_{"<FORM", LineNeedle::Case::Ignored};
+    LineNeedle picture_{"<IMG", LineNeedle::Case::Ignored};
+    LineNeedle jpeg_{"JPG", LineNeedle::Case::Ignored};
+    LineNeedle gif_{"GIF", LineNeedle::Case::Ignored};
+};
+
+// Feeds the regular file at Path to Scanner in chunks until it has ended or the scanner has
+// enough.
+PageReadResult ScanFile(const std::string& Path, PageScanner& Scanner, std::string& Reason) {
+    const int fd = Fs().Open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0) {
+        Reason = std::strerror(errno);
+        return errno == ENOENT ? PageReadResult::Gone : PageReadResult::Failed;
+    }
+    struct stat info {};
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (error == 0 && !S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+    }
+    try {
+        // One buffer per thread, kept for every page it reads.
+        thread_local std::unique_ptr<char[]> chunk = std::make_unique<char[]>(ChunkSize);
+        for (std::size_t size = FirstChunkSize; error == 0; size = ChunkSize) {
+            const ssize_t got = Fs().Read(fd, chunk.get(), size);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                error = errno;
+            }
+            if (got <= 0 ||
+                !Scanner.Take(std::string_view(chunk.get(), static_cast<std::size_t>(got)))) {
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
+    }
+    if (Fs().Close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        Reason = std::strerror(error);
+        return PageReadResult::Failed;
+    }
+    return PageReadResult::Read;
 }
 
 } // namespace
 
-int LoadPage(const std::string& FileName) {
-    // One huge page must not keep its memory for the rest of the run.
-    if (PageBuffer.size() > LargePageBuffer) {
-        std::string().swap(PageBuffer);
-    }
-    std::size_t length = 0;
-    const bool read = ReadLeadingLines(FileName, PageBuffer, length, MaxPageLines);
-    // Even after a failure the lines must be views of the bytes now in the buffer.
-    PageLineCount = CutLines(std::string_view(PageBuffer.data(), length), MaxPageLines,
-                             [line = 1](std::string_view text) mutable {
-                                 PageLines[static_cast<std::size_t>(line++)] = text;
-                             });
-    if (!read) {
-        ShowError(ErrorCode::PageLoad, GetMsg(Msg::LoadError) + FileName);
-        return -1;
-    }
-    return PageLineCount >= 2 && HasGeneratedPageMarker(PageLines[2]) ? 1 : 0;
-}
-
-void GetPageTitle(std::string& Title) {
-    std::string collected;
+PageReadResult ReadPage(const std::string& Path, PageFacts& Facts, std::string& Reason) {
     try {
-        int line = 1;
-        std::size_t tag = std::string_view::npos;
-        for (; line <= PageLineCount; ++line) {
-            tag = FindIgnoringCase(PageLines[static_cast<std::size_t>(line)], "<TITLE>");
-            if (tag != std::string_view::npos) {
-                break;
-            }
+        PageScanner scanner(false);
+        const PageReadResult result = ScanFile(Path, scanner, Reason);
+        if (result == PageReadResult::Read) {
+            scanner.Finish(Facts);
         }
-        if (line <= PageLineCount) {
-            std::size_t from = tag + 7;
-            for (; line <= PageLineCount; ++line, from = 0) {
-                if (CollectTitle(PageLines[static_cast<std::size_t>(line)], from, collected)) {
-                    break;
-                }
-            }
-        }
-        Title = TrimControlsAndBlanks(collected);
-        if (Title.empty()) {
-            Title = GetMsg(Msg::NoTitle);
-        }
-    } catch (const std::exception&) {
-        ShowError(ErrorCode::PageTitle, GetMsg(Msg::TitleError));
-        Title = collected;
+        return result;
+    } catch (const std::bad_alloc&) {
+        Reason = std::strerror(ENOMEM);
+        return PageReadResult::Failed;
     }
-}
-
-char GetPageType() {
-    char kind = 'T';
-    for (int line = 1; line <= PageLineCount; ++line) {
-        const char lineKind = KindOfLine(PageLines[static_cast<std::size_t>(line)]);
-        if (lineKind == 'I') {
-            kind = 'I';
-        } else if (lineKind != 'T') {
-            return lineKind;
-        }
-    }
-    return kind;
 }
 
 bool IsGeneratedIndexPage(const std::string& Path) {
-    std::string head;
-    std::size_t length = 0;
-    if (!ReadLeadingLines(Path, head, length, 2)) {
-        return false;
-    }
-    std::string_view lineTwo;
-    const int lines = CutLines(std::string_view(head.data(), length), 2,
-                               [&](std::string_view text) { lineTwo = text; });
-    return lines == 2 && HasGeneratedPageMarker(lineTwo);
+    PageScanner scanner(true);
+    std::string reason;
+    return ScanFile(Path, scanner, reason) == PageReadResult::Read && scanner.Generated();
 }

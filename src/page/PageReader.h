@@ -1,31 +1,38 @@
-// Page inspection: loading a page into the line buffer, recognising the program's own index
-// pages, reading a page's title and kind.
+// Page inspection: reading a page as a stream, recognising the program's own index pages,
+// and taking a page's title and kind. Reading stops as soon as nothing further can change
+// what is found, and its memory does not depend on the size of the page.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
+// Lines after this one are not part of a page.
 constexpr int MaxPageLines = 8000;
 
-// The marker on line 2 of every index page the program writes.
+// The marker on line 2 of every index page the program writes, whose line 1 is "<HTML>".
 inline constexpr std::string_view GeneratedPageMarker = "Created by Sarnaby";
+inline constexpr std::string_view GeneratedPageFirstLine = "<HTML>";
 
-// The page loaded last: lines 1 to PageLineCount (slot 0 is unused). The lines are views into
-// one buffer that the next LoadPage replaces; they hold no line ends.
-extern std::array<std::string_view, MaxPageLines + 1> PageLines;
-extern int PageLineCount;
+// Raised whenever a change of the reading rules changes what a page gives, so that what was
+// stored with older rules is not used again.
+constexpr int PageReaderVersion = 2;
 
-// Loads FileName (only a regular file is opened): 0 an ordinary page, 1 an index page that
-// the program wrote, -1 a failure (already reported with code "1").
-int LoadPage(const std::string& FileName);
+struct PageFacts {
+    std::string Title;      // UTF-8, trimmed; "No title" when the page has none
+    char Kind = 'T';        // 'T', 'F', 'J', 'G' or 'I'
+    bool Generated = false; // an index page the program wrote: Title and Kind mean nothing
+};
 
-// The title of the page loaded last ("No title" when it has none).
-void GetPageTitle(std::string& Title);
+enum class PageReadResult {
+    Read,   // Facts hold what the page gives
+    Gone,   // the page no longer exists
+    Failed, // the page exists but cannot be read; Reason says why
+};
 
-// The kind of the page loaded last: 'T', 'F', 'J', 'G' or 'I'.
-char GetPageType();
+// Reads the page at Path (only a regular file is read, a FIFO is never waited on). Nothing
+// is reported and no shared state is touched, so pages may be read on several threads.
+PageReadResult ReadPage(const std::string& Path, PageFacts& Facts, std::string& Reason);
 
-// True when the file at Path exists and carries the marker on its line 2, read with the
-// same line rules as LoadPage. Nothing is reported.
+// True when the file at Path exists, is a regular file and is an index page the program
+// wrote. Nothing is reported.
 bool IsGeneratedIndexPage(const std::string& Path);

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
@@ -16,16 +18,78 @@
 
 namespace {
 
+bool IsTooLongForOneCall(const char* path) {
+    return std::strlen(path) >= PATH_MAX;
+}
+
+// The directory that holds a path too long for one system call, reached one component at a
+// time, and the path's last component. Fd is -1, with errno set, when it cannot be reached.
+class StepwiseParent {
+  public:
+    explicit StepwiseParent(std::string_view path) {
+        const std::size_t slash = path.rfind('/');
+        Leaf = std::string(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
+        std::string_view dirs = slash == std::string_view::npos ? "" : path.substr(0, slash);
+        Fd = ::open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        while (Fd >= 0 && !dirs.empty()) {
+            const std::size_t end = dirs.find('/');
+            const std::string part(dirs.substr(0, end));
+            dirs = end == std::string_view::npos ? "" : dirs.substr(end + 1);
+            if (!part.empty()) {
+                const int next = ::openat(Fd, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                const int error = errno;
+                ::close(Fd);
+                Fd = next;
+                errno = error;
+            }
+        }
+    }
+    ~StepwiseParent() {
+        if (Fd >= 0) {
+            ::close(Fd);
+        }
+    }
+    StepwiseParent(const StepwiseParent&) = delete;
+    StepwiseParent& operator=(const StepwiseParent&) = delete;
+
+    int Fd = -1;
+    std::string Leaf;
+};
+
 int RealOpen(const char* path, int flags, mode_t mode) {
-    return ::open(path, flags, mode);
+    if (!IsTooLongForOneCall(path)) {
+        return ::open(path, flags, mode);
+    }
+    const StepwiseParent parent(path);
+    return parent.Fd < 0 ? -1 : ::openat(parent.Fd, parent.Leaf.c_str(), flags, mode);
+}
+
+int RealRename(const char* from, const char* to) {
+    if (!IsTooLongForOneCall(from) && !IsTooLongForOneCall(to)) {
+        return ::rename(from, to);
+    }
+    const StepwiseParent fromParent(from);
+    const StepwiseParent toParent(to);
+    if (fromParent.Fd < 0 || toParent.Fd < 0) {
+        return -1;
+    }
+    return ::renameat(fromParent.Fd, fromParent.Leaf.c_str(), toParent.Fd, toParent.Leaf.c_str());
+}
+
+int RealUnlink(const char* path) {
+    if (!IsTooLongForOneCall(path)) {
+        return ::unlink(path);
+    }
+    const StepwiseParent parent(path);
+    return parent.Fd < 0 ? -1 : ::unlinkat(parent.Fd, parent.Leaf.c_str(), 0);
 }
 
 int RealOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
     return ::openat(dirFd, path, flags, mode);
 }
 
-const FileSystemCalls RealCalls = {RealOpen, ::read,     ::write,  ::close,    ::rename,  ::unlink,
-                                   ::fsync,  RealOpenAt, ::linkat, ::renameat, ::unlinkat};
+const FileSystemCalls RealCalls = {RealOpen,   ::read,     ::write,  ::close,    RealRename, RealUnlink,
+                                   ::fsync,    RealOpenAt, ::linkat, ::renameat, ::unlinkat};
 FileSystemCalls Calls = RealCalls;
 
 constexpr std::string_view TemporarySuffix = ".tmp";
@@ -287,6 +351,15 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     const bool ok = ReadFileInto(path, content, length, [](std::string_view) { return false; });
     content.resize(length);
     return ok;
+}
+
+bool LookUpPath(const std::string& Path, struct stat& Info, bool FollowLinks) {
+    if (!IsTooLongForOneCall(Path.c_str())) {
+        return (FollowLinks ? ::stat(Path.c_str(), &Info) : ::lstat(Path.c_str(), &Info)) == 0;
+    }
+    const StepwiseParent parent(Path);
+    return parent.Fd >= 0 && ::fstatat(parent.Fd, parent.Leaf.c_str(), &Info,
+                                       FollowLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 std::string CanonicalPath(const std::string& path) {

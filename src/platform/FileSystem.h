@@ -1,11 +1,14 @@
 // A thin, replaceable layer over the POSIX calls whose failures matter (a refused open, a
-// full disk, a failed rename), so tests can make them fail on purpose.
+// full disk, a failed rename), so tests can make them fail on purpose. The real calls also
+// serve paths of PATH_MAX bytes or more, which one system call refuses, by reaching their
+// directory one component at a time.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 struct FileSystemCalls {
@@ -65,3 +68,7 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 // directory), with links, ".", ".." and doubled '/' resolved. The empty text when Path names
 // nothing that exists.
 std::string CanonicalPath(const std::string& path);
+
+// Looks Path up into Info (a last link followed when FollowLinks), whatever its length, like
+// the calls above. False, with errno set, when it cannot be looked up.
+bool LookUpPath(const std::string& Path, struct stat& Info, bool FollowLinks = true);

@@ -1,17 +1,19 @@
 #include "scan/Walk.h"
 
+#include "base/ErrorReport.h"
 #include "base/FrontEnd.h"
+#include "base/Messages.h"
 #include "base/Paths.h"
 #include "index/EntryTable.h"
 #include "index/IndexWriter.h"
 #include "page/PageReader.h"
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
+#include "scan/PageSource.h"
 #include "scan/WalkCursor.h"
 
-#include <cerrno>
 #include <exception>
-#include <sys/stat.h>
+#include <optional>
 
 namespace {
 
@@ -20,23 +22,12 @@ enum class WalkKind {
     Cache, // ScanCacheDirectory: pages collected for one index; unexpected failures end the scope
 };
 
-// Set when the entry table refused a page; while the table stays full, further pages are
-// passed over without loading them and without one report each (but still counted as found).
-bool TableFullReported = false;
-
-bool EntryTableRefusesPages() {
-    if (IndexEntryCount() < MaxIndexEntries) {
-        TableFullReported = false;
-    }
-    return TableFullReported;
-}
-
 // Size and date of a page file, from its look-up; a file that could not be looked up gets
 // 0 and now.
-void PageSizeAndDate(const struct stat* info, int64_t& size, double& date) {
-    if (info != nullptr) {
-        size = info->st_size;
-        date = DayNumberFromTime(info->st_mtime);
+void PageSizeAndDate(const ListedPage& page, int64_t& size, double& date) {
+    if (page.Found) {
+        size = page.Info.st_size;
+        date = DayNumberFromTime(page.Info.st_mtime);
     } else {
         size = 0;
         date = NowDayNumber();
@@ -44,37 +35,40 @@ void PageSizeAndDate(const struct stat* info, int64_t& size, double& date) {
 }
 
 // Offers one page file to the entry table. False: the page cannot be read, the walk ends.
-bool OfferPage(const std::string& name) {
-    if (EntryTableRefusesPages()) {
-        CountFoundPage();
-        return true;
-    }
-    const std::string path = JoinPath(SearchDir(), name);
-    // The listing was read on entering the directory; a page deleted since then is passed
-    // over as if it had not been listed.
-    struct stat info {};
-    const bool found = ::stat(path.c_str(), &info) == 0;
-    if (!found && (errno == ENOENT || errno == ENOTDIR)) {
-        return true;
-    }
-    const int loaded = LoadPage(path);
-    if (loaded == -1) {
+bool OfferPage(const std::string& name, const ListedPage& page) {
+    switch (page.Result) {
+    case PageReadResult::Gone:
+        return true; // deleted since the listing: passed over as if it had not been listed
+    case PageReadResult::Failed:
+        ShowError(ErrorCode::PageLoad,
+                  GetMsg(Msg::LoadError) + JoinPath(SearchDir(), name) + ": " + page.Reason);
         StopSearch();
         return false;
+    case PageReadResult::Read:
+        break;
     }
-    if (loaded == 0) {
-        std::string title;
-        GetPageTitle(title);
-        const char kind = GetPageType();
+    if (!page.Facts.Generated) {
         int64_t size = 0;
         double date = 0;
-        PageSizeAndDate(found ? &info : nullptr, size, date);
-        if (!AddIndexEntry(title, path, size, date, kind)) {
-            TableFullReported = true;
+        PageSizeAndDate(page, size, date);
+        if (!AddIndexEntry(page.Facts.Title, JoinPath(SearchDir(), name), size, date,
+                           page.Facts.Kind)) {
             StopSearch();
         }
     }
     CountFoundPage();
+    return true;
+}
+
+// The pages of the current directory, in listing order. False: one cannot be read.
+bool OfferPages() {
+    const std::vector<std::string>& names = ListPageFiles();
+    DirectoryPages pages(SearchDir(), names);
+    for (const std::string& name : names) {
+        if (!OfferPage(name, pages.Next())) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -103,10 +97,8 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
     }
     CurrentFrontEnd().ShowSearchPath(SearchDir());
     CurrentFrontEnd().ShowFoundCount(FoundCount());
-    for (const std::string& name : ListPageFiles()) {
-        if (!OfferPage(name)) {
-            return result = true;
-        }
+    if (!OfferPages()) {
+        return result = true;
     }
     // A page that cannot be written ends the walk: a parent page must not link a child page
     // that was never written.
@@ -127,6 +119,11 @@ bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkKind Kind) {
     CurrentFrontEnd().RunPendingMessages();
     if (!SearchActive()) {
         return true;
+    }
+    // The top of a walk opens the page cache for all of it.
+    std::optional<PageCacheSession> cacheSession;
+    if (ReturnDir.empty()) {
+        cacheSession.emplace();
     }
     if (Kind == WalkKind::Cache) {
         return WalkSteps(Dir, ReturnDir, Kind, result);

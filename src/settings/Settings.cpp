@@ -58,6 +58,10 @@ void SetManualCacheDir(const std::string& Dir) {
     Settings.ManualCacheDir = Dir;
 }
 
+void SetPageCacheChoice(int32_t PageCache) {
+    Settings.PageCache = PageCache;
+}
+
 void ResetSettings() {
     Settings = {};
 }
@@ -108,6 +112,19 @@ std::string ReadManualCacheDir() {
 
 std::string ReadSelectedDrives() {
     return ReadReportedText(RegRoot::LocalMachine, SettingsKey, "Drives", ErrorCode::ReadDrives);
+}
+
+int32_t ReadPageCacheChoice() {
+    int32_t value = 1;
+    try {
+        return ReadRegInt(RegRoot::LocalMachine, SettingsKey, "PageCache", value) ? value : 1;
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
+bool WritePageCacheChoice(int32_t Value) {
+    return WriteIntSetting("PageCache", Value, ErrorCode::WritePageCache);
 }
 
 bool WriteBrowserChoice(int32_t Value) {
@@ -161,4 +178,5 @@ void ReadStartupSettings() {
     BuildAvailableDrives();
     Settings.SortOrder = ReadSortOrder();
     ReadIndexFields(Settings.FieldFileName, Settings.FieldSize, Settings.FieldDate);
+    Settings.PageCache = ReadPageCacheChoice();
 }

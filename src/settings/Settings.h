@@ -12,6 +12,7 @@ struct IndexSettings {
     int32_t FieldFileName = 0;
     int32_t FieldSize = 0;
     int32_t FieldDate = 0;
+    int32_t PageCache = 1; // 1: unchanged pages are taken from the page cache, not read again
     std::string ManualCacheDir;
     std::string SelectedDrives;  // "C,D," form
     std::string AvailableDrives; // fixed and network drives present at start, same form
@@ -24,6 +25,7 @@ void SetIndexOptions(int32_t SortOrder, int32_t FieldFileName, int32_t FieldSize
                      int32_t FieldDate);
 void SetSelectedDrives(const std::string& Drives);
 void SetManualCacheDir(const std::string& Dir);
+void SetPageCacheChoice(int32_t PageCache);
 // Back to the values before any settings were read.
 void ResetSettings();
 
@@ -34,6 +36,7 @@ int32_t ReadSortOrder();                                               // "Sort"
 bool ReadIndexFields(int32_t& FileName, int32_t& Size, int32_t& Date); // "Fields"
 std::string ReadManualCacheDir();                                      // "MCache"
 std::string ReadSelectedDrives();                                      // "Drives"
+int32_t ReadPageCacheChoice(); // "PageCache", default 1; never reported, the cache is optional
 
 bool WriteBrowserChoice(int32_t Value);
 bool WriteDefaultScope(int32_t Value);
@@ -41,11 +44,12 @@ bool WriteSortOrder(int32_t Value);
 bool WriteIndexFields(int32_t FileName, int32_t Size, int32_t Date);
 bool WriteManualCacheDir(); // the in-memory ManualCacheDir
 bool WriteSelectedDrives(const std::string& Value);
+bool WritePageCacheChoice(int32_t Value);
 
 // Builds AvailableDrives from the drive table and, when SelectedDrives is empty, makes it a
 // copy. Returns the caption of the all-drives label (SelectedDrives afterwards).
 std::string BuildAvailableDrives();
 
 // What every front end reads at start, without writing anything: ManualCacheDir,
-// SelectedDrives with AvailableDrives, SortOrder and the three field flags.
+// SelectedDrives with AvailableDrives, SortOrder, the three field flags and PageCache.
 void ReadStartupSettings();

@@ -45,7 +45,8 @@ TEST_F(DesktopProgramTest, ConsoleModeNeedsNoDisplay) {
 TEST_F(DesktopProgramTest, BatchRunOfTheProgramIndexesClosesItsResultByTimerAndEnds) {
     tree_.WriteFile("c/web/a.htm", "<html><title>Alpha</title></html>\n");
     const ProgramRun run =
-        RunProgram("QT_QPA_PLATFORM=offscreen SARNABY_REGISTRY_DIR='" + registry_.Dir() + "'",
+        RunProgram("QT_QPA_PLATFORM=offscreen SARNABY_REGISTRY_DIR='" + registry_.Dir() +
+                       "' SARNABY_CACHE_DIR='" + registry_.Dir() + "/cache'",
                    "'" + tree_.Path("c/web") + "'");
     EXPECT_EQ(run.Status, 0) << run.Output;
     EXPECT_TRUE(tree_.Exists("c/web/_dir.htm"));

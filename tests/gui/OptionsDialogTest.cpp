@@ -1,5 +1,5 @@
-#include "base/Messages.h"
 #include "desktop/dialogs/OptionsDialog.h"
+#include "base/Messages.h"
 #include "settings/Settings.h"
 
 #include <QCheckBox>
@@ -122,3 +122,16 @@ TEST_F(OptionsDialogTest, StoredValuesOutsideTheChoicesShowNothingAndOkKeepsTheS
 }
 
 } // namespace
+
+TEST_F(OptionsDialogTest, ThePageCacheBoxShowsTheSettingAndOkTakesIt) {
+    for (const int32_t stored : {1, 0}) {
+        SetPageCacheChoice(stored);
+        OptionsDialog dialog;
+        dialog.show();
+        EXPECT_EQ(dialog.chkPageCache->isChecked(), stored != 0);
+        dialog.chkPageCache->setChecked(stored == 0);
+        dialog.cmdOK->click();
+        EXPECT_EQ(CurrentSettings().PageCache, stored == 0 ? 1 : 0);
+    }
+    SetPageCacheChoice(1);
+}

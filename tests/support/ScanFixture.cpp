@@ -4,6 +4,7 @@
 #include "indexpage/IndexPage.h"
 #include "platform/FileSystem.h"
 #include "scan/Batch.h"
+#include "scan/PageSource.h"
 #include "scan/Scopes.h"
 #include "scan/Walk.h"
 #include "scan/WalkCursor.h"
@@ -15,6 +16,9 @@ ScanFixture::ScanFixture() {
     ResetSettings();
     SetIndexOptions(1, 1, 1, 1);
     ResetRunState();
+    SetReadJobs(1); // reads in listing order, on the walk's thread
+    SetPageCacheUse(true);
+    ResetPageCacheFailure();
     frontEnd.Modes.clear();
     frontEnd.Paths.clear();
 }

@@ -1,6 +1,7 @@
 // A clean stage for in-process tests of the walks, the scopes and the batch run: a temporary
 // tree, a recording front end, reset scan state and index tables, default settings, the
-// drive table "C=/" and an empty registry store of its own.
+// drive table "C=/", an empty registry store and a page cache of its own, pages read on
+// the walk's thread.
 #pragma once
 
 #include "support/RecordingFrontEnd.h"
@@ -31,6 +32,7 @@ class ScanFixture : public ::testing::Test {
 
     TempTree tree;
     TempRegistry registry;
+    ScopedEnv cacheDir{"SARNABY_CACHE_DIR", tree.Path(".page-cache").c_str()};
     std::optional<ScopedDriveSetting> drives;
     RecordingFrontEnd frontEnd;
 };

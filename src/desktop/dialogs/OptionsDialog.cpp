@@ -70,6 +70,8 @@ void OptionsDialog::BuildControls() {
     chkSize = AddControl<QCheckBox>(GroupBox2, GroupBox2->layout(), "chkSize", "Größe");
     chkDate = AddControl<QCheckBox>(GroupBox2, GroupBox2->layout(), "chkDate", "Datum");
     static_cast<QVBoxLayout*>(GroupBox2->layout())->addStretch();
+    chkPageCache = AddControl<QCheckBox>(this, layout, "chkPageCache",
+                                         "Seiten nur lesen, wenn sie sich geändert haben");
 
     const OkCancelButtons buttons = AddOkCancelRow(*this, *layout, "cmdOK", "cmdCancel");
     cmdOK = buttons.Ok;
@@ -89,6 +91,7 @@ void OptionsDialog::FormCreate() {
     chkFile->setText(ToQt(GetMsg(Msg::SortFileName)));
     chkSize->setText(ToQt(GetMsg(Msg::SortSize)));
     chkDate->setText(ToQt(GetMsg(Msg::SortDate)));
+    chkPageCache->setText(QStringLiteral("Read only pages that &changed (page cache)"));
     cmdOK->setText(ToQt(GetMsg(Msg::OptionsOk)));
     cmdCancel->setText(ToQt(GetMsg(Msg::OptionsCancel)));
     LoadControls();
@@ -109,6 +112,7 @@ void OptionsDialog::LoadControls() {
     chkFile->setChecked(settings.FieldFileName == 1);
     chkSize->setChecked(settings.FieldSize == 1);
     chkDate->setChecked(settings.FieldDate == 1);
+    chkPageCache->setChecked(settings.PageCache != 0);
     if (settings.SortOrder >= 1 && settings.SortOrder <= 4) {
         SortButtons()[static_cast<std::size_t>(settings.SortOrder - 1)]->setChecked(true);
     }
@@ -127,6 +131,7 @@ void OptionsDialog::takeOptions() {
         }
     }
     SetIndexOptions(sortOrder, Flag(chkFile), Flag(chkSize), Flag(chkDate));
+    SetPageCacheChoice(Flag(chkPageCache));
     accept();
 }
 

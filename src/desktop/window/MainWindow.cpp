@@ -188,6 +188,7 @@ void MainWindow::WriteSettings() {
     WriteDefaultScope(CheckedScopeNumber());
     WriteBrowserChoice(cboBrowser->currentIndex());
     WriteSelectedDrives(CurrentSettings().SelectedDrives);
+    WritePageCacheChoice(CurrentSettings().PageCache);
 }
 
 void MainWindow::SaveSettingsAndClose() {

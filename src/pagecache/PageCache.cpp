@@ -1,0 +1,365 @@
+#include "pagecache/PageCache.h"
+
+#include "pagecache/CacheDirectory.h"
+
+#include <algorithm>
+#include <ctime>
+#include <sqlite3.h>
+#include <utility>
+
+namespace {
+
+// The layout of the tables below; another value in the file means it is made again.
+constexpr int SchemaVersion = 1;
+
+// Paths, names and titles are bytes that need not be UTF-8, so they are kept as blobs. A
+// lookup goes from the key's index to the row by its rowid, which is faster than by the long
+// directory and name.
+constexpr const char* CreateSchema = R"sql(
+DROP TABLE IF EXISTS pages;
+DROP TABLE IF EXISTS meta;
+CREATE TABLE pages(
+    directory BLOB NOT NULL,
+    name BLOB NOT NULL,
+    device INTEGER NOT NULL,
+    inode INTEGER NOT NULL,
+    size INTEGER NOT NULL,
+    mtime_ns INTEGER NOT NULL,
+    ctime_ns INTEGER NOT NULL,
+    title BLOB NOT NULL,
+    kind TEXT NOT NULL,
+    generated INTEGER NOT NULL,
+    UNIQUE(directory, name));
+CREATE INDEX pages_by_key ON pages(inode, device, size, mtime_ns, ctime_ns);
+CREATE TABLE meta(reader_version INTEGER NOT NULL);
+)sql";
+
+constexpr const char* LookupSql =
+    "SELECT title, kind, generated FROM pages"
+    " WHERE inode = ?1 AND device = ?2 AND size = ?3 AND mtime_ns = ?4 AND ctime_ns = ?5"
+    " LIMIT 1";
+constexpr const char* StoreSql =
+    "INSERT OR REPLACE INTO pages"
+    " (directory, name, inode, device, size, mtime_ns, ctime_ns, title, kind, generated)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+constexpr const char* RemoveSql = "DELETE FROM pages WHERE directory = ?1 AND name = ?2";
+constexpr const char* ListNamesSql = "SELECT name FROM pages WHERE directory = ?1";
+
+constexpr std::string_view PageKinds = "TFJGI";
+
+std::int64_t Nanoseconds(const timespec& time) {
+    // Unsigned arithmetic: a time beyond the year 2262 wraps instead of overflowing.
+    const auto ns = static_cast<std::uint64_t>(time.tv_sec) * 1'000'000'000u +
+                    static_cast<std::uint64_t>(time.tv_nsec);
+    return static_cast<std::int64_t>(ns);
+}
+
+std::int64_t NowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+// Binds bytes for the duration of the next step; an empty text stays an empty blob, not NULL.
+int BindBytes(sqlite3_stmt* statement, int index, std::string_view bytes) {
+    return sqlite3_bind_blob64(statement, index, bytes.empty() ? "" : bytes.data(), bytes.size(),
+                               SQLITE_STATIC);
+}
+
+std::string ColumnBytes(sqlite3_stmt* statement, int column) {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    return bytes == nullptr ? std::string() : std::string(bytes, static_cast<std::size_t>(size));
+}
+
+// Binds the key as parameters first .. first + 4, in the order of the index.
+void BindKey(sqlite3_stmt* statement, int first, const PageKey& key) {
+    sqlite3_bind_int64(statement, first, static_cast<sqlite3_int64>(key.Inode));
+    sqlite3_bind_int64(statement, first + 1, static_cast<sqlite3_int64>(key.Device));
+    sqlite3_bind_int64(statement, first + 2, key.Size);
+    sqlite3_bind_int64(statement, first + 3, key.ModifiedNs);
+    sqlite3_bind_int64(statement, first + 4, key.ChangedNs);
+}
+
+// The row a lookup found; nothing when its kind is not one the reader gives.
+std::optional<CachedPage> ReadPage(sqlite3_stmt* statement) {
+    CachedPage page;
+    page.Title = ColumnBytes(statement, 0);
+    const std::string kind = ColumnBytes(statement, 1);
+    if (kind.size() != 1 || PageKinds.find(kind[0]) == std::string_view::npos) {
+        return std::nullopt;
+    }
+    page.Kind = kind[0];
+    page.Generated = sqlite3_column_int(statement, 2) != 0;
+    return page;
+}
+
+} // namespace
+
+PageKey PageKeyOf(const struct stat& status) {
+    return PageKey{static_cast<std::uint64_t>(status.st_dev),
+                   static_cast<std::uint64_t>(status.st_ino),
+                   static_cast<std::int64_t>(status.st_size), Nanoseconds(status.st_mtim),
+                   Nanoseconds(status.st_ctim)};
+}
+
+void PageCache::DatabaseCloser::operator()(sqlite3* database) const {
+    // Closes once the last statement is finalized, whatever the order.
+    sqlite3_close_v2(database);
+}
+
+void PageCache::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+PageCache::PageCache(const std::string& directory, int readerVersion,
+                     std::chrono::milliseconds busyTimeout)
+    : settledBeforeNs_(NowNs() - std::chrono::nanoseconds(SettleTime).count()) {
+    Open(directory, readerVersion, busyTimeout);
+}
+
+PageCache::~PageCache() {
+    Flush();
+}
+
+bool PageCache::Open(const std::string& directory, int readerVersion,
+                     std::chrono::milliseconds busyTimeout) {
+    if (directory.empty()) {
+        Fail("no cache directory: no home directory is known");
+        return false;
+    }
+    if (std::string failure = MakeCacheDirectory(directory); !failure.empty()) {
+        Fail(std::move(failure));
+        return false;
+    }
+    file_ = directory + "/" + std::string(FileName);
+    sqlite3* opened = nullptr;
+    // The object is used by one thread at a time, so SQLite's own mutexes are not needed.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int result = sqlite3_open_v2(file_.c_str(), &opened, flags, nullptr);
+    database_.reset(opened);
+    if (result != SQLITE_OK) {
+        FailWithDatabaseError();
+        return false;
+    }
+    sqlite3_extended_result_codes(opened, 1);
+    sqlite3_busy_timeout(opened, static_cast<int>(busyTimeout.count()));
+    return UseWriteAheadLog() && Execute("PRAGMA synchronous = NORMAL") &&
+           PrepareSchema(readerVersion) && Prepare(lookup_, LookupSql) &&
+           Prepare(store_, StoreSql) && Prepare(remove_, RemoveSql) &&
+           Prepare(listNames_, ListNamesSql);
+}
+
+// WAL lets a second run read while this one writes; with it, synchronous NORMAL syncs at
+// checkpoints only, which may lose the last rows on a power cut but never corrupts the file.
+bool PageCache::UseWriteAheadLog() {
+    // The switch needs the file to itself and does not wait for it. Busy means another run
+    // holds it, most likely making the same switch: this run then goes on in the mode the
+    // file has, and follows the switch as soon as it is made.
+    const int result =
+        sqlite3_exec(database_.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK && result != SQLITE_BUSY) {
+        FailWithDatabaseError();
+        return false;
+    }
+    return true;
+}
+
+// Makes the tables when the file is new or of another layout, and empties them when the rows
+// come from another reader version. One write transaction, so two runs starting together
+// take turns.
+bool PageCache::PrepareSchema(int readerVersion) {
+    std::optional<std::int64_t> layout;
+    std::optional<std::int64_t> storedReader;
+    if (!Execute("BEGIN IMMEDIATE") || !QueryNumber("PRAGMA user_version", layout)) {
+        return false;
+    }
+    if (layout != SchemaVersion) {
+        // The version is a constant of this file, never outside data.
+        const std::string setLayout = "PRAGMA user_version = " + std::to_string(SchemaVersion);
+        if (!Execute(CreateSchema) || !Execute(setLayout.c_str())) {
+            return false;
+        }
+    }
+    if (!QueryNumber("SELECT reader_version FROM meta", storedReader)) {
+        return false;
+    }
+    if (storedReader != readerVersion) {
+        Statement insert;
+        if (!Execute("DELETE FROM pages; DELETE FROM meta") ||
+            !Prepare(insert, "INSERT INTO meta (reader_version) VALUES (?1)")) {
+            return false;
+        }
+        sqlite3_bind_int64(insert.get(), 1, readerVersion);
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+            FailWithDatabaseError();
+            return false;
+        }
+    }
+    return Execute("COMMIT");
+}
+
+bool PageCache::QueryNumber(const char* sql, std::optional<std::int64_t>& number) {
+    Statement query;
+    if (!Prepare(query, sql)) {
+        return false;
+    }
+    const int result = sqlite3_step(query.get());
+    if (result != SQLITE_ROW && result != SQLITE_DONE) {
+        FailWithDatabaseError();
+        return false;
+    }
+    number =
+        result == SQLITE_ROW ? std::optional(sqlite3_column_int64(query.get(), 0)) : std::nullopt;
+    return true;
+}
+
+bool PageCache::Prepare(Statement& statement, const char* sql) {
+    sqlite3_stmt* prepared = nullptr;
+    const int result = sqlite3_prepare_v2(database_.get(), sql, -1, &prepared, nullptr);
+    statement.reset(prepared);
+    if (result != SQLITE_OK) {
+        FailWithDatabaseError();
+        return false;
+    }
+    return true;
+}
+
+bool PageCache::Execute(const char* sql) {
+    if (sqlite3_exec(database_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        FailWithDatabaseError();
+        return false;
+    }
+    return true;
+}
+
+std::optional<CachedPage> PageCache::Lookup(const PageKey& key) {
+    if (!BeginRead()) {
+        return std::nullopt;
+    }
+    sqlite3_stmt* statement = lookup_.get();
+    BindKey(statement, 1, key);
+    const int result = sqlite3_step(statement);
+    if (result != SQLITE_ROW && result != SQLITE_DONE) {
+        FailWithDatabaseError();
+        return std::nullopt;
+    }
+    std::optional<CachedPage> found = result == SQLITE_ROW ? ReadPage(statement) : std::nullopt;
+    sqlite3_reset(statement);
+    return found;
+}
+
+void PageCache::Store(std::string_view directory, std::string_view name, const PageKey& key,
+                      const CachedPage& page) {
+    if (Usable() && key.ChangedNs < settledBeforeNs_) {
+        Queue(PendingWrite{std::string(directory), std::string(name), std::pair(key, page)});
+    }
+}
+
+void PageCache::ForgetMissing(std::string_view directory,
+                              std::span<const std::string> namesPresent) {
+    if (!BeginRead()) {
+        return;
+    }
+    std::vector<std::string_view> present(namesPresent.begin(), namesPresent.end());
+    std::sort(present.begin(), present.end());
+    std::vector<std::string> missing;
+    sqlite3_stmt* statement = listNames_.get();
+    BindBytes(statement, 1, directory);
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+        std::string name = ColumnBytes(statement, 0);
+        if (!std::binary_search(present.begin(), present.end(), name)) {
+            missing.push_back(std::move(name));
+        }
+    }
+    if (result != SQLITE_DONE) {
+        FailWithDatabaseError();
+        return;
+    }
+    sqlite3_reset(statement);
+    for (std::string& name : missing) {
+        Queue(PendingWrite{std::string(directory), std::move(name), std::nullopt});
+    }
+}
+
+bool PageCache::BeginRead() {
+    if (!Usable()) {
+        return false;
+    }
+    if (readsInTransaction_ > 0 && readsInTransaction_ < ReadsPerTransaction) {
+        ++readsInTransaction_;
+        return true;
+    }
+    if (!EndRead() || !Execute("BEGIN")) {
+        return false;
+    }
+    readsInTransaction_ = 1;
+    return true;
+}
+
+bool PageCache::EndRead() {
+    if (!Usable()) {
+        return false;
+    }
+    const bool reading = readsInTransaction_ > 0;
+    readsInTransaction_ = 0;
+    return !reading || Execute("COMMIT");
+}
+
+void PageCache::Queue(PendingWrite write) {
+    pending_.push_back(std::move(write));
+    if (pending_.size() >= WritesPerTransaction) {
+        Flush();
+    }
+}
+
+void PageCache::Flush() {
+    if (!EndRead() || pending_.empty() || !Execute("BEGIN IMMEDIATE")) {
+        return;
+    }
+    for (const PendingWrite& write : pending_) {
+        if (!Write(write)) {
+            FailWithDatabaseError(); // closing the connection rolls the transaction back
+            return;
+        }
+    }
+    if (Execute("COMMIT")) {
+        pending_.clear();
+    }
+}
+
+bool PageCache::Write(const PendingWrite& write) {
+    sqlite3_stmt* statement = write.Row ? store_.get() : remove_.get();
+    BindBytes(statement, 1, write.Directory);
+    BindBytes(statement, 2, write.Name);
+    if (write.Row) {
+        const auto& [key, page] = *write.Row;
+        BindKey(statement, 3, key);
+        BindBytes(statement, 8, page.Title);
+        sqlite3_bind_text(statement, 9, &page.Kind, 1, SQLITE_STATIC);
+        sqlite3_bind_int(statement, 10, page.Generated ? 1 : 0);
+    }
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        return false;
+    }
+    sqlite3_reset(statement);
+    return true;
+}
+
+void PageCache::FailWithDatabaseError() {
+    Fail(file_ + ": " + sqlite3_errmsg(database_.get()));
+}
+
+void PageCache::Fail(std::string reason) {
+    if (failure_.empty()) {
+        failure_ = std::move(reason);
+    }
+    pending_.clear();
+    readsInTransaction_ = 0;
+    listNames_.reset();
+    remove_.reset();
+    store_.reset();
+    lookup_.reset();
+    database_.reset();
+}

@@ -1,0 +1,153 @@
+// The page cache: what reading a page found (its title, its kind, whether it is an index page
+// the program wrote), kept in an SQLite database and found again by the page's file identity,
+// so that an unchanged page need not be opened on the next run.
+//
+// The cache never fails a run. When its database cannot be made, opened, read or written
+// (missing rights, a lock held too long, a corrupt file, a full disk), the object turns
+// unusable for the rest of its life: lookups miss and stores do nothing, and FailureReason()
+// says once why, for the caller to show.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// What tells one state of a page's file from another: any write sets the change time (ctime),
+// which nobody can set back, so an equal key means equal content (see SettleTime for the one
+// exception).
+struct PageKey {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedNs = 0; // st_mtim in nanoseconds since the epoch
+    std::int64_t ChangedNs = 0;  // st_ctim in nanoseconds since the epoch
+
+    friend bool operator==(const PageKey&, const PageKey&) = default;
+};
+
+// The key of the file that status describes.
+PageKey PageKeyOf(const struct stat& status);
+
+// What reading a page found.
+struct CachedPage {
+    std::string Title; // bytes, as the page reader gives them
+    char Kind = 'T';   // 'T', 'F', 'J', 'G' or 'I'
+    bool Generated = false;
+
+    friend bool operator==(const CachedPage&, const CachedPage&) = default;
+};
+
+// One connection to the cache database. Not thread-safe: one object is used by one thread at
+// a time. Several objects, in one process or in several, may use the same database at once.
+class PageCache {
+  public:
+    // The database file inside the cache directory.
+    static constexpr std::string_view FileName = "pages.db";
+    // How long a call waits for another process's write to end before the cache gives up.
+    static constexpr std::chrono::milliseconds DefaultBusyTimeout{5000};
+    // Stores wait in memory and are written together, in one short transaction, once this
+    // many are waiting, so the database is locked for writing only briefly and rarely.
+    static constexpr std::size_t WritesPerTransaction = 500;
+    // Lookups share one read transaction, since starting one costs file locking calls; it
+    // ends after this many reads, and before every write, so that it never holds up the
+    // checkpoints of another run for long.
+    static constexpr std::size_t ReadsPerTransaction = 1000;
+    // A page whose ctime is less than this before the cache was opened is not stored (the
+    // next run stores it): a second write within the same tick of the file system's clock
+    // would leave its key unchanged. Tests that expect a page to be stored give it an old
+    // enough ctime, or wait this long before opening the cache.
+    static constexpr std::chrono::milliseconds SettleTime{100};
+
+    // Opens or creates the database in directory (created, mode 0700, when missing). Rows
+    // written under another readerVersion are dropped, so they are never returned.
+    PageCache(const std::string& directory, int readerVersion,
+              std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);
+    // Writes the stores still waiting, as Flush does.
+    ~PageCache();
+    PageCache(const PageCache&) = delete;
+    PageCache& operator=(const PageCache&) = delete;
+
+    // False once anything has failed; FailureReason() then says why.
+    bool Usable() const { return database_ != nullptr; }
+    // "<file>: <why>" of the first failure; the empty text while the cache is usable.
+    const std::string& FailureReason() const { return failure_; }
+
+    // What was stored for a page with this key, as written by the last Flush, whatever the
+    // row's directory and name (a renamed or hard-linked page keeps its key). Nothing when no
+    // row matches or the cache is unusable.
+    std::optional<CachedPage> Lookup(const PageKey& key);
+
+    // Remembers what reading the page name in directory found, replacing the row of the same
+    // directory and name. Give the directory always in the same spelling, as ForgetMissing
+    // gets it. Written at the next Flush, which comes by itself every WritesPerTransaction.
+    void Store(std::string_view directory, std::string_view name, const PageKey& key,
+               const CachedPage& page);
+
+    // Drops the rows of directory, as written by the last Flush, whose name is not among
+    // namesPresent (the names the directory now lists).
+    void ForgetMissing(std::string_view directory, std::span<const std::string> namesPresent);
+
+    // Writes the stores and drops that are waiting. Call it at the end of a walk, before
+    // showing FailureReason(): a failure here makes the cache unusable like any other.
+    void Flush();
+
+  private:
+    struct DatabaseCloser {
+        void operator()(sqlite3* database) const;
+    };
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+    // A store, or with no Row a drop, waiting for the next Flush.
+    struct PendingWrite {
+        std::string Directory;
+        std::string Name;
+        std::optional<std::pair<PageKey, CachedPage>> Row;
+    };
+
+    // False after a failure, which Fail has been given.
+    bool Open(const std::string& directory, int readerVersion,
+              std::chrono::milliseconds busyTimeout);
+    bool UseWriteAheadLog();
+    bool PrepareSchema(int readerVersion);
+    // The first column of the first row of sql, nothing when it gives no row; false after a
+    // failure.
+    bool QueryNumber(const char* sql, std::optional<std::int64_t>& number);
+    bool Prepare(Statement& statement, const char* sql);
+    bool Execute(const char* sql);
+    bool Write(const PendingWrite& write);
+    // Joins or starts the read transaction; false when the cache is or turns unusable.
+    bool BeginRead();
+    // Ends the read transaction, if one is open; false when the cache is or turns unusable.
+    bool EndRead();
+    void Queue(PendingWrite write);
+    // Ends the connection, keeping the first reason given.
+    void Fail(std::string reason);
+    // Fail with the database's message for its last error.
+    void FailWithDatabaseError();
+
+    std::string file_;
+    std::string failure_;
+    std::int64_t settledBeforeNs_ = 0;   // a ctime from before this is safe to store
+    std::size_t readsInTransaction_ = 0; // 0 while no read transaction is open
+    std::vector<PendingWrite> pending_;
+    // The connection is closed after the statements, which are declared after it.
+    std::unique_ptr<sqlite3, DatabaseCloser> database_;
+    Statement lookup_;
+    Statement store_;
+    Statement remove_;
+    Statement listNames_;
+};

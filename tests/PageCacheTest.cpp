@@ -1,0 +1,388 @@
+#include "pagecache/PageCache.h"
+#include "support/TempTree.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using ::testing::HasSubstr;
+
+namespace {
+
+// 2020-09-13, long before any test runs, so stores are never held back as too recent.
+constexpr std::int64_t LongAgoNs = 1'600'000'000'000'000'000;
+
+PageKey NumberedKey(int n) {
+    return PageKey{7, 1000u + static_cast<std::uint64_t>(n), 100 + n, LongAgoNs + n,
+                   LongAgoNs + 2 * n};
+}
+
+CachedPage NumberedPage(int n) {
+    return CachedPage{"Page " + std::to_string(n), "TFJGI"[n % 5], n % 3 == 0};
+}
+
+// A connection of its own to the cache's database, as another program would open it.
+class RawDatabase {
+  public:
+    explicit RawDatabase(const std::string& file) { sqlite3_open(file.c_str(), &database_); }
+    ~RawDatabase() { sqlite3_close(database_); }
+    RawDatabase(const RawDatabase&) = delete;
+    RawDatabase& operator=(const RawDatabase&) = delete;
+
+    int Execute(const char* sql) { return sqlite3_exec(database_, sql, nullptr, nullptr, nullptr); }
+
+    // The first column of the first row that sql gives.
+    std::string Text(const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(database_, sql, -1, &statement, nullptr);
+        std::string text;
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+        return text;
+    }
+
+  private:
+    sqlite3* database_ = nullptr;
+};
+
+class PageCacheTest : public ::testing::Test {
+  protected:
+    std::string CacheDir() const { return tree.Path("cache"); }
+    std::string CacheFile() const { return CacheDir() + "/" + std::string(PageCache::FileName); }
+
+    // Stores the numbered pages first .. first + count - 1 in directory, one name each.
+    static void StoreNumbered(PageCache& cache, std::string_view directory, int first, int count) {
+        for (int n = first; n < first + count; ++n) {
+            cache.Store(directory, "p" + std::to_string(n) + ".htm", NumberedKey(n),
+                        NumberedPage(n));
+        }
+    }
+
+    TempTree tree;
+};
+
+// Makes the calling process lose the rights of root, so file modes apply to it.
+bool DropRootRights() {
+    return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
+}
+
+// Makes every write past bytes into a file fail (with EFBIG instead of a signal).
+void LimitFileSize(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// Ends a forked child: shows the reason on stderr for the parent to match, and exits with 0
+// when the cache is unusable and missed the lookup, as a failed cache must.
+[[noreturn]] void ExitShowingFailure(PageCache& cache, const PageKey& key) {
+    const bool missed = !cache.Lookup(key).has_value();
+    std::fprintf(stderr, "reason: %s\n", cache.FailureReason().c_str());
+    std::_Exit(!cache.Usable() && missed ? 0 : 1);
+}
+
+} // namespace
+
+TEST(PageKeyTest, ARewriteOfTheSameSizeWithItsOldMtimeGetsANewKey) {
+    TempTree tree;
+    const std::string path = tree.WriteFile("page.htm", "<TITLE>Old</TITLE>");
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    tree.WriteFile("page.htm", "<TITLE>New</TITLE>");
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+
+    const PageKey oldKey = PageKeyOf(before);
+    const PageKey newKey = PageKeyOf(after);
+    EXPECT_EQ(newKey.Size, oldKey.Size);
+    EXPECT_EQ(newKey.ModifiedNs, oldKey.ModifiedNs);
+    EXPECT_NE(newKey, oldKey) << "the ctime tells them apart";
+    EXPECT_EQ(newKey.Inode, static_cast<std::uint64_t>(after.st_ino));
+
+    // A date past what nanoseconds in 64 bits can hold still gives a key, and its own.
+    struct stat farFuture = after;
+    farFuture.st_mtim.tv_sec = 10'000'000'000; // the year 2286
+    const PageKey futureKey = PageKeyOf(farFuture);
+    farFuture.st_mtim.tv_nsec += 1;
+    EXPECT_NE(PageKeyOf(farFuture), futureKey);
+}
+
+TEST_F(PageCacheTest, StoredPagesAreFoundAgainByTheirKeyAfterReopening) {
+    const std::vector<std::pair<std::string, CachedPage>> pages = {
+        {"plain.htm", {"A plain title", 'T', false}},
+        {"empty.htm", {"", 'F', false}},
+        {"bytes.htm", {std::string("nul\0and \xff\xfe", 10), 'J', false}},
+        {"it's'); DROP TABLE pages; --", {"quote ' \" and ;", 'G', false}},
+        {"_dir.htm", {"Index of /srv", 'I', true}},
+    };
+    {
+        PageCache cache(CacheDir(), 3);
+        ASSERT_TRUE(cache.Usable()) << cache.FailureReason();
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            cache.Store("/srv/docs", pages[i].first, NumberedKey(static_cast<int>(i)),
+                        pages[i].second);
+        }
+    }
+    PageCache cache(CacheDir(), 3);
+    ASSERT_TRUE(cache.Usable()) << cache.FailureReason();
+    EXPECT_EQ(cache.FailureReason(), "");
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(cache.Lookup(NumberedKey(static_cast<int>(i))), pages[i].second)
+            << pages[i].first;
+    }
+
+    // Every part of the key counts.
+    const std::vector<std::function<void(PageKey&)>> changes = {
+        [](PageKey& key) { ++key.Device; },    [](PageKey& key) { ++key.Inode; },
+        [](PageKey& key) { ++key.Size; },      [](PageKey& key) { ++key.ModifiedNs; },
+        [](PageKey& key) { ++key.ChangedNs; },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        PageKey key = NumberedKey(0);
+        changes[i](key);
+        EXPECT_EQ(cache.Lookup(key), std::nullopt) << "change " << i;
+    }
+}
+
+TEST_F(PageCacheTest, StoringTheSameNameAgainReplacesItsRow) {
+    PageCache cache(CacheDir(), 1);
+    cache.Store("/srv", "page.htm", NumberedKey(1), NumberedPage(1));
+    cache.Flush();
+    cache.Store("/srv", "page.htm", NumberedKey(2), NumberedPage(2));
+    cache.Flush();
+    EXPECT_EQ(cache.Lookup(NumberedKey(1)), std::nullopt);
+    EXPECT_EQ(cache.Lookup(NumberedKey(2)), NumberedPage(2));
+    EXPECT_EQ(RawDatabase(CacheFile()).Text("SELECT count(*) FROM pages"), "1");
+}
+
+TEST_F(PageCacheTest, ForgetMissingDropsOnlyTheGoneNamesOfThatDirectory) {
+    PageCache cache(CacheDir(), 1);
+    cache.Store("/srv/a", "x.htm", NumberedKey(1), NumberedPage(1));
+    cache.Store("/srv/a", "gone.htm", NumberedKey(2), NumberedPage(2));
+    cache.Store("/srv/a", "z.htm", NumberedKey(3), NumberedPage(3));
+    cache.Store("/srv/a/sub", "gone.htm", NumberedKey(4), NumberedPage(4));
+    cache.Store("/srv/ab", "gone.htm", NumberedKey(5), NumberedPage(5));
+    cache.Flush();
+
+    const std::vector<std::string> listed = {"z.htm", "sub", "new.htm", "x.htm"};
+    cache.ForgetMissing("/srv/a", listed);
+    cache.Flush();
+    EXPECT_EQ(cache.Lookup(NumberedKey(2)), std::nullopt);
+    for (const int kept : {1, 3, 4, 5}) {
+        EXPECT_EQ(cache.Lookup(NumberedKey(kept)), NumberedPage(kept)) << kept;
+    }
+    cache.ForgetMissing("/srv/ab", {});
+    cache.Flush();
+    EXPECT_EQ(cache.Lookup(NumberedKey(5)), std::nullopt);
+    EXPECT_TRUE(cache.Usable());
+}
+
+TEST_F(PageCacheTest, AnotherReaderVersionNeverSeesTheOldRows) {
+    {
+        PageCache cache(CacheDir(), 1);
+        StoreNumbered(cache, "/srv", 0, 3);
+    }
+    {
+        PageCache cache(CacheDir(), 2);
+        EXPECT_EQ(cache.Lookup(NumberedKey(0)), std::nullopt);
+        StoreNumbered(cache, "/srv", 10, 1);
+    }
+    PageCache cache(CacheDir(), 1);
+    EXPECT_TRUE(cache.Usable()) << cache.FailureReason();
+    EXPECT_EQ(cache.Lookup(NumberedKey(0)), std::nullopt) << "dropped when version 2 opened";
+    EXPECT_EQ(cache.Lookup(NumberedKey(10)), std::nullopt);
+}
+
+TEST_F(PageCacheTest, APageChangedJustBeforeTheCacheOpenedIsNotStored) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    PageKey fresh = NumberedKey(1);
+    fresh.ChangedNs = now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+    PageKey settled = NumberedKey(2);
+    settled.ChangedNs = fresh.ChangedNs - 2 * 1'000'000'000LL;
+
+    PageCache cache(CacheDir(), 1);
+    cache.Store("/srv", "fresh.htm", fresh, NumberedPage(1));
+    cache.Store("/srv", "settled.htm", settled, NumberedPage(2));
+    cache.Flush();
+    EXPECT_EQ(cache.Lookup(fresh), std::nullopt);
+    EXPECT_EQ(cache.Lookup(settled), NumberedPage(2));
+}
+
+TEST_F(PageCacheTest, ManyStoresAreWrittenInBatchesAndAllKept) {
+    const int count = 3 * static_cast<int>(PageCache::WritesPerTransaction) + 7;
+    {
+        PageCache cache(CacheDir(), 1);
+        StoreNumbered(cache, "/srv", 0, count);
+        EXPECT_EQ(cache.Lookup(NumberedKey(0)), NumberedPage(0)) << "a full batch is written";
+    }
+    PageCache cache(CacheDir(), 1);
+    for (int n = 0; n < count; ++n) {
+        ASSERT_EQ(cache.Lookup(NumberedKey(n)), NumberedPage(n)) << n;
+    }
+}
+
+// Every way the cache can be unusable from the start: each gives a reason, and then every
+// call does nothing.
+TEST_F(PageCacheTest, ACacheThatCannotBeOpenedGivesOneReasonAndDoesNothing) {
+    struct Case {
+        const char* name;
+        std::function<std::string(TempTree&)> prepare; // makes the case, gives the directory
+        std::string reasonPart;
+    };
+    const auto garbage = [](TempTree& t) {
+        t.WriteFile("cache/pages.db", std::string(8192, 'g'));
+        return t.Path("cache");
+    };
+    const auto truncatedAfterHeader = [](TempTree& t) {
+        {
+            PageCache cache(t.Path("cache"), 1);
+            StoreNumbered(cache, "/srv", 0, 2000);
+        }
+        std::fstream file(t.Path("cache/pages.db"), std::ios::in | std::ios::out);
+        file.seekp(4096);
+        file << std::string(64 * 1024, '\x5a');
+        return t.Path("cache");
+    };
+    const std::vector<Case> cases = {
+        {"directory is a file", [](TempTree& t) { return t.WriteFile("cache", "x"); },
+         "cache: Not a directory"},
+        {"parent is a file", [](TempTree& t) { return t.WriteFile("file", "x") + "/cache"; },
+         "file: Not a directory"},
+        {"database is a directory",
+         [](TempTree& t) {
+             t.MakeDir("cache/pages.db");
+             return t.Path("cache");
+         },
+         "pages.db: unable to open database file"},
+        {"database is garbage", garbage, "pages.db: file is not a database"},
+        {"database is damaged after its header", truncatedAfterHeader,
+         "pages.db: database disk image is malformed"},
+        {"no home", [](TempTree&) { return std::string(); }, "no cache directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        const std::string dir = c.prepare(tree);
+        PageCache cache(dir, 1);
+        EXPECT_FALSE(cache.Usable());
+        EXPECT_THAT(cache.FailureReason(), HasSubstr(c.reasonPart));
+        const std::string reason = cache.FailureReason();
+        cache.Store("/srv", "p.htm", NumberedKey(1), NumberedPage(1));
+        cache.ForgetMissing("/srv", {});
+        cache.Flush();
+        EXPECT_EQ(cache.Lookup(NumberedKey(1)), std::nullopt);
+        EXPECT_EQ(cache.FailureReason(), reason) << "the first reason stays";
+    }
+}
+
+TEST_F(PageCacheTest, AWriteLockHeldTooLongMakesTheCacheUnusable) {
+    const std::chrono::milliseconds shortWait{50};
+    {
+        PageCache cache(CacheDir(), 1);
+        StoreNumbered(cache, "/srv", 0, 1);
+    }
+    RawDatabase other(CacheFile());
+    ASSERT_EQ(other.Execute("BEGIN IMMEDIATE"), SQLITE_OK);
+    {
+        PageCache cache(CacheDir(), 1, shortWait);
+        EXPECT_FALSE(cache.Usable()) << "opening writes, so it waits for the lock";
+        EXPECT_THAT(cache.FailureReason(), HasSubstr("pages.db: database is locked"));
+    }
+    ASSERT_EQ(other.Execute("COMMIT"), SQLITE_OK);
+
+    // Taken while the cache is in use: its next write gives up, and it stays unusable.
+    PageCache cache(CacheDir(), 1, shortWait);
+    ASSERT_TRUE(cache.Usable()) << cache.FailureReason();
+    ASSERT_EQ(cache.Lookup(NumberedKey(0)), NumberedPage(0));
+    ASSERT_EQ(other.Execute("BEGIN IMMEDIATE"), SQLITE_OK);
+    StoreNumbered(cache, "/srv", 1, 1);
+    cache.Flush();
+    ASSERT_EQ(other.Execute("COMMIT"), SQLITE_OK);
+    EXPECT_FALSE(cache.Usable());
+    EXPECT_THAT(cache.FailureReason(), HasSubstr("database is locked"));
+    EXPECT_EQ(cache.Lookup(NumberedKey(0)), std::nullopt);
+}
+
+TEST_F(PageCacheTest, AReadOnlyCacheIsNotUsed) {
+    {
+        PageCache cache(CacheDir(), 1);
+        StoreNumbered(cache, "/srv", 0, 1);
+    }
+    ASSERT_EQ(::chmod(tree.Root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(CacheFile().c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(CacheDir().c_str(), 0555), 0);
+    EXPECT_EXIT(
+        {
+            if (!DropRootRights()) {
+                std::_Exit(2);
+            }
+            PageCache cache(CacheDir(), 1);
+            ExitShowingFailure(cache, NumberedKey(0));
+        },
+        ::testing::ExitedWithCode(0), "reason: .*pages.db: ");
+}
+
+TEST_F(PageCacheTest, AWriteThatFailsMidRunMakesTheCacheUnusable) {
+    // A file size limit makes the writes fail as a full disk would, for root too.
+    EXPECT_EXIT(
+        {
+            PageCache cache(CacheDir(), 1);
+            LimitFileSize(64 * 1024);
+            StoreNumbered(cache, "/srv", 0, 2000);
+            cache.Flush();
+            ExitShowingFailure(cache, NumberedKey(0));
+        },
+        ::testing::ExitedWithCode(0), "reason: .*pages.db: disk I/O error");
+}
+
+TEST_F(PageCacheTest, TwoProcessesWritingAtOnceLoseNothing) {
+    constexpr int rowsEach = 5000;
+    // Both start on a cache that does not exist yet, so they also make it at the same time.
+    const auto writeRows = [this](std::string_view directory, int first) {
+        PageCache cache(CacheDir(), 1);
+        for (int n = first; n < first + rowsEach; ++n) {
+            StoreNumbered(cache, directory, n, 1);
+            cache.Lookup(NumberedKey(n - 1));
+        }
+        cache.Flush();
+        return cache.FailureReason();
+    };
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const std::string failure = writeRows("/srv/child", 0);
+        std::fprintf(stderr, "%s", failure.c_str());
+        std::_Exit(failure.empty() ? 0 : 1);
+    }
+    EXPECT_EQ(writeRows("/srv/parent", rowsEach), "");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's cache failed";
+
+    RawDatabase database(CacheFile());
+    EXPECT_EQ(database.Text("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(database.Text("PRAGMA journal_mode"), "wal");
+    PageCache cache(CacheDir(), 1);
+    for (int n = 0; n < 2 * rowsEach; ++n) {
+        ASSERT_EQ(cache.Lookup(NumberedKey(n)), NumberedPage(n)) << n;
+    }
+}
