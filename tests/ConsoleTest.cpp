@@ -178,7 +178,8 @@ TEST_F(ConsoleTest, APageCacheThatCannotBeUsedGivesOneWarningAndTheRunGoesOn) {
     io.WriteFile("not-a-directory", "");
     const std::string web = tree.Path("web");
     const Names env = {"SARNABY_CACHE_DIR=" + io.Path("not-a-directory") + "/cache"};
-    const Finished run = Program(io, "C=" + tree.Root(), {"--console", web, web}, "", "", env).Wait();
+    const Finished run =
+        Program(io, "C=" + tree.Root(), {"--console", web, web}, "", "", env).Wait();
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out, ResultLines(web, "new: 2 changed: 0 deleted: 0") +
                            ResultLines(web, "new: 0 changed: 2 deleted: 0"));
@@ -200,9 +201,9 @@ TEST_F(ConsoleTest, TwoRunsAtOnceShareThePageCache) {
     const Names sharedCache = {"SARNABY_CACHE_DIR=" + io.Path("shared-cache")};
     TempTree otherIo;
     for (int round = 0; round < 2; ++round) {
-        const Program first(io, "C=" + tree.Root(), {"--console", tree.Path("one")}, "",
+        const Program first(io, "C=" + tree.Root(), {"--console", tree.Path("one")}, "", "",
                             sharedCache);
-        const Program second(otherIo, "C=" + tree.Root(), {"--console", tree.Path("two")}, "",
+        const Program second(otherIo, "C=" + tree.Root(), {"--console", tree.Path("two")}, "", "",
                              sharedCache);
         const Finished one = first.Wait();
         const Finished two = second.Wait();
@@ -244,6 +245,31 @@ TEST_F(ConsoleTest, SampleSiteDirectoryWithoutPagesPassesItsSubDirectoryUp) {
     for (const char* text : {"Form.GIF", "JPEG.GIF", "GIF.GIF", ">No title<", ">About theclub<"}) {
         EXPECT_NE(page.find(text), std::string::npos) << text;
     }
+}
+
+// Root may open every directory, so the program runs as the unprivileged "nobody" here.
+TEST_F(ConsoleTest, ASubDirectoryThatCannotBeOpenedIsSkippedWithAWarningAndStatus1) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) {
+        GTEST_SKIP() << "setpriv is needed to run the program as another user";
+    }
+    WritePage("web/a/page.htm");
+    WritePage("web/locked/page.htm");
+    WritePage("web/z/page.htm");
+    for (const char* dir : {"", "web", "web/a", "web/locked", "web/z"}) {
+        ASSERT_EQ(::chmod(tree.Path(dir).c_str(), 0777), 0);
+    }
+    ASSERT_EQ(::chmod(tree.Path("web/locked").c_str(), 0), 0);
+    const ChildProgram child(
+        {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", SARNABY_EXE,
+         "--console", "--no-cache", tree.Path("web")},
+        WithTestEnvironment({}, io, "C=" + tree.Root()), io.Path("out"), io.Path("err"));
+    const int status = child.Wait();
+    ::chmod(tree.Path("web/locked").c_str(), 0755);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(io.ReadFile("err"),
+              "sarnaby: cannot open " + tree.Path("web/locked") + ": Permission denied\n");
+    EXPECT_EQ(io.ReadFile("out"), ResultLines(tree.Path("web"), "new: 3 changed: 0 deleted: 0"));
+    EXPECT_TRUE(tree.Exists("web/z/_dir.htm"));
 }
 
 TEST_F(ConsoleTest, MissingDirectoryIsAResultNotAnErrorReportButStatus1) {

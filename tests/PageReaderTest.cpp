@@ -397,6 +397,5 @@ TEST_F(UpdateChildIndexTest, FailuresAreReportedAndKeepThePage) {
     }
     EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Update directory " + tree.Path("missing/_dir.htm") +
                                            ": No such file or directory");
-    EXPECT_EQ(frontEnd.Errors[1].Body,
-              "Error: Update directory " + child + ": Input/output error");
+    EXPECT_EQ(frontEnd.Errors[1].Body, "Error: Update directory " + child + ": Input/output error");
 }

@@ -15,9 +15,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {

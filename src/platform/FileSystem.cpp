@@ -88,8 +88,9 @@ int RealOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
     return ::openat(dirFd, path, flags, mode);
 }
 
-const FileSystemCalls RealCalls = {RealOpen,   ::read,     ::write,  ::close,    RealRename, RealUnlink,
-                                   ::fsync,    RealOpenAt, ::linkat, ::renameat, ::unlinkat};
+const FileSystemCalls RealCalls = {RealOpen,   ::read,     ::write,   ::close,
+                                   RealRename, RealUnlink, ::fsync,   RealOpenAt,
+                                   ::linkat,   ::renameat, ::unlinkat};
 FileSystemCalls Calls = RealCalls;
 
 constexpr std::string_view TemporarySuffix = ".tmp";
@@ -273,7 +274,11 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content, bool sync) {
-    return WriteAtomically(AT_FDCWD, path, content, sync);
+    if (!IsTooLongForOneCall(path.c_str())) {
+        return WriteAtomically(AT_FDCWD, path, content, sync);
+    }
+    const StepwiseParent parent(path);
+    return parent.Fd >= 0 && WriteAtomically(parent.Fd, parent.Leaf, content, sync);
 }
 
 bool WriteFileAtomicallyAt(int dirFd, const std::string& name, std::string_view content,
