@@ -13,7 +13,7 @@ bool UpdateChildIndex(const std::string& ChildPath, const std::string& ParentPat
     try {
         std::string page;
         if (ReadWholeFile(ChildPath, page)) {
-            const std::string upRow = UpRow(ParentPath, ParentTitle);
+            const std::string upRow = UpRow(ChildPath, ParentPath, ParentTitle);
             std::string updated;
             updated.reserve(page.size() + upRow.size() + 2);
             int lineCount = 0;

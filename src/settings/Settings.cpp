@@ -58,6 +58,10 @@ void SetManualCacheDir(const std::string& Dir) {
     Settings.ManualCacheDir = Dir;
 }
 
+void SetLinks(int32_t Links) {
+    Settings.Links = Links;
+}
+
 void ResetSettings() {
     Settings = {};
 }
@@ -110,6 +114,11 @@ std::string ReadSelectedDrives() {
     return ReadReportedText(RegRoot::LocalMachine, SettingsKey, "Drives", ErrorCode::ReadDrives);
 }
 
+int32_t ReadLinks() {
+    return ReadReportedInt(RegRoot::LocalMachine, SettingsKey, "Links", AbsoluteLinks,
+                           ErrorCode::ReadLinks);
+}
+
 bool WriteBrowserChoice(int32_t Value) {
     return WriteIntSetting("Cache", Value, ErrorCode::WriteBrowser);
 }
@@ -134,6 +143,10 @@ bool WriteManualCacheDir() {
 
 bool WriteSelectedDrives(const std::string& Value) {
     return WriteTextSetting("Drives", Value, ErrorCode::WriteDrives);
+}
+
+bool WriteLinks(int32_t Value) {
+    return WriteIntSetting("Links", Value, ErrorCode::WriteLinks);
 }
 
 std::string BuildAvailableDrives() {
@@ -161,4 +174,5 @@ void ReadStartupSettings() {
     BuildAvailableDrives();
     Settings.SortOrder = ReadSortOrder();
     ReadIndexFields(Settings.FieldFileName, Settings.FieldSize, Settings.FieldDate);
+    Settings.Links = ReadLinks();
 }
