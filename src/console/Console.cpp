@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 #include "base/Version.h"
 #include "scan/Batch.h"
+#include "scan/IndexRemoval.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -25,12 +27,16 @@ constexpr int ExitUsage = 2;
 constexpr int ExitInterrupted = 130;
 
 constexpr const char* UsageText =
-    "Usage: sarnaby --console [DIRECTORY | ALL | /S]...\n"
+    "Usage: sarnaby --console [--relative | --absolute] [DIRECTORY | ALL | /S]...\n"
+    "       sarnaby --console --remove [DIRECTORY | ALL]...\n"
     "Writes the index page _dir.htm into every directory of each DIRECTORY (ALL: of every\n"
     "selected drive), without windows. At most 10 parameters; /S is accepted and ignored.\n"
     "The settings are read and never written.\n"
     "\n"
     "  --console   run the batch without windows\n"
+    "  --relative  links relative to each index page, pictures embedded (for this run)\n"
+    "  --absolute  FILE:/// links to the files and pictures (for this run)\n"
+    "  --remove    delete the index pages that Sarnaby wrote, and no other file\n"
     "  --help      show this help and end\n"
     "  --version   show the version and end\n"
     "\n"
@@ -64,7 +70,10 @@ std::string OneLine(const std::string& text) {
 
 class ConsoleFrontEnd final : public FrontEnd {
   public:
-    explicit ConsoleFrontEnd(bool statusLine) : statusLine_(statusLine) { InstallFrontEnd(this); }
+    // A removal's results show only the deleted count.
+    ConsoleFrontEnd(bool statusLine, bool removing) : statusLine_(statusLine), removing_(removing) {
+        InstallFrontEnd(this);
+    }
     ~ConsoleFrontEnd() override {
         ClearStatus();
         InstallFrontEnd(nullptr);
@@ -96,9 +105,13 @@ class ConsoleFrontEnd final : public FrontEnd {
         if (!message.empty()) {
             std::printf("%s\n", OneLine(message).c_str());
         }
-        std::printf("%s%d %s%d %s%d\n", GetMsg(Msg::NewCount).c_str(), counts.New,
-                    GetMsg(Msg::ChangedCount).c_str(), counts.Changed,
-                    GetMsg(Msg::DeletedCount).c_str(), counts.Deleted);
+        if (removing_) {
+            std::printf("%s%d\n", GetMsg(Msg::DeletedCount).c_str(), counts.Deleted);
+        } else {
+            std::printf("%s%d %s%d %s%d\n", GetMsg(Msg::NewCount).c_str(), counts.New,
+                        GetMsg(Msg::ChangedCount).c_str(), counts.Changed,
+                        GetMsg(Msg::DeletedCount).c_str(), counts.Deleted);
+        }
         std::fflush(stdout);
     }
     void ShowErrorReport(const std::string& caption, const std::string& body) override {
@@ -155,6 +168,7 @@ class ConsoleFrontEnd final : public FrontEnd {
     }
 
     bool statusLine_;
+    bool removing_;
     bool statusShown_ = false;
     bool errorShown_ = false;
     std::string path_;
@@ -166,6 +180,8 @@ struct ConsoleArgs {
     bool Console = false;
     bool Help = false;
     bool Version = false;
+    bool Remove = false;
+    std::optional<int32_t> Links; // for this run only
     std::vector<std::string> Params;
     std::string UsageError;
 };
@@ -186,6 +202,10 @@ ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
             parsed.Help = true;
         } else if (arg == "--version") {
             parsed.Version = true;
+        } else if (arg == "--relative" || arg == "--absolute") {
+            parsed.Links = arg == "--relative" ? RelativeLinks : AbsoluteLinks;
+        } else if (arg == "--remove") {
+            parsed.Remove = true;
         } else if (parsed.UsageError.empty()) {
             parsed.UsageError = "unknown option " + arg;
         }
@@ -219,14 +239,34 @@ class InterruptHandler {
     struct sigaction previous_ {};
 };
 
-int RunBatchOnConsole(const std::vector<std::string>& Params) {
+// True when every directory was there and every page could be deleted.
+bool RemoveOnConsole(const std::vector<std::string>& Params) {
+    std::vector<std::string> dirs;
+    for (const std::string& param : Params) {
+        const std::vector<std::string> named = ParameterDirectories(param);
+        dirs.insert(dirs.end(), named.begin(), named.end());
+    }
+    return RemoveIndexPages(dirs);
+}
+
+int RunBatchOnConsole(const ConsoleArgs& Args) {
     InitMessages();
     InterruptHandler interruptHandler;
-    ConsoleFrontEnd frontEnd(::isatty(STDERR_FILENO) == 1);
+    ConsoleFrontEnd frontEnd(::isatty(STDERR_FILENO) == 1, Args.Remove);
     ReadStartupSettings();
+    if (Args.Links) {
+        SetLinks(*Args.Links);
+    }
+    if (Args.Remove) {
+        const bool removed = RemoveOnConsole(Args.Params);
+        if (Interrupted) {
+            return ExitInterrupted;
+        }
+        return removed && !frontEnd.ErrorShown() ? ExitOk : ExitErrorReported;
+    }
     bool paramsRead = false;
     try {
-        paramsRead = ReadCommandLine(Params);
+        paramsRead = ReadCommandLine(Args.Params);
     } catch (const std::exception&) {
         ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
     }
@@ -261,5 +301,5 @@ int RunConsole(const std::vector<std::string>& Args) {
         std::printf("Sarnaby %s\n", ProgramVersion);
         return ExitOk;
     }
-    return RunBatchOnConsole(parsed.Params);
+    return RunBatchOnConsole(parsed);
 }
