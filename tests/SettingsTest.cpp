@@ -1,8 +1,8 @@
+#include "settings/Settings.h"
 #include "base/Messages.h"
 #include "platform/FileSystem.h"
 #include "settings/BrowserCaches.h"
 #include "settings/RegistryValues.h"
-#include "settings/Settings.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/ScopedEnv.h"
 #include "support/TempRegistry.h"
@@ -60,6 +60,7 @@ class SettingsTest : public ::testing::Test {
         EXPECT_TRUE(WriteDefaultScope(3));
         EXPECT_TRUE(WriteBrowserChoice(0));
         EXPECT_TRUE(WriteSelectedDrives(CurrentSettings().SelectedDrives));
+        EXPECT_TRUE(WriteLinks(CurrentSettings().Links));
     }
 
     TempRegistry registry;
@@ -79,6 +80,7 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
     EXPECT_EQ(CurrentSettings().FieldFileName, 1);
     EXPECT_EQ(CurrentSettings().FieldSize, 1);
     EXPECT_EQ(CurrentSettings().FieldDate, 1);
+    EXPECT_EQ(CurrentSettings().Links, AbsoluteLinks);
     EXPECT_EQ(ReadDefaultScope(), 3);
     EXPECT_EQ(ReadBrowserChoice(), 0);
     EXPECT_FALSE(registry.FileExists(LM)) << "reading never writes";
@@ -97,7 +99,8 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
                                 "\"Sort\"=dword:00000001\r\n"
                                 "\"DefaultDir\"=dword:00000003\r\n"
                                 "\"Cache\"=dword:00000000\r\n"
-                                "\"Drives\"=\"C,D,F,\"\r\n")));
+                                "\"Drives\"=\"C,D,F,\"\r\n"
+                                "\"Links\"=dword:00000000\r\n")));
 }
 
 TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
@@ -109,6 +112,7 @@ TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_TRUE(WriteDefaultScope(5));
     EXPECT_TRUE(WriteBrowserChoice(-1));
     EXPECT_TRUE(WriteSelectedDrives("D,"));
+    EXPECT_TRUE(WriteLinks(RelativeLinks));
 
     SetManualCacheDir("");
     ReadStartupSettings();
@@ -119,6 +123,7 @@ TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_EQ(CurrentSettings().FieldFileName, 1);
     EXPECT_EQ(CurrentSettings().FieldSize, 0);
     EXPECT_EQ(CurrentSettings().FieldDate, 7);
+    EXPECT_EQ(CurrentSettings().Links, RelativeLinks);
     EXPECT_EQ(ReadDefaultScope(), 5);
     EXPECT_EQ(ReadBrowserChoice(), -1);
     EXPECT_TRUE(frontEnd.Errors.empty());
@@ -197,8 +202,9 @@ TEST_F(SettingsTest, RefusedWritesGiveOneReportEachInTheWritingOrder) {
         frontEnd.Errors.clear();
         SaveAllSettings();
         RestoreFileSystemCalls();
-        EXPECT_EQ(Captions(), (std::vector<std::string>{"Error 31b", "Error 35b", "Error 33b",
-                                                        "Error 41b", "Error 37b", "Error 39b"}))
+        EXPECT_EQ(Captions(),
+                  (std::vector<std::string>{"Error 31b", "Error 35b", "Error 33b", "Error 41b",
+                                            "Error 37b", "Error 39b", "Error 57b"}))
             << c.why;
         for (const ErrorReport& report : frontEnd.Errors) {
             EXPECT_EQ(report.Body, "Write error registry") << c.why;

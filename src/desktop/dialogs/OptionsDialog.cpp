@@ -70,6 +70,10 @@ void OptionsDialog::BuildControls() {
     chkSize = AddControl<QCheckBox>(GroupBox2, GroupBox2->layout(), "chkSize", "Größe");
     chkDate = AddControl<QCheckBox>(GroupBox2, GroupBox2->layout(), "chkDate", "Datum");
     static_cast<QVBoxLayout*>(GroupBox2->layout())->addStretch();
+    chkRelative = AddControl<QCheckBox>(this, layout, "chkRelative", "Relative links");
+    chkRelative->setToolTip(
+        QStringLiteral("Links relative to each index page, with the pictures inside the page:\n"
+                       "the indexed tree can be moved, zipped or served by a web server."));
 
     const OkCancelButtons buttons = AddOkCancelRow(*this, *layout, "cmdOK", "cmdCancel");
     cmdOK = buttons.Ok;
@@ -89,6 +93,7 @@ void OptionsDialog::FormCreate() {
     chkFile->setText(ToQt(GetMsg(Msg::SortFileName)));
     chkSize->setText(ToQt(GetMsg(Msg::SortSize)));
     chkDate->setText(ToQt(GetMsg(Msg::SortDate)));
+    chkRelative->setText(ToQt(GetMsg(Msg::RelativeLinks)));
     cmdOK->setText(ToQt(GetMsg(Msg::OptionsOk)));
     cmdCancel->setText(ToQt(GetMsg(Msg::OptionsCancel)));
     LoadControls();
@@ -109,6 +114,7 @@ void OptionsDialog::LoadControls() {
     chkFile->setChecked(settings.FieldFileName == 1);
     chkSize->setChecked(settings.FieldSize == 1);
     chkDate->setChecked(settings.FieldDate == 1);
+    chkRelative->setChecked(settings.Links == RelativeLinks);
     if (settings.SortOrder >= 1 && settings.SortOrder <= 4) {
         SortButtons()[static_cast<std::size_t>(settings.SortOrder - 1)]->setChecked(true);
     }
@@ -127,6 +133,7 @@ void OptionsDialog::takeOptions() {
         }
     }
     SetIndexOptions(sortOrder, Flag(chkFile), Flag(chkSize), Flag(chkDate));
+    SetLinks(chkRelative->isChecked() ? RelativeLinks : AbsoluteLinks);
     accept();
 }
 

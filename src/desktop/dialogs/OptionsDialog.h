@@ -1,4 +1,4 @@
-// The options dialog: the order of the index rows and the optional columns.
+// The options dialog: the order of the index rows, the optional columns and relative links.
 #pragma once
 
 #include <QDialog>
@@ -30,6 +30,7 @@ class OptionsDialog : public QDialog {
     QCheckBox* chkFile;
     QCheckBox* chkSize;
     QCheckBox* chkDate;
+    QCheckBox* chkRelative;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
