@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -214,20 +215,23 @@ TEST_F(MainWindowSearchTest, RemoveIndexPagesAsksWithTheScopeAndCountThenShowsTh
     Main().dirSelectList->OpenDirectory(web_);
 
     // Answered "No" first: nothing goes.
-    modals_.OnModal = [](QWidget& box) { QTest::keyClick(&box, Qt::Key_N, Qt::AltModifier); };
+    const auto answer = [](QMessageBox::StandardButton button) {
+        return [button](QWidget& window) {
+            if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+                box->button(button)->click();
+            } else {
+                CloseModal(window);
+            }
+        };
+    };
+    modals_.OnModal = answer(QMessageBox::No);
     Main().mRemove->trigger();
     ASSERT_EQ(modals_.Seen.size(), 2u);
     EXPECT_TRUE(modals_.Seen[1].Lines.join(" ").contains(QString::fromStdString(web_) + "?"));
     EXPECT_TRUE(modals_.Seen[1].Lines.join(" ").contains("2 index pages will be deleted"));
     EXPECT_TRUE(tree_.Exists("c/web/_dir.htm"));
 
-    modals_.OnModal = [](QWidget& box) {
-        if (box.objectName().isEmpty()) {
-            QTest::keyClick(&box, Qt::Key_Y, Qt::AltModifier);
-        } else {
-            CloseModal(box);
-        }
-    };
+    modals_.OnModal = answer(QMessageBox::Yes);
     Main().mRemove->trigger();
     ASSERT_EQ(Results().size(), 2u);
     EXPECT_EQ(Results()[1].Lines, QStringList({QString::fromStdString(web_), "", "0", "0", "2"}));
