@@ -64,6 +64,14 @@ TEST(RelativePathTest, Cases) {
     }
 }
 
+TEST(RelativeAddressTest, EncodedAndNeverReadAsAScheme) {
+    EXPECT_EQ(RelativeAddress("/web", "/web/a b#1.htm"), "a%20b%231.htm");
+    EXPECT_EQ(RelativeAddress("/web", "/web/javascript:alert(1).htm"), "./javascript:alert(1).htm");
+    EXPECT_EQ(RelativeAddress("/web", "/web/c:/x.htm"), "./c:/x.htm");
+    EXPECT_EQ(RelativeAddress("/web/sub", "/web/a:b/_dir.htm"), "../a:b/_dir.htm");
+    EXPECT_EQ(RelativeAddress("/web", "/web/sub/a:b.htm"), "sub/a:b.htm");
+}
+
 TEST(DataAddressTest, Base64OfEveryLengthRemainder) {
     EXPECT_EQ(DataAddress("image/gif", ""), "data:image/gif;base64,");
     EXPECT_EQ(DataAddress("image/gif", "M"), "data:image/gif;base64,TQ==");

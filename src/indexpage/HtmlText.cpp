@@ -90,6 +90,12 @@ std::string RelativePath(std::string_view FromDir, std::string_view ToPath) {
     return path;
 }
 
+std::string RelativeAddress(std::string_view FromDir, std::string_view ToPath) {
+    const std::string address = EncodeUrlPath(RelativePath(FromDir, ToPath));
+    const std::string_view firstSegment = std::string_view(address).substr(0, address.find('/'));
+    return firstSegment.find(':') == std::string_view::npos ? address : "./" + address;
+}
+
 std::string DataAddress(std::string_view MediaType, std::string_view Bytes) {
     // Four characters for every three bytes begun, and the end mark.
     std::string base64(((Bytes.size() + 2) / 3) * 4 + 1, '\0');

@@ -21,6 +21,10 @@ std::string FileAddress(std::string_view Path);
 // "a.htm", "sub/_dir.htm", "../../_dir.htm".
 std::string RelativePath(std::string_view FromDir, std::string_view ToPath);
 
+// The encoded address of ToPath relative to FromDir. A first segment that holds ':' is led
+// by "./", so that a name such as "javascript:x.htm" cannot be read as a scheme.
+std::string RelativeAddress(std::string_view FromDir, std::string_view ToPath);
+
 // A "data:" address that holds Bytes of the given media type, encoded in base64.
 std::string DataAddress(std::string_view MediaType, std::string_view Bytes);
 

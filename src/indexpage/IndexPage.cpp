@@ -63,7 +63,7 @@ std::string PictureAddress(const std::string& Picture) {
 
 // The address of Path in the index page of the directory PageDir.
 std::string LinkAddress(std::string_view PageDir, std::string_view Path) {
-    return RelativeLinksWanted() ? EncodeUrlPath(RelativePath(PageDir, Path)) : FileAddress(Path);
+    return RelativeLinksWanted() ? RelativeAddress(PageDir, Path) : FileAddress(Path);
 }
 
 template <typename... Parts> void AppendLine(std::string& Page, const Parts&... Pieces) {
