@@ -27,8 +27,9 @@ class ChildIndexUpdateTest : public ::testing::Test {
 
 // Two runs at once, or one after an earlier run, meet a child page that has its up row already.
 TEST_F(ChildIndexUpdateTest, AnUpRowThatIsThereAlreadyIsReplacedNotDoubled) {
-    const std::string oldUp = UpRow("/old/_dir.htm", "Sarnaby: old");
-    const std::string newUp = UpRow("/web/_dir.htm", "Sarnaby: web");
+    const std::string childIndex = tree.Path("sub/_dir.htm");
+    const std::string oldUp = UpRow(childIndex, "/old/_dir.htm", "Sarnaby: old");
+    const std::string newUp = UpRow(childIndex, "/web/_dir.htm", "Sarnaby: web");
     const std::string userRow = "<TR><TD> <IMG SRC=\"x.gif\" alt=\"Dir\"></TD> <TD>mine</TD></TR>";
     const struct {
         const char* name;

@@ -379,6 +379,48 @@ TEST_F(ConsoleTest, AllSearchesTheDrivesOfTheStore) {
     EXPECT_EQ(run.Out, ResultLines(tree.Root(), "new: 1 changed: 0 deleted: 0"));
 }
 
+TEST_F(ConsoleTest, RemoveTakesTheProgramsPagesAndLeavesTheUsersOwn) {
+    WritePage("web/a.htm");
+    WritePage("web/sub/b.htm");
+    WritePage("web/mine/c.htm");
+    const std::string web = tree.Path("web");
+    ASSERT_EQ(RunConsole({web}).Status, 0);
+    const std::string own = "<HTML>\r\n<TITLE>My own index</TITLE>\r\n</HTML>\r\n";
+    tree.WriteFile("web/mine/_dir.htm", own);
+
+    const Finished run = RunConsole({"--remove", web, "/no/such/dir"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "Sarnaby " + web + "\ndeleted: 2\n" +
+                           "Sarnaby /no/such/dir\nDirectory does not exist\ndeleted: 0\n");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_FALSE(tree.Exists("web/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("web/sub/_dir.htm"));
+    EXPECT_EQ(tree.ReadFile("web/mine/_dir.htm"), own);
+
+    const Finished again = RunConsole({"--remove", "ALL"});
+    EXPECT_EQ(again.Status, 0) << again.Err;
+    EXPECT_EQ(again.Out, "Sarnaby " + tree.Root() + "\ndeleted: 0\n");
+}
+
+TEST_F(ConsoleTest, RelativeAndAbsoluteOverrideTheStoredLinksForOneRun) {
+    WritePage("web/a.htm");
+    const auto firstLink = [&] {
+        const std::string page = tree.ReadFile("web/_dir.htm");
+        const std::size_t start = page.find("<A HREF=\"") + 9;
+        return page.substr(start, page.find('"', start) - start);
+    };
+    WriteSettings("\"Links\"=dword:00000001\r\n");
+    ASSERT_EQ(RunConsole({tree.Path("web")}).Status, 0);
+    EXPECT_EQ(firstLink(), "a.htm");
+    EXPECT_NE(tree.ReadFile("web/_dir.htm").find("<IMG SRC=\"data:image/gif;base64,R0lGOD"),
+              std::string::npos);
+    ASSERT_EQ(RunConsole({"--absolute", tree.Path("web")}).Status, 0);
+    EXPECT_EQ(firstLink(), "FILE:///" + tree.Path("web/a.htm"));
+    WriteSettings("");
+    ASSERT_EQ(RunConsole({tree.Path("web"), "--relative"}).Status, 0);
+    EXPECT_EQ(firstLink(), "a.htm");
+}
+
 TEST_F(ConsoleTest, OnATerminalAStatusLineShowsTheDirectoryAndIsClearedAtTheEnd) {
     WritePage("web/a.htm");
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);

@@ -39,21 +39,57 @@ TEST(EncodeUrlPathTest, Cases) {
     }
 }
 
-TEST(QuotedFileAddressTest, PutsTheSchemeBeforeTheEncodedPath) {
-    EXPECT_EQ(QuotedFileAddress("/home/a.htm"), "\"FILE:////home/a.htm\"");
-    EXPECT_EQ(QuotedFileAddress("/w/\"x\" y.htm"), "\"FILE:////w/%22x%22%20y.htm\"");
+TEST(FileAddressTest, PutsTheSchemeBeforeTheEncodedPath) {
+    EXPECT_EQ(FileAddress("/home/a.htm"), "FILE:////home/a.htm");
+    EXPECT_EQ(FileAddress("/w/\"x\" y.htm"), "FILE:////w/%22x%22%20y.htm");
+}
+
+TEST(RelativePathTest, Cases) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* path;
+    } cases[] = {
+        {"/web", "/web/a.htm", "a.htm"},
+        {"/web", "/web/sub/deep/_dir.htm", "sub/deep/_dir.htm"},
+        {"/web/sub", "/web/_dir.htm", "../_dir.htm"},
+        {"/web/a/b/c", "/web/_dir.htm", "../../../_dir.htm"},
+        {"/web/ab", "/web/a/_dir.htm", "../a/_dir.htm"},
+        {"/web/a", "/web/ab/_dir.htm", "../ab/_dir.htm"},
+        {"/", "/a.htm", "a.htm"},
+        {"/a", "/_dir.htm", "../_dir.htm"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RelativePath(c.from, c.to), c.path) << c.from << " to " << c.to;
+    }
+}
+
+TEST(RelativeAddressTest, EncodedAndNeverReadAsAScheme) {
+    EXPECT_EQ(RelativeAddress("/web", "/web/a b#1.htm"), "a%20b%231.htm");
+    EXPECT_EQ(RelativeAddress("/web", "/web/javascript:alert(1).htm"), "./javascript:alert(1).htm");
+    EXPECT_EQ(RelativeAddress("/web", "/web/c:/x.htm"), "./c:/x.htm");
+    EXPECT_EQ(RelativeAddress("/web/sub", "/web/a:b/_dir.htm"), "../a:b/_dir.htm");
+    EXPECT_EQ(RelativeAddress("/web", "/web/sub/a:b.htm"), "sub/a:b.htm");
+}
+
+TEST(DataAddressTest, Base64OfEveryLengthRemainder) {
+    EXPECT_EQ(DataAddress("image/gif", ""), "data:image/gif;base64,");
+    EXPECT_EQ(DataAddress("image/gif", "M"), "data:image/gif;base64,TQ==");
+    EXPECT_EQ(DataAddress("image/gif", "Ma"), "data:image/gif;base64,TWE=");
+    EXPECT_EQ(DataAddress("image/gif", std::string("Ma\xff\0", 4)),
+              "data:image/gif;base64,TWH/AA==");
 }
 
 TEST(AppendRowStartTest, PictureCellAndLinkCell) {
     std::string row = "before";
-    AppendRowStart(row, {"/opt/sarnaby", "Text.GIF", "Text", true, "/web/a b.htm", "A &amp; B"});
+    AppendRowStart(row, {"FILE:////opt/sarnaby/Text.GIF", "Text", true, "a%20b.htm", "A &amp; B"});
     EXPECT_EQ(row, "before<TR><TD> <IMG SRC=\"FILE:////opt/sarnaby/Text.GIF\" alt=\"Text\">"
-                   "</TD> <TD><A HREF=\"FILE:////web/a%20b.htm\">A &amp; B</A></TD>");
+                   "</TD> <TD><A HREF=\"a%20b.htm\">A &amp; B</A></TD>");
 }
 
-TEST(AppendRowStartTest, OpenPictureCellAndEncodedPictureDirectory) {
+TEST(AppendRowStartTest, TheUpRowLeavesItsPictureCellOpen) {
     std::string row;
-    AppendRowStart(row, {"/opt/my tools", "up.gif", "Up", false, "/web/_dir.htm", "Sarnaby: web"});
-    EXPECT_EQ(row, "<TR><TD> <IMG SRC=\"FILE:////opt/my%20tools/up.gif\" alt=\"Up\">"
-                   "<TD><A HREF=\"FILE:////web/_dir.htm\">Sarnaby: web</A></TD>");
+    AppendRowStart(row, {"up.gif", "Up", false, "../_dir.htm", "Sarnaby: web"});
+    EXPECT_EQ(row, "<TR><TD> <IMG SRC=\"up.gif\" alt=\"Up\">"
+                   "<TD><A HREF=\"../_dir.htm\">Sarnaby: web</A></TD>");
 }

@@ -100,6 +100,7 @@ class IndexWriterTest : public ::testing::Test {
     void TearDown() override {
         RestoreFileSystemCalls();
         SetIndexOptions(1, 1, 1, 1);
+        SetLinks(AbsoluteLinks);
     }
 
     // Makes the directory and indexes it with the given pages (name and title each).
@@ -240,7 +241,7 @@ TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
               (Lines{
                   "<HTML>",
                   "<! Date: " + Today() + "Created by Sarnaby>",
-                  "<HEAD>",
+                  "<HEAD><META charset=\"utf-8\">",
                   "<TITLE>Sarnaby: site</TITLE>",
                   "</HEAD>",
                   "<BODY>",
@@ -434,7 +435,8 @@ TEST_F(IndexWriterTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {
     ASSERT_TRUE(WriteDirIndex(dir, 1));
     ASSERT_TRUE(IndexDir(parentName, {}, 0));
 
-    const std::string childText = "we&quot;b&lt;&amp;&gt;#%\xe4";
+    // The name's byte that is not UTF-8 is shown as Windows-1252 reads it; links keep the byte.
+    const std::string childText = "we&quot;b&lt;&amp;&gt;#%\xc3\xa4";
     const Lines child = IndexLines(childDir);
     ASSERT_EQ(child.size(), 18u); // the CR in the page name does not cut a line
     EXPECT_EQ(child[3], "<TITLE>Sarnaby: " + childText + "</TITLE>");
@@ -443,7 +445,7 @@ TEST_F(IndexWriterTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {
     EXPECT_NE(child[11].find("/p%3C%26%3E/we%22b%3C%26%3E%23%25%E4/"
                              "a%20%22b%22%20%3Cc%3E%26%23%25%E4%0D.htm\">"),
               std::string::npos);
-    EXPECT_NE(child[11].find("<TD>a &quot;b&quot; &lt;c&gt;&amp;#%\xe4&#13;.htm</TD>"),
+    EXPECT_NE(child[11].find("<TD>a &quot;b&quot; &lt;c&gt;&amp;#%\xc3\xa4&#13;.htm</TD>"),
               std::string::npos);
     EXPECT_EQ(child[11].find("<c>"), std::string::npos);
 
@@ -460,6 +462,47 @@ TEST_F(IndexWriterTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {
     for (const std::string& target : targets) {
         struct stat info {};
         EXPECT_EQ(::stat(target.c_str(), &info), 0) << target;
+    }
+}
+
+TEST_F(IndexWriterTest, NamesInUtf8StayAndOthersAreReadAsWindows1252) {
+    const std::string utf8Name = "Caf\xc3\xa9 \xe2\x82\xac";
+    const std::string latinName = "Caf\xe9 \x80";
+    for (const std::string& name : {utf8Name, latinName}) {
+        ASSERT_TRUE(IndexDir(name, {name + ".htm"}, 0));
+        const Lines lines = IndexLines(name);
+        EXPECT_EQ(lines[3], "<TITLE>Sarnaby: " + utf8Name + "</TITLE>") << name;
+        EXPECT_NE(lines[10].find("<TD>" + utf8Name + ".htm</TD>"), std::string::npos) << name;
+        EXPECT_NE(lines[10].find(EncodeUrlPath(tree.Path(name + "/" + name + ".htm")) + "\""),
+                  std::string::npos)
+            << name;
+    }
+}
+
+// Two levels with pages and a page-less directory between them, so that the up row of the
+// deepest page leads two levels up.
+TEST_F(IndexWriterTest, RelativeLinksLeadFromEachPageAndThePicturesAreEmbedded) {
+    SetLinks(RelativeLinks);
+    ASSERT_TRUE(IndexDir("site/a b/skip/deep", {"d.htm"}, 3));
+    ASSERT_TRUE(IndexDir("site/a b/skip", {}, 2));
+    ASSERT_TRUE(IndexDir("site/a b", {"x#y.htm"}, 1));
+    ASSERT_TRUE(IndexDir("site", {"t.htm"}, 0));
+
+    const std::string gif = "\"data:image/gif;base64,R0lGODlh"; // "GIF89a" in base64
+    const Lines deep = IndexLines("site/a b/skip/deep");
+    EXPECT_TRUE(deep[10].ends_with("\" alt=\"Up\"><TD><A HREF=\"../../_dir.htm\">Sarnaby: a b</A>"
+                                   "</TD><TD> &nbsp </TD><TD> &nbsp </TD><TD> &nbsp </TD></TR>"))
+        << deep[10];
+    EXPECT_NE(deep[11].find("<A HREF=\"d.htm\">"), std::string::npos);
+    const Lines middle = IndexLines("site/a b");
+    EXPECT_NE(middle[10].find("<A HREF=\"../_dir.htm\">"), std::string::npos);
+    EXPECT_NE(middle[11].find("<A HREF=\"skip/deep/_dir.htm\">"), std::string::npos);
+    EXPECT_NE(middle[12].find("<A HREF=\"x%23y.htm\">"), std::string::npos);
+    const Lines top = IndexLines("site");
+    EXPECT_NE(top[10].find("<A HREF=\"a%20b/_dir.htm\">"), std::string::npos);
+    for (const std::string& line : {deep[10], deep[11], middle[10], middle[11], top[10], top[11]}) {
+        EXPECT_TRUE(line.starts_with("<TR><TD> <IMG SRC=" + gif)) << line;
+        EXPECT_EQ(line.find("FILE:"), std::string::npos) << line;
     }
 }
 

@@ -61,6 +61,7 @@ class SettingsTest : public ::testing::Test {
         EXPECT_TRUE(WriteBrowserChoice(0));
         EXPECT_TRUE(WriteSelectedDrives(CurrentSettings().SelectedDrives));
         EXPECT_TRUE(WritePageCacheChoice(CurrentSettings().PageCache));
+        EXPECT_TRUE(WriteLinks(CurrentSettings().Links));
     }
 
     TempRegistry registry;
@@ -81,6 +82,7 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
     EXPECT_EQ(CurrentSettings().FieldSize, 1);
     EXPECT_EQ(CurrentSettings().FieldDate, 1);
     EXPECT_EQ(CurrentSettings().PageCache, 1);
+    EXPECT_EQ(CurrentSettings().Links, AbsoluteLinks);
     EXPECT_EQ(ReadDefaultScope(), 3);
     EXPECT_EQ(ReadBrowserChoice(), 0);
     EXPECT_FALSE(registry.FileExists(LM)) << "reading never writes";
@@ -100,7 +102,8 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
                                 "\"DefaultDir\"=dword:00000003\r\n"
                                 "\"Cache\"=dword:00000000\r\n"
                                 "\"Drives\"=\"C,D,F,\"\r\n"
-                                "\"PageCache\"=dword:00000001\r\n")));
+                                "\"PageCache\"=dword:00000001\r\n"
+                                "\"Links\"=dword:00000000\r\n")));
 }
 
 TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
@@ -113,6 +116,7 @@ TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_TRUE(WriteBrowserChoice(-1));
     EXPECT_TRUE(WriteSelectedDrives("D,"));
     EXPECT_TRUE(WritePageCacheChoice(0));
+    EXPECT_TRUE(WriteLinks(RelativeLinks));
 
     SetManualCacheDir("");
     ReadStartupSettings();
@@ -123,6 +127,7 @@ TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_EQ(CurrentSettings().FieldFileName, 1);
     EXPECT_EQ(CurrentSettings().FieldSize, 0);
     EXPECT_EQ(CurrentSettings().FieldDate, 7);
+    EXPECT_EQ(CurrentSettings().Links, RelativeLinks);
     EXPECT_EQ(ReadDefaultScope(), 5);
     EXPECT_EQ(ReadBrowserChoice(), -1);
     EXPECT_EQ(CurrentSettings().PageCache, 0);
@@ -204,7 +209,7 @@ TEST_F(SettingsTest, RefusedWritesGiveOneReportEachInTheWritingOrder) {
         RestoreFileSystemCalls();
         EXPECT_EQ(Captions(),
                   (std::vector<std::string>{"Error 31b", "Error 35b", "Error 33b", "Error 41b",
-                                            "Error 37b", "Error 39b", "Error 47b"}))
+                                            "Error 37b", "Error 39b", "Error 47b", "Error 57b"}))
             << c.why;
         for (const ErrorReport& report : frontEnd.Errors) {
             EXPECT_EQ(report.Body, "Write error registry") << c.why;

@@ -34,6 +34,9 @@ inline constexpr const char* WritePageCache = "47";  // the "PageCache" setting
 inline constexpr const char* Search = "50";          // the search command
 inline constexpr const char* Batch = "51";           // the batch run
 inline constexpr const char* AvailableDrives = "54"; // building the drive list
+inline constexpr const char* ReadLinks = "56";       // the "Links" setting
+inline constexpr const char* WriteLinks = "57";
+inline constexpr const char* RemoveIndex = "58"; // deleting an index page
 } // namespace ErrorCode
 
 // Shows one error report: caption "Error " + Code, body Text. Returns when dismissed.

@@ -43,6 +43,10 @@ inline constexpr int SearchHeading = 63;
 inline constexpr int BatchHeading = 64;
 inline constexpr int DrivesMenu = 65;
 inline constexpr int EndMenu = 66;
+inline constexpr int RemoveIndexMenu = 67;
+inline constexpr int RemoveIndexQuestion = 68; // %1 the scope, %2 the number of pages
+inline constexpr int CacheFolderButton = 69;
+inline constexpr int StartBrowserButton = 70;
 inline constexpr int AboutCaption = 100;
 inline constexpr int Version = 101;
 inline constexpr int OptionsCaption = 120;
@@ -54,6 +58,7 @@ inline constexpr int SortDate = 125;
 inline constexpr int Fields = 126;
 inline constexpr int OptionsOk = 127;
 inline constexpr int OptionsCancel = 128;
+inline constexpr int RelativeLinks = 129;
 inline constexpr int ResultOk = 154;
 inline constexpr int ResultCancel = 155;
 inline constexpr int ResultClose = 156;
@@ -74,6 +79,7 @@ inline constexpr int NoTitle = 201;
 inline constexpr int TitleError = 202;
 inline constexpr int SearchTypeError = 203;
 inline constexpr int UpdateDirectoryError = 204;
+inline constexpr int RemoveIndexError = 205;
 } // namespace Msg
 
 // Set by InitMessages; empty before it runs.

@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 #include "base/Version.h"
 #include "scan/Batch.h"
+#include "scan/IndexRemoval.h"
 #include "scan/PageSource.h"
 #include "settings/Settings.h"
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -30,7 +32,8 @@ constexpr int ExitUsage = 2;
 constexpr int ExitBySignal = 128; // plus the signal's number
 
 constexpr const char* UsageText =
-    "Usage: sarnaby --console [DIRECTORY | ALL | /S]...\n"
+    "Usage: sarnaby --console [OPTION]... [DIRECTORY | ALL | /S]...\n"
+    "       sarnaby --console --remove [DIRECTORY | ALL]...\n"
     "   or: sarnaby [DIRECTORY | ALL | /S]...   (with the window)\n"
     "Writes the index page _dir.htm into every directory of each DIRECTORY (ALL: of every\n"
     "selected drive), without windows. At most 10 parameters; /S is accepted and ignored.\n"
@@ -40,6 +43,9 @@ constexpr const char* UsageText =
     "  --console   run the batch without windows\n"
     "  --jobs N    read N pages at once (default: SARNABY_JOBS, else one per CPU)\n"
     "  --no-cache  read every page, without the page cache\n"
+    "  --relative  links relative to each index page, pictures embedded (for this run)\n"
+    "  --absolute  FILE:/// links to the files and pictures (for this run)\n"
+    "  --remove    delete the index pages that Sarnaby wrote, and no other file\n"
     "  --help      show this help and end\n"
     "  --version   show the version and end\n"
     "\n"
@@ -80,7 +86,10 @@ std::string OneLine(const std::string& text) {
 
 class ConsoleFrontEnd final : public FrontEnd {
   public:
-    explicit ConsoleFrontEnd(bool statusLine) : statusLine_(statusLine) { InstallFrontEnd(this); }
+    // A removal's results show only the deleted count.
+    ConsoleFrontEnd(bool statusLine, bool removing) : statusLine_(statusLine), removing_(removing) {
+        InstallFrontEnd(this);
+    }
     ~ConsoleFrontEnd() override {
         ClearStatus();
         InstallFrontEnd(nullptr);
@@ -115,9 +124,13 @@ class ConsoleFrontEnd final : public FrontEnd {
             std::printf("%s\n", OneLine(message).c_str());
             failed_ = true;
         }
-        std::printf("%s%d %s%d %s%d\n", GetMsg(Msg::NewCount).c_str(), counts.New,
-                    GetMsg(Msg::ChangedCount).c_str(), counts.Changed,
-                    GetMsg(Msg::DeletedCount).c_str(), counts.Deleted);
+        if (removing_) {
+            std::printf("%s%d\n", GetMsg(Msg::DeletedCount).c_str(), counts.Deleted);
+        } else {
+            std::printf("%s%d %s%d %s%d\n", GetMsg(Msg::NewCount).c_str(), counts.New,
+                        GetMsg(Msg::ChangedCount).c_str(), counts.Changed,
+                        GetMsg(Msg::DeletedCount).c_str(), counts.Deleted);
+        }
         if (std::fflush(stdout) != 0 && OutputError == 0) {
             OutputError = errno;
         }
@@ -187,6 +200,7 @@ class ConsoleFrontEnd final : public FrontEnd {
     }
 
     bool statusLine_;
+    bool removing_;
     bool statusShown_ = false;
     bool failed_ = false;
     std::string path_;
@@ -200,6 +214,8 @@ struct ConsoleArgs {
     bool Version = false;
     bool NoCache = false;
     int Jobs = 0; // 0: not given
+    bool Remove = false;
+    std::optional<int32_t> Links; // for this run only
     std::vector<std::string> Params;
     std::string UsageError;
 };
@@ -222,6 +238,11 @@ constexpr OptionSpec Options[] = {
     {"--help", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Help = true; }},
     {"--version", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Version = true; }},
     {"--no-cache", false, [](ConsoleArgs& parsed, const std::string&) { parsed.NoCache = true; }},
+    {"--relative", false,
+     [](ConsoleArgs& parsed, const std::string&) { parsed.Links = RelativeLinks; }},
+    {"--absolute", false,
+     [](ConsoleArgs& parsed, const std::string&) { parsed.Links = AbsoluteLinks; }},
+    {"--remove", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Remove = true; }},
     {"--jobs", true,
      [](ConsoleArgs& parsed, const std::string& value) {
          parsed.Jobs = ReadJobsFromText(value);
@@ -310,17 +331,36 @@ int WithOutputChecked(int Status) {
     return Status == ExitOk ? ExitFailed : Status;
 }
 
+// True when every directory was there and every page could be deleted.
+bool RemoveOnConsole(const std::vector<std::string>& Params) {
+    std::vector<std::string> dirs;
+    for (const std::string& param : Params) {
+        const std::vector<std::string> named = ParameterDirectories(param);
+        dirs.insert(dirs.end(), named.begin(), named.end());
+    }
+    return RemoveIndexPages(dirs);
+}
+
 int RunBatchOnConsole(const ConsoleArgs& Args) {
-    const std::vector<std::string>& Params = Args.Params;
     SetReadJobs(Args.Jobs);
     SetPageCacheUse(!Args.NoCache);
     InitMessages();
     StopSignalHandlers stopSignalHandlers;
-    ConsoleFrontEnd frontEnd(::isatty(STDERR_FILENO) == 1);
+    ConsoleFrontEnd frontEnd(::isatty(STDERR_FILENO) == 1, Args.Remove);
     ReadStartupSettings();
+    if (Args.Links) {
+        SetLinks(*Args.Links);
+    }
+    if (Args.Remove) {
+        const bool removed = RemoveOnConsole(Args.Params);
+        if (StoppedBySignal != 0) {
+            return ExitBySignal + StoppedBySignal;
+        }
+        return removed && !frontEnd.Failed() ? ExitOk : ExitFailed;
+    }
     bool paramsRead = false;
     try {
-        paramsRead = ReadCommandLine(Params);
+        paramsRead = ReadCommandLine(Args.Params);
     } catch (const std::exception&) {
         ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
     }

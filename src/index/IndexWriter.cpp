@@ -10,7 +10,6 @@
 #include "page/PageReader.h"
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
-#include "platform/ProgramDir.h"
 
 #include <cerrno>
 #include <exception>
@@ -22,13 +21,13 @@ namespace {
 // The rows of the pending index pages of Dir's sub-tree, each of which receives its up row
 // linking to this page. Returns the number of rows.
 int AppendSubDirectoryRows(std::string& Page, const std::string& Dir, const std::string& IndexPath,
-                           const std::string& Title, const std::string& PictureDir) {
+                           const std::string& Title) {
     int rows = 0;
     PendingIndex pending;
     while (
         TakePrevEntry(Dir, pending.Title, pending.IndexPath, pending.SizeText, pending.DateText)) {
         UpdateChildIndex(pending.IndexPath, IndexPath, Title);
-        AppendSubDirRow(Page, PictureDir,
+        AppendSubDirRow(Page, Dir,
                         {.Title = pending.Title,
                          .IndexPath = pending.IndexPath,
                          .SizeText = pending.SizeText,
@@ -38,10 +37,10 @@ int AppendSubDirectoryRows(std::string& Page, const std::string& Dir, const std:
     return rows;
 }
 
-int AppendPageRows(std::string& Page, const std::string& PictureDir) {
+int AppendPageRows(std::string& Page, const std::string& Dir) {
     for (int slot = 1; slot <= IndexEntryCount(); ++slot) {
         const IndexEntry& entry = IndexEntryAt(slot);
-        AppendPageRow(Page, PictureDir,
+        AppendPageRow(Page, Dir,
                       {.Title = entry.Title,
                        .FilePath = entry.FilePath,
                        .Size = entry.Size,
@@ -87,12 +86,11 @@ bool WriteIndexPage(const std::string& Dir, const std::string& IndexPath, int& E
         return false;
     }
     const std::string title = IndexTitleOf(Dir);
-    const std::string pictureDir = ProgramDirectory();
     std::string page;
     AppendPageHead(page, Dir, title);
     SortIndexEntries(IndexEntryCount());
-    int rows = AppendSubDirectoryRows(page, Dir, IndexPath, title, pictureDir);
-    rows += AppendPageRows(page, pictureDir);
+    int rows = AppendSubDirectoryRows(page, Dir, IndexPath, title);
+    rows += AppendPageRows(page, Dir);
     AppendPageFoot(page, rows);
     if (!WriteFileAtomically(IndexPath, page)) {
         Error = errno;

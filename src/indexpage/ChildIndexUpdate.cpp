@@ -49,8 +49,8 @@ bool UpdateChildIndex(const std::string& ChildPath, const std::string& ParentPat
         std::string page;
         if (!ReadWholeFile(ChildPath, page)) {
             error = errno;
-        } else if (WriteFileAtomically(ChildPath,
-                                       WithUpRows(page, UpRow(ParentPath, ParentTitle)))) {
+        } else if (WriteFileAtomically(
+                       ChildPath, WithUpRows(page, UpRow(ChildPath, ParentPath, ParentTitle)))) {
             return true;
         } else {
             error = errno;

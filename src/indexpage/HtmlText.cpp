@@ -1,5 +1,9 @@
 #include "indexpage/HtmlText.h"
 
+#include <algorithm>
+#include <netinet/in.h>
+#include <resolv.h>
+
 namespace {
 
 bool KeptInAddress(unsigned char c) {
@@ -60,21 +64,55 @@ std::string EncodeUrlPath(std::string_view Path) {
     return address;
 }
 
-std::string QuotedFileAddress(std::string_view Path) {
-    return "\"FILE:///" + EncodeUrlPath(Path) + "\"";
+std::string FileAddress(std::string_view Path) {
+    return "FILE:///" + EncodeUrlPath(Path);
+}
+
+std::string RelativePath(std::string_view FromDir, std::string_view ToPath) {
+    std::string from(FromDir);
+    if (!from.ends_with('/')) {
+        from += '/';
+    }
+    // The directories both share, whole names only ("/a/b/" shares "/a/" with "/a/bc/").
+    std::size_t shared = 0;
+    for (std::size_t i = 0; i < from.size() && i < ToPath.size() && from[i] == ToPath[i]; ++i) {
+        if (from[i] == '/') {
+            shared = i + 1;
+        }
+    }
+    const auto levels =
+        std::count(from.begin() + static_cast<std::ptrdiff_t>(shared), from.end(), '/');
+    std::string path;
+    for (auto level = 0; level < levels; ++level) {
+        path += "../";
+    }
+    path += ToPath.substr(shared);
+    return path;
+}
+
+std::string RelativeAddress(std::string_view FromDir, std::string_view ToPath) {
+    const std::string address = EncodeUrlPath(RelativePath(FromDir, ToPath));
+    const std::string_view firstSegment = std::string_view(address).substr(0, address.find('/'));
+    return firstSegment.find(':') == std::string_view::npos ? address : "./" + address;
+}
+
+std::string DataAddress(std::string_view MediaType, std::string_view Bytes) {
+    // Four characters for every three bytes begun, and the end mark.
+    std::string base64(((Bytes.size() + 2) / 3) * 4 + 1, '\0');
+    const int length = b64_ntop(reinterpret_cast<const unsigned char*>(Bytes.data()), Bytes.size(),
+                                base64.data(), base64.size());
+    base64.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
+    return "data:" + std::string(MediaType) + ";base64," + base64;
 }
 
 void AppendRowStart(std::string& Row, const RowStart& Start) {
-    std::string picture(Start.PictureDir);
-    picture += '/';
-    picture += Start.Picture;
-    Row += "<TR><TD> <IMG SRC=";
-    Row += QuotedFileAddress(picture);
-    Row += " alt=\"";
+    Row += "<TR><TD> <IMG SRC=\"";
+    Row += Start.PictureAddress;
+    Row += "\" alt=\"";
     Row += Start.AltText;
-    Row += Start.ClosePictureCell ? "\"></TD> <TD><A HREF=" : "\"><TD><A HREF=";
-    Row += QuotedFileAddress(Start.LinkPath);
-    Row += ">";
+    Row += Start.ClosePictureCell ? "\"></TD> <TD><A HREF=\"" : "\"><TD><A HREF=\"";
+    Row += Start.LinkAddress;
+    Row += "\">";
     Row += Start.LinkHtml;
     Row += "</A></TD>";
 }

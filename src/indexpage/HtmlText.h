@@ -14,16 +14,27 @@ std::string EscapeHtmlText(std::string_view Text);
 // / \ : . _ - ~ ! $ ' ( ) * + , ; = @ as %XX with upper-case hex digits.
 std::string EncodeUrlPath(std::string_view Path);
 
-// The quoted address of a file of the file system: "FILE:///" and the encoded path.
-std::string QuotedFileAddress(std::string_view Path);
+// The address of a file of the file system: "FILE:///" and the encoded path.
+std::string FileAddress(std::string_view Path);
 
-// The picture cell and the link cell with which every row of an index table begins.
+// The path that leads from the directory FromDir to the file ToPath, both full paths:
+// "a.htm", "sub/_dir.htm", "../../_dir.htm".
+std::string RelativePath(std::string_view FromDir, std::string_view ToPath);
+
+// The encoded address of ToPath relative to FromDir. A first segment that holds ':' is led
+// by "./", so that a name such as "javascript:x.htm" cannot be read as a scheme.
+std::string RelativeAddress(std::string_view FromDir, std::string_view ToPath);
+
+// A "data:" address that holds Bytes of the given media type, encoded in base64.
+std::string DataAddress(std::string_view MediaType, std::string_view Bytes);
+
+// The picture cell and the link cell with which every row of an index table begins; the
+// addresses are ready (encoded) and are put in quotes here.
 struct RowStart {
-    std::string_view PictureDir; // the program's directory
-    std::string_view Picture;    // a picture file there, such as "dir.gif"
+    std::string_view PictureAddress;
     std::string_view AltText;
     bool ClosePictureCell = true; // false only in the up row
-    std::string_view LinkPath;    // a path of the file system
-    std::string_view LinkHtml;    // the link text, ready as HTML
+    std::string_view LinkAddress;
+    std::string_view LinkHtml; // the link text, ready as HTML
 };
 void AppendRowStart(std::string& Row, const RowStart& Start);

@@ -2,11 +2,14 @@
 
 #include "base/Messages.h"
 #include "base/Paths.h"
+#include "page/PageCharset.h"
 #include "page/PageReader.h"
+#include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
 #include "platform/ProgramDir.h"
 #include "settings/Settings.h"
 
+#include <map>
 #include <utility>
 
 namespace {
@@ -26,6 +29,41 @@ std::string_view TypeText(char PageType) {
     default:
         return "Text";
     }
+}
+
+// A name or path of the file system as HTML text: bytes that are not UTF-8 are shown as
+// Windows-1252, so that the UTF-8 page reads right whatever the name's bytes.
+std::string NameHtml(std::string_view Name) {
+    return EscapeHtmlText(DisplayName(Name));
+}
+
+bool RelativeLinksWanted() {
+    return CurrentSettings().Links == RelativeLinks;
+}
+
+// One of the seven pictures, read from the program's directory once, as a "data:" address
+// (the page then needs nothing outside its tree).
+const std::string& EmbeddedPicture(const std::string& Picture) {
+    static std::map<std::string, std::string> embedded;
+    auto found = embedded.find(Picture);
+    if (found == embedded.end()) {
+        std::string bytes;
+        ReadWholeFile(JoinPath(ProgramDirectory(), Picture), bytes);
+        found = embedded.emplace(Picture, DataAddress("image/gif", bytes)).first;
+    }
+    return found->second;
+}
+
+std::string PictureAddress(const std::string& Picture) {
+    if (RelativeLinksWanted()) {
+        return EmbeddedPicture(Picture);
+    }
+    return FileAddress(ProgramDirectory() + "/" + Picture);
+}
+
+// The address of Path in the index page of the directory PageDir.
+std::string LinkAddress(std::string_view PageDir, std::string_view Path) {
+    return RelativeLinksWanted() ? RelativeAddress(PageDir, Path) : FileAddress(Path);
 }
 
 template <typename... Parts> void AppendLine(std::string& Page, const Parts&... Pieces) {
@@ -60,12 +98,13 @@ void AppendPageHead(std::string& Page, const std::string& Dir, const std::string
     // No blank before the marker: the line has always read so, and older index pages and the
     // tools that look for the marker on line 2 rely on it.
     AppendLine(Page, "<! Date: ", ShortDateText(NowDayNumber()), GeneratedPageMarker, ">");
-    AppendLine(Page, "<HEAD>");
-    AppendLine(Page, "<TITLE>", EscapeHtmlText(Title), "</TITLE>");
+    // On the line of <HEAD>, so that every later line keeps its number.
+    AppendLine(Page, "<HEAD><META charset=\"utf-8\">");
+    AppendLine(Page, "<TITLE>", NameHtml(Title), "</TITLE>");
     AppendLine(Page, "</HEAD>");
     AppendLine(Page, "<BODY>");
-    AppendLine(Page, "<HR><CENTER><H1>", GetMsg(Msg::DirectoryHeading),
-               EscapeHtmlText(LastPathPart(Dir)), "</H1></CENTER>");
+    AppendLine(Page, "<HR><CENTER><H1>", GetMsg(Msg::DirectoryHeading), NameHtml(LastPathPart(Dir)),
+               "</H1></CENTER>");
     AppendLine(Page, "<HR><P>");
     AppendLine(Page, "<TABLE BORDER CELLPADDING=10 WIDTH=100%>");
     std::string heading =
@@ -75,41 +114,39 @@ void AppendPageHead(std::string& Page, const std::string& Dir, const std::string
     AppendLine(Page, heading, "</TR>");
 }
 
-void AppendSubDirRow(std::string& Page, std::string_view PictureDir, const SubDirRow& Row) {
-    const std::string linkHtml = EscapeHtmlText(Row.Title);
-    const RowStart start = {.PictureDir = PictureDir,
-                            .Picture = "dir.gif",
-                            .AltText = "Dir",
-                            .LinkPath = Row.IndexPath,
-                            .LinkHtml = linkHtml};
-    AppendIndexRow(Page, start, EscapeHtmlText(LastPathPart(std::string(Row.IndexPath))),
-                   Row.SizeText, Row.DateText);
+void AppendSubDirRow(std::string& Page, std::string_view Dir, const SubDirRow& Row) {
+    const std::string linkHtml = NameHtml(Row.Title);
+    const std::string picture = PictureAddress("dir.gif");
+    const std::string link = LinkAddress(Dir, Row.IndexPath);
+    const RowStart start = {
+        .PictureAddress = picture, .AltText = "Dir", .LinkAddress = link, .LinkHtml = linkHtml};
+    AppendIndexRow(Page, start, NameHtml(LastPathPart(std::string(Row.IndexPath))), Row.SizeText,
+                   Row.DateText);
     Page.append(CRLF);
 }
 
-void AppendPageRow(std::string& Page, std::string_view PictureDir, const PageRow& Row) {
+void AppendPageRow(std::string& Page, std::string_view Dir, const PageRow& Row) {
     const std::string_view type = TypeText(Row.PageType);
-    const std::string picture = std::string(type) + ".GIF";
-    const RowStart start = {.PictureDir = PictureDir,
-                            .Picture = picture,
-                            .AltText = type,
-                            .LinkPath = Row.FilePath,
-                            .LinkHtml = Row.Title};
-    AppendIndexRow(Page, start, EscapeHtmlText(LastPathPart(std::string(Row.FilePath))),
+    const std::string picture = PictureAddress(std::string(type) + ".GIF");
+    const std::string link = LinkAddress(Dir, Row.FilePath);
+    const RowStart start = {
+        .PictureAddress = picture, .AltText = type, .LinkAddress = link, .LinkHtml = Row.Title};
+    AppendIndexRow(Page, start, NameHtml(LastPathPart(std::string(Row.FilePath))),
                    std::to_string(Row.Size), DateTimeText(Row.Date));
     Page.append(CRLF);
 }
 
-std::string UpRow(const std::string& ParentPath, const std::string& ParentTitle) {
-    const std::string programDir = ProgramDirectory();
-    const std::string linkHtml = EscapeHtmlText(ParentTitle);
+std::string UpRow(const std::string& ChildIndex, const std::string& ParentIndex,
+                  const std::string& ParentTitle) {
+    const std::string linkHtml = NameHtml(ParentTitle);
+    const std::string picture = PictureAddress("up.gif");
+    const std::string link = LinkAddress(ParentPath(ChildIndex), ParentIndex);
     std::string row;
-    const RowStart start = {.PictureDir = programDir,
-                            .Picture = "up.gif",
+    const RowStart start = {.PictureAddress = picture,
                             .AltText = "Up",
                             // The up row has always left its picture cell open.
                             .ClosePictureCell = false,
-                            .LinkPath = ParentPath,
+                            .LinkAddress = link,
                             .LinkHtml = linkHtml};
     // "&nbsp " without its semicolon, as every up row ever written has it: pages are compared
     // with older ones byte for byte.

@@ -1,6 +1,7 @@
 // The markup of an index page _dir.htm, line by line: the head with its marker line, the
 // rows of sub-directories and pages, the up row that a child page receives, and the foot.
-// Older index pages and the programs that read them rely on every byte of it.
+// Older index pages and the programs that read them rely on every byte of it. The page is
+// UTF-8; its links are "FILE:///" addresses, or relative ones when the settings ask for them.
 #pragma once
 
 #include "indexpage/HtmlText.h"
@@ -28,7 +29,8 @@ struct SubDirRow {
     std::string_view SizeText;
     std::string_view DateText;
 };
-void AppendSubDirRow(std::string& Page, std::string_view PictureDir, const SubDirRow& Row);
+// Dir is the directory whose index page holds the row: relative links start from it.
+void AppendSubDirRow(std::string& Page, std::string_view Dir, const SubDirRow& Row);
 
 // The row of a page, with its line end.
 struct PageRow {
@@ -38,10 +40,12 @@ struct PageRow {
     double Date = 0; // a local day number
     char PageType = 'T';
 };
-void AppendPageRow(std::string& Page, std::string_view PictureDir, const PageRow& Row);
+void AppendPageRow(std::string& Page, std::string_view Dir, const PageRow& Row);
 
-// The up row that a child index page receives, linking to ParentPath (without line end).
-std::string UpRow(const std::string& ParentPath, const std::string& ParentTitle);
+// The up row that the index page ChildIndex receives, linking to the index page ParentIndex
+// of an ancestor, which may lie several levels up (without line end).
+std::string UpRow(const std::string& ChildIndex, const std::string& ParentIndex,
+                  const std::string& ParentTitle);
 
 // The last lines, with the count line of Rows.
 void AppendPageFoot(std::string& Page, int Rows);

@@ -62,6 +62,10 @@ void SetPageCacheChoice(int32_t PageCache) {
     Settings.PageCache = PageCache;
 }
 
+void SetLinks(int32_t Links) {
+    Settings.Links = Links;
+}
+
 void ResetSettings() {
     Settings = {};
 }
@@ -127,6 +131,11 @@ bool WritePageCacheChoice(int32_t Value) {
     return WriteIntSetting("PageCache", Value, ErrorCode::WritePageCache);
 }
 
+int32_t ReadLinks() {
+    return ReadReportedInt(RegRoot::LocalMachine, SettingsKey, "Links", AbsoluteLinks,
+                           ErrorCode::ReadLinks);
+}
+
 bool WriteBrowserChoice(int32_t Value) {
     return WriteIntSetting("Cache", Value, ErrorCode::WriteBrowser);
 }
@@ -151,6 +160,10 @@ bool WriteManualCacheDir() {
 
 bool WriteSelectedDrives(const std::string& Value) {
     return WriteTextSetting("Drives", Value, ErrorCode::WriteDrives);
+}
+
+bool WriteLinks(int32_t Value) {
+    return WriteIntSetting("Links", Value, ErrorCode::WriteLinks);
 }
 
 std::string BuildAvailableDrives() {
@@ -179,4 +192,5 @@ void ReadStartupSettings() {
     Settings.SortOrder = ReadSortOrder();
     ReadIndexFields(Settings.FieldFileName, Settings.FieldSize, Settings.FieldDate);
     Settings.PageCache = ReadPageCacheChoice();
+    Settings.Links = ReadLinks();
 }

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <string>
 
+// How index pages address files and pictures: "FILE:///" addresses, or addresses relative
+// to the page with the pictures embedded, so that the tree can be moved or served.
+inline constexpr int32_t AbsoluteLinks = 0;
+inline constexpr int32_t RelativeLinks = 1;
+
 struct IndexSettings {
     int32_t SortOrder = 1; // 1 title, 2 file name, 3 size, 4 date; other values sort nothing
     // A column is shown exactly when its flag is 1. The flags start at 0: a "Fields" value cut
@@ -16,6 +21,7 @@ struct IndexSettings {
     std::string ManualCacheDir;
     std::string SelectedDrives;  // "C,D," form
     std::string AvailableDrives; // fixed and network drives present at start, same form
+    int32_t Links = AbsoluteLinks;
 };
 
 const IndexSettings& CurrentSettings();
@@ -26,6 +32,7 @@ void SetIndexOptions(int32_t SortOrder, int32_t FieldFileName, int32_t FieldSize
 void SetSelectedDrives(const std::string& Drives);
 void SetManualCacheDir(const std::string& Dir);
 void SetPageCacheChoice(int32_t PageCache);
+void SetLinks(int32_t Links);
 // Back to the values before any settings were read.
 void ResetSettings();
 
@@ -37,6 +44,7 @@ bool ReadIndexFields(int32_t& FileName, int32_t& Size, int32_t& Date); // "Field
 std::string ReadManualCacheDir();                                      // "MCache"
 std::string ReadSelectedDrives();                                      // "Drives"
 int32_t ReadPageCacheChoice(); // "PageCache", default 1; never reported, the cache is optional
+int32_t ReadLinks();           // "Links", default 0
 
 bool WriteBrowserChoice(int32_t Value);
 bool WriteDefaultScope(int32_t Value);
@@ -45,11 +53,12 @@ bool WriteIndexFields(int32_t FileName, int32_t Size, int32_t Date);
 bool WriteManualCacheDir(); // the in-memory ManualCacheDir
 bool WriteSelectedDrives(const std::string& Value);
 bool WritePageCacheChoice(int32_t Value);
+bool WriteLinks(int32_t Value);
 
 // Builds AvailableDrives from the drive table and, when SelectedDrives is empty, makes it a
 // copy. Returns the caption of the all-drives label (SelectedDrives afterwards).
 std::string BuildAvailableDrives();
 
 // What every front end reads at start, without writing anything: ManualCacheDir,
-// SelectedDrives with AvailableDrives, SortOrder, the three field flags and PageCache.
+// SelectedDrives with AvailableDrives, SortOrder, the three field flags, PageCache and Links.
 void ReadStartupSettings();

@@ -1,5 +1,5 @@
-#include "base/Messages.h"
 #include "desktop/dialogs/CacheFolderDialog.h"
+#include "base/Messages.h"
 #include "desktop/widgets/DirectoryControls.h"
 #include "settings/Settings.h"
 #include "support/TempTree.h"
@@ -26,8 +26,8 @@ class CacheFolderDialogTest : public ::testing::Test {
 TEST_F(CacheFolderDialogTest, OkRightAfterTheFirstOpeningTakesTheWorkingDirectory) {
     CacheFolderDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Search Cache");
-    EXPECT_EQ(dialog.cmdSelectCacheOK->text(), "OK");
-    EXPECT_EQ(dialog.cmdSelectCacheCancel->text(), "Cancel");
+    EXPECT_EQ(dialog.cmdSelectCacheOK->text(), "&OK");
+    EXPECT_EQ(dialog.cmdSelectCacheCancel->text(), "&Cancel");
     dialog.show();
     dialog.cmdSelectCacheOK->click();
     EXPECT_EQ(CurrentSettings().ManualCacheDir, std::filesystem::current_path().string());

@@ -51,6 +51,7 @@ TEST_F(DesktopProgramTest, BatchRunOfTheProgramIndexesClosesItsResultByTimerAndE
     EXPECT_EQ(run.Status, 0) << run.Output;
     EXPECT_TRUE(tree_.Exists("c/web/_dir.htm"));
     EXPECT_NE(StoredSettings().find("\"Sort\"=dword:00000001"), std::string::npos);
+    EXPECT_NE(StoredSettings().find("\"Links\"=dword:00000000"), std::string::npos);
 }
 
 TEST_F(DesktopProgramTest, BatchStartsOnlyOnceTheMainWindowIsOnScreen) {

@@ -1,12 +1,14 @@
-#include "base/Messages.h"
 #include "desktop/dialogs/DrivesDialog.h"
+#include "base/Messages.h"
 #include "settings/Settings.h"
 #include "support/ScopedEnv.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -41,11 +43,12 @@ class DrivesDialogTest : public ::testing::Test {
         return items;
     }
 
+    // The letters of the selected items.
     static QStringList Selected(const DrivesDialog& dialog) {
         QStringList selected;
         for (int row = 0; row < dialog.lstDrives->count(); ++row) {
             if (dialog.lstDrives->item(row)->isSelected()) {
-                selected << dialog.lstDrives->item(row)->text();
+                selected << dialog.lstDrives->item(row)->text().left(1);
             }
         }
         return selected;
@@ -77,15 +80,15 @@ TEST_F(DrivesDialogTest, ADragOverSeveralDrivesTogglesOnlyTheFirst) {
     EXPECT_EQ(CurrentSettings().SelectedDrives, "C,");
 }
 
-TEST_F(DrivesDialogTest, ListsTheAvailableDrivesAndSelectsTheChosenOnes) {
+TEST_F(DrivesDialogTest, ListsTheAvailableDrivesWithTheirMountPointsAndSelectsTheChosenOnes) {
     UseAvailableDrives("C,D,F,");
     SetSelectedDrives("C,F,");
     DrivesDialog dialog;
     dialog.show();
-    EXPECT_EQ(Items(dialog), QStringList({"C", "D", "F"}));
+    EXPECT_EQ(Items(dialog), QStringList({"C:  /", "D:  /", "F:  /"}));
     EXPECT_EQ(Selected(dialog), QStringList({"C", "F"}));
     EXPECT_EQ(dialog.windowTitle(), "Drives");
-    EXPECT_EQ(dialog.cmdDriveClose->text(), "Close");
+    EXPECT_EQ(dialog.cmdDriveClose->text(), "&Close");
     EXPECT_EQ(CurrentSettings().SelectedDrives, "C,F,");
 }
 
@@ -117,6 +120,29 @@ TEST_F(DrivesDialogTest, ClicksAndSpaceToggleSingleDrives) {
     EXPECT_EQ(CurrentSettings().SelectedDrives, "");
     ClickItem(dialog, 0);
     EXPECT_EQ(CurrentSettings().SelectedDrives, "C,");
+}
+
+// The focus frame is drawn on a selected drive only: on an unselected one it would look chosen.
+TEST_F(DrivesDialogTest, AnUnselectedDriveDoesNotLookFocused) {
+    UseAvailableDrives("C,D,");
+    DrivesDialog dialog;
+    dialog.show();
+    const auto paint = [&](QStyle::State state) {
+        QStyleOptionViewItem option;
+        option.initFrom(dialog.lstDrives->viewport());
+        option.rect = QRect(0, 0, 120, 24);
+        option.state = QStyle::State_Enabled | QStyle::State_Active | state;
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        dialog.lstDrives->itemDelegate()->paint(&painter, option,
+                                                dialog.lstDrives->model()->index(1, 0));
+        return image;
+    };
+    EXPECT_EQ(paint(QStyle::State_HasFocus), paint({}));
+    // A selected drive keeps its focus frame (which also shows that the style draws one).
+    EXPECT_NE(paint(QStyle::State_Selected | QStyle::State_HasFocus),
+              paint(QStyle::State_Selected));
 }
 
 } // namespace

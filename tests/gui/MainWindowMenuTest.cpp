@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 namespace {
@@ -82,6 +83,8 @@ TEST_F(MainWindowMenuTest, DrivesChosenThroughTheLabelBecomeItsCaption) {
     QTest::mouseClick(Main().lblAllDrives, Qt::LeftButton);
     EXPECT_EQ(CurrentSettings().SelectedDrives, "D,E,");
     EXPECT_EQ(Main().lblAllDrives->text(), "D,E,");
+    EXPECT_EQ(Main().lblAllDrives->toolTip().toStdString(),
+              "D:  " + tree_.Path("d") + "\nE:  " + tree_.Path("missing"));
 }
 
 TEST_F(MainWindowMenuTest, CacheFolderChosenByHandFillsTheCacheField) {
@@ -93,16 +96,20 @@ TEST_F(MainWindowMenuTest, CacheFolderChosenByHandFillsTheCacheField) {
         select.dirSelectCache->OpenDirectory(chosen);
         select.cmdSelectCacheCancel->click();
     };
+    Main().optActDir->setChecked(true);
     Main().cmdSelectCache->click();
     EXPECT_EQ(Main().txtCachePath->text(), "");
     EXPECT_EQ(CurrentSettings().ManualCacheDir, "");
+    EXPECT_TRUE(Main().optActDir->isChecked());
 
     modals_.OnModal = [](QWidget& dialog) {
         static_cast<CacheFolderDialog&>(dialog).cmdSelectCacheOK->click();
     };
+    Main().optActDir->setChecked(true);
     Main().cmdSelectCache->click();
     EXPECT_EQ(CurrentSettings().ManualCacheDir, chosen);
     EXPECT_EQ(Main().txtCachePath->text().toStdString(), chosen);
+    EXPECT_TRUE(Main().optNetCacheDir->isChecked()); // a folder chosen is to be searched
 }
 
 TEST_F(MainWindowMenuTest, HelpOpensAtItsContentsFromTheMenuAndAtTopicOneByF1) {
@@ -114,6 +121,48 @@ TEST_F(MainWindowMenuTest, HelpOpensAtItsContentsFromTheMenuAndAtTopicOneByF1) {
     QTest::keyClick(Main().dirSelectList, Qt::Key_F1);
     EXPECT_EQ(OpenedPath(), help + "#topic1");
     EXPECT_TRUE(modals_.Seen.empty());
+}
+
+TEST_F(MainWindowMenuTest, F1InEachDialogOpensItsOwnTopic) {
+    UseOpener(0);
+    StartProgram();
+    const std::string help = "file://" + ProgramDirectory() + "/Sarnaby.html#";
+    const std::pair<QAction*, const char*> items[] = {
+        {Main().mOptions, "options"}, {Main().mDrive, "drives"}, {Main().mAbout, "about"}};
+    for (const auto& [item, topic] : items) {
+        modals_.OnModal = [](QWidget& dialog) {
+            QTest::keyClick(&dialog, Qt::Key_F1);
+            CloseModal(dialog);
+        };
+        item->trigger();
+        EXPECT_EQ(OpenedPath(), help + topic);
+    }
+    modals_.OnModal = [](QWidget& dialog) {
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        CloseModal(dialog);
+    };
+    Main().cmdSelectCache->click();
+    EXPECT_EQ(OpenedPath(), help + "cachefolder");
+}
+
+TEST_F(MainWindowMenuTest, EveryButtonHasAMnemonic) {
+    StartProgram();
+    modals_.OnModal = [&](QWidget& dialog) {
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+            if (qobject_cast<const QPushButton*>(button) != nullptr) {
+                EXPECT_TRUE(button->text().contains('&'))
+                    << dialog.objectName().toStdString() << ": " << button->text().toStdString();
+            }
+        }
+        CloseModal(dialog);
+    };
+    for (QAction* item : {Main().mOptions, Main().mDrive, Main().mAbout}) {
+        item->trigger();
+    }
+    Main().cmdSelectCache->click();
+    for (const QPushButton* button : Main().findChildren<QPushButton*>()) {
+        EXPECT_TRUE(button->text().contains('&')) << button->text().toStdString();
+    }
 }
 
 TEST_F(MainWindowMenuTest, HelpThatCannotBeOpenedIsReported) {

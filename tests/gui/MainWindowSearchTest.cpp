@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -71,7 +72,7 @@ TEST_F(MainWindowSearchTest, WhileASearchRunsOnlyStopAndTheHelpItemsStayUsable) 
         w.startSearch(); // a second start is held off
     });
     Main().cmdSearch->click();
-    EXPECT_EQ(seenDuring, QStringList({"Stop", "Search:"}));
+    EXPECT_EQ(seenDuring, QStringList({"St&op", "Search:"}));
     EXPECT_EQ(Results().size(), 1u);
     EXPECT_TRUE(Main().cmdSearch->isEnabled());
     EXPECT_TRUE(Main().Frame1->isEnabled());
@@ -142,7 +143,7 @@ TEST_F(MainWindowSearchTest, BatchEndingInSlashSSearchesEachParameterAndStaysOpe
     EXPECT_EQ(Results()[0].Lines, QStringList({QString::fromStdString(web_), "", "2", "0", "0"}));
     EXPECT_EQ(Results()[1].Lines[0].toStdString(), missing);
     EXPECT_EQ(Results()[1].Lines[1], "Directory does not exist");
-    EXPECT_EQ(headingsDuring, QStringList({"Search Batch: Stop", "Search Batch: Stop"}));
+    EXPECT_EQ(headingsDuring, QStringList({"Search Batch: St&op", "Search Batch: St&op"}));
     EXPECT_TRUE(Main().isVisible());
     EXPECT_EQ(Main().lblSearchTitle->text(), "Search:");
     EXPECT_EQ(Main().cmdSearchExit->text(), "&End");
@@ -209,6 +210,40 @@ TEST_F(MainWindowSearchTest, StartBrowserHandsTheIndexToTheShellAndReportsItsFai
                                                           std::to_string(c.Exit))}));
         }
     }
+}
+
+TEST_F(MainWindowSearchTest, RemoveIndexPagesAsksWithTheScopeAndCountThenShowsTheResult) {
+    StartOnWeb();
+    Main().cmdSearch->click();
+    const std::string own = "<HTML>\r\n<TITLE>Mine</TITLE>\r\n</HTML>\r\n";
+    tree_.WriteFile("c/web/docs/mine/_dir.htm", own);
+    Main().dirSelectList->OpenDirectory(web_);
+
+    // Answered "No" first: nothing goes.
+    const auto answer = [](QMessageBox::StandardButton button) {
+        return [button](QWidget& window) {
+            if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+                box->button(button)->click();
+            } else {
+                CloseModal(window);
+            }
+        };
+    };
+    modals_.OnModal = answer(QMessageBox::No);
+    Main().mRemove->trigger();
+    ASSERT_EQ(modals_.Seen.size(), 2u);
+    EXPECT_TRUE(modals_.Seen[1].Lines.join(" ").contains(QString::fromStdString(web_) + "?"));
+    EXPECT_TRUE(modals_.Seen[1].Lines.join(" ").contains("2 index pages will be deleted"));
+    EXPECT_TRUE(tree_.Exists("c/web/_dir.htm"));
+
+    modals_.OnModal = answer(QMessageBox::Yes);
+    Main().mRemove->trigger();
+    ASSERT_EQ(Results().size(), 2u);
+    EXPECT_EQ(Results()[1].Lines, QStringList({QString::fromStdString(web_), "", "0", "0", "2"}));
+    EXPECT_FALSE(tree_.Exists("c/web/_dir.htm"));
+    EXPECT_FALSE(tree_.Exists("c/web/docs/_dir.htm"));
+    EXPECT_EQ(tree_.ReadFile("c/web/docs/mine/_dir.htm"), own);
+    EXPECT_EQ(Main().cmdSearchExit->text(), "&End");
 }
 
 } // namespace

@@ -16,7 +16,9 @@ class OptionsDialogTest : public ::testing::Test {
     OptionsDialogTest() {
         InitMessages();
         SetIndexOptions(1, 1, 1, 1);
+        SetLinks(AbsoluteLinks);
     }
+    ~OptionsDialogTest() override { SetLinks(AbsoluteLinks); }
 
     // Which sort button is selected: 1 to 4, or 0 for none.
     static int SelectedSort(const OptionsDialog& dialog) {
@@ -55,8 +57,9 @@ TEST_F(OptionsDialogTest, CreationReplacesTheStoredCaptions) {
     EXPECT_EQ(dialog.chkFile->text(), "Filename");
     EXPECT_EQ(dialog.chkSize->text(), "Size");
     EXPECT_EQ(dialog.chkDate->text(), "Date");
-    EXPECT_EQ(dialog.cmdOK->text(), "OK");
-    EXPECT_EQ(dialog.cmdCancel->text(), "Cancel");
+    EXPECT_EQ(dialog.chkRelative->text(), "&Relative links");
+    EXPECT_EQ(dialog.cmdOK->text(), "&OK");
+    EXPECT_EQ(dialog.cmdCancel->text(), "&Cancel");
     EXPECT_TRUE(dialog.cmdOK->isDefault());
 }
 
@@ -105,6 +108,23 @@ TEST_F(OptionsDialogTest, OkTakesTheColumnsAndTheSortOrder) {
         EXPECT_EQ(CurrentSettings().FieldSize, c.Size ? 1 : 0);
         EXPECT_EQ(CurrentSettings().FieldDate, c.Date ? 1 : 0);
     }
+}
+
+TEST_F(OptionsDialogTest, RelativeLinksShowTheSettingAndOkTakesIt) {
+    OptionsDialog dialog;
+    dialog.show();
+    EXPECT_FALSE(dialog.chkRelative->isChecked());
+    dialog.chkRelative->setChecked(true);
+    dialog.cmdCancel->click();
+    EXPECT_EQ(CurrentSettings().Links, AbsoluteLinks);
+
+    dialog.show();
+    EXPECT_FALSE(dialog.chkRelative->isChecked());
+    dialog.chkRelative->setChecked(true);
+    dialog.cmdOK->click();
+    EXPECT_EQ(CurrentSettings().Links, RelativeLinks);
+    dialog.show();
+    EXPECT_TRUE(dialog.chkRelative->isChecked());
 }
 
 TEST_F(OptionsDialogTest, StoredValuesOutsideTheChoicesShowNothingAndOkKeepsTheSortOrder) {

@@ -1,5 +1,5 @@
-#include "base/Messages.h"
 #include "desktop/dialogs/ResultDialog.h"
+#include "base/Messages.h"
 #include "index/RunCounts.h"
 
 #include <QLabel>
@@ -31,7 +31,12 @@ TEST_F(ResultDialogTest, ShowingPutsCaptionsAndTheRunCountersBesideTheDirectory)
     EXPECT_EQ(dialog.txtResultCreateVal->text(), "3");
     EXPECT_EQ(dialog.txtResultChangeVal->text(), "12");
     EXPECT_EQ(dialog.txtResultDeleteVal->text(), "0");
-    EXPECT_FALSE(dialog.txtResultCreateVal->isEnabled());
+    // Read-only, not disabled, so the counts can be read and copied.
+    for (const QLineEdit* field :
+         {dialog.txtResultCreateVal, dialog.txtResultChangeVal, dialog.txtResultDeleteVal}) {
+        EXPECT_TRUE(field->isEnabled());
+        EXPECT_TRUE(field->isReadOnly());
+    }
 }
 
 TEST_F(ResultDialogTest, ClosesItselfByItsThreeSecondTimer) {

@@ -50,6 +50,7 @@ void AboutDialog::FormShow() {
     try {
         setWindowTitle(ToQt(GetMsg(Msg::AboutCaption)));
         lblVersion->setText(ToQt(GetMsg(Msg::Version) + " " + ProgramVersion));
+        cmdOK->setText(ToQt(GetMsg(Msg::ResultOk)));
     } catch (...) {
         ShowError("92", GetMsg(Msg::Error));
     }

@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "desktop/widgets/DialogFrame.h"
+#include "desktop/widgets/DirectoryControls.h"
 #include "desktop/widgets/QtText.h"
 #include "settings/Settings.h"
 
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,6 +28,20 @@ class ToggleList : public QListWidget {
     }
 };
 
+// Only a selected drive shows the focus frame: on an unselected one it would read as chosen.
+class FocusOnSelectedDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Selected)) {
+            option->state &= ~QStyle::State_HasFocus;
+        }
+    }
+};
+
 } // namespace
 
 DrivesDialog::DrivesDialog(QWidget* parent) : QDialog(parent) {
@@ -36,7 +52,8 @@ DrivesDialog::DrivesDialog(QWidget* parent) : QDialog(parent) {
     lstDrives->setObjectName(QStringLiteral("lstDrives"));
     // Each click or space toggles one drive; there is no range selection.
     lstDrives->setSelectionMode(QAbstractItemView::MultiSelection);
-    lstDrives->setFixedSize(180, 150);
+    lstDrives->setItemDelegate(new FocusOnSelectedDelegate(lstDrives));
+    lstDrives->setFixedSize(240, 150);
     layout->addWidget(lstDrives);
 
     cmdDriveClose = new QPushButton(QStringLiteral("OK"), this);
@@ -49,10 +66,11 @@ DrivesDialog::DrivesDialog(QWidget* parent) : QDialog(parent) {
     FormCreate();
 }
 
-// The letters stand at every second position of AvailableDrives ("C,D,").
+// The letters stand at every second position of AvailableDrives ("C,D,"); each item shows
+// the letter with its mount point, as the drive box does.
 void DrivesDialog::FormCreate() {
     for (std::size_t pos = 0; pos < CurrentSettings().AvailableDrives.size(); pos += 2) {
-        lstDrives->addItem(QString(QChar::fromLatin1(CurrentSettings().AvailableDrives[pos])));
+        lstDrives->addItem(DriveCaption(CurrentSettings().AvailableDrives[pos]));
     }
 }
 

@@ -72,6 +72,10 @@ void OptionsDialog::BuildControls() {
     static_cast<QVBoxLayout*>(GroupBox2->layout())->addStretch();
     chkPageCache = AddControl<QCheckBox>(this, layout, "chkPageCache",
                                          "Seiten nur lesen, wenn sie sich geändert haben");
+    chkRelative = AddControl<QCheckBox>(this, layout, "chkRelative", "Relative links");
+    chkRelative->setToolTip(
+        QStringLiteral("Links relative to each index page, with the pictures inside the page:\n"
+                       "the indexed tree can be moved, zipped or served by a web server."));
 
     const OkCancelButtons buttons = AddOkCancelRow(*this, *layout, "cmdOK", "cmdCancel");
     cmdOK = buttons.Ok;
@@ -92,6 +96,7 @@ void OptionsDialog::FormCreate() {
     chkSize->setText(ToQt(GetMsg(Msg::SortSize)));
     chkDate->setText(ToQt(GetMsg(Msg::SortDate)));
     chkPageCache->setText(QStringLiteral("Read only pages that &changed (page cache)"));
+    chkRelative->setText(ToQt(GetMsg(Msg::RelativeLinks)));
     cmdOK->setText(ToQt(GetMsg(Msg::OptionsOk)));
     cmdCancel->setText(ToQt(GetMsg(Msg::OptionsCancel)));
     LoadControls();
@@ -113,6 +118,7 @@ void OptionsDialog::LoadControls() {
     chkSize->setChecked(settings.FieldSize == 1);
     chkDate->setChecked(settings.FieldDate == 1);
     chkPageCache->setChecked(settings.PageCache != 0);
+    chkRelative->setChecked(settings.Links == RelativeLinks);
     if (settings.SortOrder >= 1 && settings.SortOrder <= 4) {
         SortButtons()[static_cast<std::size_t>(settings.SortOrder - 1)]->setChecked(true);
     }
@@ -132,6 +138,7 @@ void OptionsDialog::takeOptions() {
     }
     SetIndexOptions(sortOrder, Flag(chkFile), Flag(chkSize), Flag(chkDate));
     SetPageCacheChoice(Flag(chkPageCache));
+    SetLinks(chkRelative->isChecked() ? RelativeLinks : AbsoluteLinks);
     accept();
 }
 

@@ -1,4 +1,5 @@
-// The options dialog: the order of the index rows, the optional columns and the page cache.
+// The options dialog: the order of the index rows, the optional columns, the page cache and
+// relative links.
 #pragma once
 
 #include <QDialog>
@@ -31,6 +32,7 @@ class OptionsDialog : public QDialog {
     QCheckBox* chkSize;
     QCheckBox* chkDate;
     QCheckBox* chkPageCache;
+    QCheckBox* chkRelative;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 

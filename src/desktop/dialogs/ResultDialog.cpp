@@ -27,8 +27,8 @@ QLineEdit* AddCountRow(QWidget* parent, QFormLayout* rows, QLabel*& label, const
     label->setObjectName(QLatin1String(labelName));
     auto* field = new QLineEdit(QStringLiteral("0"), parent);
     field->setObjectName(QLatin1String(fieldName));
+    // Read-only, not disabled: the counts stay readable and can be copied.
     field->setReadOnly(true);
-    field->setEnabled(false);
     field->setFixedWidth(80);
     rows->addRow(label, field);
     return field;

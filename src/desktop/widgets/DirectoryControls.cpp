@@ -132,10 +132,13 @@ void DirectoryList::keyPressEvent(QKeyEvent* event) {
     QTreeWidget::keyPressEvent(event);
 }
 
+QString DriveCaption(char Letter) {
+    return QStringLiteral("%1:  %2").arg(QChar::fromLatin1(Letter), ToQt(DriveRoot(Letter)));
+}
+
 DriveBox::DriveBox(QWidget* parent) : QComboBox(parent) {
     for (const ::Drive& drive : DriveTable()) {
-        addItem(QStringLiteral("%1:  %2").arg(QChar(drive.Letter), ToQt(drive.Root)),
-                QChar(drive.Letter));
+        addItem(DriveCaption(drive.Letter), QChar(drive.Letter));
     }
     connect(this, &QComboBox::activated, this,
             [this](int index) { ChooseDrive(itemData(index).toChar().toLatin1()); });

@@ -42,6 +42,10 @@ class DirectoryList : public QTreeWidget {
     std::map<char, std::string> lastOnDrive_;
 };
 
+// A drive letter with its mount point, as the drive box and the drives list show it:
+// "D:  /mnt/data".
+QString DriveCaption(char Letter);
+
 // The drives of the drive table. Choosing one moves the attached directory list to it; when
 // that fails, the box goes back to the list's drive without a message. The box always shows
 // the drive of the list's open directory.

@@ -39,6 +39,7 @@ void MainWindow::AttachDialogs(const MainDialogs& Dialogs) {
 void MainWindow::ConnectHandlers() {
     connect(mOptions, &QAction::triggered, this, &MainWindow::showOptions);
     connect(mDrive, &QAction::triggered, this, &MainWindow::showDrives);
+    connect(mRemove, &QAction::triggered, this, &MainWindow::removeIndexPages);
     connect(mExit, &QAction::triggered, this, &MainWindow::saveAndEnd);
     connect(mContent, &QAction::triggered, this, &MainWindow::showHelpContents);
     connect(mAbout, &QAction::triggered, this, &MainWindow::showAbout);
@@ -64,7 +65,7 @@ void MainWindow::FormCreate() {
         // columns: what every front end reads at start. Reading them before the settings key
         // is made sure of changes nothing, since a missing key reads as the defaults.
         ReadStartupSettings();
-        lblAllDrives->setText(ToQt(CurrentSettings().SelectedDrives));
+        ShowSelectedDrives();
         lblSearchPath->clear();
         setWindowTitle(ToQt(GetMsg(Msg::ProgramName)));
         EnsureSettingsKey();
@@ -84,6 +85,7 @@ void MainWindow::SetMainCaptions() {
     mSetup->setTitle(ToQt(GetMsg(Msg::SettingsMenu)));
     mOptions->setText(ToQt(GetMsg(Msg::OptionsMenu)));
     mDrive->setText(ToQt(GetMsg(Msg::DrivesMenu)));
+    mRemove->setText(ToQt(GetMsg(Msg::RemoveIndexMenu)));
     mExit->setText(ToQt(GetMsg(Msg::EndMenu)));
     mHelp->setTitle(ToQt(GetMsg(Msg::HelpMenu)));
     mContent->setText(ToQt(GetMsg(Msg::ContentsMenu)));
@@ -95,7 +97,8 @@ void MainWindow::SetMainCaptions() {
     lblActDrive->setText(ToQt(GetMsg(Msg::DriveScope)));
     lblActDir->setText(ToQt(GetMsg(Msg::DirectoryScope)));
     optNetCacheDir->setText(ToQt(GetMsg(Msg::CacheScope)));
-    cmdSelectCache->setText(ToQt(GetMsg(Msg::CacheScope)));
+    cmdSelectCache->setText(ToQt(GetMsg(Msg::CacheFolderButton)));
+    cmdStartBrowse->setText(ToQt(GetMsg(Msg::StartBrowserButton)));
 }
 
 void MainWindow::CheckDefaultScope(int32_t Scope) {
@@ -185,6 +188,7 @@ void MainWindow::WriteSettings() {
                      CurrentSettings().FieldDate);
     WriteManualCacheDir();
     WriteSortOrder(CurrentSettings().SortOrder);
+    WriteLinks(CurrentSettings().Links);
     WriteDefaultScope(CheckedScopeNumber());
     WriteBrowserChoice(cboBrowser->currentIndex());
     WriteSelectedDrives(CurrentSettings().SelectedDrives);

@@ -91,6 +91,9 @@ class MainWindow : public QMainWindow {
     void startSearch();
     void stopOrEnd();
     void openTopIndex();
+    // Asks, naming the scope and the number of index pages, then deletes the index pages
+    // that the program wrote in the chosen scope and shows the result as a search does.
+    void removeIndexPages();
 
     // Controls, named as in the form.
     QLabel* lblSearchCriteria;
@@ -119,6 +122,7 @@ class MainWindow : public QMainWindow {
     QMenu* mSetup;
     QAction* mOptions;
     QAction* mDrive;
+    QAction* mRemove;
     QAction* mRuler1;
     QAction* mExit;
     QMenu* mHelp;
@@ -140,6 +144,7 @@ class MainWindow : public QMainWindow {
     void BuildMenu();
     void ConnectHandlers();
 
+    void ShowSelectedDrives();
     void CheckDefaultScope(int32_t Scope);
     void FillBrowserBox(int32_t Choice);
     void ApplyCacheFieldRule();

@@ -127,7 +127,7 @@ void MainWindow::BuildButtons() {
                                       QStringLiteral("&Start"), central),
                       "cmdSearch");
     cmdStartBrowse = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOpenButton),
-                                           QStringLiteral("Start Browser"), central),
+                                           QStringLiteral("Start &Browser"), central),
                            "cmdStartBrowse");
     cmdSearchExit = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
                                           QStringLiteral("&Ende"), central),
@@ -144,6 +144,7 @@ void MainWindow::BuildMenu() {
     mSetup = Named(menuBar()->addMenu(QStringLiteral("&Einstellungen")), "mSetup");
     mOptions = NamedAction(mSetup, "mOptions", QStringLiteral("&Optionen..."));
     mDrive = NamedAction(mSetup, "mDrive", QStringLiteral("&Laufwerke..."));
+    mRemove = NamedAction(mSetup, "mRemove", QStringLiteral("&Indexseiten entfernen..."));
     mRuler1 = Named(mSetup->addSeparator(), "mRuler1");
     mExit = NamedAction(mSetup, "mExit", QStringLiteral("&Ende"));
     mHelp = Named(menuBar()->addMenu(QStringLiteral("&Hilfe")), "mHelp");

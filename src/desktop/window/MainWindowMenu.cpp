@@ -6,6 +6,7 @@
 #include "desktop/dialogs/DrivesDialog.h"
 #include "desktop/dialogs/OptionsDialog.h"
 #include "desktop/widgets/ClickLabel.h"
+#include "desktop/widgets/DirectoryControls.h"
 #include "desktop/widgets/QtText.h"
 #include "desktop/window/Help.h"
 #include "desktop/window/MainWindow.h"
@@ -43,7 +44,19 @@ void MainWindow::showOptions() {
 
 void MainWindow::showDrives() {
     ShowCentredDialog(*dialogs_.drivesDialog);
-    lblAllDrives->setText(ToQt(CurrentSettings().SelectedDrives));
+    ShowSelectedDrives();
+}
+
+// The label keeps the "C,D," form, which the all-drives scope reads; the mount points that
+// the letters stand for are in its tooltip.
+void MainWindow::ShowSelectedDrives() {
+    const std::string& drives = CurrentSettings().SelectedDrives;
+    lblAllDrives->setText(ToQt(drives));
+    QStringList lines;
+    for (std::size_t pos = 0; pos < drives.size(); pos += 2) {
+        lines << DriveCaption(drives[pos]);
+    }
+    lblAllDrives->setToolTip(lines.join(QLatin1Char('\n')));
 }
 
 void MainWindow::checkAllDrivesScope() {
@@ -74,8 +87,12 @@ void MainWindow::checkDirectoryScope() {
     optActDir->setChecked(true);
 }
 
+// A folder chosen is meant to be searched: the cache scope is checked with it.
 void MainWindow::chooseCacheFolder() {
     ShowCentredDialog(*dialogs_.cacheFolderDialog);
+    if (dialogs_.cacheFolderDialog->result() == QDialog::Accepted) {
+        optNetCacheDir->setChecked(true);
+    }
     if (!CurrentSettings().ManualCacheDir.empty()) {
         SetCacheFieldText(CurrentSettings().ManualCacheDir);
     }

@@ -6,6 +6,7 @@
 #include "desktop/widgets/QtText.h"
 #include "desktop/window/BrowserStart.h"
 #include "desktop/window/MainWindow.h"
+#include "scan/IndexRemoval.h"
 #include "scan/WalkCursor.h"
 
 #include <QComboBox>
@@ -34,6 +35,7 @@ class MainWindow::SearchBusy {
         window_.Frame1->setEnabled(enabled);
         window_.mOptions->setEnabled(enabled);
         window_.mDrive->setEnabled(enabled);
+        window_.mRemove->setEnabled(enabled);
     }
 
     MainWindow& window_;
@@ -114,4 +116,40 @@ void MainWindow::openTopIndex() {
         return;
     }
     OpenInBrowser(path);
+}
+
+void MainWindow::removeIndexPages() {
+    if (searching_) {
+        return;
+    }
+    const std::vector<std::string> dirs = ScopeDirectories(CurrentScopeChoice());
+    int pages = 0;
+    {
+        const SearchBusy busy(*this);
+        ShowSearchMode(SearchMode::Interactive);
+        pages = CountIndexPages(dirs);
+        ShowSearchMode(SearchMode::AtRest);
+    }
+    if (ClosePending() || pages < 0) {
+        FinishPendingClose();
+        return;
+    }
+    QStringList scope;
+    for (const std::string& dir : dirs) {
+        scope << ToQt(dir);
+    }
+    const QString question =
+        ToQt(GetMsg(Msg::RemoveIndexQuestion)).arg(scope.join(QStringLiteral(", "))).arg(pages);
+    if (QMessageBox::question(this, ToQt(GetMsg(Msg::ProgramName)), question,
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes) {
+        return;
+    }
+    {
+        const SearchBusy busy(*this);
+        ShowSearchMode(SearchMode::Interactive);
+        RemoveIndexPages(dirs);
+        ShowSearchMode(SearchMode::AtRest);
+    }
+    FinishPendingClose();
 }

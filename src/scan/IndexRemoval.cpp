@@ -1,0 +1,131 @@
+#include "scan/IndexRemoval.h"
+
+#include "base/ErrorReport.h"
+#include "base/FrontEnd.h"
+#include "base/Messages.h"
+#include "base/Text.h"
+#include "indexpage/IndexPage.h"
+#include "page/PageReader.h"
+#include "platform/DirListing.h"
+#include "platform/DriveTable.h"
+#include "platform/FileSystem.h"
+#include "scan/WalkCursor.h"
+#include "settings/Settings.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+enum class Visit { Count, Delete };
+
+struct TreeTally {
+    int Pages = 0;
+    bool Failed = false;
+};
+
+void VisitIndexPage(const std::string& Dir, Visit Kind, TreeTally& Tally) {
+    const std::string indexPath = IndexPathOf(Dir);
+    if (!IsGeneratedIndexPage(indexPath)) {
+        return;
+    }
+    if (Kind == Visit::Count) {
+        ++Tally.Pages;
+    } else if (Fs().Unlink(indexPath.c_str()) == 0) {
+        ++Tally.Pages;
+    } else {
+        const std::string reason = std::strerror(errno);
+        ShowError(ErrorCode::RemoveIndex,
+                  GetMsg(Msg::RemoveIndexError) + indexPath + CRLF + reason);
+        Tally.Failed = true;
+    }
+}
+
+// Dir is the current directory; ReturnDir is entered again at the end (empty at the top).
+// The sub-directories go first, as in indexing. Dir and ReturnDir are copies: callers pass
+// SearchDir(), which the walk moves on.
+void VisitTree(std::string Dir, std::string ReturnDir, Visit Kind, TreeTally& Tally) {
+    CurrentFrontEnd().RunPendingMessages();
+    if (!SearchActive()) {
+        return;
+    }
+    CurrentFrontEnd().ShowSearchPath(Dir);
+    const std::vector<std::string>& subDirs = ListSubDirs();
+    for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive(); ++entry) {
+        DescendDir();
+        if (EnterDir(*entry)) {
+            VisitTree(SearchDir(), Dir, Kind, Tally);
+        }
+        AscendDir();
+    }
+    VisitIndexPage(Dir, Kind, Tally);
+    if (!ReturnDir.empty()) {
+        EnterDir(ReturnDir);
+    }
+}
+
+// False when Dir cannot be entered as the top of a walk.
+bool VisitTopDirectory(const std::string& Dir, Visit Kind, TreeTally& Tally) {
+    ResetWalkCursor();
+    ForgetListings();
+    if (!IsExistingDirectory(Dir) || !EnterDir(CanonicalPath(Dir))) {
+        return false;
+    }
+    ActivateSearch();
+    VisitTree(SearchDir(), "", Kind, Tally);
+    CurrentFrontEnd().ShowSearchPath("");
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice) {
+    switch (Choice.Scope) {
+    case SearchScope::AllDrives:
+        return ParameterDirectories("ALL");
+    case SearchScope::CurrentDrive:
+        return {DriveRoot(Choice.Drive)};
+    case SearchScope::CurrentDirectory:
+        return {Choice.Directory};
+    case SearchScope::BrowserCache:
+        return {Choice.CachePath};
+    }
+    return {};
+}
+
+std::vector<std::string> ParameterDirectories(const std::string& Param) {
+    if (CompareUpperAZ(Param, "ALL") != 0) {
+        return {Param};
+    }
+    // A selected letter without a drive gives the empty text, which is shown as missing.
+    std::vector<std::string> roots = {FirstScanDrive()};
+    while (static_cast<std::size_t>(DrivePos()) <= CurrentSettings().SelectedDrives.size()) {
+        roots.push_back(NextScanDrive());
+    }
+    return roots;
+}
+
+int CountIndexPages(const std::vector<std::string>& Dirs) {
+    TreeTally tally;
+    for (const std::string& dir : Dirs) {
+        if (VisitTopDirectory(dir, Visit::Count, tally) && !SearchActive()) {
+            return -1;
+        }
+    }
+    return tally.Pages;
+}
+
+bool RemoveIndexPages(const std::vector<std::string>& Dirs) {
+    bool allDone = true;
+    for (const std::string& dir : Dirs) {
+        TreeTally tally;
+        const bool entered = VisitTopDirectory(dir, Visit::Delete, tally);
+        const std::string message = entered ? "" : GetMsg(Msg::DirectoryMissing);
+        CurrentFrontEnd().ShowResult(dir, message, {.Deleted = tally.Pages});
+        allDone = allDone && entered && !tally.Failed;
+        if (entered && !SearchActive()) {
+            return false;
+        }
+    }
+    return allDone;
+}

@@ -1,0 +1,110 @@
+#include "scan/IndexRemoval.h"
+
+#include "base/Messages.h"
+#include "index/EntryTable.h"
+#include "platform/FileSystem.h"
+#include "scan/WalkCursor.h"
+#include "settings/Settings.h"
+#include "support/ScanFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+int RefusedUnlink(const char*) {
+    errno = EBUSY;
+    return -1;
+}
+
+// A tree indexed once, with every kind of directory the walk passes over or enters.
+class IndexRemovalTest : public ScanFixture {
+  protected:
+    IndexRemovalTest() {
+        WritePage("a.htm");
+        WritePage("sub/b.htm");
+        WritePage("sub/deep/c.htm");
+        WritePage(".hidden/d.htm");
+        WritePage("own/e.htm");
+        EXPECT_FALSE(WalkTree(tree.Root()));
+        // Left in place: the user's own _dir.htm, and an index page in a hidden directory
+        // (copied there: the walk never goes there).
+        tree.WriteFile("own/_dir.htm", "<HTML>\r\n<! my own index >\r\n");
+        tree.WriteFile(".hidden/_dir.htm", tree.ReadFile("_dir.htm"));
+        frontEnd.Results.clear();
+    }
+    ~IndexRemovalTest() override { RestoreFileSystemCalls(); }
+
+    Names IndexPagesLeft() const {
+        Names left;
+        for (const char* dir : {"", "sub", "sub/deep", ".hidden", "own"}) {
+            if (tree.Exists(std::string(dir) + (*dir ? "/" : "") + "_dir.htm")) {
+                left.push_back(dir);
+            }
+        }
+        return left;
+    }
+};
+
+TEST_F(IndexRemovalTest, OnlyThePagesTheProgramWroteAlongTheWalkGo) {
+    EXPECT_EQ(CountIndexPages({tree.Root()}), 3);
+    EXPECT_EQ(IndexPagesLeft(), (Names{"", "sub", "sub/deep", ".hidden", "own"}));
+
+    EXPECT_TRUE(RemoveIndexPages({tree.Root()}));
+    EXPECT_EQ(IndexPagesLeft(), (Names{".hidden", "own"}));
+    EXPECT_EQ(tree.ReadFile("own/_dir.htm"), "<HTML>\r\n<! my own index >\r\n");
+    ASSERT_EQ(frontEnd.Results.size(), 1u);
+    EXPECT_EQ(frontEnd.Results[0].Directory, tree.Root());
+    EXPECT_EQ(frontEnd.Results[0].Message, "");
+    EXPECT_EQ(frontEnd.Results[0].DeletedCount, "3");
+    EXPECT_TRUE(frontEnd.Errors.empty());
+    EXPECT_EQ(CountIndexPages({tree.Root()}), 0);
+}
+
+TEST_F(IndexRemovalTest, AMissingDirectoryIsAResultWithItsMessageAndTheOthersStillGo) {
+    const std::string missing = tree.Path("no/such");
+    EXPECT_EQ(CountIndexPages({missing, tree.Path("sub")}), 2);
+    EXPECT_FALSE(RemoveIndexPages({missing, tree.Path("sub")}));
+    ASSERT_EQ(frontEnd.Results.size(), 2u);
+    EXPECT_EQ(frontEnd.Results[0].Directory, missing);
+    EXPECT_EQ(frontEnd.Results[0].Message, GetMsg(Msg::DirectoryMissing));
+    EXPECT_EQ(frontEnd.Results[0].DeletedCount, "0");
+    EXPECT_EQ(frontEnd.Results[1].DeletedCount, "2");
+    EXPECT_EQ(IndexPagesLeft(), (Names{"", ".hidden", "own"}));
+}
+
+TEST_F(IndexRemovalTest, AFailedDeletionIsReportedWithPathAndReason) {
+    Fs().Unlink = RefusedUnlink;
+    EXPECT_FALSE(RemoveIndexPages({tree.Path("sub/deep")}));
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 58");
+    EXPECT_NE(frontEnd.Errors[0].Body.find(tree.Path("sub/deep/_dir.htm")), std::string::npos);
+    EXPECT_NE(frontEnd.Errors[0].Body.find(std::strerror(EBUSY)), std::string::npos);
+    EXPECT_EQ(frontEnd.Results.at(0).DeletedCount, "0");
+    EXPECT_TRUE(tree.Exists("sub/deep/_dir.htm"));
+}
+
+TEST_F(IndexRemovalTest, StopEndsTheWalk) {
+    const int before = frontEnd.PendingMessageRuns;
+    frontEnd.OnPendingMessages = [before](int call) {
+        if (call == before + 2) {
+            StopSearch();
+        }
+    };
+    EXPECT_EQ(CountIndexPages({tree.Root()}), -1);
+}
+
+TEST_F(IndexRemovalTest, AllStandsForTheSelectedDrives) {
+    UseDrives("C=" + tree.Root() + ";D=" + tree.Path("sub"));
+    SetSelectedDrives("D,C,");
+    EXPECT_EQ(ParameterDirectories("all"), (Names{tree.Path("sub"), tree.Root()}));
+    EXPECT_EQ(ParameterDirectories("/web"), (Names{"/web"}));
+    // The walk of C does not enter D's root.
+    EXPECT_EQ(CountIndexPages({tree.Root()}), 1);
+}
+
+} // namespace

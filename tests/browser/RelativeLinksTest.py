@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Index pages with relative links, in a real browser.
+
+Indexes a tree with --relative, moves it, serves it with python3 -m http.server on 127.0.0.1,
+and checks in headless Chromium that every link of every index page reaches its file, that
+every picture loads, and that the pages read as UTF-8.
+
+Usage: RelativeLinksTest.py SARNABY_EXE SAMPLE_SITE_DIR
+Exit status 77 (a skip for CTest) only when Chromium is not installed.
+"""
+
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.error
+import urllib.parse
+import urllib.request
+
+SKIP = 77
+CHROMIUM = shutil.which("chromium")
+CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+
+# Directory and page names that an address must carry encoded, and a chain of directories
+# without pages, so that the deepest index's up row leads three levels up.
+HARD_PAGES = {
+    "a b/caf\u00e9 #1 50%&more/page one.htm": "<title>Caf\u00e9 page</title><p>x</p>",
+    "gap/none/deeper/x.htm": "<title>Deep page</title>",
+    "gap/none/deeper/form.htm": "<title>Form</title><form></form>",
+}
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def make_tree(root, sample_site):
+    shutil.copytree(sample_site, root)
+    for relative, body in HARD_PAGES.items():
+        path = os.path.join(root, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as page:
+            page.write("<html>\n" + body + "\n</html>\n")
+
+
+def index_tree(exe, root, work):
+    registry = os.path.join(work, "registry")
+    os.makedirs(registry)
+    env = dict(os.environ, SARNABY_REGISTRY_DIR=registry, SARNABY_DRIVES="C=" + work)
+    run = subprocess.run([exe, "--console", "--relative", root], env=env,
+                         capture_output=True, text=True, timeout=120)
+    if run.returncode != 0:
+        fail("indexing exited with %d: %s %s" % (run.returncode, run.stdout, run.stderr))
+
+
+def index_pages(root):
+    pages = []
+    for directory, _, files in os.walk(root):
+        if "_dir.htm" in files:
+            pages.append(os.path.relpath(os.path.join(directory, "_dir.htm"), root))
+    return sorted(pages)
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def start_server(directory):
+    port = free_port()
+    server = subprocess.Popen(
+        [sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+         "--directory", directory],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    base = "http://127.0.0.1:%d/" % port
+    for _ in range(100):
+        try:
+            urllib.request.urlopen(base, timeout=1).close()
+            return server, base
+        except (urllib.error.URLError, ConnectionError):
+            time.sleep(0.1)
+    server.kill()
+    fail("the web server did not start")
+
+
+def start_browser():
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
+                     "--disable-dev-shm-usage"):
+        options.add_argument(argument)
+    return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+
+
+def served_file(root, base, url):
+    """The file of the tree that an address of the server names, or None."""
+    if not url.startswith(base):
+        return None
+    relative = urllib.parse.unquote(url[len(base):].split("#")[0])
+    return os.path.join(root, relative)
+
+
+def check_page(browser, root, base, page):
+    """Checks one index page; returns the index pages that it links."""
+    browser.get(base + urllib.parse.quote(page))
+    linked_indexes = []
+    links = browser.execute_script(
+        "return Array.from(document.links, a => a.href)")
+    if not links:
+        fail(page + " has no links")
+    for url in links:
+        path = served_file(root, base, url)
+        if path is None or not os.path.isfile(path):
+            fail("%s: link %s leads to no file of the tree" % (page, url))
+        try:
+            with urllib.request.urlopen(url, timeout=10) as answer:
+                if answer.status != 200:
+                    fail("%s: link %s answers %d" % (page, url, answer.status))
+        except urllib.error.HTTPError as error:
+            fail("%s: link %s answers %d" % (page, url, error.code))
+        if url.endswith("/_dir.htm"):
+            linked_indexes.append(os.path.relpath(path, root))
+    pictures = browser.execute_script(
+        "return Array.from(document.images, i => [i.src.slice(0, 22), i.complete,"
+        " i.naturalWidth])")
+    if len(pictures) != len(links):
+        fail("%s: %d pictures for %d links" % (page, len(pictures), len(links)))
+    for source, complete, width in pictures:
+        if source != "data:image/gif;base64," or not complete or width <= 0:
+            fail("%s: a picture does not load (%s, %s, %s)" % (page, source, complete, width))
+    return linked_indexes
+
+
+def check_tree(root, base):
+    browser = start_browser()
+    try:
+        expected = index_pages(root)
+        linked = set()
+        for page in expected:
+            linked.update(check_page(browser, root, base, page))
+        # Every index page but the top one is reached through a link, and every one links back.
+        if linked != set(expected):
+            fail("index pages linked %s, written %s" % (sorted(linked), expected))
+        # The page reads as UTF-8: the heading shows the name as it is.
+        cafe = "a b/caf\u00e9 #1 50%&more/_dir.htm"
+        browser.get(base + urllib.parse.quote(cafe))
+        heading = browser.find_element("tag name", "h1").text
+        if heading != "Directory: caf\u00e9 #1 50%&more":
+            fail("heading reads %r" % heading)
+        deep = "gap/none/deeper/_dir.htm"
+        browser.get(base + urllib.parse.quote(deep))
+        up = browser.execute_script("return document.links[0].href")
+        if up != base + "_dir.htm":
+            fail("the up row of %s leads to %s" % (deep, up))
+        print("checked %d index pages" % len(expected))
+    finally:
+        browser.quit()
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    if CHROMIUM is None:
+        print("SKIP: chromium is not installed")
+        return SKIP
+    exe, sample_site = sys.argv[1], sys.argv[2]
+    with tempfile.TemporaryDirectory() as work:
+        tree = os.path.join(work, "tree")
+        make_tree(tree, sample_site)
+        index_tree(exe, tree, work)
+        moved = os.path.join(work, "moved", "published")
+        os.makedirs(os.path.dirname(moved))
+        os.rename(tree, moved)
+        server, base = start_server(moved)
+        try:
+            check_tree(moved, base)
+        finally:
+            server.terminate()
+            server.wait()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
