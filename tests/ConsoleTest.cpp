@@ -397,9 +397,18 @@ TEST_F(ConsoleTest, RemoveTakesTheProgramsPagesAndLeavesTheUsersOwn) {
     EXPECT_FALSE(tree.Exists("web/sub/_dir.htm"));
     EXPECT_EQ(tree.ReadFile("web/mine/_dir.htm"), own);
 
-    const Finished again = RunConsole({"--remove", "ALL"});
+    const Finished again = RunConsole({"--remove", "ALL", "/S"});
     EXPECT_EQ(again.Status, 0) << again.Err;
-    EXPECT_EQ(again.Out, "Sarnaby " + tree.Root() + "\ndeleted: 0\n");
+    EXPECT_EQ(again.Out, "Sarnaby " + tree.Root() + "\ndeleted: 0\n") << "/S is ignored";
+
+    const std::string sub = tree.Path("web/sub");
+    ASSERT_EQ(RunConsole({sub}).Status, 0);
+    const Finished tooMany =
+        RunConsole({"--remove", sub, sub, sub, sub, sub, sub, sub, sub, sub, sub, sub});
+    EXPECT_EQ(tooMany.Status, 1);
+    EXPECT_EQ(tooMany.Out, "");
+    EXPECT_EQ(tooMany.Err, "Error 51: Error \n");
+    EXPECT_TRUE(tree.Exists("web/sub/_dir.htm")) << "more than ten parameters remove nothing";
 }
 
 TEST_F(ConsoleTest, RelativeAndAbsoluteOverrideTheStoredLinksForOneRun) {

@@ -87,7 +87,7 @@ constexpr MessageText MessageTexts[] = {
     {Msg::RemoveIndexError, "Error: Remove index "},
     {Msg::RemoveIndexMenu, "&Remove index pages\u2026"},
     {Msg::RemoveIndexQuestion, "Remove the index pages that Sarnaby wrote in %1?\n\n"
-                               "%2 index pages will be deleted. Your own _dir.htm files stay."},
+                               "Index pages to delete: %2. Your own _dir.htm files stay."},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "base/ErrorReport.h"
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
+#include "base/Text.h"
 #include "base/Version.h"
 #include "scan/Batch.h"
 #include "scan/IndexRemoval.h"
@@ -335,6 +336,9 @@ int WithOutputChecked(int Status) {
 bool RemoveOnConsole(const std::vector<std::string>& Params) {
     std::vector<std::string> dirs;
     for (const std::string& param : Params) {
+        if (CompareUpperAZ(param, "/S") == 0) {
+            continue; // accepted and ignored, as when indexing
+        }
         const std::vector<std::string> named = ParameterDirectories(param);
         dirs.insert(dirs.end(), named.begin(), named.end());
     }
@@ -351,18 +355,19 @@ int RunBatchOnConsole(const ConsoleArgs& Args) {
     if (Args.Links) {
         SetLinks(*Args.Links);
     }
-    if (Args.Remove) {
-        const bool removed = RemoveOnConsole(Args.Params);
-        if (StoppedBySignal != 0) {
-            return ExitBySignal + StoppedBySignal;
-        }
-        return removed && !frontEnd.Failed() ? ExitOk : ExitFailed;
-    }
+    // Removing takes the same parameters as indexing, at most ten of them.
     bool paramsRead = false;
     try {
         paramsRead = ReadCommandLine(Args.Params);
     } catch (const std::exception&) {
         ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
+    }
+    if (Args.Remove) {
+        const bool removed = paramsRead && RemoveOnConsole(Args.Params);
+        if (StoppedBySignal != 0) {
+            return ExitBySignal + StoppedBySignal;
+        }
+        return removed && !frontEnd.Failed() ? ExitOk : ExitFailed;
     }
     if (paramsRead) {
         RunBatch(ConsoleMask);

@@ -233,7 +233,7 @@ TEST_F(MainWindowSearchTest, RemoveIndexPagesAsksWithTheScopeAndCountThenShowsTh
     Main().mRemove->trigger();
     ASSERT_EQ(modals_.Seen.size(), 2u);
     EXPECT_TRUE(modals_.Seen[1].Lines.join(" ").contains(QString::fromStdString(web_) + "?"));
-    EXPECT_TRUE(modals_.Seen[1].Lines.join(" ").contains("2 index pages will be deleted"));
+    EXPECT_TRUE(modals_.Seen[1].Lines.join(" ").contains("Index pages to delete: 2."));
     EXPECT_TRUE(tree_.Exists("c/web/_dir.htm"));
 
     modals_.OnModal = answer(QMessageBox::Yes);
