@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <functional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,6 +22,16 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
 
 bool AnyName(std::string_view) {
     return true;
+}
+
+// Lists the directory at path through a descriptor of it, as the walk does.
+bool ListDirectory(const std::string& path, const std::function<bool(std::string_view)>& wants,
+                   DirListing& listing) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << path;
+    const bool listed = ReadDirListing(fd, wants, listing);
+    ::close(fd);
+    return listed;
 }
 
 // A tree with one entry of every kind that a directory can hold.
@@ -55,7 +67,7 @@ class DirListingTest : public ::testing::Test {
 
 TEST_F(DirListingTest, OnePassGivesRealDirectoriesAndRegularFilesOnly) {
     DirListing listing;
-    ASSERT_TRUE(ReadDirListing(tree.Root(), AnyName, listing));
+    ASSERT_TRUE(ListDirectory(tree.Root(), AnyName, listing));
     EXPECT_EQ(listing.SubDirs, std::vector<std::string>{"sub"});
     EXPECT_EQ(Sorted(listing.Files),
               (std::vector<std::string>{"linked.htm", "other.txt", "page.htm"}));
@@ -64,7 +76,7 @@ TEST_F(DirListingTest, OnePassGivesRealDirectoriesAndRegularFilesOnly) {
 TEST_F(DirListingTest, FileFilterIsAskedBeforeAnyLookUp) {
     std::vector<std::string> asked;
     DirListing listing;
-    ASSERT_TRUE(ReadDirListing(
+    ASSERT_TRUE(ListDirectory(
         tree.Root(),
         [&](std::string_view name) {
             asked.emplace_back(name);
@@ -78,19 +90,30 @@ TEST_F(DirListingTest, FileFilterIsAskedBeforeAnyLookUp) {
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "dangling.htm"), 1);
 }
 
-TEST_F(DirListingTest, RefusedOpenOrMissingDirectoryFailsWithAnEmptyListing) {
+// The directory is opened by the caller (the walk cursor, whose tests refuse that open).
+TEST_F(DirListingTest, ADescriptorOfNoDirectoryFailsWithAnEmptyListing) {
     DirListing listing;
     listing.Files = {"stale"};
-    EXPECT_FALSE(ReadDirListing(tree.Path("missing"), AnyName, listing));
+    listing.SubDirs = {"stale"};
+    const int file = ::open(tree.Path("page.htm").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    EXPECT_FALSE(ReadDirListing(file, AnyName, listing));
+    ::close(file);
     EXPECT_TRUE(listing.Files.empty());
-    EXPECT_FALSE(ReadDirListing(tree.Path("page.htm"), AnyName, listing));
-
-    Fs().Open = [](const char*, int, mode_t) {
-        errno = EACCES;
-        return -1;
-    };
-    EXPECT_FALSE(ReadDirListing(tree.Root(), AnyName, listing));
     EXPECT_TRUE(listing.SubDirs.empty());
+    EXPECT_FALSE(ReadDirListing(-1, AnyName, listing));
+}
+
+TEST_F(DirListingTest, ListingTwiceFromOneDescriptorGivesTheSameNames) {
+    const int fd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    DirListing first;
+    DirListing second;
+    ASSERT_TRUE(ReadDirListing(fd, AnyName, first));
+    ASSERT_TRUE(ReadDirListing(fd, AnyName, second));
+    ::close(fd);
+    EXPECT_EQ(Sorted(second.Files), Sorted(first.Files));
+    EXPECT_EQ(second.SubDirs, first.SubDirs);
 }
 
 TEST_F(DirListingTest, IsExistingDirectory) {

@@ -263,7 +263,10 @@ TEST_F(FileSystemTest, StaleTemporaryFilesOfThisHostAreRemoved) {
         tree.WriteFile("d/" + name, "kept");
     }
     tree.MakeDir("d/._dir.htm." + host + "." + ended + ".1.tmp"); // a directory is never removed
-    RemoveStaleTemporaryFiles(tree.Path("d"));
+    const int dirFd = ::open(tree.Path("d").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    RemoveStaleTemporaryFilesAt(dirFd);
+    ::close(dirFd);
     for (const std::string& name : stale) {
         EXPECT_FALSE(tree.Exists("d/" + name)) << name;
     }

@@ -16,8 +16,10 @@
 
 #include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,14 +78,23 @@ std::string Today() {
     return std::string(text, std::strftime(text, sizeof text, "%x", &fields));
 }
 
-int RefusedRename(const char*, const char*) {
+int RefusedRenameAt(int, const char*, int, const char*) {
     errno = ENOSPC;
     return -1;
 }
 
-int RefusedUnlink(const char*) {
+int RefusedUnlinkAt(int, const char*, int) {
     errno = EBUSY;
     return -1;
+}
+
+// Writes the index page of dir as the walk does, through the directory open.
+bool WriteIndexOf(const std::string& dir, int depth) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << dir;
+    const bool written = WriteDirIndex(dir, fd, depth);
+    ::close(fd);
+    return written;
 }
 
 const std::string TypeNames[] = {"Text", "Form", "GIF", "IMG", "JPEG"};
@@ -109,7 +120,7 @@ class IndexWriterTest : public ::testing::Test {
         for (const std::string& name : pages) {
             EXPECT_TRUE(AddIndexEntry("Title " + name, dir + "/" + name, 10, Year2000Day, 'T'));
         }
-        return WriteDirIndex(dir, depth);
+        return WriteIndexOf(dir, depth);
     }
     Lines IndexLines(const std::string& relative) const {
         return CrLfLinesOf(tree.ReadFile(relative + "/_dir.htm"));
@@ -234,7 +245,7 @@ TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
     const std::string dir = tree.MakeDir("site");
     ASSERT_TRUE(AddIndexEntry("Zeta page", dir + "/z.htm", 3'221'225'472, Year2000Day + 0.5, 'J'));
     ASSERT_TRUE(AddIndexEntry("alpha", dir + "/a.htm", 120, Year2000Day, 'X'));
-    ASSERT_TRUE(WriteDirIndex(dir, 0));
+    ASSERT_TRUE(WriteIndexOf(dir, 0));
 
     const std::string link = "FILE:///" + dir;
     EXPECT_EQ(IndexLines("site"),
@@ -284,7 +295,7 @@ TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
     // A second search writes the page again and counts it as changed.
     ResetIndexCounters();
     ResetPrevEntries();
-    ASSERT_TRUE(WriteDirIndex(dir, 0));
+    ASSERT_TRUE(WriteIndexOf(dir, 0));
     EXPECT_EQ(Counts(), "0 1 0");
 }
 
@@ -370,7 +381,7 @@ TEST_F(IndexWriterTest, APagelessSubDirectoryLosesItsOldIndexAndPassesItsChildre
 TEST_F(IndexWriterTest, AFailedDeletionIsNotCounted) {
     const std::string old = "<HTML>\r\n<! Created by Sarnaby>\r\n";
     tree.WriteFile("site/_dir.htm", old);
-    Fs().Unlink = RefusedUnlink;
+    Fs().UnlinkAt = RefusedUnlinkAt;
     ASSERT_TRUE(IndexDir("site", {}, 1));
     EXPECT_EQ(tree.ReadFile("site/_dir.htm"), old);
     EXPECT_EQ(Counts(), "0 0 0");
@@ -400,7 +411,7 @@ TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
     const std::string before = tree.ReadFile("site/_dir.htm");
     ResetIndexCounters(); // a new search
     ResetPrevEntries();
-    Fs().Rename = RefusedRename;
+    Fs().RenameAt = RefusedRenameAt;
     EXPECT_FALSE(IndexDir("site", {"a.htm", "b.htm"}, 0));
     EXPECT_EQ(tree.ReadFile("site/_dir.htm"), before);
     EXPECT_EQ(IndexEntryCount(), 2);
@@ -432,7 +443,7 @@ TEST_F(IndexWriterTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {
     const std::string childDir = parentName + "/" + childName;
     const std::string dir = tree.MakeDir(childDir);
     ASSERT_TRUE(AddIndexEntry("T", tree.WriteFile(childDir + "/" + pageName, ""), 0, 0, 'T'));
-    ASSERT_TRUE(WriteDirIndex(dir, 1));
+    ASSERT_TRUE(WriteIndexOf(dir, 1));
     ASSERT_TRUE(IndexDir(parentName, {}, 0));
 
     // The name's byte that is not UTF-8 is shown as Windows-1252 reads it; links keep the byte.
@@ -514,7 +525,7 @@ TEST_F(IndexWriterTest, EveryPageKindHasItsPicture) {
     for (const char kind : kinds) {
         AddIndexEntry(std::string(1, kind), dir + "/" + kind + ".htm", 1, 0, kind);
     }
-    ASSERT_TRUE(WriteDirIndex(dir, 0));
+    ASSERT_TRUE(WriteIndexOf(dir, 0));
     const Lines lines = IndexLines("kinds");
     for (std::size_t n = 0; n < std::size(kinds); ++n) {
         const std::string& type = TypeNames[n];

@@ -10,6 +10,7 @@
 #include "support/FileSystemFaults.h"
 #include "support/IndexPage.h"
 #include "support/ScanFixture.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,30 @@ TEST_F(WalkTest, ASubDirectoryThatCannotBeEnteredIsSkippedSilently) {
     EXPECT_FALSE(tree.Exists("b/_dir.htm"));
 }
 
+// Replaces the sub-directory "a" with a link to SwapTarget just before the walk opens it.
+std::string SwapTarget;
+int SwapForLinkThenOpenAt(int dirFd, const char* name, int flags, mode_t mode) {
+    if (std::string_view(name) == "a" && (flags & O_DIRECTORY) != 0) {
+        ::renameat(dirFd, "a", dirFd, "a.moved");
+        ::symlinkat(SwapTarget.c_str(), dirFd, "a");
+    }
+    return ::openat(dirFd, name, flags, mode);
+}
+
+TEST_F(WalkTest, ASubDirectorySwappedForALinkAfterItsListingIsNotFollowed) {
+    TempTree elsewhere;
+    elsewhere.WriteFile("secret.htm", "<TITLE>Secret</TITLE>");
+    SwapTarget = elsewhere.Root();
+    WritePage("a/page.htm");
+    WritePage("b/page.htm");
+    Fs().OpenAt = SwapForLinkThenOpenAt;
+
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    EXPECT_FALSE(elsewhere.Exists("_dir.htm")) << "the link was followed";
+    EXPECT_TRUE(frontEnd.Errors.empty());
+    EXPECT_EQ(ReadIndexRows(IndexOf("")).SubDirs, Names{IndexOf("b")});
+}
+
 TEST_F(WalkTest, AnUnreadablePageEndsTheWholeWalkWithOneReport) {
     WritePage("a/page.htm");
     WritePage("b/first.htm");
@@ -156,19 +181,19 @@ TEST_F(WalkTest, AnUnreadablePageEndsTheWholeWalkWithOneReport) {
     EXPECT_EQ(DirDepth(), 0);
 }
 
-std::string VanishingPage;
-int OpenAfterDeleting(const char* path, int flags, mode_t mode) {
-    if (path == VanishingPage) {
-        ::unlink(path);
+// Pages are opened by name in their directory.
+int OpenAfterDeletingB(int dirFd, const char* name, int flags, mode_t mode) {
+    if (std::string_view(name) == "b.htm") {
+        ::unlinkat(dirFd, name, 0);
     }
-    return ::open(path, flags, mode);
+    return ::openat(dirFd, name, flags, mode);
 }
 
 TEST_F(WalkTest, APageGoneWhenItIsOpenedIsPassedOverSilently) {
     WritePage("a.htm");
-    VanishingPage = WritePage("b.htm");
+    WritePage("b.htm");
     WritePage("c.htm");
-    Fs().Open = OpenAfterDeleting; // deleted between its look-up and its open
+    Fs().OpenAt = OpenAfterDeletingB; // deleted between its look-up and its open
 
     EXPECT_FALSE(WalkTree(tree.Root()));
     EXPECT_TRUE(frontEnd.Errors.empty());
@@ -270,11 +295,17 @@ TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
     WritePage("a/page.htm");
     WritePage("b/page.htm");
     WritePage("top.htm");
-    static std::string refusedIndex;
-    refusedIndex = tree.Path("b/_dir.htm");
-    Fs().Rename = [](const char* from, const char* to) {
-        errno = EACCES;
-        return to == refusedIndex ? -1 : ::rename(from, to);
+    // The index page is written by name in its directory, told here by its inode.
+    static struct stat refusedDir {};
+    ASSERT_EQ(::stat(tree.Path("b").c_str(), &refusedDir), 0);
+    Fs().RenameAt = [](int fromFd, const char* from, int toFd, const char* to) {
+        struct stat dir {};
+        if (::fstat(toFd, &dir) == 0 && dir.st_ino == refusedDir.st_ino &&
+            std::string_view(to) == "_dir.htm") {
+            errno = EACCES;
+            return -1;
+        }
+        return ::renameat(fromFd, from, toFd, to);
     };
     EXPECT_TRUE(WalkTree(tree.Root()));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);

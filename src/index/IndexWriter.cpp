@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
 
@@ -50,18 +51,17 @@ int AppendPageRows(std::string& Page, const std::string& Dir) {
     return IndexEntryCount();
 }
 
-bool PathExists(const std::string& Path) {
+bool IndexPageExists(int DirFd) {
     struct stat info {};
-    return LookUpPath(Path, info, false);
+    return ::fstatat(DirFd, IndexFileName, &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // The size and date texts of the page just written, or two empty texts when it is not found.
 // They are taken before the parent's up row goes into the page, as the sub-directory rows have
 // always shown them.
-void DescribeWrittenPage(const std::string& IndexPath, std::string& SizeText,
-                         std::string& DateText) {
+void DescribeWrittenPage(int DirFd, std::string& SizeText, std::string& DateText) {
     struct stat info {};
-    if (LookUpPath(IndexPath, info)) {
+    if (::fstatat(DirFd, IndexFileName, &info, 0) == 0) {
         SizeText = std::to_string(info.st_size);
         DateText = DateTimeText(DayNumberFromTime(info.st_mtime));
     }
@@ -69,8 +69,9 @@ void DescribeWrittenPage(const std::string& IndexPath, std::string& SizeText,
 
 // Only an index page that the program wrote is ever deleted, and only a deletion that
 // happened is counted.
-void DeleteOldIndex(const std::string& IndexPath) {
-    if (IsGeneratedIndexPage(IndexPath) && Fs().Unlink(IndexPath.c_str()) == 0) {
+void DeleteOldIndex(int DirFd) {
+    if (IsGeneratedIndexPageAt(DirFd, IndexFileName) &&
+        Fs().UnlinkAt(DirFd, IndexFileName, 0) == 0) {
         CountDeletedIndex();
     }
 }
@@ -78,10 +79,10 @@ void DeleteOldIndex(const std::string& IndexPath) {
 // Writes the index page of Dir and records it as pending for its ancestor. False on any
 // failure, a file of that name that the program did not write among them: that is the user's.
 // Error receives the system's error number of the failure, or 0 when there is none.
-bool WriteIndexPage(const std::string& Dir, const std::string& IndexPath, int& Error) {
+bool WriteIndexPage(const std::string& Dir, int DirFd, const std::string& IndexPath, int& Error) {
     Error = 0;
-    const bool exists = PathExists(IndexPath);
-    if (exists && !IsGeneratedIndexPage(IndexPath)) {
+    const bool exists = IndexPageExists(DirFd);
+    if (exists && !IsGeneratedIndexPageAt(DirFd, IndexFileName)) {
         Error = EEXIST;
         return false;
     }
@@ -92,29 +93,29 @@ bool WriteIndexPage(const std::string& Dir, const std::string& IndexPath, int& E
     int rows = AppendSubDirectoryRows(page, Dir, IndexPath, title);
     rows += AppendPageRows(page, Dir);
     AppendPageFoot(page, rows);
-    if (!WriteFileAtomically(IndexPath, page)) {
+    if (!WriteFileAtomicallyAt(DirFd, IndexFileName, page)) {
         Error = errno;
         return false;
     }
     exists ? CountChangedIndex() : CountNewIndex(); // only a page really written counts
     std::string sizeText;
     std::string dateText;
-    DescribeWrittenPage(IndexPath, sizeText, dateText);
+    DescribeWrittenPage(DirFd, sizeText, dateText);
     return AddPrevEntry(title, IndexPath, sizeText, dateText);
 }
 
 } // namespace
 
-bool WriteDirIndex(const std::string& Dir, int Depth) {
+bool WriteDirIndex(const std::string& Dir, int DirFd, int Depth) {
     const std::string indexPath = IndexPathOf(Dir);
     if (IndexEntryCount() < 1 && Depth != 0) {
-        DeleteOldIndex(indexPath);
+        DeleteOldIndex(DirFd);
         ClearIndexEntries();
         return true;
     }
     int error = 0;
     try {
-        if (WriteIndexPage(Dir, indexPath, error)) {
+        if (WriteIndexPage(Dir, DirFd, indexPath, error)) {
             ClearIndexEntries();
             return true;
         }

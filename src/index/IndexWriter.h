@@ -6,5 +6,6 @@
 // Writes (or, below the top with no pages, deletes) the index page of Dir from the entry
 // table and the pending index pages of Dir's sub-tree, then empties the entry table. False
 // after a failure, already reported with code "21"; the walk then ends, as it always has, so
-// that no parent page links a child page that was not written.
-bool WriteDirIndex(const std::string& Dir, int Depth);
+// that no parent page links a child page that was not written. DirFd is Dir open: the page is
+// looked up, written and deleted by name in it; Dir gives the texts of the page and reports.
+bool WriteDirIndex(const std::string& Dir, int DirFd, int Depth);

@@ -362,10 +362,11 @@ class PageScanner {
     LineNeedle gif_{"GIF", LineNeedle::Case::Ignored};
 };
 
-// Feeds the regular file at Path to Scanner in chunks until it has ended or the scanner has
-// enough.
-PageReadResult ScanFile(const std::string& Path, PageScanner& Scanner, std::string& Reason) {
-    const int fd = Fs().Open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+// Feeds the regular file Name in the directory DirFd (a path when AT_FDCWD) to Scanner in
+// chunks until it has ended or the scanner has enough.
+PageReadResult ScanFile(int DirFd, const std::string& Name, PageScanner& Scanner,
+                        std::string& Reason) {
+    const int fd = OpenIn(DirFd, Name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         Reason = std::strerror(errno);
         return errno == ENOENT ? PageReadResult::Gone : PageReadResult::Failed;
@@ -407,9 +408,14 @@ PageReadResult ScanFile(const std::string& Path, PageScanner& Scanner, std::stri
 } // namespace
 
 PageReadResult ReadPage(const std::string& Path, PageFacts& Facts, std::string& Reason) {
+    return ReadPageAt(AT_FDCWD, Path, Facts, Reason);
+}
+
+PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageFacts& Facts,
+                          std::string& Reason) {
     try {
         PageScanner scanner(false);
-        const PageReadResult result = ScanFile(Path, scanner, Reason);
+        const PageReadResult result = ScanFile(DirFd, Name, scanner, Reason);
         if (result == PageReadResult::Read) {
             scanner.Finish(Facts);
         }
@@ -421,7 +427,11 @@ PageReadResult ReadPage(const std::string& Path, PageFacts& Facts, std::string& 
 }
 
 bool IsGeneratedIndexPage(const std::string& Path) {
+    return IsGeneratedIndexPageAt(AT_FDCWD, Path);
+}
+
+bool IsGeneratedIndexPageAt(int DirFd, const std::string& Name) {
     PageScanner scanner(true);
     std::string reason;
-    return ScanFile(Path, scanner, reason) == PageReadResult::Read && scanner.Generated();
+    return ScanFile(DirFd, Name, scanner, reason) == PageReadResult::Read && scanner.Generated();
 }

@@ -32,7 +32,11 @@ enum class PageReadResult {
 // Reads the page at Path (only a regular file is read, a FIFO is never waited on). Nothing
 // is reported and no shared state is touched, so pages may be read on several threads.
 PageReadResult ReadPage(const std::string& Path, PageFacts& Facts, std::string& Reason);
+// The same for the page Name in the directory open as DirFd.
+PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageFacts& Facts,
+                          std::string& Reason);
 
 // True when the file at Path exists, is a regular file and is an index page the program
 // wrote. Nothing is reported.
 bool IsGeneratedIndexPage(const std::string& Path);
+bool IsGeneratedIndexPageAt(int DirFd, const std::string& Name);

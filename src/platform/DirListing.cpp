@@ -1,7 +1,6 @@
 #include "platform/DirListing.h"
 
 #include "base/Text.h"
-#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,20 +93,20 @@ bool IsExistingDirectory(const std::string& Path) {
     return !Path.empty() && ::stat(Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool ReadDirListing(const std::string& Path, const std::function<bool(std::string_view)>& WantsFile,
+bool ReadDirListing(int DirFd, const std::function<bool(std::string_view)>& WantsFile,
                     DirListing& Listing) {
     Listing.SubDirs.clear();
     Listing.Files.clear();
-    const int fd = Fs().Open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const int fd = ::fcntl(DirFd, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) {
         return false;
     }
     DIR* dir = ::fdopendir(fd);
     if (dir == nullptr) {
-        Fs().Close(fd);
+        ::close(fd);
         return false;
     }
-    const int dirFd = ::dirfd(dir);
+    ::rewinddir(dir); // the copy shares its position with DirFd
     bool ok = true;
     for (;;) {
         errno = 0;
@@ -115,7 +115,7 @@ bool ReadDirListing(const std::string& Path, const std::function<bool(std::strin
             ok = errno == 0;
             break;
         }
-        AddEntry(dirFd, *entry, WantsFile, Listing);
+        AddEntry(DirFd, *entry, WantsFile, Listing);
     }
     ::closedir(dir);
     if (!ok) {

@@ -23,10 +23,10 @@ inline bool IsHiddenName(std::string_view Name) {
 // locale's collation of their copies with a to z upper-cased, names equal there by byte value.
 void SortSubDirNames(std::vector<std::string>& Names);
 
-// Reads the directory at Path once (opened through Fs().Open, so tests can refuse it) into
-// Listing, unsorted. Hidden entries are left out; a file is kept only when WantsFile accepts
-// its name, which is asked before the file is looked up. Entries are looked up (stat) only
-// when they are links or the directory does not tell their kind. A FIFO, socket or device is
-// never kept. False, with Listing emptied, when the directory cannot be opened or read.
-bool ReadDirListing(const std::string& Path, const std::function<bool(std::string_view)>& WantsFile,
+// Reads the directory open as DirFd once (through a descriptor of its own, so DirFd stays open
+// and usable) into Listing, unsorted. Hidden entries are left out; a file is kept only when
+// WantsFile accepts its name, which is asked before the file is looked up. Entries are looked
+// up (fstatat) only when they are links or the directory does not tell their kind. A FIFO,
+// socket or device is never kept. False, with Listing emptied, when it cannot be read.
+bool ReadDirListing(int DirFd, const std::function<bool(std::string_view)>& WantsFile,
                     DirListing& Listing);

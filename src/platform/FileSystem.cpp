@@ -259,6 +259,11 @@ void RestoreFileSystemCalls() {
     Calls = RealCalls;
 }
 
+int OpenIn(int dirFd, const std::string& name, int flags, mode_t mode) {
+    return dirFd == AT_FDCWD ? Fs().Open(name.c_str(), flags, mode)
+                             : Fs().OpenAt(dirFd, name.c_str(), flags, mode);
+}
+
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t written = Fs().Write(fd, data.data(), data.size());
@@ -284,14 +289,6 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, bool
 bool WriteFileAtomicallyAt(int dirFd, const std::string& name, std::string_view content,
                            bool sync) {
     return WriteAtomically(dirFd, name, content, sync);
-}
-
-void RemoveStaleTemporaryFiles(const std::string& Dir) {
-    const int dirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        RemoveStaleTemporaryFilesAt(dirFd);
-        ::close(dirFd);
-    }
 }
 
 void RemoveStaleTemporaryFilesAt(int dirFd) {

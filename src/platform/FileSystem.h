@@ -30,6 +30,10 @@ struct FileSystemCalls {
 FileSystemCalls& Fs();
 void RestoreFileSystemCalls();
 
+// Opens name in the directory dirFd through Fs().OpenAt, or the path name through Fs().Open
+// when dirFd is AT_FDCWD (so a path of any length is served).
+int OpenIn(int dirFd, const std::string& name, int flags, mode_t mode = 0);
+
 // Writes all of data to fd, going on after short writes and interrupts.
 bool WriteAll(int fd, std::string_view data);
 
@@ -38,16 +42,15 @@ bool WriteAll(int fd, std::string_view data);
 // with sync flushed to the disk, given the old file's mode (and, when running as root, its owner
 // and group), linked under a hidden temporary name and renamed over path. The temporary name
 // carries the host name and the process id, so a later walk can tell a stale one
-// (RemoveStaleTemporaryFiles). On failure no temporary file is left and path is as it was.
+// (RemoveStaleTemporaryFilesAt). On failure no temporary file is left and path is as it was.
 bool WriteFileAtomically(const std::string& path, std::string_view content, bool sync = false);
 // The same for the file Name in the directory open as dirFd, for paths too long to name whole.
 bool WriteFileAtomicallyAt(int dirFd, const std::string& name, std::string_view content,
                            bool sync = false);
 
-// Removes, from the directory Dir (or open as dirFd), the temporary files of the atomic write
-// that this host's processes left and that no running process owns any more (a run killed
-// during a write). Temporary files of other hosts on a shared drive are left alone.
-void RemoveStaleTemporaryFiles(const std::string& Dir);
+// Removes, from the directory open as dirFd, the temporary files of the atomic write that this
+// host's processes left and that no running process owns any more (a run killed during a
+// write). Temporary files of other hosts on a shared drive are left alone.
 void RemoveStaleTemporaryFilesAt(int dirFd);
 
 // Reads the regular file at path from its start into buffer, one chunk after the other, until

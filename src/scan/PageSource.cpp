@@ -1,9 +1,7 @@
 #include "scan/PageSource.h"
 
-#include "base/Paths.h"
 #include "pagecache/CacheDirectory.h"
 #include "pagecache/PageCache.h"
-#include "platform/FileSystem.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -12,8 +10,10 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -152,6 +152,7 @@ void ResetPageCacheFailure() {
 
 struct DirectoryPages::State {
     std::string Dir;
+    int DirFd = -1;
     std::vector<std::string> Names;
     std::vector<ListedPage> Pages;
     std::vector<PageKey> Keys;
@@ -169,8 +170,7 @@ struct DirectoryPages::State {
     // Looks the page up, and answers from the cache or starts its read.
     void Prepare(std::size_t N) {
         ListedPage& page = Pages[N];
-        const std::string path = JoinPath(Dir, Names[N]);
-        page.Found = LookUpPath(path, page.Info);
+        page.Found = ::fstatat(DirFd, Names[N].c_str(), &page.Info, 0) == 0;
         if (!page.Found && (errno == ENOENT || errno == ENOTDIR)) {
             Ready[N] = 1; // deleted since the listing: passed over as if never listed
             return;
@@ -192,10 +192,10 @@ struct DirectoryPages::State {
             std::lock_guard lock(Mutex);
             ++Running;
         }
-        ReadPool::Instance().Run(Jobs, [this, N, path] { ReadOnWorker(N, path); });
+        ReadPool::Instance().Run(Jobs, [this, N] { ReadOnWorker(N); });
     }
 
-    void ReadOnWorker(std::size_t N, const std::string& Path) {
+    void ReadOnWorker(std::size_t N) {
         bool cancelled = false;
         {
             std::lock_guard lock(Mutex);
@@ -203,7 +203,7 @@ struct DirectoryPages::State {
         }
         if (!cancelled) {
             ListedPage& page = Pages[N];
-            page.Result = ReadPage(Path, page.Facts, page.Reason);
+            page.Result = ReadPageAt(DirFd, Names[N], page.Facts, page.Reason);
         }
         // Notified under the lock: once Running is 0 the owner may go, and this state with it.
         std::lock_guard lock(Mutex);
@@ -223,10 +223,12 @@ struct DirectoryPages::State {
     }
 };
 
-DirectoryPages::DirectoryPages(const std::string& Dir, const std::vector<std::string>& Names)
+DirectoryPages::DirectoryPages(const std::string& Dir, int DirFd,
+                               const std::vector<std::string>& Names)
     : state_(std::make_unique<State>()) {
     State& state = *state_;
     state.Dir = Dir;
+    state.DirFd = DirFd;
     state.Names = Names;
     state.Pages.resize(Names.size());
     state.Keys.resize(Names.size());
@@ -253,7 +255,7 @@ ListedPage DirectoryPages::Next() {
     }
     if (state.Jobs == 1 && state.ReadFromFile[n]) {
         ListedPage& page = state.Pages[n];
-        page.Result = ReadPage(JoinPath(state.Dir, state.Names[n]), page.Facts, page.Reason);
+        page.Result = ReadPageAt(state.DirFd, state.Names[n], page.Facts, page.Reason);
     } else {
         std::unique_lock lock(state.Mutex);
         state.Changed.wait(lock, [&] { return state.Ready[n] != 0; });

@@ -46,10 +46,11 @@ struct ListedPage {
 };
 
 // The page files of one directory, read ahead of the walk (at most a few per worker) and
-// given back in the order of Names.
+// given back in the order of Names. They are looked up and opened by name in the directory
+// open as DirFd (Dir names it for the page cache), which must stay open while this lives.
 class DirectoryPages {
   public:
-    DirectoryPages(const std::string& Dir, const std::vector<std::string>& Names);
+    DirectoryPages(const std::string& Dir, int DirFd, const std::vector<std::string>& Names);
     ~DirectoryPages(); // waits for the reads still running
     DirectoryPages(const DirectoryPages&) = delete;
     DirectoryPages& operator=(const DirectoryPages&) = delete;

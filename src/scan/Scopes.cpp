@@ -62,7 +62,7 @@ void ScanFolderCache(const std::string& CachePath) {
         }
     }
     EnterTopDir(CachePath);
-    if (!WriteDirIndex(SearchDir(), 1)) {
+    if (!WriteDirIndex(SearchDir(), SearchDirFd(), 1)) {
         StopSearch();
     }
 }

@@ -19,7 +19,7 @@ void SetResultDirectory(const std::string& Directory, const std::string& Message
 
 void ShowResult() {
     if (DirDepth() > 0) {
-        WriteDirIndex(SearchDir(), 0);
+        WriteDirIndex(SearchDir(), SearchDirFd(), 0);
     }
     CurrentFrontEnd().ShowResult(ResultDirectory, ResultMessage, CurrentRunCounts());
 }

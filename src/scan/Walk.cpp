@@ -63,7 +63,7 @@ bool OfferPage(const std::string& name, const ListedPage& page) {
 // The pages of the current directory, in listing order. False: one cannot be read.
 bool OfferPages() {
     const std::vector<std::string>& names = ListPageFiles();
-    DirectoryPages pages(SearchDir(), names);
+    DirectoryPages pages(SearchDir(), SearchDirFd(), names);
     for (const std::string& name : names) {
         if (!OfferPage(name, pages.Next())) {
             return false;
@@ -80,7 +80,7 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
     if (!EnterDir(Dir)) {
         return result;
     }
-    RemoveStaleTemporaryFiles(SearchDir()); // left by a run that was killed while writing
+    RemoveStaleTemporaryFilesAt(SearchDirFd()); // left by a run that was killed while writing
     const std::vector<std::string>& subDirs = ListSubDirs();
     for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive(); ++entry) {
         DescendDir();
@@ -102,7 +102,7 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
     }
     // A page that cannot be written ends the walk: a parent page must not link a child page
     // that was never written.
-    if (Kind == WalkKind::Index && !WriteDirIndex(SearchDir(), DirDepth())) {
+    if (Kind == WalkKind::Index && !WriteDirIndex(SearchDir(), SearchDirFd(), DirDepth())) {
         StopSearch();
         result = true;
     }

@@ -4,9 +4,11 @@
 #include "base/Text.h"
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -23,12 +25,15 @@ std::string PageMask = DefaultFileMask;
 
 struct HeldListing {
     std::string Path;
+    int Fd = -1; // the directory, open while it is held
     DirListing Listing;
 };
 
 // The listings of the current directory and of each directory above it up to the walk's top
-// directory (slot 0), so going back up lists nothing again. Slots past HeldCount are kept
-// for reuse: a walk allocates nothing new per directory once it has been as deep before.
+// directory (slot 0), so going back up lists nothing again. Each holds its directory open,
+// and a sub-directory is opened from its parent's descriptor, so no call resolves a full path.
+// Slots past HeldCount are kept for reuse: a walk allocates nothing new per directory once it
+// has been as deep before.
 std::vector<std::unique_ptr<HeldListing>> Held;
 std::size_t HeldCount = 0;
 
@@ -94,17 +99,43 @@ void SortPageFiles(std::vector<std::string>& names) {
     });
 }
 
-// Reads path into the spare slot past HeldCount, leaving the held listings as they were.
-bool ReadIntoSpareSlot(const std::string& path, const std::string& walkRoot) {
+// Lets go of the held listings from slot Level on, closing their directories.
+void ReleaseHeldFrom(std::size_t Level) {
+    for (std::size_t level = Level; level < HeldCount; ++level) {
+        Fs().Close(Held[level]->Fd);
+        Held[level]->Fd = -1;
+    }
+    HeldCount = std::min(HeldCount, Level);
+}
+
+// The directory at path opened: by name from parentFd, never through a link, or by path when
+// parentFd is AT_FDCWD. -1, with errno set, when it cannot be opened.
+int OpenDirectory(const std::string& path, int parentFd) {
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    return parentFd == AT_FDCWD ? OpenIn(AT_FDCWD, path, flags)
+                                : OpenIn(parentFd, LastPathPart(path), flags | O_NOFOLLOW);
+}
+
+// Opens and reads path into the spare slot past HeldCount, leaving the held listings as they
+// were. ParentFd is the held parent's descriptor, or AT_FDCWD for a directory named by path.
+bool ReadIntoSpareSlot(const std::string& path, int parentFd, const std::string& walkRoot) {
     if (Held.size() <= HeldCount) {
         Held.push_back(std::make_unique<HeldListing>());
     }
     HeldListing& slot = *Held[HeldCount];
+    const int fd = OpenDirectory(path, parentFd);
+    if (fd < 0) {
+        return false;
+    }
     const auto wantsFile = [](std::string_view name) { return MatchesFileMask(name, PageMask); };
-    if (!ReadDirListing(path, wantsFile, slot.Listing)) {
+    if (!ReadDirListing(fd, wantsFile, slot.Listing)) {
+        const int error = errno;
+        Fs().Close(fd);
+        errno = error;
         return false;
     }
     slot.Path = path;
+    slot.Fd = fd;
     std::erase_if(slot.Listing.SubDirs, [&](const std::string& name) {
         return IsForeignMountPoint(JoinPath(path, name), walkRoot);
     });
@@ -171,7 +202,7 @@ void ResetWalkCursor() {
     Active = false;
     Depth = 0;
     Found = 0;
-    HeldCount = 0;
+    ReleaseHeldFrom(0);
 }
 
 bool MatchesFileMask(std::string_view Name, std::string_view Patterns) {
@@ -195,20 +226,22 @@ bool EnterDir(const std::string& Path) {
     const std::string full = FullPathOf(Path);
     for (std::size_t level = HeldCount; level > 0; --level) {
         if (Held[level - 1]->Path == full) {
-            HeldCount = level;
+            ReleaseHeldFrom(level);
             CurrentDir = full;
             return true;
         }
     }
     const bool belowCurrent = HeldCount > 0 && ParentPath(full) == Held[HeldCount - 1]->Path;
     const std::string walkRoot = belowCurrent ? Held[0]->Path : full;
-    if (!ReadIntoSpareSlot(full, walkRoot)) {
+    if (!ReadIntoSpareSlot(full, belowCurrent ? Held[HeldCount - 1]->Fd : AT_FDCWD, walkRoot)) {
         return false;
     }
     if (belowCurrent) {
         ++HeldCount;
     } else {
-        std::swap(Held[0], Held[HeldCount]);
+        const std::size_t spare = HeldCount;
+        ReleaseHeldFrom(0);
+        std::swap(Held[0], Held[spare]);
         HeldCount = 1;
     }
     CurrentDir = full;
@@ -216,7 +249,11 @@ bool EnterDir(const std::string& Path) {
 }
 
 void ForgetListings() {
-    HeldCount = 0;
+    ReleaseHeldFrom(0);
+}
+
+int SearchDirFd() {
+    return HeldCount == 0 ? -1 : Held[HeldCount - 1]->Fd;
 }
 
 const std::vector<std::string>& ListSubDirs() {

@@ -35,15 +35,20 @@ void SetFileMask(const std::string& Mask);
 void ResetWalkCursor();
 
 // Makes Path (a full path, or the name of a sub-directory of SearchDir()) the current
-// directory and SearchDir() its full path. False, with nothing changed, when it cannot be
-// entered (missing, not a directory, access refused); the empty text never names one.
-// The directory is listed once when it is entered; entering a directory whose listing the
-// walk still holds (going back up to the parent) lists nothing again.
+// directory and SearchDir() its full path. A sub-directory of the current directory is opened
+// from its descriptor, by name and never through a link; any other directory by its path. False,
+// with nothing changed, when it cannot be entered (missing, not a directory, access refused); the
+// empty text never names one. The directory is listed once when it is entered; entering a directory
+// whose listing the walk still holds (going back up to the parent) lists nothing again.
 bool EnterDir(const std::string& Path);
 
 // Lets go of every listing held, so the next EnterDir reads its directory afresh even when
 // it is SearchDir() already. A new search, and each top directory of it, starts this way.
 void ForgetListings();
+
+// The current directory, open while the walk holds it (until it goes back above it or lets
+// go of the listings); -1 when nothing is held. The calls of the walk work relative to it.
+int SearchDirFd();
 
 // The current directory's sub-directories (names, not paths): no hidden (dot) names, no
 // links, no virtual file system mount points, no root of another drive. Sorted through the

@@ -4,19 +4,46 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
 
 namespace {
 
 std::function<bool(const std::string&)> RefuseOpen;
 std::vector<std::string> Opened;
+std::mutex OpenedMutex;
 
-int WatchedOpen(const char* path, int flags, mode_t mode) {
-    Opened.emplace_back(path);
+// True, recording path, when the open is to be refused.
+bool Refused(const std::string& path) {
+    const std::lock_guard lock(OpenedMutex); // pages are opened on worker threads
+    Opened.push_back(path);
     if (RefuseOpen && RefuseOpen(path)) {
         errno = EACCES;
+        return true;
+    }
+    return false;
+}
+
+int WatchedOpen(const char* path, int flags, mode_t mode) {
+    return Refused(path) ? -1 : ::open(path, flags, mode);
+}
+
+// The full path of name in the directory open as dirFd.
+std::string PathAt(int dirFd, const char* name) {
+    char dir[4096] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(dirFd);
+    const ssize_t length = ::readlink(link.c_str(), dir, sizeof dir - 1);
+    const std::string dirPath(dir, length > 0 ? static_cast<std::size_t>(length) : 0);
+    return dirPath == "/" ? "/" + std::string(name) : dirPath + "/" + name;
+}
+
+// Only opens for reading are watched: the atomic write's temporary files are not.
+int WatchedOpenAt(int dirFd, const char* name, int flags, mode_t mode) {
+    const bool reading = (flags & O_CREAT) == 0 && (flags & O_TMPFILE) != O_TMPFILE;
+    if (reading && dirFd != AT_FDCWD && Refused(PathAt(dirFd, name))) {
         return -1;
     }
-    return ::open(path, flags, mode);
+    return ::openat(dirFd, name, flags, mode);
 }
 
 } // namespace
@@ -25,6 +52,7 @@ void WatchOpens(std::function<bool(const std::string& path)> Refuse) {
     RefuseOpen = std::move(Refuse);
     Opened.clear();
     Fs().Open = WatchedOpen;
+    Fs().OpenAt = WatchedOpenAt;
 }
 
 const std::vector<std::string>& OpenedPaths() {

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-// From now on every Fs().Open is recorded, and refused with EACCES when Refuse (if given)
-// says so for its path. RestoreFileSystemCalls() ends it.
+// From now on every Fs().Open, and every Fs().OpenAt for reading (a directory or a page opened
+// by name in its directory), is recorded by its full path, and refused with EACCES when Refuse
+// (if given) says so for that path. RestoreFileSystemCalls() ends it.
 void WatchOpens(std::function<bool(const std::string& path)> Refuse = {});
 
-// The paths passed to Fs().Open since WatchOpens, in order.
+// The full paths of the opens watched since WatchOpens, in order.
 const std::vector<std::string>& OpenedPaths();
