@@ -1,9 +1,6 @@
 #include "page/PageReader.h"
 #include "base/Messages.h"
-#include "indexpage/ChildIndexUpdate.h"
-#include "indexpage/HtmlText.h"
 #include "platform/FileSystem.h"
-#include "platform/ProgramDir.h"
 #include "settings/Settings.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempTree.h"
@@ -40,20 +37,6 @@ int ClosedDescriptors = 0;
 int CountingClose(int fd) {
     ++ClosedDescriptors;
     return ::close(fd);
-}
-
-int FailingRename(const char*, const char*) {
-    errno = EIO;
-    return -1;
-}
-
-// Lines joined with CR LF after each, as the index pages are written.
-std::string CrLfLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\r\n";
-    }
-    return text;
 }
 
 class PageReaderTest : public ::testing::Test {
@@ -324,78 +307,4 @@ TEST_F(PageReaderTest, IsGeneratedIndexPageOfFilesThatAreNoPages) {
     EXPECT_FALSE(IsGeneratedIndexPage(tree.Path("missing.htm")));
     EXPECT_FALSE(IsGeneratedIndexPage(fifo));
     EXPECT_TRUE(frontEnd.Errors.empty());
-}
-
-class UpdateChildIndexTest : public PageReaderTest {
-  protected:
-    std::string UpRow(const std::string& cells) const {
-        return "<TR><TD> <IMG SRC=\"FILE:///" + EncodeUrlPath(ProgramDirectory()) +
-               "/up.gif\" alt=\"Up\"><TD><A HREF=\"FILE:////web/_dir.htm\">Sarnaby: web</A></TD>" +
-               cells + "</TR>";
-    }
-    const std::string nbspCells = "<TD> &nbsp </TD><TD> &nbsp </TD><TD> &nbsp </TD>";
-};
-
-TEST_F(UpdateChildIndexTest, EveryHeadingRowGetsAnUpRowAfterIt) {
-    const std::string child = tree.WriteFile(
-        "sub/_dir.htm", "<HTML>\r\n<TR><TH>Type</TH></TR>\r\nrow\r\n<TR><TH>again\r\n<tr><th>\r\n");
-    ASSERT_TRUE(UpdateChildIndex(child, "/web/_dir.htm", "Sarnaby: web"));
-    EXPECT_EQ(tree.ReadFile("sub/_dir.htm"),
-              CrLfLines({"<HTML>", "<TR><TH>Type</TH></TR>", UpRow(nbspCells), "row",
-                         "<TR><TH>again", UpRow(nbspCells), "<tr><th>"}));
-    EXPECT_TRUE(frontEnd.Errors.empty());
-}
-
-TEST_F(UpdateChildIndexTest, HiddenColumnsGetNoCellsAndTheTitleIsEscaped) {
-    SetIndexOptions(CurrentSettings().SortOrder, 0, 0, CurrentSettings().FieldDate);
-    const std::string child = tree.WriteFile("_dir.htm", "<TR><TH>x");
-    ASSERT_TRUE(UpdateChildIndex(child, "/we b/_dir.htm", "Sarnaby: <A&B>"));
-    EXPECT_EQ(
-        tree.ReadFile("_dir.htm"),
-        CrLfLines({"<TR><TH>x", "<TR><TD> <IMG SRC=\"FILE:///" + EncodeUrlPath(ProgramDirectory()) +
-                                    "/up.gif\" alt=\"Up\"><TD><A "
-                                    "HREF=\"FILE:////we%20b/_dir.htm\">Sarnaby: "
-                                    "&lt;A&amp;B&gt;</A></TD><TD> &nbsp </TD></TR>"}));
-}
-
-TEST_F(UpdateChildIndexTest, PagesWithoutHeadingRowKeepTheirLines) {
-    const std::string child = tree.WriteFile("_dir.htm", "a\rb\r\n");
-    ASSERT_TRUE(UpdateChildIndex(child, "/web/_dir.htm", "Sarnaby: web"));
-    EXPECT_EQ(tree.ReadFile("_dir.htm"), "a\r\nb\r\n");
-
-    const std::string empty = tree.WriteFile("empty/_dir.htm", "");
-    ASSERT_TRUE(UpdateChildIndex(empty, "/web/_dir.htm", "Sarnaby: web"));
-    EXPECT_EQ(tree.ReadFile("empty/_dir.htm"), "\r\n");
-}
-
-TEST_F(UpdateChildIndexTest, TheWholePageIsReadWhateverItsLines) {
-    std::vector<std::string> lines(20001, "row");
-    lines.insert(lines.begin() + 1, "<TR><TH>");
-    lines.push_back("<TR><TH>"); // a heading after line 8000 gets its up row too
-    ASSERT_TRUE(UpdateChildIndex(tree.WriteFile("long/_dir.htm", CrLfLines(lines)), "/web/_dir.htm",
-                                 "Sarnaby: web"));
-    lines.insert(lines.begin() + 2, UpRow(nbspCells));
-    lines.push_back(UpRow(nbspCells));
-    EXPECT_EQ(tree.ReadFile("long/_dir.htm"), CrLfLines(lines));
-    EXPECT_TRUE(frontEnd.Errors.empty());
-}
-
-TEST_F(UpdateChildIndexTest, FailuresAreReportedAndKeepThePage) {
-    EXPECT_FALSE(UpdateChildIndex(tree.Path("missing/_dir.htm"), "/web/_dir.htm", "t"));
-    EXPECT_FALSE(tree.Exists("missing/_dir.htm"));
-
-    const std::string original = "<HTML>\r\n<TR><TH>x\r\n";
-    const std::string child = tree.WriteFile("_dir.htm", original);
-    Fs().Rename = FailingRename;
-    EXPECT_FALSE(UpdateChildIndex(child, "/web/_dir.htm", "t"));
-    RestoreFileSystemCalls();
-    EXPECT_EQ(tree.ReadFile("_dir.htm"), original);
-
-    ASSERT_EQ(frontEnd.Errors.size(), 2u);
-    for (const ErrorReport& report : frontEnd.Errors) {
-        EXPECT_EQ(report.Caption, "Error 4");
-    }
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Update directory " + tree.Path("missing/_dir.htm") +
-                                           ": No such file or directory");
-    EXPECT_EQ(frontEnd.Errors[1].Body, "Error: Update directory " + child + ": Input/output error");
 }

@@ -48,3 +48,11 @@ IndexRows ReadIndexRows(const std::string& Path) {
     }
     return rows;
 }
+
+std::string CrLfLines(const std::vector<std::string>& Lines) {
+    std::string text;
+    for (const std::string& line : Lines) {
+        text += line + "\r\n";
+    }
+    return text;
+}

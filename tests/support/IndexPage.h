@@ -15,3 +15,6 @@ struct IndexRows {
 // The rows of the index page at Path; every link is the path after "FILE:///".
 // An index page that does not exist gives no rows.
 IndexRows ReadIndexRows(const std::string& Path);
+
+// Lines joined with CR LF after each, as the index pages are written.
+std::string CrLfLines(const std::vector<std::string>& Lines);
