@@ -265,7 +265,10 @@ TEST_F(FileSystemTest, StaleTemporaryFilesOfThisHostAreRemoved) {
     tree.MakeDir("d/._dir.htm." + host + "." + ended + ".1.tmp"); // a directory is never removed
     const int dirFd = ::open(tree.Path("d").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dirFd, 0);
-    RemoveStaleTemporaryFilesAt(dirFd);
+    std::vector<std::string> names(std::begin(stale), std::end(stale));
+    names.insert(names.end(), std::begin(kept), std::end(kept));
+    names.push_back("._dir.htm." + host + "." + ended + ".1.tmp");
+    RemoveStaleTemporaryFilesAt(dirFd, names);
     ::close(dirFd);
     for (const std::string& name : stale) {
         EXPECT_FALSE(tree.Exists("d/" + name)) << name;

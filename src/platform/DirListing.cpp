@@ -1,6 +1,7 @@
 #include "platform/DirListing.h"
 
 #include "base/Text.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,6 +57,9 @@ void AddEntry(int dirFd, const dirent& entry,
               const std::function<bool(std::string_view)>& WantsFile, DirListing& Listing) {
     const std::string_view name = entry.d_name;
     if (IsHiddenName(name)) {
+        if (IsOwnTemporaryName(name)) {
+            Listing.Temporaries.emplace_back(name);
+        }
         return;
     }
     const EntryKind kind = KindOfEntry(dirFd, entry);
@@ -97,6 +101,7 @@ bool ReadDirListing(int DirFd, const std::function<bool(std::string_view)>& Want
                     DirListing& Listing) {
     Listing.SubDirs.clear();
     Listing.Files.clear();
+    Listing.Temporaries.clear();
     const int fd = ::fcntl(DirFd, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) {
         return false;
@@ -121,6 +126,7 @@ bool ReadDirListing(int DirFd, const std::function<bool(std::string_view)>& Want
     if (!ok) {
         Listing.SubDirs.clear();
         Listing.Files.clear();
+        Listing.Temporaries.clear();
     }
     return ok;
 }

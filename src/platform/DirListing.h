@@ -7,8 +7,9 @@
 #include <vector>
 
 struct DirListing {
-    std::vector<std::string> SubDirs; // real directories, never links to them
-    std::vector<std::string> Files;   // regular files, or links to regular files
+    std::vector<std::string> SubDirs;     // real directories, never links to them
+    std::vector<std::string> Files;       // regular files, or links to regular files
+    std::vector<std::string> Temporaries; // hidden names of this host's atomic writes
 };
 
 // True when Path names a directory (or a link to one) that exists.
@@ -24,7 +25,8 @@ inline bool IsHiddenName(std::string_view Name) {
 void SortSubDirNames(std::vector<std::string>& Names);
 
 // Reads the directory open as DirFd once (through a descriptor of its own, so DirFd stays open
-// and usable) into Listing, unsorted. Hidden entries are left out; a file is kept only when
+// and usable) into Listing, unsorted. Hidden entries are left out, but for the temporary names
+// of this host's atomic writes, which a killed run may have left; a file is kept only when
 // WantsFile accepts its name, which is asked before the file is looked up. Entries are looked
 // up (fstatat) only when they are links or the directory does not tell their kind. A FIFO,
 // socket or device is never kept. False, with Listing emptied, when it cannot be read.

@@ -291,21 +291,16 @@ bool WriteFileAtomicallyAt(int dirFd, const std::string& name, std::string_view 
     return WriteAtomically(dirFd, name, content, sync);
 }
 
-void RemoveStaleTemporaryFilesAt(int dirFd) {
-    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (dir == nullptr) {
-        if (listFd >= 0) {
-            ::close(listFd);
-        }
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        if (IsStaleTemporaryFile(dirFd, entry->d_name)) {
-            Fs().UnlinkAt(dirFd, entry->d_name, 0);
+bool IsOwnTemporaryName(std::string_view Name) {
+    return OwnTemporaryNamePid(Name) > 0;
+}
+
+void RemoveStaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Names) {
+    for (const std::string& name : Names) {
+        if (IsStaleTemporaryFile(dirFd, name.c_str())) {
+            Fs().UnlinkAt(dirFd, name.c_str(), 0);
         }
     }
-    ::closedir(dir);
 }
 
 bool ReadFileInto(const std::string& path, std::string& buffer, std::size_t& length,
@@ -353,15 +348,6 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     const bool ok = ReadFileInto(path, content, length, [](std::string_view) { return false; });
     content.resize(length);
     return ok;
-}
-
-bool LookUpPath(const std::string& Path, struct stat& Info, bool FollowLinks) {
-    if (!IsTooLongForOneCall(Path.c_str())) {
-        return (FollowLinks ? ::stat(Path.c_str(), &Info) : ::lstat(Path.c_str(), &Info)) == 0;
-    }
-    const StepwiseParent parent(Path);
-    return parent.Fd >= 0 && ::fstatat(parent.Fd, parent.Leaf.c_str(), &Info,
-                                       FollowLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 std::string CanonicalPath(const std::string& path) {

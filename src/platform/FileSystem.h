@@ -10,6 +10,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 struct FileSystemCalls {
     int (*Open)(const char* path, int flags, mode_t mode);
@@ -48,10 +49,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, bool
 bool WriteFileAtomicallyAt(int dirFd, const std::string& name, std::string_view content,
                            bool sync = false);
 
-// Removes, from the directory open as dirFd, the temporary files of the atomic write that this
-// host's processes left and that no running process owns any more (a run killed during a
-// write). Temporary files of other hosts on a shared drive are left alone.
-void RemoveStaleTemporaryFilesAt(int dirFd);
+// True when Name is a temporary name of the atomic write given by this host.
+bool IsOwnTemporaryName(std::string_view Name);
+
+// Removes, of the files Names in the directory open as dirFd, the temporary files of the atomic
+// write that this host's processes left and that no running process owns any more (a run
+// killed during a write). Temporary files of other hosts on a shared drive are left alone.
+void RemoveStaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Names);
 
 // Reads the regular file at path from its start into buffer, one chunk after the other, until
 // the end of the file or until Enough, given the bytes of each chunk, says that what was read
@@ -71,7 +75,3 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 // directory), with links, ".", ".." and doubled '/' resolved. The empty text when Path names
 // nothing that exists.
 std::string CanonicalPath(const std::string& path);
-
-// Looks Path up into Info (a last link followed when FollowLinks), whatever its length, like
-// the calls above. False, with errno set, when it cannot be looked up.
-bool LookUpPath(const std::string& Path, struct stat& Info, bool FollowLinks = true);

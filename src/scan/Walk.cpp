@@ -7,7 +7,6 @@
 #include "index/EntryTable.h"
 #include "index/IndexWriter.h"
 #include "page/PageReader.h"
-#include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
 #include "scan/PageSource.h"
 #include "scan/WalkCursor.h"
@@ -80,7 +79,6 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
     if (!EnterDir(Dir)) {
         return result;
     }
-    RemoveStaleTemporaryFilesAt(SearchDirFd()); // left by a run that was killed while writing
     const std::vector<std::string>& subDirs = ListSubDirs();
     for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive(); ++entry) {
         DescendDir();

@@ -136,6 +136,7 @@ bool ReadIntoSpareSlot(const std::string& path, int parentFd, const std::string&
     }
     slot.Path = path;
     slot.Fd = fd;
+    RemoveStaleTemporaryFilesAt(fd, slot.Listing.Temporaries); // left by a killed run
     std::erase_if(slot.Listing.SubDirs, [&](const std::string& name) {
         return IsForeignMountPoint(JoinPath(path, name), walkRoot);
     });
