@@ -16,7 +16,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-int RefusedUnlink(const char*) {
+int RefusedUnlinkAt(int, const char*, int) {
     errno = EBUSY;
     return -1;
 }
@@ -78,12 +78,12 @@ TEST_F(IndexRemovalTest, AMissingDirectoryIsAResultWithItsMessageAndTheOthersSti
 }
 
 TEST_F(IndexRemovalTest, AFailedDeletionIsReportedWithPathAndReason) {
-    Fs().Unlink = RefusedUnlink;
+    Fs().UnlinkAt = RefusedUnlinkAt;
     EXPECT_FALSE(RemoveIndexPages({tree.Path("sub/deep")}));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 58");
-    EXPECT_NE(frontEnd.Errors[0].Body.find(tree.Path("sub/deep/_dir.htm")), std::string::npos);
-    EXPECT_NE(frontEnd.Errors[0].Body.find(std::strerror(EBUSY)), std::string::npos);
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Remove index " + tree.Path("sub/deep/_dir.htm") +
+                                           ": " + std::strerror(EBUSY));
     EXPECT_EQ(frontEnd.Results.at(0).DeletedCount, "0");
     EXPECT_TRUE(tree.Exists("sub/deep/_dir.htm"));
 }

@@ -13,7 +13,6 @@
 #include "settings/Settings.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -24,21 +23,17 @@ struct TreeTally {
     bool Failed = false;
 };
 
+// Dir is the current directory, open as SearchDirFd().
 void VisitIndexPage(const std::string& Dir, Visit Kind, TreeTally& Tally) {
-    const std::string indexPath = IndexPathOf(Dir);
-    if (!IsGeneratedIndexPage(indexPath)) {
+    if (!IsGeneratedIndexPageAt(SearchDirFd(), IndexFileName)) {
         return;
     }
-    if (Kind == Visit::Count) {
+    if (Kind == Visit::Count || Fs().UnlinkAt(SearchDirFd(), IndexFileName, 0) == 0) {
         ++Tally.Pages;
-    } else if (Fs().Unlink(indexPath.c_str()) == 0) {
-        ++Tally.Pages;
-    } else {
-        const std::string reason = std::strerror(errno);
-        ShowError(ErrorCode::RemoveIndex,
-                  GetMsg(Msg::RemoveIndexError) + indexPath + CRLF + reason);
-        Tally.Failed = true;
+        return;
     }
+    ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError), IndexPathOf(Dir), errno);
+    Tally.Failed = true;
 }
 
 // Dir is the current directory; ReturnDir is entered again at the end (empty at the top).
@@ -67,7 +62,6 @@ void VisitTree(std::string Dir, std::string ReturnDir, Visit Kind, TreeTally& Ta
 // False when Dir cannot be entered as the top of a walk.
 bool VisitTopDirectory(const std::string& Dir, Visit Kind, TreeTally& Tally) {
     ResetWalkCursor();
-    ForgetListings();
     if (!IsExistingDirectory(Dir) || !EnterDir(CanonicalPath(Dir))) {
         return false;
     }
