@@ -11,7 +11,10 @@ void ShowError(const std::string& Code, const std::string& Text) {
 
 void ShowPathError(const std::string& Code, const std::string& Text, const std::string& Path,
                    int SystemError) {
-    ShowError(Code, Text + Path +
-                        (SystemError != 0 ? ": " + std::string(std::strerror(SystemError))
-                                          : std::string()));
+    ShowPathError(Code, Text, Path, SystemError != 0 ? std::strerror(SystemError) : "");
+}
+
+void ShowPathError(const std::string& Code, const std::string& Text, const std::string& Path,
+                   const std::string& Reason) {
+    ShowError(Code, Text + Path + (Reason.empty() ? std::string() : ": " + Reason));
 }

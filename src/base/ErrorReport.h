@@ -46,3 +46,6 @@ void ShowError(const std::string& Code, const std::string& Text);
 // with the system's text for it ("Error: Create index /a/_dir.htm: Permission denied").
 void ShowPathError(const std::string& Code, const std::string& Text, const std::string& Path,
                    int SystemError);
+// The same with the reason already as text (empty: none).
+void ShowPathError(const std::string& Code, const std::string& Text, const std::string& Path,
+                   const std::string& Reason);

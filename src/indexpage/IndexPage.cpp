@@ -58,7 +58,7 @@ std::string PictureAddress(const std::string& Picture) {
     if (RelativeLinksWanted()) {
         return EmbeddedPicture(Picture);
     }
-    return FileAddress(ProgramDirectory() + "/" + Picture);
+    return FileAddress(JoinPath(ProgramDirectory(), Picture));
 }
 
 // The address of Path in the index page of the directory PageDir.

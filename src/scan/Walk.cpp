@@ -39,8 +39,8 @@ bool OfferPage(const std::string& name, const ListedPage& page) {
     case PageReadResult::Gone:
         return true; // deleted since the listing: passed over as if it had not been listed
     case PageReadResult::Failed:
-        ShowError(ErrorCode::PageLoad,
-                  GetMsg(Msg::LoadError) + JoinPath(SearchDir(), name) + ": " + page.Reason);
+        ShowPathError(ErrorCode::PageLoad, GetMsg(Msg::LoadError), JoinPath(SearchDir(), name),
+                      page.Reason);
         StopSearch();
         return false;
     case PageReadResult::Read:
