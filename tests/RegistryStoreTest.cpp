@@ -142,6 +142,19 @@ TEST(RegistryStoreTest, AWriteKeepsEveryOtherLineByteForByte) {
     EXPECT_EQ(Get(LM, OptionsKey, "Sort").Dword, 0xfffffffeu);
 }
 
+// Found by fuzzing: the file ends inside a hex list, so a value written after it was taken in
+// as the list's continuation and could not be read back.
+TEST(RegistryStoreTest, AValueWrittenAfterAnUnfinishedHexListReadsBack) {
+    TempRegistry registry;
+    const std::string section = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brisquel\\Sarnaby\\Options]\r\n";
+    registry.WriteFile(LM, "REGEDIT4\r\n\r\n" + section + "\"Blob\"=hex:01,02\\\r\n");
+    ASSERT_TRUE(RegistrySetString(LM, OptionsKey, "Drives", "C,D,"));
+    EXPECT_EQ(Get(LM, OptionsKey, "Drives").Data, "C,D,");
+    EXPECT_EQ(Get(LM, OptionsKey, "Blob").Data, "\x01\x02");
+    EXPECT_EQ(registry.ReadFile(LM),
+              "REGEDIT4\r\n\r\n" + section + "\"Drives\"=\"C,D,\"\r\n\"Blob\"=hex:01,02\\\r\n\r\n");
+}
+
 TEST(RegistryStoreTest, AWriteTurnsLfLinesIntoCrLfLines) {
     TempRegistry registry;
     registry.WriteFile(LM, WithLfOnly(HandWrittenFile));

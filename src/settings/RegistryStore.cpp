@@ -420,6 +420,24 @@ Section& AddSection(Document& doc, const std::string& fullName) {
     return doc.Sections.back();
 }
 
+// A hex list whose last line still ends in '\' (the file ended there) would take the line
+// written after it in as its own continuation.
+bool EndsInContinuation(const Entry& entry) {
+    return entry.IsValue && !entry.Lines.empty() && Trim(entry.Lines.back()).ends_with('\\');
+}
+
+// A new value goes last in its section, but before a value that would take it in.
+Entry& AddValue(Section& section, const std::string& Name) {
+    auto at = section.Entries.end();
+    if (at != section.Entries.begin() && EndsInContinuation(*std::prev(at))) {
+        --at;
+    }
+    Entry& entry = *section.Entries.insert(at, Entry{});
+    entry.IsValue = true;
+    entry.Name = Name;
+    return entry;
+}
+
 bool SetValue(RegRoot Root, const std::string& Key, const std::string& Name,
               std::string_view data) {
     Document doc;
@@ -434,9 +452,7 @@ bool SetValue(RegRoot Root, const std::string& Key, const std::string& Name,
     }
     Entry* entry = FindValue(*section, Name);
     if (entry == nullptr) {
-        entry = &section->Entries.emplace_back();
-        entry->IsValue = true;
-        entry->Name = Name;
+        entry = &AddValue(*section, Name);
     }
     entry->Lines = {ValueLine(entry->Name, data)};
     return Save(Root, doc);
