@@ -239,7 +239,7 @@ TEST_F(ConsoleTest, SampleSiteDirectoryWithoutPagesPassesItsSubDirectoryUp) {
     const IndexRows top = ReadIndexRows(IndexOf("site"));
     EXPECT_EQ(top.SubDirs, (Names{IndexOf("site/archive/2023"), IndexOf("site/pictures")}));
     EXPECT_EQ(top.Pages.size(), 4u);
-    EXPECT_EQ(ReadIndexRows(IndexOf("site/archive/2023")).UpRows, 1);
+    EXPECT_EQ(ReadIndexRows(IndexOf("site/archive/2023")).Ups, Names{IndexOf("site")});
     const std::string page =
         tree.ReadFile("site/_dir.htm") + tree.ReadFile("site/pictures/_dir.htm");
     for (const char* text : {"Form.GIF", "JPEG.GIF", "GIF.GIF", ">No title<", ">About theclub<"}) {
@@ -541,7 +541,7 @@ void ExpectNoDebrisAndWholePages(const std::string& root, const std::string& con
         EXPECT_FALSE(name.ends_with(".tmp")) << context << ": " << entry.path();
         if (name == "_dir.htm") {
             const IndexRows rows = ReadIndexRows(entry.path().string());
-            EXPECT_LE(rows.UpRows, 1) << context << ": " << entry.path();
+            EXPECT_LE(rows.Ups.size(), 1u) << context << ": " << entry.path();
             std::ifstream file(entry.path(), std::ios::binary);
             const std::string page((std::istreambuf_iterator<char>(file)), {});
             EXPECT_TRUE(page.ends_with("</BODY></HTML>\r\n")) << context << ": " << entry.path();

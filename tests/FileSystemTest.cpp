@@ -163,19 +163,45 @@ TEST_F(FileSystemTest, OnlyRegularFilesAreRead) {
     EXPECT_FALSE(ReadWholeFile(page, content));
 }
 
-TEST_F(FileSystemTest, ReadFileIntoStopsWhenEnoughWasRead) {
-    const std::string path = tree.WriteFile("big.htm", std::string(300000, 'a'));
-    std::string buffer;
-    std::size_t length = 0;
+TEST_F(FileSystemTest, ChunkedReadStopsWhenTheReaderHasEnough) {
+    tree.WriteFile("big.htm", std::string(300000, 'a'));
+    const int dirFd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    std::string read;
     int chunks = 0;
-    ASSERT_TRUE(ReadFileInto(path, buffer, length, [&](std::string_view chunk) {
-        EXPECT_FALSE(chunk.empty());
-        return ++chunks == 1;
-    }));
-    EXPECT_EQ(chunks, 1);
-    EXPECT_GT(length, 0u);
-    EXPECT_LT(length, 300000u);
-    EXPECT_EQ(buffer.substr(0, length), std::string(length, 'a'));
+    EXPECT_EQ(ReadFileChunksAt(dirFd, "big.htm", 0,
+                               [&](std::string_view chunk) {
+                                   read += chunk;
+                                   return ++chunks < 2;
+                               }),
+              0);
+    EXPECT_EQ(chunks, 2);
+    EXPECT_GT(read.size(), 0u);
+    EXPECT_LT(read.size(), 300000u);
+    EXPECT_EQ(read, std::string(read.size(), 'a'));
+    EXPECT_EQ(ReadFileChunksAt(dirFd, "missing.htm", 0, [](std::string_view) { return true; }),
+              ENOENT);
+    ::close(dirFd);
+}
+
+// Whether writing a file again would change it: only the same bytes in a regular file count.
+TEST_F(FileSystemTest, FileHoldsOnlyExactlyTheSameBytes) {
+    std::string big(200000, 'b');
+    big[199999] = 'c';
+    tree.WriteFile("page.htm", big);
+    tree.WriteFile("short.htm", "abc");
+    ASSERT_EQ(::symlink("short.htm", tree.Path("link.htm").c_str()), 0);
+    const int dirFd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    EXPECT_TRUE(FileHoldsAt(dirFd, "page.htm", big));
+    std::string changedLate = big;
+    changedLate[199999] = 'b'; // same size, differs in the last chunk
+    EXPECT_FALSE(FileHoldsAt(dirFd, "page.htm", changedLate));
+    EXPECT_FALSE(FileHoldsAt(dirFd, "page.htm", big + "x"));
+    EXPECT_TRUE(FileHoldsAt(dirFd, "short.htm", "abc"));
+    EXPECT_FALSE(FileHoldsAt(dirFd, "link.htm", "abc")); // a link is replaced, not kept
+    EXPECT_FALSE(FileHoldsAt(dirFd, "missing.htm", ""));
+    ::close(dirFd);
 }
 
 TEST_F(FileSystemTest, NoTemporaryNameIsVisibleWhileTheContentIsWritten) {

@@ -429,7 +429,8 @@ TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
 
 TEST_F(IndexWriterTest, ManyPendingPagesDoNotEndTheWalk) {
     for (int n = 1; n <= 1005; ++n) {
-        ASSERT_TRUE(AddPrevEntry("t", "/elsewhere/" + std::to_string(n) + "/_dir.htm", "", ""));
+        ASSERT_TRUE(AddPrevEntry(
+            {.Title = "t", .IndexPath = "/elsewhere/" + std::to_string(n) + "/_dir.htm"}));
     }
     EXPECT_TRUE(IndexDir("site", {"a.htm"}, 1));
     EXPECT_EQ(PrevEntryCount(), 1006);

@@ -10,9 +10,9 @@ namespace {
 // The index paths that TakePrevEntry yields for Dir, in order, until it gives false.
 std::vector<std::string> TakeAll(const std::string& Dir) {
     std::vector<std::string> taken;
-    std::string title, path, size, date;
-    while (TakePrevEntry(Dir, title, path, size, date)) {
-        taken.push_back(path);
+    PendingIndex entry;
+    while (TakePrevEntry(Dir, entry)) {
+        taken.push_back(entry.IndexPath);
     }
     return taken;
 }
@@ -26,7 +26,8 @@ std::vector<std::string> PendingPaths() {
 }
 
 void Add(const std::string& IndexPath) {
-    ASSERT_TRUE(AddPrevEntry("t", IndexPath, "1", "d"));
+    ASSERT_TRUE(
+        AddPrevEntry({.Title = "t", .IndexPath = IndexPath, .SizeText = "1", .DateText = "d"}));
 }
 
 class PendingIndexesTest : public ::testing::Test {
@@ -44,13 +45,18 @@ using Paths = std::vector<std::string>;
 
 TEST_F(PendingIndexesTest, RecordsKeepTheirFieldsCutToTheirCapacity) {
     const std::string longPath = "/" + std::string(300, 'p') + "/_dir.htm";
-    ASSERT_TRUE(AddPrevEntry(std::string(250, 't'), longPath, std::string(40, '1'), "01/01/00"));
-    std::string title, path, size, date;
-    ASSERT_TRUE(TakePrevEntry("/" + std::string(300, 'p'), title, path, size, date));
-    EXPECT_EQ(title, std::string(200, 't'));
-    EXPECT_EQ(path, longPath);
-    EXPECT_EQ(size, std::string(30, '1'));
-    EXPECT_EQ(date, "01/01/00");
+    ASSERT_TRUE(AddPrevEntry({.Title = std::string(250, 't'),
+                              .IndexPath = longPath,
+                              .SizeText = std::string(40, '1'),
+                              .DateText = "01/01/00",
+                              .UpRowTo = "/_dir.htm"}));
+    PendingIndex entry;
+    ASSERT_TRUE(TakePrevEntry("/" + std::string(300, 'p'), entry));
+    EXPECT_EQ(entry.Title, std::string(200, 't'));
+    EXPECT_EQ(entry.IndexPath, longPath);
+    EXPECT_EQ(entry.SizeText, std::string(30, '1'));
+    EXPECT_EQ(entry.DateText, "01/01/00");
+    EXPECT_EQ(entry.UpRowTo, "/_dir.htm");
     EXPECT_EQ(PrevEntryCount(), 0);
 }
 
@@ -98,7 +104,8 @@ TEST_F(PendingIndexesTest, EmptyTableGivesNothing) {
 
 TEST_F(PendingIndexesTest, TheTableGrowsPastAThousandRecords) {
     for (int n = 1; n <= 1005; ++n) {
-        ASSERT_TRUE(AddPrevEntry("t", "/w/" + std::to_string(n) + "/_dir.htm", "", ""));
+        ASSERT_TRUE(
+            AddPrevEntry({.Title = "t", .IndexPath = "/w/" + std::to_string(n) + "/_dir.htm"}));
     }
     EXPECT_EQ(PrevEntryCount(), 1005);
     EXPECT_EQ(PrevEntryAt(1005).IndexPath, "/w/1005/_dir.htm");

@@ -4,6 +4,7 @@
 #include "pagecache/PageCache.h"
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
+#include "scan/Batch.h"
 #include "scan/PageSource.h"
 #include "scan/Scopes.h"
 #include "scan/WalkCursor.h"
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -331,7 +333,7 @@ TEST_F(WalkTest, BigDirectoriesAreListedWholeAndTheWalkGoesOn) {
     EXPECT_TRUE(frontEnd.Errors.empty());
     EXPECT_EQ(ReadIndexRows(IndexOf("big")).Pages.size(), 1001u);
     EXPECT_EQ(ReadIndexRows(IndexOf("subs")).SubDirs.size(), 1005u);
-    EXPECT_EQ(ReadIndexRows(IndexOf("subs/d10000")).UpRows, 1);
+    EXPECT_EQ(ReadIndexRows(IndexOf("subs/d10000")).Ups, Names{IndexOf("subs")});
     EXPECT_TRUE(tree.Exists("a/_dir.htm")) << "the walk goes on past the big directories";
     const IndexRows top = ReadIndexRows(IndexOf(""));
     EXPECT_EQ(top.SubDirs, (Names{IndexOf("a"), IndexOf("big"), IndexOf("subs"), IndexOf("z")}));
@@ -351,8 +353,101 @@ TEST_F(WalkTest, DepthDecidesWhichDirectoriesWithoutPagesGetAnIndex) {
     const IndexRows top = ReadIndexRows(IndexOf(""));
     EXPECT_EQ(top.SubDirs, Names{IndexOf("empty/deep")});
     EXPECT_TRUE(top.Pages.empty());
-    EXPECT_EQ(ReadIndexRows(IndexOf("empty/deep")).UpRows, 1);
+    EXPECT_EQ(ReadIndexRows(IndexOf("empty/deep")).Ups, Names{IndexOf("")});
     EXPECT_EQ(FoundCount(), 2) << "the old index page counts as found";
+}
+
+namespace {
+
+// Index pages replaced by the atomic write since the last reset, by directory inode, whether
+// written by name in their directory or by path.
+std::vector<ino_t> ReplacedIndexDirs;
+
+int RecordingRenameAt(int fromFd, const char* from, int toFd, const char* to) {
+    struct stat dir {};
+    if (std::string_view(to) == "_dir.htm" && ::fstat(toFd, &dir) == 0) {
+        ReplacedIndexDirs.push_back(dir.st_ino);
+    }
+    return ::renameat(fromFd, from, toFd, to);
+}
+
+int RecordingRename(const char* from, const char* to) {
+    struct stat dir {};
+    const std::string target = to;
+    if (target.ends_with("/_dir.htm") &&
+        ::stat(target.substr(0, target.rfind('/')).c_str(), &dir) == 0) {
+        ReplacedIndexDirs.push_back(dir.st_ino);
+    }
+    return ::rename(from, to);
+}
+
+void RecordIndexReplacements() {
+    ReplacedIndexDirs.clear();
+    Fs().RenameAt = RecordingRenameAt;
+    Fs().Rename = RecordingRename;
+}
+
+ino_t InodeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_ino;
+}
+
+} // namespace
+
+// A child page is written once, with the up row of the page expected to list it; a wrong
+// expectation (a parent whose only page turns out to be a copy of an index page) is put right.
+TEST_F(WalkTest, EachIndexPageIsWrittenOnceWithItsUpRow) {
+    WritePage("a/page.htm");
+    WritePage("a/bare/deep/page.htm");
+    WritePage("copied/sub/page.htm");
+    tree.WriteFile("copied/copy.htm", "<HTML>\r\n<! 1.1.2020Created by Sarnaby>\r\n");
+    WritePage("top.htm");
+    RecordIndexReplacements();
+
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    EXPECT_TRUE(frontEnd.Errors.empty());
+    EXPECT_EQ(ReadIndexRows(IndexOf("a/bare/deep")).Ups, Names{IndexOf("a")});
+    EXPECT_EQ(ReadIndexRows(IndexOf("a")).Ups, Names{IndexOf("")});
+    EXPECT_EQ(ReadIndexRows(IndexOf("copied/sub")).Ups, Names{IndexOf("")});
+    EXPECT_FALSE(tree.Exists("copied/_dir.htm"));
+    std::vector<ino_t> writtenOnce = {InodeOf(tree.Path("a/bare/deep")), InodeOf(tree.Path("a")),
+                                      InodeOf(tree.Root())};
+    for (ino_t dir : writtenOnce) {
+        EXPECT_EQ(std::count(ReplacedIndexDirs.begin(), ReplacedIndexDirs.end(), dir), 1);
+    }
+}
+
+// An index page that would come out as it is is not written again, so an unchanged tree
+// writes nothing; a changed page rewrites its own directory's index page and leaves the others.
+TEST_F(WalkTest, ASecondRunWritesOnlyTheIndexPagesThatChange) {
+    const Names dirs = {"", "a", "a/b", "c"};
+    for (const std::string& dir : dirs) {
+        WritePage(dir + (dir.empty() ? "" : "/") + "page.htm", "Old title");
+    }
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    std::map<std::string, std::string> before;
+    for (const std::string& dir : dirs) {
+        before[dir] = tree.ReadFile(IndexOf(dir).substr(tree.Root().size() + 1));
+    }
+    RecordIndexReplacements();
+    ResetRunState();
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    EXPECT_TRUE(ReplacedIndexDirs.empty());
+    EXPECT_EQ(CurrentRunCounts().Changed, 4) << "a page that is up to date counts as rewritten";
+    for (const std::string& dir : dirs) {
+        EXPECT_EQ(tree.ReadFile(IndexOf(dir).substr(tree.Root().size() + 1)), before[dir]) << dir;
+    }
+
+    WritePage("a/b/page.htm", "New title");
+    ResetRunState();
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    ASSERT_FALSE(ReplacedIndexDirs.empty());
+    EXPECT_EQ(ReplacedIndexDirs.front(), InodeOf(tree.Path("a/b")));
+    EXPECT_EQ(
+        std::count(ReplacedIndexDirs.begin(), ReplacedIndexDirs.end(), InodeOf(tree.Path("c"))), 0);
+    EXPECT_NE(tree.ReadFile("a/b/_dir.htm").find(">New title<"), std::string::npos);
+    EXPECT_EQ(ReadIndexRows(IndexOf("a/b")).Ups, Names{IndexOf("a")});
 }
 
 TEST_F(WalkTest, CacheWalkCollectsEveryPageWithItsSizeAndDateAndWritesNoIndex) {

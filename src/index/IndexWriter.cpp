@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -25,9 +26,10 @@ int AppendSubDirectoryRows(std::string& Page, const std::string& Dir, const std:
                            const std::string& Title) {
     int rows = 0;
     PendingIndex pending;
-    while (
-        TakePrevEntry(Dir, pending.Title, pending.IndexPath, pending.SizeText, pending.DateText)) {
-        UpdateChildIndex(pending.IndexPath, IndexPath, Title);
+    while (TakePrevEntry(Dir, pending)) {
+        if (pending.UpRowTo != IndexPath) { // written before this page was known to list it
+            UpdateChildIndex(pending.IndexPath, IndexPath, Title);
+        }
         AppendSubDirRow(Page, Dir,
                         {.Title = pending.Title,
                          .IndexPath = pending.IndexPath,
@@ -57,14 +59,21 @@ bool IndexPageExists(int DirFd) {
 }
 
 // The size and date texts of the page just written, or two empty texts when it is not found.
-// They are taken before the parent's up row goes into the page, as the sub-directory rows have
-// always shown them.
-void DescribeWrittenPage(int DirFd, std::string& SizeText, std::string& DateText) {
+// The size is the page's without its up row, as the sub-directory rows have always shown it.
+void DescribeWrittenPage(int DirFd, std::size_t SizeBeforeUpRow, std::string& SizeText,
+                         std::string& DateText) {
     struct stat info {};
     if (::fstatat(DirFd, IndexFileName, &info, 0) == 0) {
-        SizeText = std::to_string(info.st_size);
+        SizeText = std::to_string(SizeBeforeUpRow);
         DateText = DateTimeText(DayNumberFromTime(info.st_mtime));
     }
+}
+
+// Writes the page unless the file holds it already: an unchanged tree writes nothing, and an
+// unchanged page keeps its date, so its parent's row, and the parent page, stay the same too.
+bool WriteUnlessUnchanged(int DirFd, const std::string& Page) {
+    return FileHoldsAt(DirFd, IndexFileName, Page) ||
+           WriteFileAtomicallyAt(DirFd, IndexFileName, Page);
 }
 
 // Only an index page that the program wrote is ever deleted, and only a deletion that
@@ -76,10 +85,12 @@ void DeleteOldIndex(int DirFd) {
     }
 }
 
-// Writes the index page of Dir and records it as pending for its ancestor. False on any
-// failure, a file of that name that the program did not write among them: that is the user's.
-// Error receives the system's error number of the failure, or 0 when there is none.
-bool WriteIndexPage(const std::string& Dir, int DirFd, const std::string& IndexPath, int& Error) {
+// Writes the index page of Dir, with the up row to UpRowDir's page unless that is empty, and
+// records it as pending for its ancestor. False on any failure, a file of that name that the
+// program did not write among them: that is the user's. Error receives the system's error
+// number of the failure, or 0 when there is none.
+bool WriteIndexPage(const std::string& Dir, int DirFd, const std::string& IndexPath,
+                    const std::string& UpRowDir, int& Error) {
     Error = 0;
     const bool exists = IndexPageExists(DirFd);
     if (exists && !IsGeneratedIndexPageAt(DirFd, IndexFileName)) {
@@ -93,20 +104,32 @@ bool WriteIndexPage(const std::string& Dir, int DirFd, const std::string& IndexP
     int rows = AppendSubDirectoryRows(page, Dir, IndexPath, title);
     rows += AppendPageRows(page, Dir);
     AppendPageFoot(page, rows);
-    if (!WriteFileAtomicallyAt(DirFd, IndexFileName, page)) {
+    const std::size_t sizeBeforeUpRow = page.size();
+    std::string upRowTo;
+    if (!UpRowDir.empty()) {
+        upRowTo = IndexPathOf(UpRowDir);
+        page = WithUpRows(page, UpRow(IndexPath, upRowTo, IndexTitleOf(UpRowDir)));
+    }
+    if (!WriteUnlessUnchanged(DirFd, page)) {
         Error = errno;
         return false;
     }
-    exists ? CountChangedIndex() : CountNewIndex(); // only a page really written counts
+    // Only a page that is now as this run made it counts; one that held it already counts as
+    // rewritten, as it always has.
+    exists ? CountChangedIndex() : CountNewIndex();
     std::string sizeText;
     std::string dateText;
-    DescribeWrittenPage(DirFd, sizeText, dateText);
-    return AddPrevEntry(title, IndexPath, sizeText, dateText);
+    DescribeWrittenPage(DirFd, sizeBeforeUpRow, sizeText, dateText);
+    return AddPrevEntry({.Title = title,
+                         .IndexPath = IndexPath,
+                         .SizeText = std::move(sizeText),
+                         .DateText = std::move(dateText),
+                         .UpRowTo = std::move(upRowTo)});
 }
 
 } // namespace
 
-bool WriteDirIndex(const std::string& Dir, int DirFd, int Depth) {
+bool WriteDirIndex(const std::string& Dir, int DirFd, int Depth, const std::string& UpRowDir) {
     const std::string indexPath = IndexPathOf(Dir);
     if (IndexEntryCount() < 1 && Depth != 0) {
         DeleteOldIndex(DirFd);
@@ -115,7 +138,7 @@ bool WriteDirIndex(const std::string& Dir, int DirFd, int Depth) {
     }
     int error = 0;
     try {
-        if (WriteIndexPage(Dir, DirFd, indexPath, error)) {
+        if (WriteIndexPage(Dir, DirFd, indexPath, UpRowDir, error)) {
             ClearIndexEntries();
             return true;
         }

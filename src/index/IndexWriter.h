@@ -8,4 +8,7 @@
 // after a failure, already reported with code "21"; the walk then ends, as it always has, so
 // that no parent page links a child page that was not written. DirFd is Dir open: the page is
 // looked up, written and deleted by name in it; Dir gives the texts of the page and reports.
-bool WriteDirIndex(const std::string& Dir, int DirFd, int Depth);
+// UpRowDir, unless empty, is the directory whose index page is expected to list this one: the
+// page is written with the up row to it at once, so it is written once, not twice; a page that
+// holds exactly what would be written is left as it is.
+bool WriteDirIndex(const std::string& Dir, int DirFd, int Depth, const std::string& UpRowDir = {});

@@ -6,7 +6,9 @@
 #include "index/EntryTable.h"
 #include "page/Utf8Text.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,13 +48,12 @@ void ResetPrevEntries() {
     ScanPos = 0;
 }
 
-bool AddPrevEntry(const std::string& Title, const std::string& IndexPath,
-                  const std::string& SizeText, const std::string& DateText) {
+bool AddPrevEntry(PendingIndex Entry) {
     try {
-        Pending.push_back({.Title = std::string(CutToCodePoints(Title, MaxTitleLength)),
-                           .IndexPath = IndexPath,
-                           .SizeText = SizeText.substr(0, MaxPrevTextLength),
-                           .DateText = DateText.substr(0, MaxPrevTextLength)});
+        Entry.Title = std::string(CutToCodePoints(Entry.Title, MaxTitleLength));
+        Entry.SizeText.resize(std::min(Entry.SizeText.size(), MaxPrevTextLength));
+        Entry.DateText.resize(std::min(Entry.DateText.size(), MaxPrevTextLength));
+        Pending.push_back(std::move(Entry));
     } catch (const std::exception&) {
         return false;
     }
@@ -60,8 +61,7 @@ bool AddPrevEntry(const std::string& Title, const std::string& IndexPath,
     return true;
 }
 
-bool TakePrevEntry(const std::string& Dir, std::string& Title, std::string& IndexPath,
-                   std::string& SizeText, std::string& DateText) {
+bool TakePrevEntry(const std::string& Dir, PendingIndex& Entry) {
     try {
         while (ScanPos > 1) {
             --ScanPos;
@@ -69,10 +69,7 @@ bool TakePrevEntry(const std::string& Dir, std::string& Title, std::string& Inde
             if (!InSubTree(entry.IndexPath, Dir)) {
                 continue;
             }
-            Title = entry.Title;
-            IndexPath = entry.IndexPath;
-            SizeText = entry.SizeText;
-            DateText = entry.DateText;
+            Entry = std::move(entry);
             // The newer records move down into the freed slot, keeping their order.
             Pending.erase(Pending.begin() + (ScanPos - 1));
             return true;

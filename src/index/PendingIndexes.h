@@ -6,10 +6,13 @@
 constexpr std::size_t MaxPrevTextLength = 30;
 
 struct PendingIndex {
-    std::string Title;     // at most 200 characters (code points)
-    std::string IndexPath; // never cut
-    std::string SizeText;  // at most 30 characters
-    std::string DateText;  // at most 30 characters
+    std::string Title{};     // at most 200 characters (code points)
+    std::string IndexPath{}; // never cut
+    std::string SizeText{};  // at most 30 characters
+    std::string DateText{};  // at most 30 characters
+    // The index page whose up row the page holds already (it was written with the row that
+    // its parent was expected to give it); empty when it holds none.
+    std::string UpRowTo{};
 };
 
 // The pending records, slots 1 to PrevEntryCount(), oldest first.
@@ -20,11 +23,9 @@ int PrevScanPos();
 
 void ResetPrevEntries();
 
-// Appends a record; the table grows as needed. False only when memory runs out (nothing
-// reported here).
-bool AddPrevEntry(const std::string& Title, const std::string& IndexPath,
-                  const std::string& SizeText, const std::string& DateText);
+// Appends a record, its title and texts cut to their lengths; the table grows as needed. False
+// only when memory runs out (nothing reported here).
+bool AddPrevEntry(PendingIndex Entry);
 
 // Takes the next pending record, newest first, whose page lies in Dir's sub-tree.
-bool TakePrevEntry(const std::string& Dir, std::string& Title, std::string& IndexPath,
-                   std::string& SizeText, std::string& DateText);
+bool TakePrevEntry(const std::string& Dir, PendingIndex& Entry);

@@ -19,8 +19,8 @@ bool IsWrittenUpRow(std::string_view line) {
            line.find("alt=\"Up\"><TD>") != std::string_view::npos;
 }
 
-// The child page's lines with the up row after each heading line, in place of an up row the
-// program wrote there.
+} // namespace
+
 std::string WithUpRows(const std::string& page, const std::string& upRow) {
     std::string updated;
     updated.reserve(page.size() + upRow.size() + 2);
@@ -40,8 +40,6 @@ std::string WithUpRows(const std::string& page, const std::string& upRow) {
     return updated;
 }
 
-} // namespace
-
 bool UpdateChildIndex(const std::string& ChildPath, const std::string& ParentPath,
                       const std::string& ParentTitle) {
     int error = 0;
@@ -49,10 +47,11 @@ bool UpdateChildIndex(const std::string& ChildPath, const std::string& ParentPat
         std::string page;
         if (!ReadWholeFile(ChildPath, page)) {
             error = errno;
-        } else if (WriteFileAtomically(
-                       ChildPath, WithUpRows(page, UpRow(ChildPath, ParentPath, ParentTitle)))) {
-            return true;
         } else {
+            const std::string updated = WithUpRows(page, UpRow(ChildPath, ParentPath, ParentTitle));
+            if (updated == page || WriteFileAtomically(ChildPath, updated)) {
+                return true;
+            }
             error = errno;
         }
     } catch (const std::bad_alloc&) {

@@ -18,10 +18,6 @@
 
 namespace {
 
-// The first read is small, as most pages are decided early; a page that goes on is read in
-// larger chunks, which saves system calls on big pages.
-constexpr std::size_t FirstChunkSize = 16 * 1024;
-constexpr std::size_t ChunkSize = 128 * 1024;
 // The title bytes kept after its leading blanks: more than 200 characters of any charset.
 constexpr std::size_t TitleByteBudget = 4096;
 
@@ -366,43 +362,13 @@ class PageScanner {
 // chunks until it has ended or the scanner has enough.
 PageReadResult ScanFile(int DirFd, const std::string& Name, PageScanner& Scanner,
                         std::string& Reason) {
-    const int fd = OpenIn(DirFd, Name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        Reason = std::strerror(errno);
-        return errno == ENOENT ? PageReadResult::Gone : PageReadResult::Failed;
+    const int error = ReadFileChunksAt(
+        DirFd, Name, 0, [&Scanner](std::string_view Chunk) { return Scanner.Take(Chunk); });
+    if (error == 0) {
+        return PageReadResult::Read;
     }
-    struct stat info {};
-    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
-    if (error == 0 && !S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
-    }
-    try {
-        // One buffer per thread, kept for every page it reads.
-        thread_local std::unique_ptr<char[]> chunk = std::make_unique<char[]>(ChunkSize);
-        for (std::size_t size = FirstChunkSize; error == 0; size = ChunkSize) {
-            const ssize_t got = Fs().Read(fd, chunk.get(), size);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                error = errno;
-            }
-            if (got <= 0 ||
-                !Scanner.Take(std::string_view(chunk.get(), static_cast<std::size_t>(got)))) {
-                break;
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        error = ENOMEM;
-    }
-    if (Fs().Close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        Reason = std::strerror(error);
-        return PageReadResult::Failed;
-    }
-    return PageReadResult::Read;
+    Reason = std::strerror(error);
+    return error == ENOENT ? PageReadResult::Gone : PageReadResult::Failed;
 }
 
 } // namespace

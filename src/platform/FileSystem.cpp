@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <optional>
 #include <sys/stat.h>
@@ -303,51 +304,70 @@ void RemoveStaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Name
     }
 }
 
-bool ReadFileInto(const std::string& path, std::string& buffer, std::size_t& length,
-                  const std::function<bool(std::string_view chunk)>& Enough) {
-    constexpr std::size_t ChunkSize = 65536;
-    length = 0;
-    const int fd = Fs().Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+int ReadFileChunksAt(int dirFd, const std::string& name, int extraFlags,
+                     const std::function<bool(std::string_view chunk)>& Take) {
+    // The first read is small, as most readers stop early; a file that goes on is read in
+    // larger chunks, which saves system calls on big files.
+    constexpr std::size_t FirstChunkSize = 16 * 1024;
+    constexpr std::size_t ChunkSize = 128 * 1024;
+    const int fd = OpenIn(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | extraFlags);
     if (fd < 0) {
-        return false;
+        return errno;
     }
     struct stat info {};
-    const bool looked = ::fstat(fd, &info) == 0;
-    bool ok = looked && S_ISREG(info.st_mode);
-    if (looked && !ok) {
-        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL; // the reason a report gives
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (error == 0 && !S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : ENODEV; // the reason a report gives
     }
     try {
-        while (ok) {
-            if (buffer.size() - length < ChunkSize) {
-                buffer.resize(std::max(buffer.size() * 2, length + ChunkSize));
-            }
-            const ssize_t got = Fs().Read(fd, buffer.data() + length, buffer.size() - length);
+        // One buffer per thread, kept for every file it reads.
+        thread_local const std::unique_ptr<char[]> chunk = std::make_unique<char[]>(ChunkSize);
+        for (std::size_t size = FirstChunkSize; error == 0; size = ChunkSize) {
+            const ssize_t got = Fs().Read(fd, chunk.get(), size);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
-            if (got <= 0) {
-                ok = got == 0;
-                break;
+            if (got < 0) {
+                error = errno;
             }
-            const std::string_view chunk(buffer.data() + length, static_cast<std::size_t>(got));
-            length += chunk.size();
-            if (Enough(chunk)) {
+            if (got <= 0 || !Take(std::string_view(chunk.get(), static_cast<std::size_t>(got)))) {
                 break;
             }
         }
     } catch (const std::bad_alloc&) {
         // A file too large to hold is a file that cannot be read, and its descriptor is closed.
-        ok = false;
+        error = ENOMEM;
     }
-    return (Fs().Close(fd) == 0) && ok;
+    if (Fs().Close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    return error;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
-    std::size_t length = 0;
-    const bool ok = ReadFileInto(path, content, length, [](std::string_view) { return false; });
-    content.resize(length);
-    return ok;
+    content.clear();
+    const int error = ReadFileChunksAt(AT_FDCWD, path, 0, [&](std::string_view chunk) {
+        content += chunk;
+        return true;
+    });
+    errno = error;
+    return error == 0;
+}
+
+bool FileHoldsAt(int dirFd, const std::string& name, std::string_view content) {
+    struct stat info {};
+    if (::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::size_t>(info.st_size) != content.size()) {
+        return false;
+    }
+    std::string_view rest = content;
+    bool same = true;
+    const int error = ReadFileChunksAt(dirFd, name, O_NOFOLLOW, [&](std::string_view chunk) {
+        same = rest.starts_with(chunk);
+        rest.remove_prefix(same ? chunk.size() : 0);
+        return same;
+    });
+    return error == 0 && same && rest.empty();
 }
 
 std::string CanonicalPath(const std::string& path) {

@@ -57,19 +57,22 @@ bool IsOwnTemporaryName(std::string_view Name);
 // killed during a write). Temporary files of other hosts on a shared drive are left alone.
 void RemoveStaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Names);
 
-// Reads the regular file at path from its start into buffer, one chunk after the other, until
-// the end of the file or until Enough, given the bytes of each chunk, says that what was read
-// suffices. The size of buffer is storage that only grows, so a buffer kept for many files
-// allocates nothing once it is large enough; length receives the number of bytes read. Only a
-// regular file is read: it is opened without blocking and checked before the first read, so a
-// FIFO or device is never waited on. False when the file cannot be opened or is not a regular
-// file, or a read or the close fails.
-bool ReadFileInto(const std::string& path, std::string& buffer, std::size_t& length,
-                  const std::function<bool(std::string_view chunk)>& Enough);
+// Reads the regular file name in the directory dirFd (a path when dirFd is AT_FDCWD) from
+// its start, chunk after chunk, giving each to Take until Take returns false or the file ends.
+// Memory does not depend on the size of the file. Only a regular file is read: it is opened
+// without blocking (with extraFlags added, O_NOFOLLOW say) and checked before the first read,
+// so a FIFO or device is never waited on. Returns 0, or the system's error number of what
+// failed: ENOENT when it does not exist, EISDIR or ENODEV when it is not a regular file.
+int ReadFileChunksAt(int dirFd, const std::string& name, int extraFlags,
+                     const std::function<bool(std::string_view chunk)>& Take);
 
-// Reads the whole regular file at path into content. False when it cannot be opened or read,
-// or when it is not a regular file (a FIFO or device is never opened for reading).
+// Reads the whole regular file at path into content. False, with errno set, when it cannot be
+// opened or read, or when it is not a regular file (a FIFO or device is never opened for reading).
 bool ReadWholeFile(const std::string& path, std::string& content);
+
+// True when name in the directory dirFd is a regular file, not a link, that holds exactly
+// content: writing it again would change nothing.
+bool FileHoldsAt(int dirFd, const std::string& name, std::string_view content);
 
 // Path as the system reports it: absolute (a relative Path is taken from the working
 // directory), with links, ".", ".." and doubled '/' resolved. The empty text when Path names

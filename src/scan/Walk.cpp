@@ -100,7 +100,8 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
     }
     // A page that cannot be written ends the walk: a parent page must not link a child page
     // that was never written.
-    if (Kind == WalkKind::Index && !WriteDirIndex(SearchDir(), SearchDirFd(), DirDepth())) {
+    if (Kind == WalkKind::Index &&
+        !WriteDirIndex(SearchDir(), SearchDirFd(), DirDepth(), ExpectedListingDir())) {
         StopSearch();
         result = true;
     }

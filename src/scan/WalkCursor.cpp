@@ -2,6 +2,7 @@
 
 #include "base/Paths.h"
 #include "base/Text.h"
+#include "indexpage/IndexPage.h"
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
@@ -255,6 +256,18 @@ void ForgetListings() {
 
 int SearchDirFd() {
     return HeldCount == 0 ? -1 : Held[HeldCount - 1]->Fd;
+}
+
+std::string ExpectedListingDir() {
+    for (std::size_t level = HeldCount; level-- > 1;) {
+        const HeldListing& above = *Held[level - 1];
+        const auto ordinaryPage = [](const std::string& name) { return name != IndexFileName; };
+        if (level == 1 ||
+            std::any_of(above.Listing.Files.begin(), above.Listing.Files.end(), ordinaryPage)) {
+            return above.Path;
+        }
+    }
+    return {};
 }
 
 const std::vector<std::string>& ListSubDirs() {

@@ -59,6 +59,11 @@ const std::vector<std::string>& ListSubDirs();
 // FileMask() and are not hidden, sorted by their upper-cased copies, ties by byte value.
 const std::vector<std::string>& ListPageFiles();
 
+// The directory whose index page will list the current directory's, as far as the listings
+// held tell before any page is read: the nearest one above it that lists a page file other
+// than an index page "_dir.htm", else the walk's top directory. Empty at the top.
+std::string ExpectedListingDir();
+
 // The mask rules: '*' and '?' with letter case ignored, patterns joined by ';', and a name
 // whose extension is longer than three characters also matches with the extension cut to three.
 bool MatchesFileMask(std::string_view Name, std::string_view Mask);

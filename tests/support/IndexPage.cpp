@@ -39,7 +39,7 @@ IndexRows ReadIndexRows(const std::string& Path) {
         } else if (!line.starts_with("<TR><TD>")) {
             continue;
         } else if (line.find("/up.gif\"") != std::string::npos) {
-            ++rows.UpRows;
+            rows.Ups.push_back(LinkOf(line));
         } else if (line.find("/dir.gif\"") != std::string::npos) {
             rows.SubDirs.push_back(LinkOf(line));
         } else {

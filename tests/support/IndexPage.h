@@ -6,9 +6,9 @@
 
 // The rows of one index page, told apart by their pictures.
 struct IndexRows {
-    std::vector<std::string> SubDirs; // links of the sub-directory rows, in page order
-    std::vector<std::string> Pages;   // links of the page rows, in page order
-    int UpRows = 0;
+    std::vector<std::string> SubDirs;  // links of the sub-directory rows, in page order
+    std::vector<std::string> Pages;    // links of the page rows, in page order
+    std::vector<std::string> Ups;      // links of the up rows
     std::vector<std::string> Headings; // the heading cells, "Type" and "Title" first
 };
 
