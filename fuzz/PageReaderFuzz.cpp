@@ -1,13 +1,21 @@
-// The page reader with its title and kind: any bytes as a page, read through a memory file.
+// The page reader with its title and kind: any bytes as a page, read through a memory file,
+// once in whole reads and once in short reads that put read borders everywhere. Both must give
+// what the line rules give when the page is taken whole, line by line.
 #include "base/Messages.h"
+#include "base/Text.h"
+#include "page/LineRules.h"
+#include "page/PageCharset.h"
 #include "page/PageReader.h"
 #include "page/Utf8Text.h"
+#include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -17,6 +25,128 @@ const std::string& PagePath(int& fd) {
     static const std::string path = "/proc/self/fd/" + std::to_string(file);
     fd = file;
     return path;
+}
+
+std::size_t ShortReadSize = 1;
+ssize_t ShortRead(int fd, void* buffer, size_t size) {
+    return ::read(fd, buffer, std::min(size, ShortReadSize));
+}
+
+PageFacts Read(const std::string& path) {
+    PageFacts facts;
+    std::string reason;
+    if (ReadPage(path, facts, reason) != PageReadResult::Read) {
+        __builtin_trap();
+    }
+    return facts;
+}
+
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+// What the page gives by the line rules, taken whole: the kind, whether it is generated, and
+// the title's bytes after its leading blanks (LF dropped), which the reader keeps whole up to
+// 4096 of them.
+struct Expected {
+    char Kind = 'T';
+    bool Generated = false;
+    std::string TitleBytes;
+};
+
+char KindOf(const std::vector<std::string>& upperLines) {
+    char kind = 'T';
+    for (const std::string& line : upperLines) {
+        if (line.find("<FORM") != std::string::npos) {
+            return 'F';
+        }
+        if (line.find("<IMG") != std::string::npos) {
+            if (line.find("JPG") != std::string::npos) {
+                return 'J';
+            }
+            if (line.find("GIF") != std::string::npos) {
+                return 'G';
+            }
+            kind = 'I';
+        }
+    }
+    return kind;
+}
+
+std::string TitleBytesOf(const std::vector<std::string>& lines,
+                         const std::vector<std::string>& upperLines) {
+    std::string title;
+    bool collecting = false;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        std::size_t from = 0;
+        if (!collecting) {
+            const std::size_t tag = upperLines[n].find("<TITLE>");
+            if (tag == std::string::npos) {
+                continue;
+            }
+            collecting = true;
+            from = tag + 7;
+        }
+        const std::size_t end = lines[n].find('<', from);
+        title += lines[n].substr(from, end == std::string::npos ? end : end - from);
+        if (end != std::string::npos) {
+            break;
+        }
+    }
+    std::erase(title, LineFeed);
+    const auto first =
+        std::find_if(title.begin(), title.end(), [](char c) { return !IsBlank(c) || c == '\x1b'; });
+    return std::string(first, title.end());
+}
+
+Expected ExpectedFacts(std::string_view page) {
+    std::vector<std::string> lines;
+    std::vector<std::string> upperLines;
+    CutLines(page, MaxPageLines, [&](std::string_view line) {
+        lines.emplace_back(line);
+        std::string upper(line);
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](char c) { return UpperAZ(c); });
+        upperLines.push_back(std::move(upper));
+    });
+    Expected expected;
+    expected.Generated = lines.size() >= 2 && lines[0] == GeneratedPageFirstLine &&
+                         lines[1].find(GeneratedPageMarker) != std::string::npos;
+    expected.Kind = KindOf(upperLines);
+    expected.TitleBytes = TitleBytesOf(lines, upperLines);
+    return expected;
+}
+
+std::string TrimmedEnd(std::string text) {
+    while (!text.empty() && IsBlank(text.back())) {
+        text.pop_back();
+    }
+    return text;
+}
+
+void CheckAgainstLineRules(const PageFacts& facts, std::string_view page) {
+    const Expected expected = ExpectedFacts(page);
+    if (facts.Generated != expected.Generated) {
+        __builtin_trap();
+    }
+    if (facts.Generated) {
+        return; // title and kind of a generated page mean nothing
+    }
+    if (facts.Kind != expected.Kind) {
+        __builtin_trap();
+    }
+    if (expected.TitleBytes.size() <= 4096) {
+        // The charset is looked for in the first 1024 bytes of the text, up to a Ctrl-Z.
+        const std::string_view text = page.substr(0, page.find(EndOfFile));
+        std::string title =
+            TrimmedEnd(DecodeTitle(expected.TitleBytes, DetectPageCharset(text.substr(0, 1024))));
+        title.erase(0, std::find_if(title.begin(), title.end(), [](char c) {
+                           return !IsBlank(c);
+                       }) - title.begin());
+        if (facts.Title != (title.empty() ? GetMsg(Msg::NoTitle) : title)) {
+            __builtin_trap();
+        }
+    }
 }
 
 } // namespace
@@ -29,18 +159,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) {
         return 0;
     }
-    PageFacts facts;
-    std::string reason;
-    if (ReadPage(path, facts, reason) != PageReadResult::Read) {
-        __builtin_trap();
-    }
+    const PageFacts whole = Read(path);
+    ShortReadSize = 1 + size % 23;
+    Fs().Read = ShortRead;
+    const PageFacts pieces = Read(path);
+    RestoreFileSystemCalls();
+
     const std::string_view kinds = "TFJGI";
     // A title is never empty, holds no '<', is UTF-8 and is kept in bounded memory.
-    if (facts.Title.empty() || facts.Title.find('<') != std::string::npos ||
-        !IsValidUtf8(facts.Title) || facts.Title.size() > 4 * 4096 ||
-        kinds.find(facts.Kind) == std::string_view::npos ||
-        IsGeneratedIndexPage(path) != facts.Generated) {
+    if (whole.Title.empty() || whole.Title.find('<') != std::string::npos ||
+        !IsValidUtf8(whole.Title) || whole.Title.size() > 4 * 4096 ||
+        kinds.find(whole.Kind) == std::string_view::npos ||
+        IsGeneratedIndexPage(path) != whole.Generated) {
         __builtin_trap();
     }
+    if (pieces.Generated != whole.Generated ||
+        (!whole.Generated && (pieces.Title != whole.Title || pieces.Kind != whole.Kind))) {
+        __builtin_trap();
+    }
+    const std::string_view page(reinterpret_cast<const char*>(data), size);
+    CheckAgainstLineRules(whole, page);
     return 0;
 }

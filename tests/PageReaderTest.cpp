@@ -202,6 +202,8 @@ TEST_F(PageReaderTest, TitlesAreDecodedByThePagesCharset) {
     EXPECT_EQ(TitleOf("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
                       "charset=iso-8859-15\"><title>\xa4</title>"),
               "\xe2\x82\xac");
+    // Nothing after a Ctrl-Z belongs to the page, a charset declared there neither.
+    EXPECT_EQ(TitleOf("<title>\xa4</title>\x1a<meta charset=iso-8859-15>"), "\xc2\xa4");
 }
 
 TEST_F(PageReaderTest, AHugeSparsePageIsReadInBoundedMemory) {

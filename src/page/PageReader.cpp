@@ -8,13 +8,11 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <new>
-#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -25,103 +23,44 @@ bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 
-bool MatchesAt(std::string_view Text, std::size_t At, std::string_view UpperNeedle) {
+// True when Text begins with UpperNeedle, letter case ignored for a to z.
+bool StartsWithIgnoringCase(std::string_view Text, std::string_view UpperNeedle) {
+    if (Text.size() < UpperNeedle.size()) {
+        return false;
+    }
     for (std::size_t i = 0; i < UpperNeedle.size(); ++i) {
-        if (UpperAZ(Text[At + i]) != UpperNeedle[i]) {
+        if (UpperAZ(Text[i]) != UpperNeedle[i]) {
             return false;
         }
     }
     return true;
 }
 
-// The position of UpperNeedle in Text with letter case ignored for a to z. The candidates
-// are found with memchr, for both cases of the first letter: this runs over most page bytes.
-std::size_t FindIgnoringCase(std::string_view Text, std::string_view UpperNeedle) {
-    if (UpperNeedle.size() > Text.size()) {
-        return std::string_view::npos;
-    }
-    const char* const end = Text.data() + (Text.size() - UpperNeedle.size() + 1);
-    const auto next = [end](const char* from, char c) {
-        const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
-        return hit != nullptr ? static_cast<const char*>(hit) : end;
-    };
+// Whether Text holds UpperNeedle, letter case ignored for a to z. The candidates are found
+// with memchr, for both cases of the first letter.
+bool ContainsIgnoringCase(std::string_view Text, std::string_view UpperNeedle) {
     const char upper = UpperNeedle.front();
     const char lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper + 32) : upper;
-    const char* nextUpper = next(Text.data(), upper);
-    const char* nextLower = lower == upper ? end : next(Text.data(), lower);
-    while (nextUpper < end || nextLower < end) {
-        const char* hit = std::min(nextUpper, nextLower);
-        const auto at = static_cast<std::size_t>(hit - Text.data());
-        if (MatchesAt(Text, at, UpperNeedle)) {
-            return at;
-        }
-        if (hit == nextUpper) {
-            nextUpper = next(hit + 1, upper);
-        } else {
-            nextLower = next(hit + 1, lower);
-        }
-    }
-    return std::string_view::npos;
-}
-
-constexpr std::size_t MaxNeedleLength = 32;
-
-// Looks for a needle (of at most MaxNeedleLength bytes) in a line that arrives in pieces, so
-// a needle split between two reads is found as well.
-class LineNeedle {
-  public:
-    enum class Case { Ignored, Exact };
-    LineNeedle(std::string_view Needle, Case Matching) : needle_(Needle), matching_(Matching) {}
-
-    bool Found() const { return found_; }
-    void NewLine() {
-        carry_.clear();
-        found_ = false;
-    }
-    // The position in Piece just past the needle, when the line's first one ends in Piece.
-    std::size_t Scan(std::string_view Piece) {
-        if (found_) {
-            return std::string_view::npos;
-        }
-        std::size_t end = std::string_view::npos;
-        if (!carry_.empty()) {
-            // The carried bytes and the start of Piece, without allocating.
-            std::array<char, 2 * MaxNeedleLength> joined{};
-            const std::string_view start = Piece.substr(0, needle_.size() - 1);
-            std::copy(carry_.begin(), carry_.end(), joined.begin());
-            std::copy(start.begin(), start.end(), joined.begin() + carry_.size());
-            const std::size_t at =
-                Find(std::string_view(joined.data(), carry_.size() + start.size()));
-            if (at != std::string_view::npos) {
-                end = at + needle_.size() - carry_.size();
+    for (const char first : {upper, lower}) {
+        for (std::size_t at = Text.find(first); at != std::string_view::npos;
+             at = Text.find(first, at + 1)) {
+            if (StartsWithIgnoringCase(Text.substr(at), UpperNeedle)) {
+                return true;
             }
         }
-        if (end == std::string_view::npos) {
-            const std::size_t at = Find(Piece);
-            end = at == std::string_view::npos ? at : at + needle_.size();
-        }
-        found_ = end != std::string_view::npos;
-        KeepTail(Piece);
-        return end;
     }
+    return false;
+}
 
-  private:
-    std::size_t Find(std::string_view Text) const {
-        return matching_ == Case::Exact ? Text.find(needle_) : FindIgnoringCase(Text, needle_);
-    }
-    void KeepTail(std::string_view Piece) {
-        const std::size_t keep = needle_.size() - 1;
-        carry_ += Piece.substr(Piece.size() > keep ? Piece.size() - keep : 0);
-        if (carry_.size() > keep) {
-            carry_.erase(0, carry_.size() - keep);
-        }
-    }
-
-    std::string_view needle_;
-    Case matching_;
-    std::string carry_; // the line's last bytes, fewer than the needle's
-    bool found_ = false;
-};
+// The tags that decide a row, each beginning with '<'.
+constexpr std::string_view TitleTag = "<TITLE>";
+constexpr std::string_view FormTag = "<FORM";
+constexpr std::string_view PictureTag = "<IMG";
+constexpr std::string_view JpegName = "JPG";
+constexpr std::string_view GifName = "GIF";
+// The end of a line that a read cut off is kept for the next read, so a text split between
+// two reads is still found: one byte less than the longest text looked for.
+constexpr std::size_t LineTailLength = GeneratedPageMarker.size() - 1;
 
 // Whether text that arrives in pieces is UTF-8 as a whole.
 class Utf8Check {
@@ -142,35 +81,50 @@ class Utf8Check {
     bool valid_ = true;
 };
 
+// The first match of Needle that begins in the first TailSize bytes of Joined (the kept end of
+// a line) and ends after them (in the bytes of the next read); npos when there is none.
+std::size_t SplitMatch(std::string_view Joined, std::size_t TailSize, std::string_view Needle,
+                       bool IgnoreCase) {
+    const std::size_t first = TailSize >= Needle.size() ? TailSize - Needle.size() + 1 : 0;
+    for (std::size_t at = first; at < TailSize; ++at) {
+        const std::string_view rest = Joined.substr(at);
+        if (IgnoreCase ? StartsWithIgnoringCase(rest, Needle) : rest.starts_with(Needle)) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
 // Takes the bytes of a page as they are read and finds, by the line rules, whether it is a
-// generated index page, and its title and kind.
+// generated index page, and its title and kind. A line is looked at from one '<' to the next,
+// as every text that decides something but the picture names begins with one; the end of a
+// line that a read cut off is kept, so a text split between two reads is found as well.
 class PageScanner {
   public:
     explicit PageScanner(bool GeneratedOnly) : generatedOnly_(GeneratedOnly) {}
 
     // The next bytes of the file. False once nothing further can change what is found.
     bool Take(std::string_view Bytes) {
+        const std::size_t endOfText = Bytes.find(EndOfFile);
+        Bytes = Bytes.substr(0, endOfText);
         if (head_.size() < CharsetDeclarationReach) {
             head_ += Bytes.substr(0, CharsetDeclarationReach - head_.size());
         }
-        const std::size_t endOfText = Bytes.find(EndOfFile);
-        Bytes = Bytes.substr(0, endOfText);
+        if (afterCarriageReturn_ && !Bytes.empty()) {
+            afterCarriageReturn_ = false;
+            Bytes.remove_prefix(Bytes.front() == LineFeed ? 1 : 0);
+        }
         while (!Bytes.empty() && !textEnded_ && !Done()) {
-            if (afterCarriageReturn_) {
-                afterCarriageReturn_ = false;
-                if (Bytes.front() == LineFeed) {
-                    Bytes.remove_prefix(1);
-                    continue;
-                }
-            }
             const std::size_t lineEnd = Bytes.find(CarriageReturn);
-            TakeLinePiece(Bytes.substr(0, lineEnd));
-            if (lineEnd == std::string_view::npos) {
+            const bool cutOff = lineEnd == std::string_view::npos;
+            TakeLinePiece(Bytes.substr(0, lineEnd), cutOff);
+            if (cutOff) {
                 break;
             }
-            Bytes.remove_prefix(lineEnd + 1);
             EndLine();
-            afterCarriageReturn_ = true;
+            Bytes.remove_prefix(lineEnd + 1);
+            afterCarriageReturn_ = Bytes.empty();
+            Bytes.remove_prefix(!Bytes.empty() && Bytes.front() == LineFeed ? 1 : 0);
         }
         textEnded_ = textEnded_ || endOfText != std::string_view::npos;
         return !textEnded_ && !Done();
@@ -218,23 +172,71 @@ class PageScanner {
         return Text.substr(first, last - first);
     }
 
+    bool RowKnown() const { return titleState_ == TitleState::Ended && kindDecided_; }
+
     bool Done() const {
         if (generated_ == Answer::Yes || generatedOnly_) {
             return generated_ != Answer::Unknown;
         }
-        return generated_ == Answer::No && titleState_ == TitleState::Ended && kindDecided_ &&
-               head_.size() >= CharsetDeclarationReach;
+        return generated_ == Answer::No && RowKnown() && head_.size() >= CharsetDeclarationReach;
     }
 
-    void TakeLinePiece(std::string_view Piece) {
+    // Piece is a line, or the part of one that a read holds; CutOff when the line goes on in
+    // the next read.
+    void TakeLinePiece(std::string_view Piece, bool CutOff) {
+        if (!tail_.empty()) {
+            TakeSplitTexts(Piece);
+        }
         if (generated_ == Answer::Unknown) {
             TakeGeneratedPiece(Piece);
         }
-        if (generatedOnly_ || generated_ == Answer::Yes) {
-            return;
+        if (!generatedOnly_ && generated_ != Answer::Yes) {
+            TakeTags(Piece);
+            if (!kindDecided_ && (picture_ || CutOff)) {
+                // A picture line's names may lie anywhere on it, also before the picture tag.
+                jpeg_ = jpeg_ || ContainsIgnoringCase(Piece, JpegName);
+                gif_ = gif_ || ContainsIgnoringCase(Piece, GifName);
+            }
         }
-        TakeTitlePiece(Piece);
-        TakeKindPiece(Piece);
+        KeepTail(CutOff ? Piece : std::string_view{});
+    }
+
+    void KeepTail(std::string_view Piece) {
+        if (Piece.size() >= LineTailLength) {
+            tail_.assign(Piece.substr(Piece.size() - LineTailLength));
+        } else if (Piece.empty()) {
+            tail_.clear();
+        } else {
+            tail_ += Piece;
+            tail_.erase(0, tail_.size() - std::min(tail_.size(), LineTailLength));
+        }
+    }
+
+    // The texts that begin in the kept end of the line and end in Piece.
+    void TakeSplitTexts(std::string_view Piece) {
+        const std::string joined = tail_ + std::string(Piece.substr(0, LineTailLength));
+        const std::size_t split = tail_.size();
+        const auto found = [&](std::string_view Needle, bool IgnoreCase = true) {
+            return SplitMatch(joined, split, Needle, IgnoreCase);
+        };
+        if (generated_ == Answer::Unknown && line_ == 2 &&
+            found(GeneratedPageMarker, false) != std::string_view::npos) {
+            generated_ = Answer::Yes;
+        }
+        if (titleState_ == TitleState::Searching) {
+            if (const std::size_t at = found(TitleTag); at != std::string_view::npos) {
+                titleState_ = TitleState::Collecting;
+                titleFrom_ = at + TitleTag.size() - split;
+            }
+        }
+        if (!kindDecided_) {
+            if (found(FormTag) != std::string_view::npos) {
+                Decide('F');
+            }
+            picture_ = picture_ || found(PictureTag) != std::string_view::npos;
+            jpeg_ = jpeg_ || found(JpegName) != std::string_view::npos;
+            gif_ = gif_ || found(GifName) != std::string_view::npos;
+        }
     }
 
     void TakeGeneratedPiece(std::string_view Piece) {
@@ -243,26 +245,35 @@ class PageScanner {
             if (!GeneratedPageFirstLine.starts_with(lineOne_)) {
                 generated_ = Answer::No;
             }
-        } else if (marker_.Scan(Piece) != std::string_view::npos) {
+        } else if (Piece.find(GeneratedPageMarker) != std::string_view::npos) {
             generated_ = Answer::Yes;
         }
     }
 
-    void TakeTitlePiece(std::string_view Piece) {
-        if (titleState_ == TitleState::Searching) {
-            const std::size_t after = titleTag_.Scan(Piece);
-            if (after == std::string_view::npos) {
-                return;
+    // From one '<' to the next: the title ends at the first after its tag, and a form or a
+    // picture tag may begin at any.
+    void TakeTags(std::string_view Piece) {
+        std::size_t titleFrom = std::exchange(titleFrom_, 0);
+        for (std::size_t at = Piece.find('<'); at != std::string_view::npos && !RowKnown();
+             at = Piece.find('<', at + 1)) {
+            const std::string_view tag = Piece.substr(at);
+            if (titleState_ == TitleState::Collecting) {
+                AppendTitle(Piece.substr(titleFrom, at - titleFrom));
+                titleState_ = TitleState::Ended;
+            } else if (titleState_ == TitleState::Searching &&
+                       StartsWithIgnoringCase(tag, TitleTag)) {
+                titleState_ = TitleState::Collecting;
+                titleFrom = at + TitleTag.size();
             }
-            titleState_ = TitleState::Collecting;
-            Piece.remove_prefix(after);
+            if (!kindDecided_) {
+                if (StartsWithIgnoringCase(tag, FormTag)) {
+                    Decide('F');
+                }
+                picture_ = picture_ || StartsWithIgnoringCase(tag, PictureTag);
+            }
         }
         if (titleState_ == TitleState::Collecting) {
-            const std::size_t end = Piece.find('<');
-            AppendTitle(Piece.substr(0, end));
-            if (end != std::string_view::npos) {
-                titleState_ = TitleState::Ended;
-            }
+            AppendTitle(Piece.substr(titleFrom)); // the title goes on past this piece
         }
     }
 
@@ -297,19 +308,6 @@ class PageScanner {
         }
     }
 
-    void TakeKindPiece(std::string_view Piece) {
-        if (kindDecided_) {
-            return;
-        }
-        if (form_.Scan(Piece) != std::string_view::npos) {
-            Decide('F');
-            return;
-        }
-        for (LineNeedle* needle : {&picture_, &jpeg_, &gif_}) {
-            needle->Scan(Piece);
-        }
-    }
-
     void Decide(char Kind) {
         kind_ = Kind;
         kindDecided_ = true;
@@ -319,18 +317,17 @@ class PageScanner {
         if (generated_ == Answer::Unknown && (line_ > 1 || lineOne_ != GeneratedPageFirstLine)) {
             generated_ = Answer::No;
         }
-        if (!kindDecided_ && picture_.Found()) {
-            if (jpeg_.Found()) {
+        if (!kindDecided_ && picture_) {
+            if (jpeg_) {
                 Decide('J');
-            } else if (gif_.Found()) {
+            } else if (gif_) {
                 Decide('G');
             } else {
                 kind_ = 'I';
             }
         }
-        for (LineNeedle* needle : {&titleTag_, &form_, &picture_, &jpeg_, &gif_}) {
-            needle->NewLine();
-        }
+        picture_ = jpeg_ = gif_ = false;
+        tail_.clear();
         textEnded_ = ++line_ > MaxPageLines;
     }
 
@@ -339,23 +336,23 @@ class PageScanner {
     bool afterCarriageReturn_ = false;
     bool textEnded_ = false; // by Ctrl-Z or after the last line that counts
     std::string head_;       // the first bytes, where a charset may be declared
+    std::string tail_;       // the end of the current line, when a read cut it off
 
     Answer generated_ = Answer::Unknown;
     std::string lineOne_; // the start of line 1, while it may still be the generated one
-    LineNeedle marker_{GeneratedPageMarker, LineNeedle::Case::Exact};
 
     TitleState titleState_ = TitleState::Searching;
-    LineNeedle titleTag_{"<TITLE>", LineNeedle::Case::Ignored};
+    std::size_t titleFrom_ = 0; // where the title begins in the next piece, its tag split
     std::string title_;
     OverBudget titleOverBudget_ = OverBudget::None;
     Utf8Check titleUtf8_;
 
     char kind_ = 'T';
     bool kindDecided_ = false;
-    LineNeedle form_{"<FORM", LineNeedle::Case::Ignored};
-    LineNeedle picture_{"<IMG", LineNeedle::Case::Ignored};
-    LineNeedle jpeg_{"JPG", LineNeedle::Case::Ignored};
-    LineNeedle gif_{"GIF", LineNeedle::Case::Ignored};
+    // What the current line holds so far: a picture tag, and the two picture names.
+    bool picture_ = false;
+    bool jpeg_ = false;
+    bool gif_ = false;
 };
 
 // Feeds the regular file Name in the directory DirFd (a path when AT_FDCWD) to Scanner in
