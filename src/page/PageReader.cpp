@@ -358,9 +358,9 @@ class PageScanner {
 // Feeds the regular file Name in the directory DirFd (a path when AT_FDCWD) to Scanner in
 // chunks until it has ended or the scanner has enough.
 PageReadResult ScanFile(int DirFd, const std::string& Name, PageScanner& Scanner,
-                        std::string& Reason) {
+                        std::string& Reason, struct stat* Info = nullptr) {
     const int error = ReadFileChunksAt(
-        DirFd, Name, 0, [&Scanner](std::string_view Chunk) { return Scanner.Take(Chunk); });
+        DirFd, Name, 0, [&Scanner](std::string_view Chunk) { return Scanner.Take(Chunk); }, Info);
     if (error == 0) {
         return PageReadResult::Read;
     }
@@ -374,11 +374,11 @@ PageReadResult ReadPage(const std::string& Path, PageFacts& Facts, std::string& 
     return ReadPageAt(AT_FDCWD, Path, Facts, Reason);
 }
 
-PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageFacts& Facts,
-                          std::string& Reason) {
+PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageFacts& Facts, std::string& Reason,
+                          struct stat* Info) {
     try {
         PageScanner scanner(false);
-        const PageReadResult result = ScanFile(DirFd, Name, scanner, Reason);
+        const PageReadResult result = ScanFile(DirFd, Name, scanner, Reason, Info);
         if (result == PageReadResult::Read) {
             scanner.Finish(Facts);
         }

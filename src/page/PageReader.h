@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 // Lines after this one are not part of a page.
 constexpr int MaxPageLines = 8000;
@@ -32,9 +33,10 @@ enum class PageReadResult {
 // Reads the page at Path (only a regular file is read, a FIFO is never waited on). Nothing
 // is reported and no shared state is touched, so pages may be read on several threads.
 PageReadResult ReadPage(const std::string& Path, PageFacts& Facts, std::string& Reason);
-// The same for the page Name in the directory open as DirFd.
-PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageFacts& Facts,
-                          std::string& Reason);
+// The same for the page Name in the directory open as DirFd. Info, when given, receives the
+// status of the page read.
+PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageFacts& Facts, std::string& Reason,
+                          struct stat* Info = nullptr);
 
 // True when the file at Path exists, is a regular file and is an index page the program
 // wrote. Nothing is reported.

@@ -112,9 +112,13 @@ const std::string& HostName() {
 // ".<name>.<host>.<pid>.<n>.tmp". Host and process tell a later run whether it is stale.
 std::string TemporaryName(const std::string& name) {
     static std::atomic<unsigned> counter{0};
-    return JoinPath(ParentPath(name),
-                    "." + LastPathPart(name) + "." + HostName() + "." + std::to_string(::getpid()) +
-                        "." + std::to_string(counter.fetch_add(1)) + std::string(TemporarySuffix));
+    std::string leaf;
+    for (const std::string& part : {LastPathPart(name), HostName(), std::to_string(::getpid()),
+                                    std::to_string(counter.fetch_add(1))}) {
+        leaf.append(".").append(part);
+    }
+    leaf.append(TemporarySuffix);
+    return JoinPath(ParentPath(name), leaf);
 }
 
 bool AllDigits(std::string_view text) {
@@ -305,7 +309,7 @@ void RemoveStaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Name
 }
 
 int ReadFileChunksAt(int dirFd, const std::string& name, int extraFlags,
-                     const std::function<bool(std::string_view chunk)>& Take) {
+                     const std::function<bool(std::string_view chunk)>& Take, struct stat* Info) {
     // The first read is small, as most readers stop early; a file that goes on is read in
     // larger chunks, which saves system calls on big files.
     constexpr std::size_t FirstChunkSize = 16 * 1024;
@@ -319,11 +323,17 @@ int ReadFileChunksAt(int dirFd, const std::string& name, int extraFlags,
     if (error == 0 && !S_ISREG(info.st_mode)) {
         error = S_ISDIR(info.st_mode) ? EISDIR : ENODEV; // the reason a report gives
     }
+    if (Info != nullptr) {
+        *Info = info;
+    }
     try {
         // One buffer per thread, kept for every file it reads.
         thread_local const std::unique_ptr<char[]> chunk = std::make_unique<char[]>(ChunkSize);
-        for (std::size_t size = FirstChunkSize; error == 0; size = ChunkSize) {
-            const ssize_t got = Fs().Read(fd, chunk.get(), size);
+        const auto size = static_cast<std::size_t>(info.st_size);
+        std::size_t total = 0;
+        for (std::size_t wanted = FirstChunkSize; error == 0 && (size == 0 || total < size);
+             wanted = ChunkSize) {
+            const ssize_t got = Fs().Read(fd, chunk.get(), wanted);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -333,6 +343,7 @@ int ReadFileChunksAt(int dirFd, const std::string& name, int extraFlags,
             if (got <= 0 || !Take(std::string_view(chunk.get(), static_cast<std::size_t>(got)))) {
                 break;
             }
+            total += static_cast<std::size_t>(got);
         }
     } catch (const std::bad_alloc&) {
         // A file too large to hold is a file that cannot be read, and its descriptor is closed.

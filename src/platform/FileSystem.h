@@ -63,8 +63,11 @@ void RemoveStaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Name
 // without blocking (with extraFlags added, O_NOFOLLOW say) and checked before the first read,
 // so a FIFO or device is never waited on. Returns 0, or the system's error number of what
 // failed: ENOENT when it does not exist, EISDIR or ENODEV when it is not a regular file.
+// Info, when given, receives the status of the file opened. The file ends where its status
+// says, when that is more than 0 bytes (no read is spent on finding the end).
 int ReadFileChunksAt(int dirFd, const std::string& name, int extraFlags,
-                     const std::function<bool(std::string_view chunk)>& Take);
+                     const std::function<bool(std::string_view chunk)>& Take,
+                     struct stat* Info = nullptr);
 
 // Reads the whole regular file at path into content. False, with errno set, when it cannot be
 // opened or read, or when it is not a regular file (a FIFO or device is never opened for reading).

@@ -22,7 +22,7 @@ namespace {
 constexpr int MaxJobs = 256;
 // Pages read ahead of the walk for each worker: enough to keep every worker busy, while
 // what waits (a status and a title of bounded size each) stays small.
-constexpr std::size_t PagesAheadPerJob = 8;
+constexpr std::size_t PagesAheadPerJob = 32;
 
 int RequestedJobs = 0;
 bool CacheWanted = true;
@@ -150,6 +150,10 @@ void ResetPageCacheFailure() {
     CacheFailure.clear();
 }
 
+// The pages of one directory. The walk's thread looks each page up in the cache ahead of the
+// walk (the cache is not shared between threads) and queues the ones to read; it reads a queued
+// page itself when it needs it before any worker took it, and workers take the others in order,
+// at most a window of pages ahead of the walk.
 struct DirectoryPages::State {
     std::string Dir;
     int DirFd = -1;
@@ -157,59 +161,127 @@ struct DirectoryPages::State {
     std::vector<ListedPage> Pages;
     std::vector<PageKey> Keys;
     std::vector<char> ReadFromFile; // what was read is stored in the cache
-    std::size_t Jobs = 1;
-    std::size_t Taken = 0;
+    std::size_t Window = 1;         // pages that may be ready or being read ahead of the walk
     std::size_t Prepared = 0;
+    std::size_t Workers = 0; // that may help
 
     std::mutex Mutex;
     std::condition_variable Changed;
-    std::vector<char> Ready; // guarded by Mutex, as are the two below
-    int Running = 0;
+    std::deque<std::size_t> ToRead; // guarded by Mutex, as are all below
+    std::vector<char> Ready;
+    std::size_t Taken = 0; // pages the walk has taken
+    int Running = 0;       // workers inside this state
+    int Waiting = 0;       // threads waiting for a change
     bool Cancelled = false;
 
-    // Looks the page up, and answers from the cache or starts its read.
+    // Looks the page up when the cache is open, and answers from it or queues its read. Without
+    // the cache, the page is only queued.
     void Prepare(std::size_t N) {
-        ListedPage& page = Pages[N];
-        page.Found = ::fstatat(DirFd, Names[N].c_str(), &page.Info, 0) == 0;
-        if (!page.Found && (errno == ENOENT || errno == ENOTDIR)) {
-            Ready[N] = 1; // deleted since the listing: passed over as if never listed
+        if (!Cache) {
+            std::lock_guard lock(Mutex);
+            ToRead.push_back(N);
             return;
         }
-        if (page.Found && Cache) {
+        ListedPage& page = Pages[N];
+        bool answered = !LookUp(N); // gone: nothing to read
+        if (!answered && page.Found) {
             Keys[N] = PageKeyOf(page.Info);
             if (std::optional<CachedPage> cached = Cache->Lookup(Keys[N])) {
                 page.Result = PageReadResult::Read;
                 page.Facts = {std::move(cached->Title), cached->Kind, cached->Generated};
-                Ready[N] = 1;
-                return;
+                answered = true;
             }
         }
-        ReadFromFile[N] = 1;
-        if (Jobs == 1) {
-            return; // read when it is taken
+        std::lock_guard lock(Mutex);
+        if (answered) {
+            Ready[N] = 1;
+        } else {
+            ReadFromFile[N] = 1;
+            ToRead.push_back(N);
         }
-        {
-            std::lock_guard lock(Mutex);
-            ++Running;
-        }
-        ReadPool::Instance().Run(Jobs, [this, N] { ReadOnWorker(N); });
     }
 
-    void ReadOnWorker(std::size_t N) {
-        bool cancelled = false;
-        {
-            std::lock_guard lock(Mutex);
-            cancelled = Cancelled;
-        }
-        if (!cancelled) {
-            ListedPage& page = Pages[N];
-            page.Result = ReadPageAt(DirFd, Names[N], page.Facts, page.Reason);
+    // False when the page is no longer there: it is passed over as if never listed.
+    bool LookUp(std::size_t N) {
+        ListedPage& page = Pages[N];
+        page.Found = ::fstatat(DirFd, Names[N].c_str(), &page.Info, 0) == 0;
+        return page.Found || (errno != ENOENT && errno != ENOTDIR);
+    }
+
+    // Without the cache, the page's status comes from the file opened for reading.
+    void Read(std::size_t N) {
+        ListedPage& page = Pages[N];
+        page.Result =
+            ReadPageAt(DirFd, Names[N], page.Facts, page.Reason, Cache ? nullptr : &page.Info);
+        page.Found = page.Found || page.Result == PageReadResult::Read;
+    }
+
+    // A worker's part: the queued pages, in order, within the window.
+    void ReadOnWorker() {
+        std::unique_lock lock(Mutex);
+        for (;;) {
+            WaitFor(lock, [this] {
+                return Cancelled || ToRead.empty() || ToRead.front() < Taken + Window;
+            });
+            if (Cancelled || ToRead.empty()) {
+                break;
+            }
+            const std::size_t n = ToRead.front();
+            ToRead.pop_front();
+            lock.unlock();
+            Read(n);
+            lock.lock();
+            Ready[n] = 1;
+            NotifyWaiting();
         }
         // Notified under the lock: once Running is 0 the owner may go, and this state with it.
-        std::lock_guard lock(Mutex);
-        Ready[N] = 1;
         --Running;
-        Changed.notify_all();
+        NotifyWaiting();
+    }
+
+    template <typename Condition> void WaitFor(std::unique_lock<std::mutex>& Lock, Condition Met) {
+        ++Waiting;
+        Changed.wait(Lock, Met);
+        --Waiting;
+    }
+
+    void NotifyWaiting() {
+        if (Waiting > 0) {
+            Changed.notify_all();
+        }
+    }
+
+    // Page N once it has been read. While a worker reads it, the walk's thread reads the next
+    // queued pages itself rather than wait.
+    void AwaitOrRead(std::size_t N) {
+        std::unique_lock lock(Mutex);
+        while (Ready[N] == 0) {
+            if (ToRead.empty()) {
+                WaitFor(lock, [&] { return Ready[N] != 0; });
+                break;
+            }
+            const std::size_t next = ToRead.front();
+            ToRead.pop_front();
+            lock.unlock();
+            Read(next);
+            lock.lock();
+            Ready[next] = 1;
+        }
+    }
+
+    // Looks the pages up to Limit up, and lets workers help with those that must be read. A
+    // worker stays while there is something to read, so a directory whose pages all come from
+    // the cache wakes none.
+    void PrepareUpTo(std::size_t Limit) {
+        while (Prepared < Limit) {
+            Prepare(Prepared++);
+        }
+        std::lock_guard lock(Mutex);
+        const std::size_t wanted = std::min(Workers, ToRead.size() > 1 ? ToRead.size() - 1 : 0);
+        for (auto running = static_cast<std::size_t>(Running); running < wanted; ++running) {
+            ++Running;
+            ReadPool::Instance().Run(Workers, [this] { ReadOnWorker(); });
+        }
     }
 
     void Remember(std::size_t N) {
@@ -234,32 +306,32 @@ DirectoryPages::DirectoryPages(const std::string& Dir, int DirFd,
     state.Keys.resize(Names.size());
     state.ReadFromFile.resize(Names.size());
     state.Ready.resize(Names.size());
-    state.Jobs = static_cast<std::size_t>(ReadJobs());
+    state.Workers = static_cast<std::size_t>(ReadJobs() - 1);
+    state.Window = 1 + state.Workers * PagesAheadPerJob;
     if (Cache) {
         Cache->ForgetMissing(Dir, Names);
     }
+    state.PrepareUpTo(std::min(Names.size(), state.Window));
 }
 
 DirectoryPages::~DirectoryPages() {
-    std::unique_lock lock(state_->Mutex);
-    state_->Cancelled = true;
-    state_->Changed.wait(lock, [this] { return state_->Running == 0; });
+    State& state = *state_;
+    std::unique_lock lock(state.Mutex);
+    state.Cancelled = true;
+    state.NotifyWaiting();
+    state.WaitFor(lock, [&state] { return state.Running == 0; });
 }
 
 ListedPage DirectoryPages::Next() {
     State& state = *state_;
-    const std::size_t n = state.Taken++;
-    const std::size_t ahead = std::min(state.Names.size(), n + 1 + state.Jobs * PagesAheadPerJob);
-    while (state.Prepared < ahead) {
-        state.Prepare(state.Prepared++);
-    }
-    if (state.Jobs == 1 && state.ReadFromFile[n]) {
-        ListedPage& page = state.Pages[n];
-        page.Result = ReadPageAt(state.DirFd, state.Names[n], page.Facts, page.Reason);
-    } else {
-        std::unique_lock lock(state.Mutex);
-        state.Changed.wait(lock, [&] { return state.Ready[n] != 0; });
-    }
+    const std::size_t n = state.Taken;
+    state.PrepareUpTo(std::min(state.Names.size(), n + state.Window));
+    state.AwaitOrRead(n);
     state.Remember(n);
+    {
+        std::lock_guard lock(state.Mutex);
+        state.Taken = n + 1;
+        state.NotifyWaiting(); // the window moved on
+    }
     return std::move(state.Pages[n]);
 }
