@@ -226,12 +226,7 @@ struct DirectoryPages::State {
             if (Cancelled || ToRead.empty()) {
                 break;
             }
-            const std::size_t n = ToRead.front();
-            ToRead.pop_front();
-            lock.unlock();
-            Read(n);
-            lock.lock();
-            Ready[n] = 1;
+            ReadFirstQueued(lock);
             NotifyWaiting();
         }
         // Notified under the lock: once Running is 0 the owner may go, and this state with it.
@@ -260,13 +255,18 @@ struct DirectoryPages::State {
                 WaitFor(lock, [&] { return Ready[N] != 0; });
                 break;
             }
-            const std::size_t next = ToRead.front();
-            ToRead.pop_front();
-            lock.unlock();
-            Read(next);
-            lock.lock();
-            Ready[next] = 1;
+            ReadFirstQueued(lock);
         }
+    }
+
+    // Takes the first queued page and reads it with the lock let go.
+    void ReadFirstQueued(std::unique_lock<std::mutex>& Lock) {
+        const std::size_t n = ToRead.front();
+        ToRead.pop_front();
+        Lock.unlock();
+        Read(n);
+        Lock.lock();
+        Ready[n] = 1;
     }
 
     // Looks the pages up to Limit up, and lets workers help with those that must be read. A
