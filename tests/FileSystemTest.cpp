@@ -184,26 +184,6 @@ TEST_F(FileSystemTest, ChunkedReadStopsWhenTheReaderHasEnough) {
     ::close(dirFd);
 }
 
-// Whether writing a file again would change it: only the same bytes in a regular file count.
-TEST_F(FileSystemTest, FileHoldsOnlyExactlyTheSameBytes) {
-    std::string big(200000, 'b');
-    big[199999] = 'c';
-    tree.WriteFile("page.htm", big);
-    tree.WriteFile("short.htm", "abc");
-    ASSERT_EQ(::symlink("short.htm", tree.Path("link.htm").c_str()), 0);
-    const int dirFd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(dirFd, 0);
-    EXPECT_TRUE(FileHoldsAt(dirFd, "page.htm", big));
-    std::string changedLate = big;
-    changedLate[199999] = 'b'; // same size, differs in the last chunk
-    EXPECT_FALSE(FileHoldsAt(dirFd, "page.htm", changedLate));
-    EXPECT_FALSE(FileHoldsAt(dirFd, "page.htm", big + "x"));
-    EXPECT_TRUE(FileHoldsAt(dirFd, "short.htm", "abc"));
-    EXPECT_FALSE(FileHoldsAt(dirFd, "link.htm", "abc")); // a link is replaced, not kept
-    EXPECT_FALSE(FileHoldsAt(dirFd, "missing.htm", ""));
-    ::close(dirFd);
-}
-
 TEST_F(FileSystemTest, NoTemporaryNameIsVisibleWhileTheContentIsWritten) {
     const std::string path = tree.WriteFile("page.htm", "old");
     WatchedDir = tree.Root();

@@ -406,6 +406,21 @@ TEST_F(IndexWriterTest, TheUsersOwnIndexPageIsNeverTouched) {
               "Error: Create index " + tree.Path("full/_dir.htm") + ": File exists");
 }
 
+// A page of exactly the size of the one to be written is read whole once: it is compared,
+// and still told apart from the program's own.
+TEST_F(IndexWriterTest, AUsersPageOfTheSameSizeIsNeitherKeptAsUnchangedNorReplaced) {
+    ASSERT_TRUE(IndexDir("site", {"a.htm"}, 1));
+    const std::string written = tree.ReadFile("site/_dir.htm");
+    const std::string own = "<HTML>\r\n" + std::string(written.size() - 8, 'x');
+    tree.WriteFile("site/_dir.htm", own);
+    ResetPrevEntries();
+
+    EXPECT_FALSE(IndexDir("site", {"a.htm"}, 1));
+    EXPECT_EQ(tree.ReadFile("site/_dir.htm"), own);
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
+}
+
 TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
     ASSERT_TRUE(IndexDir("site", {"a.htm"}, 0));
     const std::string before = tree.ReadFile("site/_dir.htm");

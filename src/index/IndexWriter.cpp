@@ -53,27 +53,41 @@ int AppendPageRows(std::string& Page, const std::string& Dir) {
     return IndexEntryCount();
 }
 
-bool IndexPageExists(int DirFd) {
-    struct stat info {};
-    return ::fstatat(DirFd, IndexFileName, &info, AT_SYMLINK_NOFOLLOW) == 0;
-}
+// What the directory holds under the index page's name before this run writes it: the page
+// it would write (Unchanged), an index page the program wrote, or something of the user's.
+enum class OldIndexPage { None, Unchanged, Ours, Users };
 
-// The size and date texts of the page just written, or two empty texts when it is not found.
-// The size is the page's without its up row, as the sub-directory rows have always shown it.
-void DescribeWrittenPage(int DirFd, std::size_t SizeBeforeUpRow, std::string& SizeText,
-                         std::string& DateText) {
-    struct stat info {};
-    if (::fstatat(DirFd, IndexFileName, &info, 0) == 0) {
-        SizeText = std::to_string(SizeBeforeUpRow);
-        DateText = DateTimeText(DayNumberFromTime(info.st_mtime));
+// A file of the same size is read whole once, both to tell it is the program's and to compare;
+// Info receives the status of the name (not following a link).
+OldIndexPage LookAtOldIndexPage(int DirFd, std::string_view Page, struct stat& Info) {
+    if (::fstatat(DirFd, IndexFileName, &Info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return OldIndexPage::None;
     }
+    if (!S_ISREG(Info.st_mode) || static_cast<std::size_t>(Info.st_size) != Page.size()) {
+        return IsGeneratedIndexPageAt(DirFd, IndexFileName) ? OldIndexPage::Ours
+                                                            : OldIndexPage::Users;
+    }
+    std::string old;
+    const int error =
+        ReadFileChunksAt(DirFd, IndexFileName, O_NOFOLLOW, [&old](std::string_view Chunk) {
+            old += Chunk;
+            return true;
+        });
+    if (error != 0 || !IsGeneratedIndexText(old)) {
+        return OldIndexPage::Users;
+    }
+    return old == Page ? OldIndexPage::Unchanged : OldIndexPage::Ours;
 }
 
-// Writes the page unless the file holds it already: an unchanged tree writes nothing, and an
-// unchanged page keeps its date, so its parent's row, and the parent page, stay the same too.
-bool WriteUnlessUnchanged(int DirFd, const std::string& Page) {
-    return FileHoldsAt(DirFd, IndexFileName, Page) ||
-           WriteFileAtomicallyAt(DirFd, IndexFileName, Page);
+// The size and date texts of the page as it now is, or two empty texts when it is not found.
+// The size is the page's without its up row, as the sub-directory rows have always shown it.
+void DescribePage(int DirFd, std::size_t SizeBeforeUpRow, const struct stat* Known,
+                  std::string& SizeText, std::string& DateText) {
+    struct stat info {};
+    if (Known != nullptr || ::fstatat(DirFd, IndexFileName, &info, 0) == 0) {
+        SizeText = std::to_string(SizeBeforeUpRow);
+        DateText = DateTimeText(DayNumberFromTime((Known != nullptr ? *Known : info).st_mtime));
+    }
 }
 
 // Only an index page that the program wrote is ever deleted, and only a deletion that
@@ -85,18 +99,10 @@ void DeleteOldIndex(int DirFd) {
     }
 }
 
-// Writes the index page of Dir, with the up row to UpRowDir's page unless that is empty, and
-// records it as pending for its ancestor. False on any failure, a file of that name that the
-// program did not write among them: that is the user's. Error receives the system's error
-// number of the failure, or 0 when there is none.
-bool WriteIndexPage(const std::string& Dir, int DirFd, const std::string& IndexPath,
-                    const std::string& UpRowDir, int& Error) {
-    Error = 0;
-    const bool exists = IndexPageExists(DirFd);
-    if (exists && !IsGeneratedIndexPageAt(DirFd, IndexFileName)) {
-        Error = EEXIST;
-        return false;
-    }
+// The page's text: the rows of Dir's pending sub-directory pages and of its pages, with the
+// up row to UpRowDir's page unless that is empty. SizeBeforeUpRow receives its size without it.
+std::string IndexPageText(const std::string& Dir, const std::string& IndexPath,
+                          const std::string& UpRowDir, std::size_t& SizeBeforeUpRow) {
     const std::string title = IndexTitleOf(Dir);
     std::string page;
     AppendPageHead(page, Dir, title);
@@ -104,27 +110,46 @@ bool WriteIndexPage(const std::string& Dir, int DirFd, const std::string& IndexP
     int rows = AppendSubDirectoryRows(page, Dir, IndexPath, title);
     rows += AppendPageRows(page, Dir);
     AppendPageFoot(page, rows);
-    const std::size_t sizeBeforeUpRow = page.size();
-    std::string upRowTo;
-    if (!UpRowDir.empty()) {
-        upRowTo = IndexPathOf(UpRowDir);
-        page = WithUpRows(page, UpRow(IndexPath, upRowTo, IndexTitleOf(UpRowDir)));
+    SizeBeforeUpRow = page.size();
+    if (UpRowDir.empty()) {
+        return page;
     }
-    if (!WriteUnlessUnchanged(DirFd, page)) {
+    return WithUpRows(page, UpRow(IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir)));
+}
+
+// Writes the index page of Dir, with the up row to UpRowDir's page unless that is empty, and
+// records it as pending for its ancestor. A page that holds what would be written is left as
+// it is: an unchanged tree writes nothing, and an unchanged page keeps its date, so its
+// parent's row, and the parent page, stay the same too. False on any failure, a file of that
+// name that the program did not write among them: that is the user's. Error receives the
+// system's error number of the failure, or 0 when there is none.
+bool WriteIndexPage(const std::string& Dir, int DirFd, const std::string& IndexPath,
+                    const std::string& UpRowDir, int& Error) {
+    Error = 0;
+    std::size_t sizeBeforeUpRow = 0;
+    const std::string page = IndexPageText(Dir, IndexPath, UpRowDir, sizeBeforeUpRow);
+    struct stat oldInfo {};
+    const OldIndexPage old = LookAtOldIndexPage(DirFd, page, oldInfo);
+    if (old == OldIndexPage::Users) {
+        Error = EEXIST;
+        return false;
+    }
+    if (old != OldIndexPage::Unchanged && !WriteFileAtomicallyAt(DirFd, IndexFileName, page)) {
         Error = errno;
         return false;
     }
     // Only a page that is now as this run made it counts; one that held it already counts as
     // rewritten, as it always has.
-    exists ? CountChangedIndex() : CountNewIndex();
+    old == OldIndexPage::None ? CountNewIndex() : CountChangedIndex();
     std::string sizeText;
     std::string dateText;
-    DescribeWrittenPage(DirFd, sizeBeforeUpRow, sizeText, dateText);
-    return AddPrevEntry({.Title = title,
+    DescribePage(DirFd, sizeBeforeUpRow, old == OldIndexPage::Unchanged ? &oldInfo : nullptr,
+                 sizeText, dateText);
+    return AddPrevEntry({.Title = IndexTitleOf(Dir),
                          .IndexPath = IndexPath,
                          .SizeText = std::move(sizeText),
                          .DateText = std::move(dateText),
-                         .UpRowTo = std::move(upRowTo)});
+                         .UpRowTo = UpRowDir.empty() ? std::string() : IndexPathOf(UpRowDir)});
 }
 
 } // namespace

@@ -398,3 +398,9 @@ bool IsGeneratedIndexPageAt(int DirFd, const std::string& Name) {
     std::string reason;
     return ScanFile(DirFd, Name, scanner, reason) == PageReadResult::Read && scanner.Generated();
 }
+
+bool IsGeneratedIndexText(std::string_view Text) {
+    PageScanner scanner(true);
+    scanner.Take(Text);
+    return scanner.Generated();
+}

@@ -42,3 +42,5 @@ PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageFacts& Facts, 
 // wrote. Nothing is reported.
 bool IsGeneratedIndexPage(const std::string& Path);
 bool IsGeneratedIndexPageAt(int DirFd, const std::string& Name);
+// The same for the text of a file.
+bool IsGeneratedIndexText(std::string_view Text);

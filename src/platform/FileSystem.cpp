@@ -365,22 +365,6 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     return error == 0;
 }
 
-bool FileHoldsAt(int dirFd, const std::string& name, std::string_view content) {
-    struct stat info {};
-    if (::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::size_t>(info.st_size) != content.size()) {
-        return false;
-    }
-    std::string_view rest = content;
-    bool same = true;
-    const int error = ReadFileChunksAt(dirFd, name, O_NOFOLLOW, [&](std::string_view chunk) {
-        same = rest.starts_with(chunk);
-        rest.remove_prefix(same ? chunk.size() : 0);
-        return same;
-    });
-    return error == 0 && same && rest.empty();
-}
-
 std::string CanonicalPath(const std::string& path) {
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (resolved == nullptr) {

@@ -73,10 +73,6 @@ int ReadFileChunksAt(int dirFd, const std::string& name, int extraFlags,
 // opened or read, or when it is not a regular file (a FIFO or device is never opened for reading).
 bool ReadWholeFile(const std::string& path, std::string& content);
 
-// True when name in the directory dirFd is a regular file, not a link, that holds exactly
-// content: writing it again would change nothing.
-bool FileHoldsAt(int dirFd, const std::string& name, std::string_view content);
-
 // Path as the system reports it: absolute (a relative Path is taken from the working
 // directory), with links, ".", ".." and doubled '/' resolved. The empty text when Path names
 // nothing that exists.

@@ -23,6 +23,8 @@ constexpr int MaxJobs = 256;
 // Pages read ahead of the walk for each worker: enough to keep every worker busy, while
 // what waits (a status and a title of bounded size each) stays small.
 constexpr std::size_t PagesAheadPerJob = 32;
+// Pages queued before a worker is asked to help: fewer are not worth waking it for.
+constexpr std::size_t HelpBatch = 8;
 
 int RequestedJobs = 0;
 bool CacheWanted = true;
@@ -216,16 +218,12 @@ struct DirectoryPages::State {
         page.Found = page.Found || page.Result == PageReadResult::Read;
     }
 
-    // A worker's part: the queued pages, in order, within the window.
+    // A worker's part: the queued pages, in order, within the window. It leaves when the
+    // window is full rather than wait, so the worker may help another directory meanwhile; the
+    // walk asks for help again as it moves on.
     void ReadOnWorker() {
         std::unique_lock lock(Mutex);
-        for (;;) {
-            WaitFor(lock, [this] {
-                return Cancelled || ToRead.empty() || ToRead.front() < Taken + Window;
-            });
-            if (Cancelled || ToRead.empty()) {
-                break;
-            }
+        while (!Cancelled && !ToRead.empty() && ToRead.front() < Taken + Window) {
             ReadFirstQueued(lock);
             NotifyWaiting();
         }
@@ -269,15 +267,15 @@ struct DirectoryPages::State {
         Ready[n] = 1;
     }
 
-    // Looks the pages up to Limit up, and lets workers help with those that must be read. A
-    // worker stays while there is something to read, so a directory whose pages all come from
-    // the cache wakes none.
+    // Looks the pages up to Limit up, and lets workers help with those that must be read, a
+    // few at a time: a directory whose pages all come from the cache wakes none.
     void PrepareUpTo(std::size_t Limit) {
         while (Prepared < Limit) {
             Prepare(Prepared++);
         }
         std::lock_guard lock(Mutex);
-        const std::size_t wanted = std::min(Workers, ToRead.size() > 1 ? ToRead.size() - 1 : 0);
+        const bool worthHelp = ToRead.size() >= HelpBatch || Prepared == Names.size();
+        const std::size_t wanted = worthHelp ? std::min(Workers, ToRead.size()) : 0;
         for (auto running = static_cast<std::size_t>(Running); running < wanted; ++running) {
             ++Running;
             ReadPool::Instance().Run(Workers, [this] { ReadOnWorker(); });
@@ -322,6 +320,10 @@ DirectoryPages::~DirectoryPages() {
     state.WaitFor(lock, [&state] { return state.Running == 0; });
 }
 
+const std::vector<std::string>& DirectoryPages::Names() const {
+    return state_->Names;
+}
+
 ListedPage DirectoryPages::Next() {
     State& state = *state_;
     const std::size_t n = state.Taken;
@@ -331,7 +333,6 @@ ListedPage DirectoryPages::Next() {
     {
         std::lock_guard lock(state.Mutex);
         state.Taken = n + 1;
-        state.NotifyWaiting(); // the window moved on
     }
     return std::move(state.Pages[n]);
 }

@@ -60,10 +60,8 @@ bool OfferPage(const std::string& name, const ListedPage& page) {
 }
 
 // The pages of the current directory, in listing order. False: one cannot be read.
-bool OfferPages() {
-    const std::vector<std::string>& names = ListPageFiles();
-    DirectoryPages pages(SearchDir(), SearchDirFd(), names);
-    for (const std::string& name : names) {
+bool OfferPages(DirectoryPages& pages) {
+    for (const std::string& name : pages.Names()) {
         if (!OfferPage(name, pages.Next())) {
             return false;
         }
@@ -79,6 +77,7 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
     if (!EnterDir(Dir)) {
         return result;
     }
+    DirectoryPages pages(SearchDir(), SearchDirFd(), ListPageFiles());
     const std::vector<std::string>& subDirs = ListSubDirs();
     for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive(); ++entry) {
         DescendDir();
@@ -95,7 +94,7 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
     }
     CurrentFrontEnd().ShowSearchPath(SearchDir());
     CurrentFrontEnd().ShowFoundCount(FoundCount());
-    if (!OfferPages()) {
+    if (!OfferPages(pages)) {
         return result = true;
     }
     // A page that cannot be written ends the walk: a parent page must not link a child page
