@@ -147,6 +147,7 @@ TEST_F(PageReaderTest, RulesHoldAcrossTheBordersOfReads) {
     for (std::size_t before : {16 * 1024 - 3, 16 * 1024 - 1, 16 * 1024 + 2}) {
         const std::string padding(before, ' ');
         EXPECT_EQ(TitleOf(padding + "<TITLE>Split</TITLE>"), "Split") << before;
+        EXPECT_EQ(TitleOf(padding + "<TITLE>\r\nOver\r\n\r\nlines</TITLE>"), "Overlines") << before;
         EXPECT_EQ(TypeOf(padding + "<FORM>"), 'F') << before;
         EXPECT_EQ(TypeOf(padding + "<IMG SRC=a.JPG>"), 'J') << before;
         EXPECT_EQ(IsGenerated("<HTML>\r\n" + padding + "Created by Sarnaby"), true) << before;

@@ -115,13 +115,16 @@ class PageScanner {
             Bytes.remove_prefix(Bytes.front() == LineFeed ? 1 : 0);
         }
         while (!Bytes.empty() && !textEnded_ && !Done()) {
-            const std::size_t lineEnd = Bytes.find(CarriageReturn);
-            const bool cutOff = lineEnd == std::string_view::npos;
-            TakeLinePiece(Bytes.substr(0, lineEnd), cutOff);
-            if (cutOff) {
-                break;
+            std::size_t lineEnd = LinesWithoutTags(Bytes);
+            if (lineEnd == std::string_view::npos) {
+                lineEnd = Bytes.find(CarriageReturn);
+                const bool cutOff = lineEnd == std::string_view::npos;
+                TakeLinePiece(Bytes.substr(0, lineEnd), cutOff);
+                if (cutOff) {
+                    break;
+                }
+                EndLine();
             }
-            EndLine();
             Bytes.remove_prefix(lineEnd + 1);
             afterCarriageReturn_ = Bytes.empty();
             Bytes.remove_prefix(!Bytes.empty() && Bytes.front() == LineFeed ? 1 : 0);
@@ -179,6 +182,32 @@ class PageScanner {
             return generated_ != Answer::Unknown;
         }
         return generated_ == Answer::No && RowKnown() && head_.size() >= CharsetDeclarationReach;
+    }
+
+    // Once lines 1 and 2 are known and no title is being collected, a line without '<' can
+    // only count: the current line and those after it up to the line of the next '<' are taken
+    // at once, their ends counted. The position of the last line end taken; npos when the
+    // current line holds the next '<' (or the generated page question is still open).
+    std::size_t LinesWithoutTags(std::string_view Bytes) {
+        if (generated_ != Answer::No || titleState_ == TitleState::Collecting) {
+            return std::string_view::npos;
+        }
+        const std::string_view untagged = Bytes.substr(0, Bytes.find('<'));
+        const std::size_t firstEnd = untagged.find(CarriageReturn);
+        if (firstEnd == std::string_view::npos) {
+            return firstEnd;
+        }
+        TakeLinePiece(untagged.substr(0, firstEnd), false);
+        EndLine();
+        if (titleState_ == TitleState::Collecting) {
+            return firstEnd; // a title split between reads began on that line
+        }
+        const std::size_t lastEnd = untagged.rfind(CarriageReturn);
+        line_ += static_cast<int>(std::count(
+            untagged.begin() + static_cast<std::ptrdiff_t>(firstEnd) + 1,
+            untagged.begin() + static_cast<std::ptrdiff_t>(lastEnd) + 1, CarriageReturn));
+        textEnded_ = line_ > MaxPageLines;
+        return lastEnd;
     }
 
     // Piece is a line, or the part of one that a read holds; CutOff when the line goes on in
