@@ -87,8 +87,12 @@ std::string_view CharsetValue(std::string_view Text) {
 // The text after the first "charset=" inside a meta tag, up to the '>' that closes the tag,
 // or std::nullopt when no meta tag holds one.
 std::optional<std::string_view> TextAfterMetaCharset(std::string_view Head) {
-    for (std::size_t at = FindIgnoringCase(Head, MetaTagStart, 0); at != std::string_view::npos;
-         at = FindIgnoringCase(Head, MetaTagStart, at + 1)) {
+    // From one '<' to the next: most pages hold no meta tag in their head.
+    for (std::size_t at = Head.find('<'); at != std::string_view::npos;
+         at = Head.find('<', at + 1)) {
+        if (!EqualsIgnoringCase(Head.substr(at, MetaTagStart.size()), MetaTagStart)) {
+            continue;
+        }
         std::string_view tag = Head.substr(at + MetaTagStart.size());
         // "<metadata" and the like are other tags.
         if (tag.empty() ||

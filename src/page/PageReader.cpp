@@ -52,6 +52,23 @@ bool ContainsIgnoringCase(std::string_view Text, std::string_view UpperNeedle) {
     return false;
 }
 
+// The carriage returns in Text, summed a byte wide in blocks short enough not to overflow, which
+// compilers turn into vector code.
+std::size_t CountLineEnds(std::string_view Text) {
+    constexpr std::size_t Block = 255;
+    std::size_t total = 0;
+    while (!Text.empty()) {
+        const std::string_view block = Text.substr(0, Block);
+        unsigned char sum = 0;
+        for (const char c : block) {
+            sum = static_cast<unsigned char>(sum + (c == CarriageReturn ? 1 : 0));
+        }
+        total += sum;
+        Text.remove_prefix(block.size());
+    }
+    return total;
+}
+
 // The tags that decide a row, each beginning with '<'.
 constexpr std::string_view TitleTag = "<TITLE>";
 constexpr std::string_view FormTag = "<FORM";
@@ -203,9 +220,7 @@ class PageScanner {
             return firstEnd; // a title split between reads began on that line
         }
         const std::size_t lastEnd = untagged.rfind(CarriageReturn);
-        line_ += static_cast<int>(std::count(
-            untagged.begin() + static_cast<std::ptrdiff_t>(firstEnd) + 1,
-            untagged.begin() + static_cast<std::ptrdiff_t>(lastEnd) + 1, CarriageReturn));
+        line_ += static_cast<int>(CountLineEnds(untagged.substr(firstEnd + 1, lastEnd - firstEnd)));
         textEnded_ = line_ > MaxPageLines;
         return lastEnd;
     }
