@@ -54,11 +54,19 @@ const std::string& EmbeddedPicture(const std::string& Picture) {
     return found->second;
 }
 
-std::string PictureAddress(const std::string& Picture) {
-    if (RelativeLinksWanted()) {
-        return EmbeddedPicture(Picture);
+// The "FILE:///" address of one of the pictures, made once: every row shows one.
+const std::string& PictureFileAddress(const std::string& Picture) {
+    static std::map<std::string, std::string> addresses;
+    auto found = addresses.find(Picture);
+    if (found == addresses.end()) {
+        found =
+            addresses.emplace(Picture, FileAddress(JoinPath(ProgramDirectory(), Picture))).first;
     }
-    return FileAddress(JoinPath(ProgramDirectory(), Picture));
+    return found->second;
+}
+
+const std::string& PictureAddress(const std::string& Picture) {
+    return RelativeLinksWanted() ? EmbeddedPicture(Picture) : PictureFileAddress(Picture);
 }
 
 // The address of Path in the index page of the directory PageDir.
@@ -116,7 +124,7 @@ void AppendPageHead(std::string& Page, const std::string& Dir, const std::string
 
 void AppendSubDirRow(std::string& Page, std::string_view Dir, const SubDirRow& Row) {
     const std::string linkHtml = NameHtml(Row.Title);
-    const std::string picture = PictureAddress("dir.gif");
+    const std::string& picture = PictureAddress("dir.gif");
     const std::string link = LinkAddress(Dir, Row.IndexPath);
     const RowStart start = {
         .PictureAddress = picture, .AltText = "Dir", .LinkAddress = link, .LinkHtml = linkHtml};
@@ -127,7 +135,7 @@ void AppendSubDirRow(std::string& Page, std::string_view Dir, const SubDirRow& R
 
 void AppendPageRow(std::string& Page, std::string_view Dir, const PageRow& Row) {
     const std::string_view type = TypeText(Row.PageType);
-    const std::string picture = PictureAddress(std::string(type) + ".GIF");
+    const std::string& picture = PictureAddress(std::string(type) + ".GIF");
     const std::string link = LinkAddress(Dir, Row.FilePath);
     const RowStart start = {
         .PictureAddress = picture, .AltText = type, .LinkAddress = link, .LinkHtml = Row.Title};
@@ -139,7 +147,7 @@ void AppendPageRow(std::string& Page, std::string_view Dir, const PageRow& Row) 
 std::string UpRow(const std::string& ChildIndex, const std::string& ParentIndex,
                   const std::string& ParentTitle) {
     const std::string linkHtml = NameHtml(ParentTitle);
-    const std::string picture = PictureAddress("up.gif");
+    const std::string& picture = PictureAddress("up.gif");
     const std::string link = LinkAddress(ParentPath(ChildIndex), ParentIndex);
     std::string row;
     const RowStart start = {.PictureAddress = picture,
