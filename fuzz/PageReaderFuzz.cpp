@@ -143,6 +143,7 @@ void CheckAgainstLineRules(const PageFacts& facts, std::string_view page) {
         title.erase(0, std::find_if(title.begin(), title.end(), [](char c) {
                            return !IsBlank(c);
                        }) - title.begin());
+        title = std::string(CutToCodePoints(title, MaxTitleLength));
         if (facts.Title != (title.empty() ? GetMsg(Msg::NoTitle) : title)) {
             __builtin_trap();
         }

@@ -187,9 +187,13 @@ TEST_F(PageReaderTest, DecidingLinesAndTitlesFarIntoThePage) {
 
 TEST_F(PageReaderTest, LongTitlesAreKeptInBoundedMemoryAndTrimmedAsAWhole) {
     const std::string words = std::string(3000, 'w');
-    EXPECT_EQ(TitleOf("<title>  " + words + std::string(9000, ' ') + "</title>"), words);
-    EXPECT_EQ(TitleOf("<title>" + words + std::string(9000, ' ') + "x</title>").size(),
-              4096u); // the entry table keeps 200 of them
+    EXPECT_EQ(TitleOf("<title>  " + words + std::string(9000, ' ') + "</title>"),
+              std::string(MaxTitleLength, 'w'));
+    // As if the whole title were trimmed and then cut to 200 characters: blanks that text
+    // follows stay.
+    EXPECT_EQ(TitleOf("<title>abc" + std::string(9000, ' ') + "</title>"), "abc");
+    EXPECT_EQ(TitleOf("<title>abc" + std::string(9000, ' ') + "x</title>"),
+              "abc" + std::string(MaxTitleLength - 3, ' '));
     // Judged as UTF-8 by all its bytes: a bad byte after the kept ones makes it Windows-1252.
     const std::string utf8 = "\xc3\xa4" + std::string(5000, 'w');
     EXPECT_EQ(TitleOf("<title>" + utf8 + "</title>").substr(0, 2), "\xc3\xa4");

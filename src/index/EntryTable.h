@@ -1,11 +1,10 @@
 // The entry table: the pages of the directory being indexed, and their sort.
 #pragma once
 
+#include "page/PageReader.h"
+
 #include <cstdint>
 #include <string>
-
-// Titles are kept to this many characters (code points).
-constexpr std::size_t MaxTitleLength = 200;
 
 struct IndexEntry {
     std::string Title;    // UTF-8, at most 200 characters

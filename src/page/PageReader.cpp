@@ -169,7 +169,8 @@ class PageScanner {
         } else {
             title = DecodeTitle(title_, DetectPageCharset(head_));
         }
-        Facts.Title = Trimmed(title, titleOverBudget_ != OverBudget::Text);
+        Facts.Title =
+            CutToCodePoints(Trimmed(title, titleOverBudget_ != OverBudget::Text), MaxTitleLength);
         if (Facts.Title.empty()) {
             Facts.Title = GetMsg(Msg::NoTitle);
         }

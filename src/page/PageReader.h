@@ -10,6 +10,10 @@
 // Lines after this one are not part of a page.
 constexpr int MaxPageLines = 8000;
 
+// Titles are kept to this many characters (code points): no index shows more, and pages read
+// ahead of the walk stay small whatever their titles.
+constexpr std::size_t MaxTitleLength = 200;
+
 // The marker on line 2 of every index page the program writes, whose line 1 is "<HTML>".
 inline constexpr std::string_view GeneratedPageMarker = "Created by Sarnaby";
 inline constexpr std::string_view GeneratedPageFirstLine = "<HTML>";
@@ -19,7 +23,7 @@ inline constexpr std::string_view GeneratedPageFirstLine = "<HTML>";
 constexpr int PageReaderVersion = 2;
 
 struct PageFacts {
-    std::string Title;      // UTF-8, trimmed; "No title" when the page has none
+    std::string Title;      // UTF-8, trimmed, at most 200 characters; "No title" when none
     char Kind = 'T';        // 'T', 'F', 'J', 'G' or 'I'
     bool Generated = false; // an index page the program wrote: Title and Kind mean nothing
 };

@@ -5,9 +5,12 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <fcntl.h>
@@ -25,6 +28,13 @@ constexpr int MaxJobs = 256;
 constexpr std::size_t PagesAheadPerJob = 32;
 // Pages queued before a worker is asked to help: fewer are not worth waking it for.
 constexpr std::size_t HelpBatch = 8;
+
+// When pages come from the disk rather than from memory, more reads at once are served side
+// by side; with pages in memory, more threads than CPUs only get in each other's way. So the
+// workers grow to this many times the jobs while reads take long.
+constexpr std::size_t DiskBoundJobFactor = 8;
+// A read that takes this long on average has waited for the disk.
+constexpr std::chrono::microseconds DiskBoundReadTime{100};
 
 int RequestedJobs = 0;
 bool CacheWanted = true;
@@ -89,6 +99,19 @@ class ReadPool {
     std::vector<std::thread> workers_; // touched by the walk's thread only
     bool stopping_ = false;
 };
+
+// The time reads take, as a moving average over the last few, in microseconds.
+std::atomic<std::int64_t> AverageReadMicroseconds{0};
+
+void NoteReadTime(std::chrono::steady_clock::duration Taken) {
+    const auto taken = std::chrono::duration_cast<std::chrono::microseconds>(Taken).count();
+    const std::int64_t average = AverageReadMicroseconds.load(std::memory_order_relaxed);
+    AverageReadMicroseconds.store(average + (taken - average) / 8, std::memory_order_relaxed);
+}
+
+bool ReadsWaitForTheDisk() {
+    return AverageReadMicroseconds.load(std::memory_order_relaxed) >= DiskBoundReadTime.count();
+}
 
 } // namespace
 
@@ -165,7 +188,8 @@ struct DirectoryPages::State {
     std::vector<char> ReadFromFile; // what was read is stored in the cache
     std::size_t Window = 1;         // pages that may be ready or being read ahead of the walk
     std::size_t Prepared = 0;
-    std::size_t Workers = 0; // that may help
+    std::size_t Workers = 0;    // that may help
+    std::size_t MaxWorkers = 0; // that may help while reads wait for the disk
 
     std::mutex Mutex;
     std::condition_variable Changed;
@@ -213,8 +237,10 @@ struct DirectoryPages::State {
     // Without the cache, the page's status comes from the file opened for reading.
     void Read(std::size_t N) {
         ListedPage& page = Pages[N];
+        const auto start = std::chrono::steady_clock::now();
         page.Result =
             ReadPageAt(DirFd, Names[N], page.Facts, page.Reason, Cache ? nullptr : &page.Info);
+        NoteReadTime(std::chrono::steady_clock::now() - start);
         page.Found = page.Found || page.Result == PageReadResult::Read;
     }
 
@@ -274,11 +300,12 @@ struct DirectoryPages::State {
             Prepare(Prepared++);
         }
         std::lock_guard lock(Mutex);
+        const std::size_t workers = ReadsWaitForTheDisk() ? MaxWorkers : Workers;
         const bool worthHelp = ToRead.size() >= HelpBatch || Prepared == Names.size();
-        const std::size_t wanted = worthHelp ? std::min(Workers, ToRead.size()) : 0;
+        const std::size_t wanted = worthHelp ? std::min(workers, ToRead.size()) : 0;
         for (auto running = static_cast<std::size_t>(Running); running < wanted; ++running) {
             ++Running;
-            ReadPool::Instance().Run(Workers, [this] { ReadOnWorker(); });
+            ReadPool::Instance().Run(workers, [this] { ReadOnWorker(); });
         }
     }
 
@@ -305,7 +332,8 @@ DirectoryPages::DirectoryPages(const std::string& Dir, int DirFd,
     state.ReadFromFile.resize(Names.size());
     state.Ready.resize(Names.size());
     state.Workers = static_cast<std::size_t>(ReadJobs() - 1);
-    state.Window = 1 + state.Workers * PagesAheadPerJob;
+    state.MaxWorkers = state.Workers * DiskBoundJobFactor;
+    state.Window = 1 + state.MaxWorkers * PagesAheadPerJob;
     if (Cache) {
         Cache->ForgetMissing(Dir, Names);
     }
