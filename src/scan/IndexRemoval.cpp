@@ -45,14 +45,15 @@ void VisitTree(std::string Dir, std::string ReturnDir, Visit Kind, TreeTally& Ta
         return;
     }
     CurrentFrontEnd().ShowSearchPath(Dir);
-    const std::vector<std::string>& subDirs = ListSubDirs();
-    for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive(); ++entry) {
-        DescendDir();
-        if (EnterDir(*entry)) {
-            VisitTree(SearchDir(), Dir, Kind, Tally);
-        }
-        AscendDir();
-    }
+    // A sub-directory that cannot be entered holds no index page that could be removed.
+    const auto passOver = [](const std::string&, int) {};
+    ForEachSubDirectory(
+        Dir,
+        [&](const std::string& SubDir) {
+            VisitTree(SubDir, Dir, Kind, Tally);
+            return false;
+        },
+        passOver);
     VisitIndexPage(Dir, Kind, Tally);
     if (!ReturnDir.empty()) {
         EnterDir(ReturnDir);

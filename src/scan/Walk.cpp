@@ -78,19 +78,13 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
         return result;
     }
     DirectoryPages pages(SearchDir(), SearchDirFd(), ListPageFiles());
-    const std::vector<std::string>& subDirs = ListSubDirs();
-    for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive(); ++entry) {
-        DescendDir();
-        if (!EnterDir(*entry)) {
-            CurrentFrontEnd().ShowSkippedDirectory(JoinPath(SearchDir(), *entry), errno);
-            AscendDir();
-            continue;
-        }
-        const bool ended = WalkDirectory(SearchDir(), Dir, Kind);
-        AscendDir();
-        if (ended) {
-            return result = true;
-        }
+    const bool ended = ForEachSubDirectory(
+        Dir, [&](const std::string& SubDir) { return WalkDirectory(SubDir, Dir, Kind); },
+        [](const std::string& SubDir, int Error) {
+            CurrentFrontEnd().ShowSkippedDirectory(SubDir, Error);
+        });
+    if (ended) {
+        return result = true;
     }
     CurrentFrontEnd().ShowSearchPath(SearchDir());
     CurrentFrontEnd().ShowFoundCount(FoundCount());

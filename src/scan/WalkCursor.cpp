@@ -258,6 +258,26 @@ int SearchDirFd() {
     return HeldCount == 0 ? -1 : Held[HeldCount - 1]->Fd;
 }
 
+bool ForEachSubDirectory(const std::string& Dir,
+                         const std::function<bool(const std::string&)>& Visit,
+                         const std::function<void(const std::string&, int)>& Skipped) {
+    const std::vector<std::string>& subDirs = ListSubDirs();
+    for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive(); ++entry) {
+        DescendDir();
+        const bool entered = EnterDir(*entry);
+        if (!entered) {
+            const int error = errno;
+            Skipped(JoinPath(Dir, *entry), error);
+        }
+        const bool ended = entered && Visit(SearchDir());
+        AscendDir();
+        if (ended) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string ExpectedListingDir() {
     for (std::size_t level = HeldCount; level-- > 1;) {
         const HeldListing& above = *Held[level - 1];

@@ -3,6 +3,7 @@
 // and the front ends change it only through the functions below.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,15 @@ const std::vector<std::string>& ListSubDirs();
 // The current directory's page files (names): regular files, or links to them, that match
 // FileMask() and are not hidden, sorted by their upper-cased copies, ties by byte value.
 const std::vector<std::string>& ListPageFiles();
+
+// Goes down into each sub-directory of the current directory Dir, from the last name to the
+// first and one level deeper, and calls Visit with its path there; Skipped gets the path and the
+// system's error number of one that cannot be entered. Stops once the search is no longer active
+// or Visit returns true (the walk has ended), which it then returns too. The walk stays in the
+// last directory visited: Visit goes back up to Dir itself.
+bool ForEachSubDirectory(const std::string& Dir,
+                         const std::function<bool(const std::string&)>& Visit,
+                         const std::function<void(const std::string&, int)>& Skipped);
 
 // The directory whose index page will list the current directory's, as far as the listings
 // held tell before any page is read: the nearest one above it that lists a page file other
