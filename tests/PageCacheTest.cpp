@@ -173,7 +173,7 @@ TEST_F(PageCacheTest, StoringTheSameNameAgainReplacesItsRow) {
     EXPECT_EQ(RawDatabase(CacheFile()).Text("SELECT count(*) FROM pages"), "1");
 }
 
-TEST_F(PageCacheTest, ForgetMissingDropsOnlyTheGoneNamesOfThatDirectory) {
+TEST_F(PageCacheTest, TheRowsOfADirectoryComeByNameAndThoseOfGoneNamesAreDropped) {
     PageCache cache(CacheDir(), 1);
     cache.Store("/srv/a", "x.htm", NumberedKey(1), NumberedPage(1));
     cache.Store("/srv/a", "gone.htm", NumberedKey(2), NumberedPage(2));
@@ -183,13 +183,17 @@ TEST_F(PageCacheTest, ForgetMissingDropsOnlyTheGoneNamesOfThatDirectory) {
     cache.Flush();
 
     const std::vector<std::string> listed = {"z.htm", "sub", "new.htm", "x.htm"};
-    cache.ForgetMissing("/srv/a", listed);
+    const auto rows = cache.RowsOfDirectory("/srv/a", listed);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows.at("x.htm").Key, NumberedKey(1));
+    EXPECT_EQ(rows.at("x.htm").Page, NumberedPage(1));
+    EXPECT_EQ(rows.at("z.htm").Key, NumberedKey(3));
     cache.Flush();
     EXPECT_EQ(cache.Lookup(NumberedKey(2)), std::nullopt);
     for (const int kept : {1, 3, 4, 5}) {
         EXPECT_EQ(cache.Lookup(NumberedKey(kept)), NumberedPage(kept)) << kept;
     }
-    cache.ForgetMissing("/srv/ab", {});
+    EXPECT_TRUE(cache.RowsOfDirectory("/srv/ab", {}).empty());
     cache.Flush();
     EXPECT_EQ(cache.Lookup(NumberedKey(5)), std::nullopt);
     EXPECT_TRUE(cache.Usable());
@@ -287,7 +291,7 @@ TEST_F(PageCacheTest, ACacheThatCannotBeOpenedGivesOneReasonAndDoesNothing) {
         EXPECT_THAT(cache.FailureReason(), HasSubstr(c.reasonPart));
         const std::string reason = cache.FailureReason();
         cache.Store("/srv", "p.htm", NumberedKey(1), NumberedPage(1));
-        cache.ForgetMissing("/srv", {});
+        EXPECT_TRUE(cache.RowsOfDirectory("/srv", {}).empty());
         cache.Flush();
         EXPECT_EQ(cache.Lookup(NumberedKey(1)), std::nullopt);
         EXPECT_EQ(cache.FailureReason(), reason) << "the first reason stays";

@@ -20,7 +20,7 @@ inline constexpr std::string_view GeneratedPageFirstLine = "<HTML>";
 
 // Raised whenever a change of the reading rules changes what a page gives, so that what was
 // stored with older rules is not used again.
-constexpr int PageReaderVersion = 2;
+constexpr int PageReaderVersion = 3;
 
 struct PageFacts {
     std::string Title;      // UTF-8, trimmed, at most 200 characters; "No title" when none

@@ -43,7 +43,9 @@ constexpr const char* StoreSql =
     " (directory, name, inode, device, size, mtime_ns, ctime_ns, title, kind, generated)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
 constexpr const char* RemoveSql = "DELETE FROM pages WHERE directory = ?1 AND name = ?2";
-constexpr const char* ListNamesSql = "SELECT name FROM pages WHERE directory = ?1";
+constexpr const char* ListRowsSql =
+    "SELECT title, kind, generated, name, inode, device, size, mtime_ns, ctime_ns FROM pages"
+    " WHERE directory = ?1";
 
 constexpr std::string_view PageKinds = "TFJGI";
 
@@ -79,6 +81,15 @@ void BindKey(sqlite3_stmt* statement, int first, const PageKey& key) {
     sqlite3_bind_int64(statement, first + 2, key.Size);
     sqlite3_bind_int64(statement, first + 3, key.ModifiedNs);
     sqlite3_bind_int64(statement, first + 4, key.ChangedNs);
+}
+
+// The key in the five columns from first on, in the order BindKey gives them.
+PageKey ColumnKey(sqlite3_stmt* statement, int first) {
+    return PageKey{.Device = static_cast<std::uint64_t>(sqlite3_column_int64(statement, first + 1)),
+                   .Inode = static_cast<std::uint64_t>(sqlite3_column_int64(statement, first)),
+                   .Size = sqlite3_column_int64(statement, first + 2),
+                   .ModifiedNs = sqlite3_column_int64(statement, first + 3),
+                   .ChangedNs = sqlite3_column_int64(statement, first + 4)};
 }
 
 // The row a lookup found; nothing when its kind is not one the reader gives.
@@ -147,7 +158,7 @@ bool PageCache::Open(const std::string& directory, int readerVersion,
     return UseWriteAheadLog() && Execute("PRAGMA synchronous = NORMAL") &&
            PrepareSchema(readerVersion) && Prepare(lookup_, LookupSql) &&
            Prepare(store_, StoreSql) && Prepare(remove_, RemoveSql) &&
-           Prepare(listNames_, ListNamesSql);
+           Prepare(listRows_, ListRowsSql);
 }
 
 // WAL lets a second run read while this one writes; with it, synchronous NORMAL syncs at
@@ -256,31 +267,37 @@ void PageCache::Store(std::string_view directory, std::string_view name, const P
     }
 }
 
-void PageCache::ForgetMissing(std::string_view directory,
-                              std::span<const std::string> namesPresent) {
+std::map<std::string, StoredPage, std::less<>>
+PageCache::RowsOfDirectory(std::string_view directory, std::span<const std::string> namesPresent) {
+    std::map<std::string, StoredPage, std::less<>> rows;
     if (!BeginRead()) {
-        return;
+        return rows;
     }
     std::vector<std::string_view> present(namesPresent.begin(), namesPresent.end());
     std::sort(present.begin(), present.end());
     std::vector<std::string> missing;
-    sqlite3_stmt* statement = listNames_.get();
+    sqlite3_stmt* statement = listRows_.get();
     BindBytes(statement, 1, directory);
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-        std::string name = ColumnBytes(statement, 0);
+        std::string name = ColumnBytes(statement, 3);
+        std::optional<CachedPage> page = ReadPage(statement);
         if (!std::binary_search(present.begin(), present.end(), name)) {
             missing.push_back(std::move(name));
+        } else if (page) {
+            rows.emplace(std::move(name),
+                         StoredPage{.Key = ColumnKey(statement, 4), .Page = std::move(*page)});
         }
     }
     if (result != SQLITE_DONE) {
         FailWithDatabaseError();
-        return;
+        return {};
     }
     sqlite3_reset(statement);
     for (std::string& name : missing) {
         Queue(PendingWrite{std::string(directory), std::move(name), std::nullopt});
     }
+    return rows;
 }
 
 bool PageCache::BeginRead() {
@@ -357,7 +374,7 @@ void PageCache::Fail(std::string reason) {
     }
     pending_.clear();
     readsInTransaction_ = 0;
-    listNames_.reset();
+    listRows_.reset();
     remove_.reset();
     store_.reset();
     lookup_.reset();

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -46,6 +48,12 @@ struct CachedPage {
     bool Generated = false;
 
     friend bool operator==(const CachedPage&, const CachedPage&) = default;
+};
+
+// A row as stored: the key of the file it was read from, and what reading found.
+struct StoredPage {
+    PageKey Key;
+    CachedPage Page;
 };
 
 // One connection to the cache database. Not thread-safe: one object is used by one thread at
@@ -94,9 +102,11 @@ class PageCache {
     void Store(std::string_view directory, std::string_view name, const PageKey& key,
                const CachedPage& page);
 
-    // Drops the rows of directory, as written by the last Flush, whose name is not among
-    // namesPresent (the names the directory now lists).
-    void ForgetMissing(std::string_view directory, std::span<const std::string> namesPresent);
+    // The rows of directory, as written by the last Flush, by name: one query for all the
+    // pages of a directory. The rows whose name is not among namesPresent (the names the
+    // directory now lists) are left out and dropped.
+    std::map<std::string, StoredPage, std::less<>>
+    RowsOfDirectory(std::string_view directory, std::span<const std::string> namesPresent);
 
     // Writes the stores and drops that are waiting. Call it at the end of a walk, before
     // showing FailureReason(): a failure here makes the cache unusable like any other.
@@ -149,5 +159,5 @@ class PageCache {
     Statement lookup_;
     Statement store_;
     Statement remove_;
-    Statement listNames_;
+    Statement listRows_;
 };

@@ -15,6 +15,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -185,8 +186,9 @@ struct DirectoryPages::State {
     std::vector<std::string> Names;
     std::vector<ListedPage> Pages;
     std::vector<PageKey> Keys;
-    std::vector<char> ReadFromFile; // what was read is stored in the cache
-    std::size_t Window = 1;         // pages that may be ready or being read ahead of the walk
+    std::map<std::string, StoredPage, std::less<>> Rows; // the cache's, not yet looked at
+    std::vector<char> ReadFromFile;                      // what was read is stored in the cache
+    std::size_t Window = 1; // pages that may be ready or being read ahead of the walk
     std::size_t Prepared = 0;
     std::size_t Workers = 0;    // that may help
     std::size_t MaxWorkers = 0; // that may help while reads wait for the disk
@@ -212,7 +214,7 @@ struct DirectoryPages::State {
         bool answered = !LookUp(N); // gone: nothing to read
         if (!answered && page.Found) {
             Keys[N] = PageKeyOf(page.Info);
-            if (std::optional<CachedPage> cached = Cache->Lookup(Keys[N])) {
+            if (std::optional<CachedPage> cached = Stored(N)) {
                 page.Result = PageReadResult::Read;
                 page.Facts = {std::move(cached->Title), cached->Kind, cached->Generated};
                 answered = true;
@@ -225,6 +227,22 @@ struct DirectoryPages::State {
             ReadFromFile[N] = 1;
             ToRead.push_back(N);
         }
+    }
+
+    // What the cache holds for page N: its row when the key is the same, else a row of the
+    // same key under another name (a page renamed or linked). A page whose row has another
+    // key has changed: it is not looked up again.
+    std::optional<CachedPage> Stored(std::size_t N) {
+        const auto row = Rows.find(Names[N]);
+        if (row == Rows.end()) {
+            return Cache->Lookup(Keys[N]);
+        }
+        std::optional<CachedPage> stored;
+        if (row->second.Key == Keys[N]) {
+            stored = std::move(row->second.Page);
+        }
+        Rows.erase(row);
+        return stored;
     }
 
     // False when the page is no longer there: it is passed over as if never listed.
@@ -335,7 +353,7 @@ DirectoryPages::DirectoryPages(const std::string& Dir, int DirFd,
     state.MaxWorkers = state.Workers * DiskBoundJobFactor;
     state.Window = 1 + state.MaxWorkers * PagesAheadPerJob;
     if (Cache) {
-        Cache->ForgetMissing(Dir, Names);
+        state.Rows = Cache->RowsOfDirectory(Dir, Names);
     }
     state.PrepareUpTo(std::min(Names.size(), state.Window));
 }
