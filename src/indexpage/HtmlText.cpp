@@ -51,16 +51,18 @@ std::string EncodeUrlPath(std::string_view Path) {
     static constexpr char HexDigits[] = "0123456789ABCDEF";
     std::string address;
     address.reserve(Path.size());
-    for (const char c : Path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (KeptInAddress(byte)) {
-            address += c;
-        } else {
+    std::size_t kept = 0; // the start of the bytes kept as they are, appended in one go
+    for (std::size_t at = 0; at < Path.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(Path[at]);
+        if (!KeptInAddress(byte)) {
+            address.append(Path.substr(kept, at - kept));
             address += '%';
             address += HexDigits[byte >> 4];
             address += HexDigits[byte & 0x0F];
+            kept = at + 1;
         }
     }
+    address.append(Path.substr(kept));
     return address;
 }
 
