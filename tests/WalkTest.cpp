@@ -416,6 +416,15 @@ TEST_F(WalkTest, EachIndexPageIsWrittenOnceWithItsUpRow) {
     for (ino_t dir : writtenOnce) {
         EXPECT_EQ(std::count(ReplacedIndexDirs.begin(), ReplacedIndexDirs.end(), dir), 1);
     }
+    // The row of a sub-directory shows its page's size without the up row, as it always has.
+    const std::string child = tree.ReadFile("a/_dir.htm");
+    const std::size_t upRowStart = child.find("alt=\"Up\"");
+    ASSERT_NE(upRowStart, std::string::npos);
+    const std::size_t upRowLine = child.rfind("\r\n", upRowStart) + 2;
+    const std::size_t upRowLength = child.find("\r\n", upRowStart) + 2 - upRowLine;
+    const std::string sizeCell =
+        "<TD>_dir.htm</TD><TD>" + std::to_string(child.size() - upRowLength) + "</TD>";
+    EXPECT_NE(tree.ReadFile("_dir.htm").find(sizeCell), std::string::npos) << sizeCell;
 }
 
 // An index page that would come out as it is is not written again, so an unchanged tree
