@@ -42,6 +42,12 @@ TEST(EncodeUrlPathTest, Cases) {
 TEST(FileAddressTest, PutsTheSchemeBeforeTheEncodedPath) {
     EXPECT_EQ(FileAddress("/home/a.htm"), "FILE:////home/a.htm");
     EXPECT_EQ(FileAddress("/w/\"x\" y.htm"), "FILE:////w/%22x%22%20y.htm");
+    // Rows of one directory after the other, and back: each address stands on its own.
+    EXPECT_EQ(FileAddress("/w/b.htm"), "FILE:////w/b.htm");
+    EXPECT_EQ(FileAddress("/w x/b.htm"), "FILE:////w%20x/b.htm");
+    EXPECT_EQ(FileAddress("/w/x/b.htm"), "FILE:////w/x/b.htm");
+    EXPECT_EQ(FileAddress("/w/c d.htm"), "FILE:////w/c%20d.htm");
+    EXPECT_EQ(FileAddress("e.htm"), "FILE:///e.htm");
 }
 
 TEST(RelativePathTest, Cases) {

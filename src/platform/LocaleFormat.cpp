@@ -1,6 +1,7 @@
 #include "platform/LocaleFormat.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 
@@ -106,9 +107,19 @@ std::string ShortDateText(double Day) {
 }
 
 std::string DateTimeText(double Day) {
-    const std::tm fields = LocalFields(Day);
-    if (fields.tm_hour == 0 && fields.tm_min == 0 && fields.tm_sec == 0) {
-        return Format("%x", fields);
+    // The pages of a tree often share their time (copied or unpacked together, and times go
+    // by two seconds): the last text made is kept, for the locale it was made in.
+    thread_local double lastDay = std::nan("");
+    thread_local std::string lastLocale;
+    thread_local std::string lastText;
+    const char* locale = std::setlocale(LC_TIME, nullptr);
+    if (Day == lastDay && locale != nullptr && lastLocale == locale) {
+        return lastText;
     }
-    return Format("%x %X", fields);
+    const std::tm fields = LocalFields(Day);
+    const bool midnight = fields.tm_hour == 0 && fields.tm_min == 0 && fields.tm_sec == 0;
+    lastText = Format(midnight ? "%x" : "%x %X", fields);
+    lastDay = Day;
+    lastLocale = locale != nullptr ? locale : "";
+    return lastText;
 }
