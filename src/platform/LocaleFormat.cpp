@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
 namespace {
 
@@ -107,19 +108,20 @@ std::string ShortDateText(double Day) {
 }
 
 std::string DateTimeText(double Day) {
-    // The pages of a tree often share their time (copied or unpacked together, and times go
-    // by two seconds): the last text made is kept, for the locale it was made in.
-    thread_local double lastDay = std::nan("");
-    thread_local std::string lastLocale;
-    thread_local std::string lastText;
+    // The pages of a tree share few times (copied or unpacked together, and times go by two
+    // seconds): the texts made are kept, for the locale they were made in, up to a bound.
+    constexpr std::size_t KeptTexts = 256;
+    thread_local std::unordered_map<double, std::string> texts;
+    thread_local std::string textsLocale;
     const char* locale = std::setlocale(LC_TIME, nullptr);
-    if (Day == lastDay && locale != nullptr && lastLocale == locale) {
-        return lastText;
+    if (locale == nullptr || textsLocale != locale || texts.size() >= KeptTexts) {
+        texts.clear();
+        textsLocale = locale != nullptr ? locale : "";
+    }
+    if (const auto kept = texts.find(Day); kept != texts.end()) {
+        return kept->second;
     }
     const std::tm fields = LocalFields(Day);
     const bool midnight = fields.tm_hour == 0 && fields.tm_min == 0 && fields.tm_sec == 0;
-    lastText = Format(midnight ? "%x" : "%x %X", fields);
-    lastDay = Day;
-    lastLocale = locale != nullptr ? locale : "";
-    return lastText;
+    return texts.emplace(Day, Format(midnight ? "%x" : "%x %X", fields)).first->second;
 }

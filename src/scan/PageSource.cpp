@@ -258,7 +258,9 @@ struct DirectoryPages::State {
         const auto start = std::chrono::steady_clock::now();
         page.Result =
             ReadPageAt(DirFd, Names[N], page.Facts, page.Reason, Cache ? nullptr : &page.Info);
-        NoteReadTime(std::chrono::steady_clock::now() - start);
+        if (MaxWorkers > 0) { // only workers can help a disk
+            NoteReadTime(std::chrono::steady_clock::now() - start);
+        }
         page.Found = page.Found || page.Result == PageReadResult::Read;
     }
 
