@@ -27,6 +27,9 @@ constexpr int MaxJobs = 256;
 // Pages read ahead of the walk for each worker: enough to keep every worker busy, while
 // what waits (a status and a title of bounded size each) stays small.
 constexpr std::size_t PagesAheadPerJob = 32;
+// And never more than this many for a directory, whatever the jobs: each directory on the
+// walk's path may hold that many.
+constexpr std::size_t MaxPagesAhead = 1024;
 // Pages queued before a worker is asked to help: fewer are not worth waking it for.
 constexpr std::size_t HelpBatch = 8;
 
@@ -34,6 +37,8 @@ constexpr std::size_t HelpBatch = 8;
 // by side; with pages in memory, more threads than CPUs only get in each other's way. So the
 // workers grow to this many times the jobs while reads take long.
 constexpr std::size_t DiskBoundJobFactor = 8;
+// More reads at once than this gain nothing on any disk, and each worker is a thread.
+constexpr std::size_t MaxDiskBoundWorkers = 64;
 // A read that takes this long on average has waited for the disk.
 constexpr std::chrono::microseconds DiskBoundReadTime{100};
 
@@ -352,8 +357,9 @@ DirectoryPages::DirectoryPages(const std::string& Dir, int DirFd,
     state.ReadFromFile.resize(Names.size());
     state.Ready.resize(Names.size());
     state.Workers = static_cast<std::size_t>(ReadJobs() - 1);
-    state.MaxWorkers = state.Workers * DiskBoundJobFactor;
-    state.Window = 1 + state.MaxWorkers * PagesAheadPerJob;
+    state.MaxWorkers =
+        std::max(state.Workers, std::min(state.Workers * DiskBoundJobFactor, MaxDiskBoundWorkers));
+    state.Window = 1 + std::min(state.MaxWorkers * PagesAheadPerJob, MaxPagesAhead);
     if (Cache) {
         state.Rows = Cache->RowsOfDirectory(Dir, Names);
     }
