@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
@@ -270,6 +272,58 @@ TEST_F(WalkTest, FourJobsGiveWhatOneJobGives) {
         EXPECT_EQ(tree.ReadFile("d" + std::to_string(d) + "/_dir.htm"), oneJob[d]) << d;
     }
     EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+namespace {
+
+std::atomic<int> PageOpens{0};
+
+int CountingOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
+    if (std::string_view(path).ends_with(".htm")) {
+        ++PageOpens;
+    }
+    return ::openat(dirFd, path, flags, mode);
+}
+
+// The page opens once the workers have settled: none for a tenth of a second.
+int SettledPageOpens() {
+    int before = -1;
+    while (before != PageOpens) {
+        before = PageOpens;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return before;
+}
+
+} // namespace
+
+// Workers read a big directory's pages ahead of the walk only a bounded window ahead of it,
+// whatever it holds, so what waits for the walk stays small.
+TEST_F(WalkTest, PagesAreReadAheadOfTheWalkOnlyWithinABoundedWindow) {
+    constexpr int Pages = 3000;
+    std::vector<std::string> names;
+    for (int n = 0; n < Pages; ++n) {
+        names.push_back("p" + std::to_string(10000 + n) + ".htm");
+        WritePage("big/" + names.back());
+    }
+    const int dirFd = ::open(tree.Path("big").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    SetReadJobs(2);
+    PageOpens = 0;
+    Fs().OpenAt = CountingOpenAt;
+    {
+        DirectoryPages pages(tree.Path("big"), dirFd, names);
+        const int aheadAtStart = SettledPageOpens();
+        EXPECT_GT(aheadAtStart, 1) << "workers read ahead";
+        EXPECT_LE(aheadAtStart, 1025);
+        for (int n = 0; n < 500; ++n) {
+            EXPECT_EQ(pages.Next().Result, PageReadResult::Read);
+        }
+        EXPECT_LE(SettledPageOpens(), 500 + 1025);
+        EXPECT_LT(SettledPageOpens(), Pages);
+    }
+    SetReadJobs(1);
+    ::close(dirFd);
 }
 
 TEST_F(WalkTest, APageGoneSinceTheDirectoryWasListedIsPassedOverSilently) {
