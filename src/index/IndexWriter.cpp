@@ -68,12 +68,7 @@ OldIndexPage LookAtOldIndexPage(int DirFd, std::string_view Page, struct stat& I
                                                             : OldIndexPage::Users;
     }
     std::string old;
-    const int error =
-        ReadFileChunksAt(DirFd, IndexFileName, O_NOFOLLOW, [&old](std::string_view Chunk) {
-            old += Chunk;
-            return true;
-        });
-    if (error != 0 || !IsGeneratedIndexText(old)) {
+    if (!ReadWholeFileAt(DirFd, IndexFileName, O_NOFOLLOW, old) || !IsGeneratedIndexText(old)) {
         return OldIndexPage::Users;
     }
     return old == Page ? OldIndexPage::Unchanged : OldIndexPage::Ours;

@@ -356,8 +356,12 @@ int ReadFileChunksAt(int dirFd, const std::string& name, int extraFlags,
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
+    return ReadWholeFileAt(AT_FDCWD, path, 0, content);
+}
+
+bool ReadWholeFileAt(int dirFd, const std::string& name, int extraFlags, std::string& content) {
     content.clear();
-    const int error = ReadFileChunksAt(AT_FDCWD, path, 0, [&](std::string_view chunk) {
+    const int error = ReadFileChunksAt(dirFd, name, extraFlags, [&](std::string_view chunk) {
         content += chunk;
         return true;
     });

@@ -72,6 +72,9 @@ int ReadFileChunksAt(int dirFd, const std::string& name, int extraFlags,
 // Reads the whole regular file at path into content. False, with errno set, when it cannot be
 // opened or read, or when it is not a regular file (a FIFO or device is never opened for reading).
 bool ReadWholeFile(const std::string& path, std::string& content);
+// The same for the file name in the directory dirFd (a path when AT_FDCWD), opened with
+// extraFlags added.
+bool ReadWholeFileAt(int dirFd, const std::string& name, int extraFlags, std::string& content);
 
 // Path as the system reports it: absolute (a relative Path is taken from the working
 // directory), with links, ".", ".." and doubled '/' resolved. The empty text when Path names
