@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
-#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <mutex>
