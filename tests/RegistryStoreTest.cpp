@@ -155,6 +155,30 @@ TEST(RegistryStoreTest, AValueWrittenAfterAnUnfinishedHexListReadsBack) {
               "REGEDIT4\r\n\r\n" + section + "\"Drives\"=\"C,D,\"\r\n\"Blob\"=hex:01,02\\\r\n\r\n");
 }
 
+// Found by fuzzing too: whether a list is left open is told by reading it, not by its last
+// line (here a blank one, taken in by a doubled '\'), and a new section must not follow it
+// either.
+TEST(RegistryStoreTest, NothingWrittenIsTakenInByAHexListLeftOpen) {
+    const std::string options = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brisquel\\Sarnaby\\Options";
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"a doubled backslash and a blank line",
+         "REGEDIT4\r\n\r\n" + options + "]\r\n\"Blob\"=hex:01,02\\\\\r\n\r\n"},
+        {"the list in a later section",
+         "REGEDIT4\r\n\r\n" + options + "\\Sub]\r\n\"Blob\"=hex:01,02\\\\\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempRegistry registry;
+        registry.WriteFile(LM, c.file);
+        ASSERT_TRUE(RegistrySetString(LM, OptionsKey, "Drives", "C,D,")) << c.name;
+        EXPECT_EQ(Get(LM, OptionsKey, "Drives").Data, "C,D,") << c.name;
+        ASSERT_TRUE(RegistrySetString(LM, OptionsKey, "Drives", "E,")) << c.name;
+        EXPECT_EQ(Get(LM, OptionsKey, "Drives").Data, "E,") << c.name;
+    }
+}
+
 TEST(RegistryStoreTest, AWriteTurnsLfLinesIntoCrLfLines) {
     TempRegistry registry;
     registry.WriteFile(LM, WithLfOnly(HandWrittenFile));

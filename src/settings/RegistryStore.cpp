@@ -25,6 +25,9 @@ struct Entry {
     std::string Name;
     RegValue Value;
     std::vector<std::string> Lines;
+    // A hex list that was still going on where the file ended: a line written after it would
+    // be read as its continuation.
+    bool OpenAtEnd = false;
 };
 
 struct Section {
@@ -224,6 +227,7 @@ bool ParseValue(const std::vector<std::string_view>& lines, std::size_t& index, 
         while (!data.empty() && data.back() == '\\') {
             data.pop_back();
             if (index + 1 == lines.size()) {
+                entry.OpenAtEnd = true;
                 break;
             }
             entry.Lines.emplace_back(lines[++index]);
@@ -415,21 +419,23 @@ bool KeyExists(const Document& doc, const std::string& fullName) {
     return false;
 }
 
+bool EndsOpen(const Section& section) {
+    return !section.Entries.empty() && section.Entries.back().OpenAtEnd;
+}
+
+// New things go before a hex list left open at the end of the file, which would take them in:
+// a new value last in its section, a new section last in the file.
 Section& AddSection(Document& doc, const std::string& fullName) {
-    doc.Sections.push_back({fullName, "[" + fullName + "]", {}});
-    return doc.Sections.back();
+    auto at = doc.Sections.end();
+    if (!doc.Sections.empty() && EndsOpen(doc.Sections.back())) {
+        --at;
+    }
+    return *doc.Sections.insert(at, Section{fullName, "[" + fullName + "]", {}});
 }
 
-// A hex list whose last line still ends in '\' (the file ended there) would take the line
-// written after it in as its own continuation.
-bool EndsInContinuation(const Entry& entry) {
-    return entry.IsValue && !entry.Lines.empty() && Trim(entry.Lines.back()).ends_with('\\');
-}
-
-// A new value goes last in its section, but before a value that would take it in.
 Entry& AddValue(Section& section, const std::string& Name) {
     auto at = section.Entries.end();
-    if (at != section.Entries.begin() && EndsInContinuation(*std::prev(at))) {
+    if (EndsOpen(section)) {
         --at;
     }
     Entry& entry = *section.Entries.insert(at, Entry{});
@@ -455,6 +461,7 @@ bool SetValue(RegRoot Root, const std::string& Key, const std::string& Name,
         entry = &AddValue(*section, Name);
     }
     entry->Lines = {ValueLine(entry->Name, data)};
+    entry->OpenAtEnd = false;
     return Save(Root, doc);
 }
 
