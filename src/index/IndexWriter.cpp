@@ -101,15 +101,17 @@ std::string IndexPageText(const std::string& Dir, const std::string& IndexPath,
     const std::string title = IndexTitleOf(Dir);
     std::string page;
     AppendPageHead(page, Dir, title);
+    const std::size_t headSize = page.size();
+    if (!UpRowDir.empty()) { // its place: right below the table's heading row, which ends the head
+        page.append(UpRow(IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir))).append(CRLF);
+    }
+    const std::size_t upRowSize = page.size() - headSize;
     SortIndexEntries(IndexEntryCount());
     int rows = AppendSubDirectoryRows(page, Dir, IndexPath, title);
     rows += AppendPageRows(page, Dir);
     AppendPageFoot(page, rows);
-    SizeBeforeUpRow = page.size();
-    if (UpRowDir.empty()) {
-        return page;
-    }
-    return WithUpRows(page, UpRow(IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir)));
+    SizeBeforeUpRow = page.size() - upRowSize;
+    return page;
 }
 
 // Writes the index page of Dir, with the up row to UpRowDir's page unless that is empty, and

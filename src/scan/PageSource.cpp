@@ -259,10 +259,12 @@ struct DirectoryPages::State {
     // Without the cache, the page's status comes from the file opened for reading.
     void Read(std::size_t N) {
         ListedPage& page = Pages[N];
-        const auto start = std::chrono::steady_clock::now();
+        const bool timed = MaxWorkers > 0; // only workers can help a disk
+        const auto start =
+            timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         page.Result =
             ReadPageAt(DirFd, Names[N], page.Facts, page.Reason, Cache ? nullptr : &page.Info);
-        if (MaxWorkers > 0) { // only workers can help a disk
+        if (timed) {
             NoteReadTime(std::chrono::steady_clock::now() - start);
         }
         page.Found = page.Found || page.Result == PageReadResult::Read;

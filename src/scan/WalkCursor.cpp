@@ -84,7 +84,15 @@ std::string_view ShortExtensionName(std::string_view name) {
     return name.substr(0, dot + 4);
 }
 
+// A plain name that is no "." or "..", as the walk gives for each sub-directory.
+bool IsPlainName(const std::string& path) {
+    return path != "." && path != ".." && path.find('/') == std::string::npos;
+}
+
 std::string FullPathOf(const std::string& path) {
+    if (!CurrentDir.empty() && IsPlainName(path)) {
+        return JoinPath(CurrentDir, path);
+    }
     std::filesystem::path full = path;
     if (full.is_relative()) {
         full = CurrentDir.empty() ? std::filesystem::absolute(full)
