@@ -326,6 +326,76 @@ TEST_F(WalkTest, PagesAreReadAheadOfTheWalkOnlyWithinABoundedWindow) {
     ::close(dirFd);
 }
 
+namespace {
+
+// Opens of pages whose name begins with 's' wait at a gate until it opens; the first such open
+// tells that a worker waits there.
+std::atomic<bool> SlowOpenWaiting{false};
+std::atomic<bool> SlowGateOpen{false};
+
+int GatedOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
+    if (path[0] == 's') {
+        SlowOpenWaiting = true;
+        while (!SlowGateOpen) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    return ::openat(dirFd, path, flags, mode);
+}
+
+} // namespace
+
+// A directory whose pages the walk has taken is let go at once, also while the one worker is
+// busy with another directory: the help it asked for, still queued, then reads nothing.
+TEST_F(WalkTest, ADirectoryIsLetGoWithoutWaitingForAWorkerBusyElsewhere) {
+    Names slowNames;
+    Names quickNames;
+    for (int n = 10; n < 26; ++n) {
+        slowNames.push_back("s" + std::to_string(n) + ".htm");
+        quickNames.push_back("q" + std::to_string(n) + ".htm");
+        WritePage("slow/" + slowNames.back());
+        WritePage("quick/" + quickNames.back());
+    }
+    const int slowFd = ::open(tree.Path("slow").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int quickFd = ::open(tree.Path("quick").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(slowFd, 0);
+    ASSERT_GE(quickFd, 0);
+    SetReadJobs(2); // one worker
+    SlowOpenWaiting = false;
+    SlowGateOpen = false;
+    Fs().OpenAt = GatedOpenAt;
+    // Should the walk wait for the worker after all, the gate opens after a while, so the test
+    // fails instead of hanging.
+    std::atomic<bool> openedByTheTest{false};
+    std::thread failSafe([&] {
+        for (int waited = 0; waited < 10000 && !SlowGateOpen; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        SlowGateOpen = true;
+    });
+    {
+        DirectoryPages slow(tree.Path("slow"), slowFd, slowNames);
+        while (!SlowOpenWaiting) {
+            std::this_thread::yield();
+        }
+        {
+            DirectoryPages quick(tree.Path("quick"), quickFd, quickNames);
+            for (std::size_t n = 0; n < quickNames.size(); ++n) {
+                EXPECT_EQ(quick.Next().Result, PageReadResult::Read);
+            }
+        }
+        openedByTheTest = !SlowGateOpen.exchange(true);
+        for (std::size_t n = 0; n < slowNames.size(); ++n) {
+            EXPECT_EQ(slow.Next().Result, PageReadResult::Read);
+        }
+    }
+    failSafe.join();
+    EXPECT_TRUE(openedByTheTest) << "the walk waited for the worker busy with the other directory";
+    SetReadJobs(1);
+    ::close(slowFd);
+    ::close(quickFd);
+}
+
 TEST_F(WalkTest, APageGoneSinceTheDirectoryWasListedIsPassedOverSilently) {
     WritePage("a.htm");
     const std::string deleted = WritePage("b.htm");

@@ -184,7 +184,7 @@ void ResetPageCacheFailure() {
 // walk (the cache is not shared between threads) and queues the ones to read; it reads a queued
 // page itself when it needs it before any worker took it, and workers take the others in order,
 // at most a window of pages ahead of the walk.
-struct DirectoryPages::State {
+struct DirectoryPages::State : std::enable_shared_from_this<State> {
     std::string Dir;
     int DirFd = -1;
     std::vector<std::string> Names;
@@ -202,8 +202,9 @@ struct DirectoryPages::State {
     std::deque<std::size_t> ToRead; // guarded by Mutex, as are all below
     std::vector<char> Ready;
     std::size_t Taken = 0; // pages the walk has taken
-    int Running = 0;       // workers inside this state
-    int Waiting = 0;       // threads waiting for a change
+    int Helpers = 0;       // workers asked to help, their job queued or running
+    int Running = 0; // workers reading; a job still queued when the walk is done reads nothing
+    int Waiting = 0; // threads waiting for a change
     bool Cancelled = false;
 
     // Looks the page up when the cache is open, and answers from it or queues its read. Without
@@ -275,12 +276,15 @@ struct DirectoryPages::State {
     // walk asks for help again as it moves on.
     void ReadOnWorker() {
         std::unique_lock lock(Mutex);
-        while (!Cancelled && !ToRead.empty() && ToRead.front() < Taken + Window) {
-            ReadFirstQueued(lock);
-            NotifyWaiting();
+        if (!Cancelled) {
+            ++Running;
+            while (!Cancelled && !ToRead.empty() && ToRead.front() < Taken + Window) {
+                ReadFirstQueued(lock);
+                NotifyWaiting();
+            }
+            --Running;
         }
-        // Notified under the lock: once Running is 0 the owner may go, and this state with it.
-        --Running;
+        --Helpers;
         NotifyWaiting();
     }
 
@@ -329,9 +333,10 @@ struct DirectoryPages::State {
         const std::size_t workers = ReadsWaitForTheDisk() ? MaxWorkers : Workers;
         const bool worthHelp = ToRead.size() >= HelpBatch || Prepared == Names.size();
         const std::size_t wanted = worthHelp ? std::min(workers, ToRead.size()) : 0;
-        for (auto running = static_cast<std::size_t>(Running); running < wanted; ++running) {
-            ++Running;
-            ReadPool::Instance().Run(workers, [this] { ReadOnWorker(); });
+        for (auto helpers = static_cast<std::size_t>(Helpers); helpers < wanted; ++helpers) {
+            ++Helpers;
+            ReadPool::Instance().Run(workers,
+                                     [state = shared_from_this()] { state->ReadOnWorker(); });
         }
     }
 
@@ -348,7 +353,7 @@ struct DirectoryPages::State {
 
 DirectoryPages::DirectoryPages(const std::string& Dir, int DirFd,
                                const std::vector<std::string>& Names)
-    : state_(std::make_unique<State>()) {
+    : state_(std::make_shared<State>()) {
     State& state = *state_;
     state.Dir = Dir;
     state.DirFd = DirFd;
@@ -372,6 +377,8 @@ DirectoryPages::~DirectoryPages() {
     std::unique_lock lock(state.Mutex);
     state.Cancelled = true;
     state.NotifyWaiting();
+    // Only reads that run use the directory; a job still queued keeps the state alive and ends
+    // at once, so the walk does not wait for a worker busy elsewhere.
     state.WaitFor(lock, [&state] { return state.Running == 0; });
 }
 

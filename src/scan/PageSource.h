@@ -63,5 +63,5 @@ class DirectoryPages {
 
   private:
     struct State;
-    std::unique_ptr<State> state_;
+    std::shared_ptr<State> state_; // shared with the workers' jobs
 };
