@@ -396,6 +396,47 @@ TEST_F(WalkTest, ADirectoryIsLetGoWithoutWaitingForAWorkerBusyElsewhere) {
     ::close(quickFd);
 }
 
+namespace {
+
+std::atomic<int> SiblingPageOpens{0};
+
+// Counts the opens of the pages of directory "a", named "ap...".
+int CountingSiblingOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
+    if (std::string_view(path).starts_with("ap")) {
+        ++SiblingPageOpens;
+    }
+    return ::openat(dirFd, path, flags, mode);
+}
+
+} // namespace
+
+// The walk enters "b" before "a". While it is in "b", a worker already reads the pages of "a",
+// listed ahead of the walk, instead of waiting until the walk gets there.
+TEST_F(WalkTest, TheNextSiblingsPagesAreReadWhileTheWalkIsInTheOneBefore) {
+    for (int n = 0; n < 10; ++n) {
+        WritePage("a/ap" + std::to_string(n) + ".htm");
+        WritePage("b/bp" + std::to_string(n) + ".htm");
+    }
+    SetReadJobs(2);
+    SiblingPageOpens = 0;
+    Fs().OpenAt = CountingSiblingOpenAt;
+    bool readAhead = false;
+    frontEnd.OnPendingMessages = [&](int) {
+        if (SearchDir() != tree.Path("b")) {
+            return;
+        }
+        for (int waited = 0; waited < 5000 && SiblingPageOpens == 0; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        readAhead = SiblingPageOpens > 0;
+    };
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    EXPECT_TRUE(readAhead);
+    EXPECT_TRUE(frontEnd.Errors.empty());
+    EXPECT_EQ(ReadIndexRows(IndexOf("a")).Pages.size(), 10u);
+    SetReadJobs(1);
+}
+
 TEST_F(WalkTest, APageGoneSinceTheDirectoryWasListedIsPassedOverSilently) {
     WritePage("a.htm");
     const std::string deleted = WritePage("b.htm");

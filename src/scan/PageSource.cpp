@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -69,7 +70,9 @@ class ReadPool {
             worker.join();
         }
     }
-    // Runs Job on a worker, starting workers until there are Workers of them.
+    // Runs Job on a worker, starting workers until there are Workers of them. The newest job
+    // runs first: the walk goes depth first, so the directory listed last is the one it needs
+    // soonest, and one listed long ago (a parent) only once its whole sub-tree is done.
     void Run(std::size_t Workers, std::function<void()> Job) {
         {
             std::lock_guard lock(mutex_);
@@ -91,8 +94,8 @@ class ReadPool {
                 if (jobs_.empty()) {
                     return;
                 }
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
+                job = std::move(jobs_.back());
+                jobs_.pop_back();
             }
             job();
         }
@@ -105,13 +108,17 @@ class ReadPool {
     bool stopping_ = false;
 };
 
-// The time reads take, as a moving average over the last few, in microseconds.
+// The time reads take, as a moving average, in microseconds. It moves by a 32nd of each read,
+// so a few slow reads (pages the system let go of, in a tree that is otherwise in memory) do
+// not call in the disk's workers, while a disk that serves every read slowly soon does.
+constexpr std::int64_t ReadTimeSmoothing = 32;
 std::atomic<std::int64_t> AverageReadMicroseconds{0};
 
 void NoteReadTime(std::chrono::steady_clock::duration Taken) {
     const auto taken = std::chrono::duration_cast<std::chrono::microseconds>(Taken).count();
     const std::int64_t average = AverageReadMicroseconds.load(std::memory_order_relaxed);
-    AverageReadMicroseconds.store(average + (taken - average) / 8, std::memory_order_relaxed);
+    AverageReadMicroseconds.store(average + (taken - average) / ReadTimeSmoothing,
+                                  std::memory_order_relaxed);
 }
 
 bool ReadsWaitForTheDisk() {
@@ -187,6 +194,7 @@ void ResetPageCacheFailure() {
 struct DirectoryPages::State : std::enable_shared_from_this<State> {
     std::string Dir;
     int DirFd = -1;
+    int OwnFd = -1; // a copy of the walk's descriptor, closed with this
     std::vector<std::string> Names;
     std::vector<ListedPage> Pages;
     std::vector<PageKey> Keys;
@@ -356,13 +364,16 @@ DirectoryPages::DirectoryPages(const std::string& Dir, int DirFd,
     : state_(std::make_shared<State>()) {
     State& state = *state_;
     state.Dir = Dir;
-    state.DirFd = DirFd;
+    // Workers read through a descriptor of their own: their reads may outlive the walk's hold
+    // on the directory (a stop). Without one, only the walk's thread reads, while it holds it.
+    state.OwnFd = ::fcntl(DirFd, F_DUPFD_CLOEXEC, 0);
+    state.DirFd = state.OwnFd >= 0 ? state.OwnFd : DirFd;
     state.Names = Names;
     state.Pages.resize(Names.size());
     state.Keys.resize(Names.size());
     state.ReadFromFile.resize(Names.size());
     state.Ready.resize(Names.size());
-    state.Workers = static_cast<std::size_t>(ReadJobs() - 1);
+    state.Workers = state.OwnFd >= 0 ? static_cast<std::size_t>(ReadJobs() - 1) : 0;
     state.MaxWorkers =
         std::max(state.Workers, std::min(state.Workers * DiskBoundJobFactor, MaxDiskBoundWorkers));
     state.Window = 1 + std::min(state.MaxWorkers * PagesAheadPerJob, MaxPagesAhead);
@@ -380,6 +391,13 @@ DirectoryPages::~DirectoryPages() {
     // Only reads that run use the directory; a job still queued keeps the state alive and ends
     // at once, so the walk does not wait for a worker busy elsewhere.
     state.WaitFor(lock, [&state] { return state.Running == 0; });
+    if (state.OwnFd >= 0) {
+        ::close(state.OwnFd);
+    }
+}
+
+const std::string& DirectoryPages::Dir() const {
+    return state_->Dir;
 }
 
 const std::vector<std::string>& DirectoryPages::Names() const {

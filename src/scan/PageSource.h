@@ -47,9 +47,9 @@ struct ListedPage {
 
 // The page files of one directory, read ahead of the walk (at most a few per worker) and
 // given back in the order of Names. The walk makes it when it lists the directory, so workers
-// read its pages while the walk is still in the sub-directories. They are looked up and opened by
-// name in the directory open as DirFd (Dir names it for the page cache), which must stay open while
-// this lives.
+// read its pages while the walk is still in the sub-directories, or earlier still, when the
+// directory is listed ahead of the walk. They are looked up and opened by name in the directory
+// open as DirFd (Dir names it for the page cache and the walk); this keeps a descriptor of its own.
 class DirectoryPages {
   public:
     DirectoryPages(const std::string& Dir, int DirFd, const std::vector<std::string>& Names);
@@ -57,6 +57,7 @@ class DirectoryPages {
     DirectoryPages(const DirectoryPages&) = delete;
     DirectoryPages& operator=(const DirectoryPages&) = delete;
 
+    const std::string& Dir() const;
     const std::vector<std::string>& Names() const;
     // The page of the next name, waiting for its read.
     ListedPage Next();

@@ -11,7 +11,9 @@
 #include "scan/PageSource.h"
 #include "scan/WalkCursor.h"
 
+#include <deque>
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -69,26 +71,71 @@ bool OfferPages(DirectoryPages& pages) {
     return true;
 }
 
-bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkKind Kind);
+using PagesAhead = std::unique_ptr<DirectoryPages>;
+
+bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkKind Kind, PagesAhead Ahead);
+
+// Pages of the siblings listed ahead of the walk, in the order it enters them, so that workers
+// read them while the walk is in the current directory's sub-tree.
+class SiblingPages {
+  public:
+    // The pages made ahead for SubDir, which the walk enters now, or null; then pages for the
+    // siblings listed ahead that have none yet.
+    PagesAhead TakeFor(const std::string& SubDir) {
+        PagesAhead taken;
+        if (!pages_.empty() && pages_.front()->Dir() == SubDir) {
+            taken = std::move(pages_.front());
+            pages_.pop_front();
+        }
+        std::size_t known = 0;
+        ForEachSiblingAhead(
+            [&](const std::string& Dir, int Fd, const std::vector<std::string>& Files) {
+                if (known < pages_.size() && pages_[known]->Dir() == Dir) {
+                    ++known;
+                    return;
+                }
+                pages_.resize(known);
+                pages_.push_back(std::make_unique<DirectoryPages>(Dir, Fd, Files));
+                ++known;
+            });
+        return taken;
+    }
+
+  private:
+    std::deque<PagesAhead> pages_;
+};
 
 // Steps after the pending messages: enter, walk the sub-directories from the last to the
-// first, inspect the pages, write the index, go back up. Result as WalkDirectory's.
-bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Kind, bool& result) {
+// first, inspect the pages, write the index, go back up. Ahead holds the pages of Dir when it
+// was listed ahead. Result as WalkDirectory's.
+bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Kind,
+               PagesAhead Ahead, bool& result) {
     if (!EnterDir(Dir)) {
         return result;
     }
-    DirectoryPages pages(SearchDir(), SearchDirFd(), ListPageFiles());
-    const bool ended = ForEachSubDirectory(
-        Dir, [&](const std::string& SubDir) { return WalkDirectory(SubDir, Dir, Kind); },
-        [](const std::string& SubDir, int Error) {
-            CurrentFrontEnd().ShowSkippedDirectory(SubDir, Error);
-        });
+    PagesAhead pages =
+        Ahead && Ahead->Dir() == SearchDir()
+            ? std::move(Ahead)
+            : std::make_unique<DirectoryPages>(SearchDir(), SearchDirFd(), ListPageFiles());
+    bool ended = false;
+    {
+        // Let go before the walk goes back up, which closes the siblings' directories.
+        SiblingPages siblingPages;
+        ended = ForEachSubDirectory(
+            Dir,
+            [&](const std::string& SubDir) {
+                return WalkDirectory(SubDir, Dir, Kind, siblingPages.TakeFor(SubDir));
+            },
+            [](const std::string& SubDir, int Error) {
+                CurrentFrontEnd().ShowSkippedDirectory(SubDir, Error);
+            });
+    }
     if (ended) {
         return result = true;
     }
     CurrentFrontEnd().ShowSearchPath(SearchDir());
     CurrentFrontEnd().ShowFoundCount(FoundCount());
-    if (!OfferPages(pages)) {
+    if (!OfferPages(*pages)) {
         return result = true;
     }
     // A page that cannot be written ends the walk: a parent page must not link a child page
@@ -105,7 +152,7 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
 }
 
 // Dir and ReturnDir are copies: callers pass SearchDir(), which the walk moves on.
-bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkKind Kind) {
+bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkKind Kind, PagesAhead Ahead) {
     bool result = false;
     ActivateSearch();
     CurrentFrontEnd().RunPendingMessages();
@@ -118,10 +165,10 @@ bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkKind Kind) {
         cacheSession.emplace();
     }
     if (Kind == WalkKind::Cache) {
-        return WalkSteps(Dir, ReturnDir, Kind, result);
+        return WalkSteps(Dir, ReturnDir, Kind, std::move(Ahead), result);
     }
     try {
-        return WalkSteps(Dir, ReturnDir, Kind, result);
+        return WalkSteps(Dir, ReturnDir, Kind, std::move(Ahead), result);
     } catch (const std::exception&) {
         // Whatever the called operations did not report ends this directory only.
         return result;
@@ -131,9 +178,9 @@ bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkKind Kind) {
 } // namespace
 
 bool ScanDirectory(const std::string& Dir, const std::string& ReturnDir) {
-    return WalkDirectory(Dir, ReturnDir, WalkKind::Index);
+    return WalkDirectory(Dir, ReturnDir, WalkKind::Index, nullptr);
 }
 
 bool ScanCacheDirectory(const std::string& Dir, const std::string& ReturnDir) {
-    return WalkDirectory(Dir, ReturnDir, WalkKind::Cache);
+    return WalkDirectory(Dir, ReturnDir, WalkKind::Cache, nullptr);
 }

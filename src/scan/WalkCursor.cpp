@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -37,6 +38,16 @@ struct HeldListing {
 // has been as deep before.
 std::vector<std::unique_ptr<HeldListing>> Held;
 std::size_t HeldCount = 0;
+
+// Sub-directories listed ahead of the walk, for each level: those that ForEachSubDirectory
+// enters next there, in that order, siblings of the one the walk is in. Their pages can be read
+// while the walk is still in the sibling's sub-tree. Level L holds sub-directories of Held slot
+// L - 1; a sibling that could not be opened keeps its place with no descriptor.
+constexpr std::size_t SiblingsListedAhead = 2;
+// Each listing held ahead keeps its directory open: below this level nothing is listed ahead,
+// so that a very deep tree does not run out of descriptors.
+constexpr std::size_t DeepestLevelListedAhead = 32;
+std::vector<std::deque<std::unique_ptr<HeldListing>>> Ahead;
 
 const DirListing EmptyListing;
 
@@ -108,11 +119,34 @@ void SortPageFiles(std::vector<std::string>& names) {
     });
 }
 
-// Lets go of the held listings from slot Level on, closing their directories.
+void CloseListing(HeldListing& Listing) {
+    if (Listing.Fd >= 0) {
+        Fs().Close(Listing.Fd);
+        Listing.Fd = -1;
+    }
+}
+
+void EnsureSpareSlot() {
+    while (Held.size() <= HeldCount) {
+        Held.push_back(std::make_unique<HeldListing>());
+    }
+}
+
+void ForgetListedAhead(std::deque<std::unique_ptr<HeldListing>>& Listings) {
+    for (const std::unique_ptr<HeldListing>& listing : Listings) {
+        CloseListing(*listing);
+    }
+    Listings.clear();
+}
+
+// Lets go of the held listings from slot Level on, closing their directories, and of those
+// listed ahead below them.
 void ReleaseHeldFrom(std::size_t Level) {
     for (std::size_t level = Level; level < HeldCount; ++level) {
-        Fs().Close(Held[level]->Fd);
-        Held[level]->Fd = -1;
+        CloseListing(*Held[level]);
+    }
+    for (std::size_t level = Level + 1; level < Ahead.size(); ++level) {
+        ForgetListedAhead(Ahead[level]);
     }
     HeldCount = std::min(HeldCount, Level);
 }
@@ -125,13 +159,10 @@ int OpenDirectory(const std::string& path, int parentFd) {
                                 : OpenIn(parentFd, LastPathPart(path), flags | O_NOFOLLOW);
 }
 
-// Opens and reads path into the spare slot past HeldCount, leaving the held listings as they
-// were. ParentFd is the held parent's descriptor, or AT_FDCWD for a directory named by path.
-bool ReadIntoSpareSlot(const std::string& path, int parentFd, const std::string& walkRoot) {
-    if (Held.size() <= HeldCount) {
-        Held.push_back(std::make_unique<HeldListing>());
-    }
-    HeldListing& slot = *Held[HeldCount];
+// Opens and reads path into slot, which holds nothing open. ParentFd is the held parent's
+// descriptor, or AT_FDCWD for a directory named by path.
+bool ReadListing(HeldListing& slot, const std::string& path, int parentFd,
+                 const std::string& walkRoot) {
     const int fd = OpenDirectory(path, parentFd);
     if (fd < 0) {
         return false;
@@ -156,6 +187,54 @@ bool ReadIntoSpareSlot(const std::string& path, int parentFd, const std::string&
 
 const DirListing& CurrentListing() {
     return HeldCount == 0 ? EmptyListing : Held[HeldCount - 1]->Listing;
+}
+
+// Makes the first listing held ahead at the spare slot's level current when it is that of
+// path; one that could not be opened ahead only gives its place up.
+bool EnterListedAhead(const std::string& path) {
+    if (Ahead.size() <= HeldCount || Ahead[HeldCount].empty() ||
+        Ahead[HeldCount].front()->Path != path) {
+        return false;
+    }
+    std::unique_ptr<HeldListing> first = std::move(Ahead[HeldCount].front());
+    Ahead[HeldCount].pop_front();
+    if (first->Fd < 0) {
+        return false;
+    }
+    EnsureSpareSlot();
+    Held[HeldCount] = std::move(first);
+    ++HeldCount;
+    return true;
+}
+
+// Lists ahead the sub-directories Names of the directory held at Level - 1 that are not yet,
+// the first of them to be entered first. Listings held ahead for other names are let go.
+void ListAhead(std::size_t Level, const std::vector<std::string>& Names) {
+    if (Level > DeepestLevelListedAhead) {
+        return;
+    }
+    if (Ahead.size() <= Level) {
+        Ahead.resize(Level + 1);
+    }
+    std::deque<std::unique_ptr<HeldListing>>& listings = Ahead[Level];
+    const HeldListing& parent = *Held[Level - 1];
+    const auto isNamed = [&](std::size_t n) {
+        return n < Names.size() && listings[n]->Path == JoinPath(parent.Path, Names[n]);
+    };
+    for (std::size_t n = 0; n < listings.size(); ++n) {
+        if (!isNamed(n)) {
+            ForgetListedAhead(listings);
+        }
+    }
+    for (std::size_t n = listings.size(); n < Names.size(); ++n) {
+        auto listing = std::make_unique<HeldListing>();
+        const std::string path = JoinPath(parent.Path, Names[n]);
+        if (!ReadListing(*listing, path, parent.Fd, Held[0]->Path)) {
+            listing->Listing = {}; // entering it reports why
+        }
+        listing->Path = path;
+        listings.push_back(std::move(listing));
+    }
 }
 
 } // namespace
@@ -242,8 +321,14 @@ bool EnterDir(const std::string& Path) {
         }
     }
     const bool belowCurrent = HeldCount > 0 && ParentPath(full) == Held[HeldCount - 1]->Path;
+    if (belowCurrent && EnterListedAhead(full)) {
+        CurrentDir = full;
+        return true;
+    }
     const std::string walkRoot = belowCurrent ? Held[0]->Path : full;
-    if (!ReadIntoSpareSlot(full, belowCurrent ? Held[HeldCount - 1]->Fd : AT_FDCWD, walkRoot)) {
+    EnsureSpareSlot();
+    if (!ReadListing(*Held[HeldCount], full, belowCurrent ? Held[HeldCount - 1]->Fd : AT_FDCWD,
+                     walkRoot)) {
         return false;
     }
     if (belowCurrent) {
@@ -270,11 +355,16 @@ bool ForEachSubDirectory(const std::string& Dir,
                          const std::function<bool(const std::string&)>& Visit,
                          const std::function<void(const std::string&, int)>& Skipped) {
     const std::vector<std::string>& subDirs = ListSubDirs();
+    const std::size_t level = HeldCount; // that of the sub-directories
     for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive(); ++entry) {
         DescendDir();
         const bool entered = EnterDir(*entry);
+        const int error = errno;
+        const auto next = std::next(entry);
+        const auto aheadEnd =
+            next + std::min<std::ptrdiff_t>(SiblingsListedAhead, subDirs.rend() - next);
+        ListAhead(level, std::vector<std::string>(next, aheadEnd));
         if (!entered) {
-            const int error = errno;
             Skipped(JoinPath(Dir, *entry), error);
         }
         const bool ended = entered && Visit(SearchDir());
@@ -284,6 +374,18 @@ bool ForEachSubDirectory(const std::string& Dir,
         }
     }
     return false;
+}
+
+void ForEachSiblingAhead(
+    const std::function<void(const std::string&, int, const std::vector<std::string>&)>& Visit) {
+    if (HeldCount == 0 || Ahead.size() < HeldCount) {
+        return;
+    }
+    for (const std::unique_ptr<HeldListing>& sibling : Ahead[HeldCount - 1]) {
+        if (sibling->Fd >= 0) {
+            Visit(sibling->Path, sibling->Fd, sibling->Listing.Files);
+        }
+    }
 }
 
 std::string ExpectedListingDir() {

@@ -64,10 +64,19 @@ const std::vector<std::string>& ListPageFiles();
 // first and one level deeper, and calls Visit with its path there; Skipped gets the path and the
 // system's error number of one that cannot be entered. Stops once the search is no longer active
 // or Visit returns true (the walk has ended), which it then returns too. The walk stays in the
-// last directory visited: Visit goes back up to Dir itself.
+// last directory visited: Visit goes back up to Dir itself. Before each Visit, the next
+// sub-directories to be entered are listed ahead (see ForEachSiblingAhead); entering one takes
+// that listing.
 bool ForEachSubDirectory(const std::string& Dir,
                          const std::function<bool(const std::string&)>& Visit,
                          const std::function<void(const std::string&, int)>& Skipped);
+
+// Calls Visit, in the order ForEachSubDirectory will enter them, for the siblings of the current
+// directory listed ahead of the walk that could be opened: with the full path, the directory
+// (open until it is entered, or the walk goes back above their parent) and the page files, as
+// ListPageFiles() will give them there.
+void ForEachSiblingAhead(
+    const std::function<void(const std::string&, int, const std::vector<std::string>&)>& Visit);
 
 // The directory whose index page will list the current directory's, as far as the listings
 // held tell before any page is read: the nearest one above it that lists a page file other
