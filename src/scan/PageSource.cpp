@@ -360,20 +360,21 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
 };
 
 DirectoryPages::DirectoryPages(const std::string& Dir, int DirFd,
-                               const std::vector<std::string>& Names)
+                               const std::vector<std::string>& Names, Descriptor Use)
     : state_(std::make_shared<State>()) {
     State& state = *state_;
     state.Dir = Dir;
-    // Workers read through a descriptor of their own: their reads may outlive the walk's hold
-    // on the directory (a stop). Without one, only the walk's thread reads, while it holds it.
-    state.OwnFd = ::fcntl(DirFd, F_DUPFD_CLOEXEC, 0);
+    // Without a copy it was asked for (no descriptor left), only the walk's thread reads, and
+    // only once it is in the directory.
+    state.OwnFd = Use == Descriptor::Copied ? ::fcntl(DirFd, F_DUPFD_CLOEXEC, 0) : -1;
     state.DirFd = state.OwnFd >= 0 ? state.OwnFd : DirFd;
     state.Names = Names;
     state.Pages.resize(Names.size());
     state.Keys.resize(Names.size());
     state.ReadFromFile.resize(Names.size());
     state.Ready.resize(Names.size());
-    state.Workers = state.OwnFd >= 0 ? static_cast<std::size_t>(ReadJobs() - 1) : 0;
+    const bool workersMayRead = Use == Descriptor::Borrowed || state.OwnFd >= 0;
+    state.Workers = workersMayRead ? static_cast<std::size_t>(ReadJobs() - 1) : 0;
     state.MaxWorkers =
         std::max(state.Workers, std::min(state.Workers * DiskBoundJobFactor, MaxDiskBoundWorkers));
     state.Window = 1 + std::min(state.MaxWorkers * PagesAheadPerJob, MaxPagesAhead);

@@ -49,10 +49,15 @@ struct ListedPage {
 // given back in the order of Names. The walk makes it when it lists the directory, so workers
 // read its pages while the walk is still in the sub-directories, or earlier still, when the
 // directory is listed ahead of the walk. They are looked up and opened by name in the directory
-// open as DirFd (Dir names it for the page cache and the walk); this keeps a descriptor of its own.
+// open as DirFd (Dir names it for the page cache and the walk).
 class DirectoryPages {
   public:
-    DirectoryPages(const std::string& Dir, int DirFd, const std::vector<std::string>& Names);
+    // Borrowed: DirFd stays open while this lives. Copied: this keeps a descriptor of its own,
+    // for pages made ahead of the walk, whose directory the walk may let go first.
+    enum class Descriptor { Borrowed, Copied };
+
+    DirectoryPages(const std::string& Dir, int DirFd, const std::vector<std::string>& Names,
+                   Descriptor Use = Descriptor::Borrowed);
     ~DirectoryPages(); // waits for the reads still running
     DirectoryPages(const DirectoryPages&) = delete;
     DirectoryPages& operator=(const DirectoryPages&) = delete;

@@ -88,16 +88,17 @@ class SiblingPages {
             pages_.pop_front();
         }
         std::size_t known = 0;
-        ForEachSiblingAhead(
-            [&](const std::string& Dir, int Fd, const std::vector<std::string>& Files) {
-                if (known < pages_.size() && pages_[known]->Dir() == Dir) {
-                    ++known;
-                    return;
-                }
-                pages_.resize(known);
-                pages_.push_back(std::make_unique<DirectoryPages>(Dir, Fd, Files));
+        ForEachSiblingAhead([&](const std::string& Dir, int Fd,
+                                const std::vector<std::string>& Files) {
+            if (known < pages_.size() && pages_[known]->Dir() == Dir) {
                 ++known;
-            });
+                return;
+            }
+            pages_.resize(known);
+            pages_.push_back(std::make_unique<DirectoryPages>(Dir, Fd, Files,
+                                                              DirectoryPages::Descriptor::Copied));
+            ++known;
+        });
         return taken;
     }
 
