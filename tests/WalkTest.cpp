@@ -277,9 +277,11 @@ TEST_F(WalkTest, FourJobsGiveWhatOneJobGives) {
 namespace {
 
 std::atomic<int> PageOpens{0};
+std::string_view CountedPagePrefix; // counted are the pages whose name begins so
 
 int CountingOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
-    if (std::string_view(path).ends_with(".htm")) {
+    const std::string_view name(path);
+    if (name.ends_with(".htm") && name.starts_with(CountedPagePrefix)) {
         ++PageOpens;
     }
     return ::openat(dirFd, path, flags, mode);
@@ -396,20 +398,6 @@ TEST_F(WalkTest, ADirectoryIsLetGoWithoutWaitingForAWorkerBusyElsewhere) {
     ::close(quickFd);
 }
 
-namespace {
-
-std::atomic<int> SiblingPageOpens{0};
-
-// Counts the opens of the pages of directory "a", named "ap...".
-int CountingSiblingOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
-    if (std::string_view(path).starts_with("ap")) {
-        ++SiblingPageOpens;
-    }
-    return ::openat(dirFd, path, flags, mode);
-}
-
-} // namespace
-
 // The walk enters "b" before "a". While it is in "b", a worker already reads the pages of "a",
 // listed ahead of the walk, instead of waiting until the walk gets there.
 TEST_F(WalkTest, TheNextSiblingsPagesAreReadWhileTheWalkIsInTheOneBefore) {
@@ -418,19 +406,21 @@ TEST_F(WalkTest, TheNextSiblingsPagesAreReadWhileTheWalkIsInTheOneBefore) {
         WritePage("b/bp" + std::to_string(n) + ".htm");
     }
     SetReadJobs(2);
-    SiblingPageOpens = 0;
-    Fs().OpenAt = CountingSiblingOpenAt;
+    PageOpens = 0;
+    CountedPagePrefix = "ap"; // the pages of "a"
+    Fs().OpenAt = CountingOpenAt;
     bool readAhead = false;
     frontEnd.OnPendingMessages = [&](int) {
         if (SearchDir() != tree.Path("b")) {
             return;
         }
-        for (int waited = 0; waited < 5000 && SiblingPageOpens == 0; ++waited) {
+        for (int waited = 0; waited < 5000 && PageOpens == 0; ++waited) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        readAhead = SiblingPageOpens > 0;
+        readAhead = PageOpens > 0;
     };
     EXPECT_FALSE(WalkTree(tree.Root()));
+    CountedPagePrefix = {};
     EXPECT_TRUE(readAhead);
     EXPECT_TRUE(frontEnd.Errors.empty());
     EXPECT_EQ(ReadIndexRows(IndexOf("a")).Pages.size(), 10u);

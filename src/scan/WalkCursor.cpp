@@ -207,9 +207,11 @@ bool EnterListedAhead(const std::string& path) {
     return true;
 }
 
-// Lists ahead the sub-directories Names of the directory held at Level - 1 that are not yet,
-// the first of them to be entered first. Listings held ahead for other names are let go.
-void ListAhead(std::size_t Level, const std::vector<std::string>& Names) {
+using NameOrder = std::vector<std::string>::const_reverse_iterator;
+
+// Lists ahead the sub-directories First to Last of the directory held at Level - 1 that are not
+// yet, the first of them to be entered first. Listings held ahead for other names are let go.
+void ListAhead(std::size_t Level, NameOrder First, NameOrder Last) {
     if (Level > DeepestLevelListedAhead) {
         return;
     }
@@ -217,18 +219,19 @@ void ListAhead(std::size_t Level, const std::vector<std::string>& Names) {
         Ahead.resize(Level + 1);
     }
     std::deque<std::unique_ptr<HeldListing>>& listings = Ahead[Level];
-    const HeldListing& parent = *Held[Level - 1];
-    const auto isNamed = [&](std::size_t n) {
-        return n < Names.size() && listings[n]->Path == JoinPath(parent.Path, Names[n]);
-    };
-    for (std::size_t n = 0; n < listings.size(); ++n) {
-        if (!isNamed(n)) {
-            ForgetListedAhead(listings);
-        }
+    const bool heldInOrder =
+        static_cast<std::ptrdiff_t>(listings.size()) <= Last - First &&
+        std::equal(listings.begin(), listings.end(), First,
+                   [](const std::unique_ptr<HeldListing>& listing, const std::string& name) {
+                       return LastPathPart(listing->Path) == name;
+                   });
+    if (!heldInOrder) {
+        ForgetListedAhead(listings);
     }
-    for (std::size_t n = listings.size(); n < Names.size(); ++n) {
+    const HeldListing& parent = *Held[Level - 1];
+    for (auto name = First + static_cast<std::ptrdiff_t>(listings.size()); name != Last; ++name) {
         auto listing = std::make_unique<HeldListing>();
-        const std::string path = JoinPath(parent.Path, Names[n]);
+        const std::string path = JoinPath(parent.Path, *name);
         if (!ReadListing(*listing, path, parent.Fd, Held[0]->Path)) {
             listing->Listing = {}; // entering it reports why
         }
@@ -361,9 +364,8 @@ bool ForEachSubDirectory(const std::string& Dir,
         const bool entered = EnterDir(*entry);
         const int error = errno;
         const auto next = std::next(entry);
-        const auto aheadEnd =
-            next + std::min<std::ptrdiff_t>(SiblingsListedAhead, subDirs.rend() - next);
-        ListAhead(level, std::vector<std::string>(next, aheadEnd));
+        ListAhead(level, next,
+                  next + std::min<std::ptrdiff_t>(SiblingsListedAhead, subDirs.rend() - next));
         if (!entered) {
             Skipped(JoinPath(Dir, *entry), error);
         }
