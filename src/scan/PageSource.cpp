@@ -148,7 +148,8 @@ int ReadJobs() {
             return jobs;
         }
     }
-    const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
+    // Asked once: the system reads a file for it, and every directory asks.
+    static const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
     return cpus > 0 ? static_cast<int>(std::min<long>(cpus, MaxJobs)) : 1;
 }
 
