@@ -52,6 +52,12 @@ run_raw_read() {
     find "$corpus" -type f \( -iname '*.htm' -o -iname '*.html' \) ! -name _dir.htm -print0 |
         xargs -0 cat >/dev/null
 }
+# cat frees its buffer after each file; above glibc's mmap threshold that is a munmap, whose
+# TLB flush is dear on some virtual machines and can double the raw read's time. So the raw
+# read is also timed with the buffer kept on the heap, the stricter yardstick.
+run_raw_read_heap() {
+    GLIBC_TUNABLES=glibc.malloc.mmap_threshold=4194304 run_raw_read
+}
 run_tree() { tree -H . -o /dev/null "$corpus"; }
 
 # Seconds taken by one call of the function named $1.
@@ -93,6 +99,7 @@ run_sarnaby_cached
 sarnaby_s=$(median_of run_sarnaby)
 one_job_s=$(median_of run_sarnaby_one_job)
 raw_s=$(median_of run_raw_read)
+raw_heap_s=$(median_of run_raw_read_heap)
 cached_s=$(median_of run_sarnaby_cached)
 tree_s=$(median_of run_tree)
 
@@ -110,10 +117,13 @@ printf '  %-34s %8s s  %6s MiB\n' \
     "full run (--no-cache)" "$sarnaby_s" "$full_mib" \
     "full run, --jobs 1" "$one_job_s" "$one_job_mib" \
     "second run with the page cache" "$cached_s" "$cached_mib"
-printf '  %-34s %8s s\n' "raw read (find | xargs cat)" "$raw_s" "tree -H" "$tree_s"
-awk -v s="$sarnaby_s" -v o="$one_job_s" -v r="$raw_s" -v c="$cached_s" -v t="$tree_s" 'BEGIN {
+printf '  %-34s %8s s\n' "raw read (find | xargs cat)" "$raw_s" \
+    "raw read, cat's buffer on the heap" "$raw_heap_s" "tree -H" "$tree_s"
+awk -v s="$sarnaby_s" -v o="$one_job_s" -v r="$raw_s" -v h="$raw_heap_s" -v c="$cached_s" \
+    -v t="$tree_s" 'BEGIN {
     printf "  %-34s %8.2fx  (target: at most 0.3x)\n", "full run / raw read", s / r
     printf "  %-34s %8.2fx  (target: at most 0.5x)\n", "full run --jobs 1 / raw read", o / r
+    printf "  %-34s %8.2fx / %.2fx\n", "the same / raw read, heap buffer", s / h, o / h
     printf "  %-34s %8.2fx  (target: at most 2x)\n", "cached run / tree -H", c / t
 }'
 
