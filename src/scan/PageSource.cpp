@@ -2,10 +2,10 @@
 
 #include "pagecache/CacheDirectory.h"
 #include "pagecache/PageCache.h"
+#include "scan/ReadWaitGauge.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -33,14 +33,10 @@ constexpr std::size_t MaxPagesAhead = 1024;
 // Pages queued before a worker is asked to help: fewer are not worth waking it for.
 constexpr std::size_t HelpBatch = 8;
 
-// When pages come from the disk rather than from memory, more reads at once are served side
-// by side; with pages in memory, more threads than CPUs only get in each other's way. So the
-// workers grow to this many times the jobs while reads take long.
+// While reads wait for the disk, the workers grow to this many times the jobs.
 constexpr std::size_t DiskBoundJobFactor = 8;
 // More reads at once than this gain nothing on any disk, and each worker is a thread.
 constexpr std::size_t MaxDiskBoundWorkers = 64;
-// A read that takes this long on average has waited for the disk.
-constexpr std::chrono::microseconds DiskBoundReadTime{100};
 
 int RequestedJobs = 0;
 bool CacheWanted = true;
@@ -108,22 +104,7 @@ class ReadPool {
     bool stopping_ = false;
 };
 
-// The time reads take, as a moving average, in microseconds. It moves by a 32nd of each read,
-// so a few slow reads (pages the system let go of, in a tree that is otherwise in memory) do
-// not call in the disk's workers, while a disk that serves every read slowly soon does.
-constexpr std::int64_t ReadTimeSmoothing = 32;
-std::atomic<std::int64_t> AverageReadMicroseconds{0};
-
-void NoteReadTime(std::chrono::steady_clock::duration Taken) {
-    const auto taken = std::chrono::duration_cast<std::chrono::microseconds>(Taken).count();
-    const std::int64_t average = AverageReadMicroseconds.load(std::memory_order_relaxed);
-    AverageReadMicroseconds.store(average + (taken - average) / ReadTimeSmoothing,
-                                  std::memory_order_relaxed);
-}
-
-bool ReadsWaitForTheDisk() {
-    return AverageReadMicroseconds.load(std::memory_order_relaxed) >= DiskBoundReadTime.count();
-}
+ReadWaitGauge ReadWaits;
 
 } // namespace
 
@@ -275,7 +256,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         page.Result =
             ReadPageAt(DirFd, Names[N], page.Facts, page.Reason, Cache ? nullptr : &page.Info);
         if (timed) {
-            NoteReadTime(std::chrono::steady_clock::now() - start);
+            ReadWaits.Note(std::chrono::steady_clock::now() - start);
         }
         page.Found = page.Found || page.Result == PageReadResult::Read;
     }
@@ -339,7 +320,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
             Prepare(Prepared++);
         }
         std::lock_guard lock(Mutex);
-        const std::size_t workers = ReadsWaitForTheDisk() ? MaxWorkers : Workers;
+        const std::size_t workers = ReadWaits.ReadsWaitForTheDisk() ? MaxWorkers : Workers;
         const bool worthHelp = ToRead.size() >= HelpBatch || Prepared == Names.size();
         const std::size_t wanted = worthHelp ? std::min(workers, ToRead.size()) : 0;
         for (auto helpers = static_cast<std::size_t>(Helpers); helpers < wanted; ++helpers) {
