@@ -28,7 +28,7 @@ EntryKind KindOfMode(mode_t mode) {
 }
 
 // The kind the directory reports, looked up only when it does not say.
-EntryKind KindOfEntry(int dirFd, const dirent& entry) {
+EntryKind KindOfEntry(int dirFd, const dirent64& entry) {
     switch (entry.d_type) {
     case DT_DIR:
         return EntryKind::Directory;
@@ -53,7 +53,7 @@ bool LinksToRegularFile(int dirFd, const char* name) {
     return ::fstatat(dirFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
 }
 
-void AddEntry(int dirFd, const dirent& entry,
+void AddEntry(int dirFd, const dirent64& entry,
               const std::function<bool(std::string_view)>& WantsFile, DirListing& Listing) {
     const std::string_view name = entry.d_name;
     if (IsHiddenName(name)) {
@@ -102,27 +102,25 @@ bool ReadDirListing(int DirFd, const std::function<bool(std::string_view)>& Want
     Listing.SubDirs.clear();
     Listing.Files.clear();
     Listing.Temporaries.clear();
-    const int fd = ::fcntl(DirFd, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) {
-        return false;
-    }
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return false;
-    }
-    ::rewinddir(dir); // the copy shares its position with DirFd
-    bool ok = true;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (entry == nullptr) {
-            ok = errno == 0;
+    // Straight from the system rather than through a DIR stream, which would cost a copy of
+    // the descriptor and three more calls to set it up: this runs for every directory.
+    alignas(dirent64) char buffer[32 * 1024];
+    bool ok = ::lseek(DirFd, 0, SEEK_SET) == 0;
+    while (ok) {
+        const ssize_t got = ::getdents64(DirFd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = got >= 0;
+        if (got <= 0) {
             break;
         }
-        AddEntry(DirFd, *entry, WantsFile, Listing);
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            AddEntry(DirFd, *entry, WantsFile, Listing);
+            at += entry->d_reclen;
+        }
     }
-    ::closedir(dir);
     if (!ok) {
         Listing.SubDirs.clear();
         Listing.Files.clear();

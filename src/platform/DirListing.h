@@ -24,8 +24,8 @@ inline bool IsHiddenName(std::string_view Name) {
 // locale's collation of their copies with a to z upper-cased, names equal there by byte value.
 void SortSubDirNames(std::vector<std::string>& Names);
 
-// Reads the directory open as DirFd once (through a descriptor of its own, so DirFd stays open
-// and usable) into Listing, unsorted. Hidden entries are left out, but for the temporary names
+// Reads the directory open as DirFd from its start into Listing, unsorted (DirFd stays open and
+// usable; only its read position moves). Hidden entries are left out, but for the temporary names
 // of this host's atomic writes, which a killed run may have left; a file is kept only when
 // WantsFile accepts its name, which is asked before the file is looked up. Entries are looked
 // up (fstatat) only when they are links or the directory does not tell their kind. A FIFO,
