@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -102,7 +104,38 @@ class FileSystemTest : public ::testing::Test {
     TempTree tree;
 };
 
+// The file system type that the replaced statfs reports.
+long ReportedFileSystemType = 0;
+
 } // namespace
+
+TEST_F(FileSystemTest, OnlyFileSystemsThatOtherHostsShareCountAsNetwork) {
+    EXPECT_FALSE(IsOnNetworkFileSystem(tree.Root())) << "the tests' temporary directory";
+    EXPECT_FALSE(IsOnNetworkFileSystem(tree.Path("missing")));
+    struct Case {
+        const char* what;
+        long type;
+        bool network;
+    };
+    const Case cases[] = {
+        {"NFS", NFS_SUPER_MAGIC, true},
+        {"SMB 3", static_cast<long>(SMB2_SUPER_MAGIC), true},
+        {"CIFS", static_cast<long>(CIFS_SUPER_MAGIC), true},
+        {"9P", V9FS_MAGIC, true},
+        {"ext4", EXT4_SUPER_MAGIC, false},
+        {"tmpfs", TMPFS_MAGIC, false},
+        {"FUSE", FUSE_SUPER_MAGIC, false},
+    };
+    Fs().Statfs = [](const char*, struct statfs* info) {
+        *info = {};
+        info->f_type = ReportedFileSystemType;
+        return 0;
+    };
+    for (const Case& c : cases) {
+        ReportedFileSystemType = c.type;
+        EXPECT_EQ(IsOnNetworkFileSystem(tree.Root()), c.network) << c.what;
+    }
+}
 
 TEST_F(FileSystemTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryBehind) {
     const std::string path = tree.WriteFile("page.htm", "old contents");

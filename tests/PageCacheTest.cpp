@@ -1,4 +1,5 @@
 #include "pagecache/PageCache.h"
+#include "platform/FileSystem.h"
 #include "support/TempTree.h"
 
 #include <gmock/gmock.h>
@@ -12,9 +13,11 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <linux/magic.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -61,8 +64,19 @@ class RawDatabase {
     sqlite3* database_ = nullptr;
 };
 
+// From now on every file system reports itself as NFS, shared with other hosts.
+void PretendNetworkFileSystem() {
+    Fs().Statfs = [](const char*, struct statfs* info) {
+        *info = {};
+        info->f_type = NFS_SUPER_MAGIC;
+        return 0;
+    };
+}
+
 class PageCacheTest : public ::testing::Test {
   protected:
+    void TearDown() override { RestoreFileSystemCalls(); }
+
     std::string CacheDir() const { return tree.Path("cache"); }
     std::string CacheFile() const { return CacheDir() + "/" + std::string(PageCache::FileName); }
 
@@ -359,34 +373,65 @@ TEST_F(PageCacheTest, AWriteThatFailsMidRunMakesTheCacheUnusable) {
 }
 
 TEST_F(PageCacheTest, TwoProcessesWritingAtOnceLoseNothing) {
-    constexpr int rowsEach = 5000;
-    // Both start on a cache that does not exist yet, so they also make it at the same time.
-    const auto writeRows = [this](std::string_view directory, int first) {
-        PageCache cache(CacheDir(), 1);
-        for (int n = first; n < first + rowsEach; ++n) {
-            StoreNumbered(cache, directory, n, 1);
-            cache.Lookup(NumberedKey(n - 1));
-        }
-        cache.Flush();
-        return cache.FailureReason();
+    // On a file system that other hosts share, WAL's shared memory would not reach them: the
+    // rollback journal keeps the processes apart there.
+    struct Case {
+        const char* what;
+        bool network;
+        const char* journalMode;
     };
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        const std::string failure = writeRows("/srv/child", 0);
-        std::fprintf(stderr, "%s", failure.c_str());
-        std::_Exit(failure.empty() ? 0 : 1);
-    }
-    EXPECT_EQ(writeRows("/srv/parent", rowsEach), "");
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's cache failed";
+    for (const Case& c : {Case{"local", false, "wal"}, Case{"network", true, "delete"}}) {
+        SCOPED_TRACE(c.what);
+        if (c.network) {
+            PretendNetworkFileSystem();
+        }
+        const std::string cacheDir = tree.Path(std::string("cache-") + c.what);
+        constexpr int rowsEach = 5000;
+        // Both start on a cache that does not exist yet, so they also make it at the same time.
+        const auto writeRows = [&](std::string_view directory, int first) {
+            PageCache cache(cacheDir, 1);
+            for (int n = first; n < first + rowsEach; ++n) {
+                StoreNumbered(cache, directory, n, 1);
+                cache.Lookup(NumberedKey(n - 1));
+            }
+            cache.Flush();
+            return cache.FailureReason();
+        };
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            const std::string failure = writeRows("/srv/child", 0);
+            std::fprintf(stderr, "%s", failure.c_str());
+            std::_Exit(failure.empty() ? 0 : 1);
+        }
+        EXPECT_EQ(writeRows("/srv/parent", rowsEach), "");
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's cache failed";
 
-    RawDatabase database(CacheFile());
-    EXPECT_EQ(database.Text("PRAGMA integrity_check"), "ok");
-    EXPECT_EQ(database.Text("PRAGMA journal_mode"), "wal");
-    PageCache cache(CacheDir(), 1);
-    for (int n = 0; n < 2 * rowsEach; ++n) {
-        ASSERT_EQ(cache.Lookup(NumberedKey(n)), NumberedPage(n)) << n;
+        RawDatabase database(cacheDir + "/" + std::string(PageCache::FileName));
+        EXPECT_EQ(database.Text("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(database.Text("PRAGMA journal_mode"), c.journalMode);
+        PageCache cache(cacheDir, 1);
+        for (int n = 0; n < 2 * rowsEach; ++n) {
+            ASSERT_EQ(cache.Lookup(NumberedKey(n)), NumberedPage(n)) << n;
+        }
     }
+}
+
+TEST_F(PageCacheTest, ACacheInWalModeIsSwitchedBackOnceOnANetworkFileSystem) {
+    PageCache(CacheDir(), 1).Store("/srv", "a.htm", NumberedKey(1), NumberedPage(1));
+    PretendNetworkFileSystem();
+    {
+        // Another run still has the file open in WAL mode: this one goes without the cache.
+        RawDatabase other(CacheFile());
+        ASSERT_EQ(other.Text("PRAGMA journal_mode"), "wal");
+        PageCache cache(CacheDir(), 1, std::chrono::milliseconds(50));
+        EXPECT_FALSE(cache.Usable());
+        EXPECT_THAT(cache.FailureReason(), HasSubstr("locked"));
+    }
+    PageCache cache(CacheDir(), 1);
+    EXPECT_TRUE(cache.Usable()) << cache.FailureReason();
+    EXPECT_EQ(cache.Lookup(NumberedKey(1)), NumberedPage(1));
+    EXPECT_EQ(RawDatabase(CacheFile()).Text("PRAGMA journal_mode"), "delete");
 }

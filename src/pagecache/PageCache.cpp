@@ -1,6 +1,7 @@
 #include "pagecache/PageCache.h"
 
 #include "pagecache/CacheDirectory.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <ctime>
@@ -155,15 +156,30 @@ bool PageCache::Open(const std::string& directory, int readerVersion,
     }
     sqlite3_extended_result_codes(opened, 1);
     sqlite3_busy_timeout(opened, static_cast<int>(busyTimeout.count()));
-    return UseWriteAheadLog() && Execute("PRAGMA synchronous = NORMAL") &&
-           PrepareSchema(readerVersion) && Prepare(lookup_, LookupSql) &&
-           Prepare(store_, StoreSql) && Prepare(remove_, RemoveSql) &&
-           Prepare(listRows_, ListRowsSql);
+    return ChooseJournal(IsOnNetworkFileSystem(directory)) && PrepareSchema(readerVersion) &&
+           Prepare(lookup_, LookupSql) && Prepare(store_, StoreSql) &&
+           Prepare(remove_, RemoveSql) && Prepare(listRows_, ListRowsSql);
 }
 
 // WAL lets a second run read while this one writes; with it, synchronous NORMAL syncs at
 // checkpoints only, which may lose the last rows on a power cut but never corrupts the file.
-bool PageCache::UseWriteAheadLog() {
+// WAL keeps its index in memory shared through a file, which runs on other hosts cannot see:
+// on a file system other hosts share (a home on NFS), two machines at once could damage the
+// cache. There the rollback journal, kept apart by file locks, serves, fully synced.
+bool PageCache::ChooseJournal(bool SharedWithOtherHosts) {
+    if (SharedWithOtherHosts) {
+        // A file left in WAL mode (made before it moved there) is switched back, which needs
+        // it to itself: while another run holds it, this one goes without the cache.
+        std::optional<std::string> mode;
+        if (!QueryText("PRAGMA journal_mode = DELETE", mode)) {
+            return false;
+        }
+        if (mode != "delete") {
+            Fail(file_ + ": cannot leave WAL mode on a network file system");
+            return false;
+        }
+        return true;
+    }
     // The switch needs the file to itself and does not wait for it. Busy means another run
     // holds it, most likely making the same switch: this run then goes on in the mode the
     // file has, and follows the switch as soon as it is made.
@@ -173,7 +189,7 @@ bool PageCache::UseWriteAheadLog() {
         FailWithDatabaseError();
         return false;
     }
-    return true;
+    return Execute("PRAGMA synchronous = NORMAL");
 }
 
 // Makes the tables when the file is new or of another layout, and empties them when the rows
@@ -210,7 +226,8 @@ bool PageCache::PrepareSchema(int readerVersion) {
     return Execute("COMMIT");
 }
 
-bool PageCache::QueryNumber(const char* sql, std::optional<std::int64_t>& number) {
+bool PageCache::QueryFirstRow(const char* sql,
+                              const std::function<void(sqlite3_stmt* row)>& TakeRow) {
     Statement query;
     if (!Prepare(query, sql)) {
         return false;
@@ -220,9 +237,24 @@ bool PageCache::QueryNumber(const char* sql, std::optional<std::int64_t>& number
         FailWithDatabaseError();
         return false;
     }
-    number =
-        result == SQLITE_ROW ? std::optional(sqlite3_column_int64(query.get(), 0)) : std::nullopt;
+    if (result == SQLITE_ROW) {
+        TakeRow(query.get());
+    }
     return true;
+}
+
+bool PageCache::QueryNumber(const char* sql, std::optional<std::int64_t>& number) {
+    number.reset();
+    return QueryFirstRow(sql, [&](sqlite3_stmt* row) { number = sqlite3_column_int64(row, 0); });
+}
+
+bool PageCache::QueryText(const char* sql, std::optional<std::string>& text) {
+    text.reset();
+    return QueryFirstRow(sql, [&](sqlite3_stmt* row) {
+        if (const unsigned char* column = sqlite3_column_text(row, 0)) {
+            text = reinterpret_cast<const char*>(column);
+        }
+    });
 }
 
 bool PageCache::Prepare(Statement& statement, const char* sql) {

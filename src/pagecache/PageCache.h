@@ -131,11 +131,14 @@ class PageCache {
     // False after a failure, which Fail has been given.
     bool Open(const std::string& directory, int readerVersion,
               std::chrono::milliseconds busyTimeout);
-    bool UseWriteAheadLog();
+    bool ChooseJournal(bool SharedWithOtherHosts);
     bool PrepareSchema(int readerVersion);
+    // Runs sql and gives its first row, when it gives one, to TakeRow; false after a failure.
+    bool QueryFirstRow(const char* sql, const std::function<void(sqlite3_stmt* row)>& TakeRow);
     // The first column of the first row of sql, nothing when it gives no row; false after a
     // failure.
     bool QueryNumber(const char* sql, std::optional<std::int64_t>& number);
+    bool QueryText(const char* sql, std::optional<std::string>& text);
     bool Prepare(Statement& statement, const char* sql);
     bool Execute(const char* sql);
     bool Write(const PendingWrite& write);

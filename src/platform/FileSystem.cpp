@@ -7,14 +7,17 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <memory>
 #include <new>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -89,9 +92,9 @@ int RealOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
     return ::openat(dirFd, path, flags, mode);
 }
 
-const FileSystemCalls RealCalls = {RealOpen,   ::read,     ::write,   ::close,
-                                   RealRename, RealUnlink, ::fsync,   RealOpenAt,
-                                   ::linkat,   ::renameat, ::unlinkat};
+const FileSystemCalls RealCalls = {RealOpen,   ::read,     ::write,    ::close,
+                                   RealRename, RealUnlink, ::fsync,    RealOpenAt,
+                                   ::linkat,   ::renameat, ::unlinkat, ::statfs};
 FileSystemCalls Calls = RealCalls;
 
 constexpr std::string_view TemporarySuffix = ".tmp";
@@ -262,6 +265,20 @@ FileSystemCalls& Fs() {
 
 void RestoreFileSystemCalls() {
     Calls = RealCalls;
+}
+
+bool IsOnNetworkFileSystem(const std::string& Path) {
+    // The types statfs reports (linux/magic.h).
+    static constexpr std::uint32_t NetworkTypes[] = {
+        NFS_SUPER_MAGIC, SMB_SUPER_MAGIC,  CIFS_SUPER_MAGIC, SMB2_SUPER_MAGIC,
+        AFS_SUPER_MAGIC, CEPH_SUPER_MAGIC, CODA_SUPER_MAGIC, V9FS_MAGIC};
+    struct statfs info {};
+    if (Fs().Statfs(Path.c_str(), &info) != 0) {
+        return false;
+    }
+    const auto type = static_cast<std::uint32_t>(info.f_type);
+    return std::find(std::begin(NetworkTypes), std::end(NetworkTypes), type) !=
+           std::end(NetworkTypes);
 }
 
 int OpenIn(int dirFd, const std::string& name, int flags, mode_t mode) {

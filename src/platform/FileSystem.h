@@ -12,6 +12,8 @@
 #include <sys/types.h>
 #include <vector>
 
+struct statfs;
+
 struct FileSystemCalls {
     int (*Open)(const char* path, int flags, mode_t mode);
     ssize_t (*Read)(int fd, void* buffer, size_t size);
@@ -25,6 +27,7 @@ struct FileSystemCalls {
     int (*LinkAt)(int fromDirFd, const char* from, int toDirFd, const char* to, int flags);
     int (*RenameAt)(int fromDirFd, const char* from, int toDirFd, const char* to);
     int (*UnlinkAt)(int dirFd, const char* path, int flags);
+    int (*Statfs)(const char* path, struct statfs* info);
 };
 
 // The calls in use. Tests may replace entries; RestoreFileSystemCalls puts the real ones back.
@@ -48,6 +51,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, bool
 // The same for the file Name in the directory open as dirFd, for paths too long to name whole.
 bool WriteFileAtomicallyAt(int dirFd, const std::string& name, std::string_view content,
                            bool sync = false);
+
+// True when Path lies on a file system that other hosts may share (NFS, SMB, AFS, Ceph, Coda,
+// 9P): there, one host cannot see another's shared memory, and only file locks keep writers
+// apart. False when it is local or cannot be told.
+bool IsOnNetworkFileSystem(const std::string& Path);
 
 // True when Name is a temporary name of the atomic write given by this host.
 bool IsOwnTemporaryName(std::string_view Name);
