@@ -105,7 +105,10 @@ bool ReadDirListing(int DirFd, const std::function<bool(std::string_view)>& Want
     // Straight from the system rather than through a DIR stream, which would cost a copy of
     // the descriptor and three more calls to set it up: this runs for every directory.
     alignas(dirent64) char buffer[32 * 1024];
-    bool ok = ::lseek(DirFd, 0, SEEK_SET) == 0;
+    // As rewinddir does, a file system that cannot seek its directories is read from where
+    // its descriptor stands, the start for one just opened.
+    ::lseek(DirFd, 0, SEEK_SET);
+    bool ok = true;
     while (ok) {
         const ssize_t got = ::getdents64(DirFd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
