@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 #include "support/ChildProgram.h"
+#include "support/FileSystemFaults.h"
 #include "support/TempTree.h"
 
 #include <cerrno>
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -104,9 +104,6 @@ class FileSystemTest : public ::testing::Test {
     TempTree tree;
 };
 
-// The file system type that the replaced statfs reports.
-long ReportedFileSystemType = 0;
-
 } // namespace
 
 TEST_F(FileSystemTest, OnlyFileSystemsThatOtherHostsShareCountAsNetwork) {
@@ -126,13 +123,8 @@ TEST_F(FileSystemTest, OnlyFileSystemsThatOtherHostsShareCountAsNetwork) {
         {"tmpfs", TMPFS_MAGIC, false},
         {"FUSE", FUSE_SUPER_MAGIC, false},
     };
-    Fs().Statfs = [](const char*, struct statfs* info) {
-        *info = {};
-        info->f_type = ReportedFileSystemType;
-        return 0;
-    };
     for (const Case& c : cases) {
-        ReportedFileSystemType = c.type;
+        PretendFileSystemType(c.type);
         EXPECT_EQ(IsOnNetworkFileSystem(tree.Root()), c.network) << c.what;
     }
 }

@@ -1,5 +1,6 @@
 #include "pagecache/PageCache.h"
 #include "platform/FileSystem.h"
+#include "support/FileSystemFaults.h"
 #include "support/TempTree.h"
 
 #include <gmock/gmock.h>
@@ -17,7 +18,6 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -63,15 +63,6 @@ class RawDatabase {
   private:
     sqlite3* database_ = nullptr;
 };
-
-// From now on every file system reports itself as NFS, shared with other hosts.
-void PretendNetworkFileSystem() {
-    Fs().Statfs = [](const char*, struct statfs* info) {
-        *info = {};
-        info->f_type = NFS_SUPER_MAGIC;
-        return 0;
-    };
-}
 
 class PageCacheTest : public ::testing::Test {
   protected:
@@ -383,7 +374,7 @@ TEST_F(PageCacheTest, TwoProcessesWritingAtOnceLoseNothing) {
     for (const Case& c : {Case{"local", false, "wal"}, Case{"network", true, "delete"}}) {
         SCOPED_TRACE(c.what);
         if (c.network) {
-            PretendNetworkFileSystem();
+            PretendFileSystemType(NFS_SUPER_MAGIC);
         }
         const std::string cacheDir = tree.Path(std::string("cache-") + c.what);
         constexpr int rowsEach = 5000;
@@ -421,7 +412,7 @@ TEST_F(PageCacheTest, TwoProcessesWritingAtOnceLoseNothing) {
 
 TEST_F(PageCacheTest, ACacheInWalModeIsSwitchedBackOnceOnANetworkFileSystem) {
     PageCache(CacheDir(), 1).Store("/srv", "a.htm", NumberedKey(1), NumberedPage(1));
-    PretendNetworkFileSystem();
+    PretendFileSystemType(NFS_SUPER_MAGIC);
     {
         // Another run still has the file open in WAL mode: this one goes without the cache.
         RawDatabase other(CacheFile());

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 std::function<bool(const std::string&)> RefuseOpen;
 std::vector<std::string> Opened;
 std::mutex OpenedMutex;
+long PretendedFileSystemType = 0;
 
 // True, recording path, when the open is to be refused.
 bool Refused(const std::string& path) {
@@ -57,4 +59,13 @@ void WatchOpens(std::function<bool(const std::string& path)> Refuse) {
 
 const std::vector<std::string>& OpenedPaths() {
     return Opened;
+}
+
+void PretendFileSystemType(long Type) {
+    PretendedFileSystemType = Type;
+    Fs().Statfs = [](const char*, struct statfs* info) {
+        *info = {};
+        info->f_type = PretendedFileSystemType;
+        return 0;
+    };
 }

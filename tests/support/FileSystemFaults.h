@@ -1,4 +1,5 @@
-// Watches and refuses the opens of the replaceable POSIX layer (Fs()), which works as root too.
+// Faults and fakes in the replaceable POSIX layer (Fs()): opens watched and refused (which works
+// as root too), a file system type pretended.
 #pragma once
 
 #include <functional>
@@ -12,3 +13,7 @@ void WatchOpens(std::function<bool(const std::string& path)> Refuse = {});
 
 // The full paths of the opens watched since WatchOpens, in order.
 const std::vector<std::string>& OpenedPaths();
+
+// From now on every file system reports itself as of Type (a statfs f_type, such as
+// NFS_SUPER_MAGIC). RestoreFileSystemCalls() ends it.
+void PretendFileSystemType(long Type);
