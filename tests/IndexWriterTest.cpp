@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -379,7 +380,7 @@ TEST_F(IndexWriterTest, APagelessSubDirectoryLosesItsOldIndexAndPassesItsChildre
 }
 
 TEST_F(IndexWriterTest, AFailedDeletionIsNotCounted) {
-    const std::string old = "<HTML>\r\n<! Created by Sarnaby>\r\n";
+    const std::string old = "<HTML>\r\n<! Date: Created by Sarnaby>\r\n";
     tree.WriteFile("site/_dir.htm", old);
     Fs().UnlinkAt = RefusedUnlinkAt;
     ASSERT_TRUE(IndexDir("site", {}, 1));
@@ -387,23 +388,55 @@ TEST_F(IndexWriterTest, AFailedDeletionIsNotCounted) {
     EXPECT_EQ(Counts(), "0 0 0");
 }
 
+// A user's page: any other second line, even one that quotes the marker, and a link, even to a
+// page of the program's, whose target would otherwise lend its owner and mode to a new page.
 TEST_F(IndexWriterTest, TheUsersOwnIndexPageIsNeverTouched) {
-    const std::string own = "<HTML>\r\n<TITLE>My own list</TITLE>\r\n";
-    tree.WriteFile("empty/_dir.htm", own);
-    tree.WriteFile("full/_dir.htm", own);
-
-    ASSERT_TRUE(IndexDir("empty", {}, 1)); // no pages: nothing to delete
-    EXPECT_EQ(tree.ReadFile("empty/_dir.htm"), own);
-
-    EXPECT_FALSE(IndexDir("full", {"a.htm"}, 1));
-    EXPECT_EQ(tree.ReadFile("full/_dir.htm"), own);
-    EXPECT_EQ(IndexEntryCount(), 1);
-    EXPECT_EQ(PrevEntryCount(), 0);
-    EXPECT_EQ(Counts(), "0 0 0");
-    ASSERT_EQ(frontEnd.Errors.size(), 1u);
-    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
-    EXPECT_EQ(frontEnd.Errors[0].Body,
-              "Error: Create index " + tree.Path("full/_dir.htm") + ": File exists");
+    const std::string ours = "<HTML>\r\n<! Date: 1.1.2020Created by Sarnaby>\r\n";
+    const std::string target = tree.WriteFile("elsewhere/_dir.htm", ours);
+    ASSERT_EQ(::chmod(target.c_str(), 06750), 0);
+    const struct {
+        const char* name;
+        std::string own; // empty: a link to the page elsewhere
+    } cases[] = {
+        {"a title of its own", "<HTML>\r\n<TITLE>My own list</TITLE>\r\n"},
+        {"the marker quoted",
+         "<HTML>\r\n<P>This page was NOT Created by Sarnaby; my notes.</P>\r\n"},
+        {"more after the marker", "<HTML>\r\n<! Date: 1.1.2020Created by Sarnaby> mine\r\n"},
+        {"a link to a page of ours", ""},
+    };
+    for (const auto& c : cases) {
+        frontEnd.Errors.clear();
+        for (const char* dir : {"empty", "full"}) {
+            std::filesystem::remove_all(tree.Path(dir));
+            tree.MakeDir(dir);
+            if (c.own.empty()) {
+                ASSERT_EQ(
+                    ::symlink(target.c_str(), tree.Path(std::string(dir) + "/_dir.htm").c_str()),
+                    0);
+            } else {
+                tree.WriteFile(std::string(dir) + "/_dir.htm", c.own);
+            }
+        }
+        ASSERT_TRUE(IndexDir("empty", {}, 1)) << c.name; // no pages: nothing to delete
+        EXPECT_FALSE(IndexDir("full", {"a.htm"}, 1)) << c.name;
+        for (const char* dir : {"empty/_dir.htm", "full/_dir.htm"}) {
+            struct stat info {};
+            ASSERT_EQ(::lstat(tree.Path(dir).c_str(), &info), 0) << c.name;
+            EXPECT_EQ(S_ISLNK(info.st_mode), c.own.empty()) << c.name;
+            EXPECT_EQ(tree.ReadFile(dir), c.own.empty() ? ours : c.own) << c.name << " " << dir;
+        }
+        EXPECT_EQ(IndexEntryCount(), 1) << c.name;
+        EXPECT_EQ(PrevEntryCount(), 0) << c.name;
+        EXPECT_EQ(Counts(), "0 0 0") << c.name;
+        ASSERT_EQ(frontEnd.Errors.size(), 1u) << c.name;
+        EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
+        EXPECT_EQ(frontEnd.Errors[0].Body,
+                  "Error: Create index " + tree.Path("full/_dir.htm") + ": File exists");
+        ClearIndexEntries();
+    }
+    struct stat targetInfo {};
+    ASSERT_EQ(::stat(target.c_str(), &targetInfo), 0);
+    EXPECT_EQ(targetInfo.st_mode & 07777, 06750u);
 }
 
 // A page of exactly the size of the one to be written is read whole once: it is compared,

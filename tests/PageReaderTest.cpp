@@ -33,6 +33,11 @@ ssize_t ExhaustedMemoryRead(int, void*, size_t) {
     throw std::bad_alloc();
 }
 
+// Reads that give one byte at a time: every text is split between reads somewhere.
+ssize_t OneByteRead(int fd, void* buffer, size_t) {
+    return ::read(fd, buffer, 1);
+}
+
 int ClosedDescriptors = 0;
 int CountingClose(int fd) {
     ++ClosedDescriptors;
@@ -98,7 +103,19 @@ TEST_F(PageReaderTest, AGeneratedPageStartsWithHtmlAndHasTheMarkerOnLineTwo) {
         bool generated;
     } cases[] = {
         {"<HTML>\r\n<! Date: 01/01/00Created by Sarnaby>\r\n<HEAD>\r\n", true},
-        {"<HTML>\rxx Created by Sarnaby", true},
+        {"<HTML>\r<! Date: 16.12.2026Created by Sarnaby>", true},
+        {"<HTML>\r\n<! Date: Created by Sarnaby>\r\n", true},
+        // Only that exact line 2 makes a page ours: a page that quotes the marker is a page.
+        {"<HTML>\r\n<P>This page was NOT Created by Sarnaby; my notes.</P>\r\n", false},
+        {"<HTML>\rxx Created by Sarnaby", false},
+        {"<HTML>\r\nCreated by Sarnaby>\r\n", false},
+        {"<HTML>\r\n<! Date: 01/01/00Created by Sarnaby> \r\n", false},
+        {"<HTML>\r\n <! Date: 01/01/00Created by Sarnaby>\r\n", false},
+        {"<HTML>\r\n<! Date: 01/01/00Created by Sarnaby>>\r\n", false},
+        {"<HTML>\r\n<! Date: 01>01/00Created by Sarnaby>\r\n", false},
+        {"<HTML>\r\n<! Date: 01/01/00\nCreated by Sarnaby>\r\n", false},
+        {"<HTML>\r\n<! Date: 01/01/00Created by Sarnaby", false},
+        {"<HTML>\r\n<! date: 01/01/00Created by Sarnaby>\r\n", false},
         {"<html>\r\nCreated by Sarnaby\r\n", false},
         {"<HTML> \r\nCreated by Sarnaby\r\n", false},
         {"<p>quoted:\r\nCreated by Sarnaby\r\n", false},
@@ -112,6 +129,17 @@ TEST_F(PageReaderTest, AGeneratedPageStartsWithHtmlAndHasTheMarkerOnLineTwo) {
         EXPECT_EQ(IsGenerated(c.content), c.generated) << c.content;
         EXPECT_EQ(IsGeneratedIndexPage(tree.Path("p.htm")), c.generated) << c.content;
     }
+}
+
+TEST_F(PageReaderTest, TheMarkerLineIsFoundWhenReadsSplitIt) {
+    Fs().Read = OneByteRead;
+    EXPECT_TRUE(IsGenerated("<HTML>\r\n<! Date: 01/01/00Created by Sarnaby>\r\n<HEAD>\r\n"));
+    EXPECT_FALSE(IsGenerated("<HTML>\r\n<! Date: 01/01/00Created by Sarnaby>x\r\n"));
+    EXPECT_FALSE(IsGenerated("<HTML>\r\n<! Date: " + std::string(5000, '1') +
+                             "Created by Sarnaby>\r\n<TITLE>Long</TITLE>"));
+    const PageFacts facts = Read("<HTML>\r\n<P>NOT Created by Sarnaby>\r\n<TITLE>Notes</TITLE>");
+    EXPECT_FALSE(facts.Generated);
+    EXPECT_EQ(facts.Title, "Notes");
 }
 
 TEST_F(PageReaderTest, OnlyTheFirst8000LinesCount) {
@@ -150,7 +178,10 @@ TEST_F(PageReaderTest, RulesHoldAcrossTheBordersOfReads) {
         EXPECT_EQ(TitleOf(padding + "<TITLE>\r\nOver\r\n\r\nlines</TITLE>"), "Overlines") << before;
         EXPECT_EQ(TypeOf(padding + "<FORM>"), 'F') << before;
         EXPECT_EQ(TypeOf(padding + "<IMG SRC=a.JPG>"), 'J') << before;
-        EXPECT_EQ(IsGenerated("<HTML>\r\n" + padding + "Created by Sarnaby"), true) << before;
+        EXPECT_EQ(IsGenerated("<HTML>\r\n<! Date: " + padding + "Created by Sarnaby>"), false)
+            << before;
+        EXPECT_EQ(IsGenerated("<HTML>\r\n" + padding + "<! Date: 1/1/01Created by Sarnaby>"), false)
+            << before;
     }
 }
 

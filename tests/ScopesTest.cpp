@@ -199,7 +199,7 @@ TEST_F(ScopesTest, FolderCacheGivesOneIndexOfAllFoldersAtTheTop) {
     WritePages("cache/one", 3);
     WritePages("cache/three", 2);
     WritePages("cache/three/sub", 2);
-    const std::string oldIndex = "<HTML>\r\n<! 1.1.2020Created by Sarnaby>\r\n";
+    const std::string oldIndex = "<HTML>\r\n<! Date: 1.1.2020Created by Sarnaby>\r\n";
     tree.WriteFile("cache/one/_dir.htm", oldIndex);
 
     ScanCache(IECache, tree.Path("cache"));

@@ -499,7 +499,7 @@ TEST_F(WalkTest, BigDirectoriesAreListedWholeAndTheWalkGoesOn) {
 TEST_F(WalkTest, DepthDecidesWhichDirectoriesWithoutPagesGetAnIndex) {
     WritePage("empty/deep/page.htm");
     tree.MakeDir("bare");
-    tree.WriteFile("bare/_dir.htm", "<HTML>\r\n<! 1.1.2020Created by Sarnaby>\r\n");
+    tree.WriteFile("bare/_dir.htm", "<HTML>\r\n<! Date: 1.1.2020Created by Sarnaby>\r\n");
 
     EXPECT_FALSE(WalkTree(tree.Root()));
     EXPECT_FALSE(tree.Exists("empty/_dir.htm"));
@@ -556,7 +556,7 @@ TEST_F(WalkTest, EachIndexPageIsWrittenOnceWithItsUpRow) {
     WritePage("a/page.htm");
     WritePage("a/bare/deep/page.htm");
     WritePage("copied/sub/page.htm");
-    tree.WriteFile("copied/copy.htm", "<HTML>\r\n<! 1.1.2020Created by Sarnaby>\r\n");
+    tree.WriteFile("copied/copy.htm", "<HTML>\r\n<! Date: 1.1.2020Created by Sarnaby>\r\n");
     WritePage("top.htm");
     RecordIndexReplacements();
 
@@ -617,7 +617,7 @@ TEST_F(WalkTest, ASecondRunWritesOnlyTheIndexPagesThatChange) {
 TEST_F(WalkTest, CacheWalkCollectsEveryPageWithItsSizeAndDateAndWritesNoIndex) {
     const std::string first = WritePage("cache/a.htm", "First");
     tree.WriteFile("cache/sub/b.htm", "<HTML><FORM>");
-    const std::string oldIndex = "<HTML>\r\n<! 1.1.2020Created by Sarnaby>\r\n";
+    const std::string oldIndex = "<HTML>\r\n<! Date: 1.1.2020Created by Sarnaby>\r\n";
     tree.WriteFile("cache/sub/_dir.htm", oldIndex);
     const time_t oddSecond = 1700000001;
     const timespec times[2] = {{oddSecond, 0}, {oddSecond, 0}};

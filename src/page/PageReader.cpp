@@ -77,7 +77,31 @@ constexpr std::string_view JpegName = "JPG";
 constexpr std::string_view GifName = "GIF";
 // The end of a line that a read cut off is kept for the next read, so a text split between
 // two reads is still found: one byte less than the longest text looked for.
-constexpr std::size_t LineTailLength = GeneratedPageMarker.size() - 1;
+constexpr std::size_t LineTailLength = TitleTag.size() - 1;
+static_assert(TitleTag.size() >= FormTag.size() && TitleTag.size() >= PictureTag.size());
+
+// Line 2 of a generated page is exactly "<! Date: ", a date text without '>', and the marker
+// with its '>'. A page that only quotes the marker, or a line with anything more, is not ours.
+constexpr std::string_view MarkerLineStart = "<! Date: ";
+constexpr std::size_t MaxDateTextLength = 256;
+constexpr std::size_t MaxMarkerLineLength =
+    MarkerLineStart.size() + MaxDateTextLength + GeneratedPageMarker.size() + 1;
+
+bool IsMarkerLine(std::string_view Line) {
+    if (Line.size() > MaxMarkerLineLength || !Line.starts_with(MarkerLineStart) ||
+        !Line.ends_with('>')) {
+        return false;
+    }
+    Line.remove_prefix(MarkerLineStart.size());
+    Line.remove_suffix(1);
+    if (!Line.ends_with(GeneratedPageMarker)) {
+        return false;
+    }
+    const std::string_view date = Line.substr(0, Line.size() - GeneratedPageMarker.size());
+    return std::none_of(date.begin(), date.end(), [](char c) {
+        return c == '>' || static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
+    });
+}
 
 // Whether text that arrives in pieces is UTF-8 as a whole.
 class Utf8Check {
@@ -98,14 +122,14 @@ class Utf8Check {
     bool valid_ = true;
 };
 
-// The first match of Needle that begins in the first TailSize bytes of Joined (the kept end of
-// a line) and ends after them (in the bytes of the next read); npos when there is none.
-std::size_t SplitMatch(std::string_view Joined, std::size_t TailSize, std::string_view Needle,
-                       bool IgnoreCase) {
+// The first match of Needle (letter case ignored) that begins in the first TailSize bytes of Joined
+// (the kept end of a line) and ends after them (in the bytes of the next read); npos when there is
+// none.
+std::size_t SplitMatch(std::string_view Joined, std::size_t TailSize, std::string_view Needle) {
     const std::size_t first = TailSize >= Needle.size() ? TailSize - Needle.size() + 1 : 0;
     for (std::size_t at = first; at < TailSize; ++at) {
         const std::string_view rest = Joined.substr(at);
-        if (IgnoreCase ? StartsWithIgnoringCase(rest, Needle) : rest.starts_with(Needle)) {
+        if (StartsWithIgnoringCase(rest, Needle)) {
             return at;
         }
     }
@@ -151,6 +175,15 @@ class PageScanner {
     }
 
     bool Generated() const { return generated_ == Answer::Yes; }
+
+    // Whether the page is a generated one, once the file has ended or Take said enough: a
+    // marker line needs no line end after it.
+    bool GeneratedAtEnd() {
+        if (generated_ == Answer::Unknown) {
+            EndLine();
+        }
+        return Generated();
+    }
 
     // What was found, once the file has ended or Take said enough.
     void Finish(PageFacts& Facts) {
@@ -261,13 +294,9 @@ class PageScanner {
     void TakeSplitTexts(std::string_view Piece) {
         const std::string joined = tail_ + std::string(Piece.substr(0, LineTailLength));
         const std::size_t split = tail_.size();
-        const auto found = [&](std::string_view Needle, bool IgnoreCase = true) {
-            return SplitMatch(joined, split, Needle, IgnoreCase);
+        const auto found = [&](std::string_view Needle) {
+            return SplitMatch(joined, split, Needle);
         };
-        if (generated_ == Answer::Unknown && line_ == 2 &&
-            found(GeneratedPageMarker, false) != std::string_view::npos) {
-            generated_ = Answer::Yes;
-        }
         if (titleState_ == TitleState::Searching) {
             if (const std::size_t at = found(TitleTag); at != std::string_view::npos) {
                 titleState_ = TitleState::Collecting;
@@ -290,8 +319,8 @@ class PageScanner {
             if (!GeneratedPageFirstLine.starts_with(lineOne_)) {
                 generated_ = Answer::No;
             }
-        } else if (Piece.find(GeneratedPageMarker) != std::string_view::npos) {
-            generated_ = Answer::Yes;
+        } else {
+            lineTwo_ += Piece.substr(0, MaxMarkerLineLength + 1 - lineTwo_.size());
         }
     }
 
@@ -359,8 +388,10 @@ class PageScanner {
     }
 
     void EndLine() {
-        if (generated_ == Answer::Unknown && (line_ > 1 || lineOne_ != GeneratedPageFirstLine)) {
+        if (generated_ == Answer::Unknown && line_ == 1 && lineOne_ != GeneratedPageFirstLine) {
             generated_ = Answer::No;
+        } else if (generated_ == Answer::Unknown && line_ == 2) {
+            generated_ = IsMarkerLine(lineTwo_) ? Answer::Yes : Answer::No;
         }
         if (!kindDecided_ && picture_) {
             if (jpeg_) {
@@ -385,6 +416,7 @@ class PageScanner {
 
     Answer generated_ = Answer::Unknown;
     std::string lineOne_; // the start of line 1, while it may still be the generated one
+    std::string lineTwo_; // line 2 as far as a marker line may reach, while undecided
 
     TitleState titleState_ = TitleState::Searching;
     std::size_t titleFrom_ = 0; // where the title begins in the next piece, its tag split
@@ -438,14 +470,17 @@ bool IsGeneratedIndexPage(const std::string& Path) {
     return IsGeneratedIndexPageAt(AT_FDCWD, Path);
 }
 
+// A link is never ours, whatever it points to: the program writes only regular files.
 bool IsGeneratedIndexPageAt(int DirFd, const std::string& Name) {
     PageScanner scanner(true);
-    std::string reason;
-    return ScanFile(DirFd, Name, scanner, reason) == PageReadResult::Read && scanner.Generated();
+    const int error = ReadFileChunksAt(DirFd, Name, O_NOFOLLOW, [&scanner](std::string_view Chunk) {
+        return scanner.Take(Chunk);
+    });
+    return error == 0 && scanner.GeneratedAtEnd();
 }
 
 bool IsGeneratedIndexText(std::string_view Text) {
     PageScanner scanner(true);
     scanner.Take(Text);
-    return scanner.Generated();
+    return scanner.GeneratedAtEnd();
 }

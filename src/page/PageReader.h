@@ -14,13 +14,13 @@ constexpr int MaxPageLines = 8000;
 // ahead of the walk stay small whatever their titles.
 constexpr std::size_t MaxTitleLength = 200;
 
-// The marker on line 2 of every index page the program writes, whose line 1 is "<HTML>".
+// The marker that ends line 2 of every index page the program writes, whose line 1 is "<HTML>".
 inline constexpr std::string_view GeneratedPageMarker = "Created by Sarnaby";
 inline constexpr std::string_view GeneratedPageFirstLine = "<HTML>";
 
 // Raised whenever a change of the reading rules changes what a page gives, so that what was
 // stored with older rules is not used again.
-constexpr int PageReaderVersion = 3;
+constexpr int PageReaderVersion = 4;
 
 struct PageFacts {
     std::string Title;      // UTF-8, trimmed, at most 200 characters; "No title" when none
@@ -42,8 +42,9 @@ PageReadResult ReadPage(const std::string& Path, PageFacts& Facts, std::string& 
 PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageFacts& Facts, std::string& Reason,
                           struct stat* Info = nullptr);
 
-// True when the file at Path exists, is a regular file and is an index page the program
-// wrote. Nothing is reported.
+// True when the file at Path exists, is a regular file (not a link to one) and is an index
+// page the program wrote: line 1 is exactly "<HTML>" and line 2 exactly the marker line
+// "<! Date: " + a date text without '>' + the marker + ">". Nothing is reported.
 bool IsGeneratedIndexPage(const std::string& Path);
 bool IsGeneratedIndexPageAt(int DirFd, const std::string& Name);
 // The same for the text of a file.
