@@ -10,13 +10,16 @@
 #include "support/TempTree.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-int FailingRename(const char*, const char*) {
+int FailingRenameAt(int, const char*, int, const char*) {
     errno = EIO;
     return -1;
 }
@@ -37,6 +40,20 @@ class ChildIndexUpdateTest : public ::testing::Test {
     }
     const std::string nbspCells = "<TD> &nbsp </TD><TD> &nbsp </TD><TD> &nbsp </TD>";
 
+    // Lines after the two first lines of an index page of the program's, with CR LF.
+    static std::string OurPage(std::vector<std::string> Lines) {
+        Lines.insert(Lines.begin(), {"<HTML>", "<! Date: 01/01/26Created by Sarnaby>"});
+        return CrLfLines(Lines);
+    }
+    // The update of the child index page Child below the tree's root, linking to /web/_dir.htm.
+    bool Update(const std::string& Child, const std::string& ParentTitle = "Sarnaby: web",
+                const std::string& ParentIndex = "/web/_dir.htm") {
+        const int rootFd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool updated = UpdateChildIndex(rootFd, tree.Root(), Child, ParentIndex, ParentTitle);
+        ::close(rootFd);
+        return updated;
+    }
+
     TempTree tree;
     RecordingFrontEnd frontEnd;
 };
@@ -52,7 +69,7 @@ TEST_F(ChildIndexUpdateTest, AnUpRowThatIsThereAlreadyIsReplacedNotDoubled) {
         std::vector<std::string> before;
         std::vector<std::string> after;
     } cases[] = {
-        {"no up row yet", {"<HTML>", "<TR><TH>T", "row"}, {"<HTML>", "<TR><TH>T", newUp, "row"}},
+        {"no up row yet", {"<TR><TH>T", "row"}, {"<TR><TH>T", newUp, "row"}},
         {"an up row to another parent", {"<TR><TH>T", oldUp, "row"}, {"<TR><TH>T", newUp, "row"}},
         {"the same up row", {"<TR><TH>T", newUp}, {"<TR><TH>T", newUp}},
         {"a row that is no up row", {"<TR><TH>T", userRow}, {"<TR><TH>T", newUp, userRow}},
@@ -61,69 +78,64 @@ TEST_F(ChildIndexUpdateTest, AnUpRowThatIsThereAlreadyIsReplacedNotDoubled) {
          {"<TR><TH>T", newUp, "row", oldUp}},
     };
     for (const auto& c : cases) {
-        const std::string child = tree.WriteFile("sub/_dir.htm", CrLfLines(c.before));
-        ASSERT_TRUE(UpdateChildIndex(child, "/web/_dir.htm", "Sarnaby: web")) << c.name;
-        EXPECT_EQ(tree.ReadFile("sub/_dir.htm"), CrLfLines(c.after)) << c.name;
-        ASSERT_TRUE(UpdateChildIndex(child, "/web/_dir.htm", "Sarnaby: web")) << c.name;
-        EXPECT_EQ(tree.ReadFile("sub/_dir.htm"), CrLfLines(c.after)) << c.name << " (twice)";
+        const std::string child = tree.WriteFile("sub/_dir.htm", OurPage(c.before));
+        ASSERT_TRUE(Update(child)) << c.name;
+        EXPECT_EQ(tree.ReadFile("sub/_dir.htm"), OurPage(c.after)) << c.name;
+        ASSERT_TRUE(Update(child)) << c.name;
+        EXPECT_EQ(tree.ReadFile("sub/_dir.htm"), OurPage(c.after)) << c.name << " (twice)";
     }
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
 TEST_F(ChildIndexUpdateTest, EveryHeadingRowGetsAnUpRowAfterIt) {
     const std::string child = tree.WriteFile(
-        "sub/_dir.htm", "<HTML>\r\n<TR><TH>Type</TH></TR>\r\nrow\r\n<TR><TH>again\r\n<tr><th>\r\n");
-    ASSERT_TRUE(UpdateChildIndex(child, "/web/_dir.htm", "Sarnaby: web"));
+        "sub/_dir.htm", OurPage({"<TR><TH>Type</TH></TR>", "row", "<TR><TH>again", "<tr><th>"}));
+    ASSERT_TRUE(Update(child));
     EXPECT_EQ(tree.ReadFile("sub/_dir.htm"),
-              CrLfLines({"<HTML>", "<TR><TH>Type</TH></TR>", ExpectedUpRow(nbspCells), "row",
-                         "<TR><TH>again", ExpectedUpRow(nbspCells), "<tr><th>"}));
+              OurPage({"<TR><TH>Type</TH></TR>", ExpectedUpRow(nbspCells), "row", "<TR><TH>again",
+                       ExpectedUpRow(nbspCells), "<tr><th>"}));
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
 TEST_F(ChildIndexUpdateTest, HiddenColumnsGetNoCellsAndTheTitleIsEscaped) {
     SetIndexOptions(CurrentSettings().SortOrder, 0, 0, CurrentSettings().FieldDate);
-    const std::string child = tree.WriteFile("_dir.htm", "<TR><TH>x");
-    ASSERT_TRUE(UpdateChildIndex(child, "/we b/_dir.htm", "Sarnaby: <A&B>"));
+    const std::string child = tree.WriteFile("sub/_dir.htm", OurPage({"<TR><TH>x"}));
+    ASSERT_TRUE(Update(child, "Sarnaby: <A&B>", "/we b/_dir.htm"));
     EXPECT_EQ(
-        tree.ReadFile("_dir.htm"),
-        CrLfLines({"<TR><TH>x", "<TR><TD> <IMG SRC=\"FILE:///" + EncodeUrlPath(ProgramDirectory()) +
-                                    "/up.gif\" alt=\"Up\"><TD><A "
-                                    "HREF=\"FILE:////we%20b/_dir.htm\">Sarnaby: "
-                                    "&lt;A&amp;B&gt;</A></TD><TD> &nbsp </TD></TR>"}));
+        tree.ReadFile("sub/_dir.htm"),
+        OurPage({"<TR><TH>x", "<TR><TD> <IMG SRC=\"FILE:///" + EncodeUrlPath(ProgramDirectory()) +
+                                  "/up.gif\" alt=\"Up\"><TD><A "
+                                  "HREF=\"FILE:////we%20b/_dir.htm\">Sarnaby: "
+                                  "&lt;A&amp;B&gt;</A></TD><TD> &nbsp </TD></TR>"}));
 }
 
 TEST_F(ChildIndexUpdateTest, PagesWithoutHeadingRowKeepTheirLines) {
-    const std::string child = tree.WriteFile("_dir.htm", "a\rb\r\n");
-    ASSERT_TRUE(UpdateChildIndex(child, "/web/_dir.htm", "Sarnaby: web"));
-    EXPECT_EQ(tree.ReadFile("_dir.htm"), "a\r\nb\r\n");
-
-    const std::string empty = tree.WriteFile("empty/_dir.htm", "");
-    ASSERT_TRUE(UpdateChildIndex(empty, "/web/_dir.htm", "Sarnaby: web"));
-    EXPECT_EQ(tree.ReadFile("empty/_dir.htm"), "\r\n");
+    const std::string child = tree.WriteFile("sub/_dir.htm", OurPage({}) + "a\rb");
+    ASSERT_TRUE(Update(child));
+    EXPECT_EQ(tree.ReadFile("sub/_dir.htm"), OurPage({"a", "b"}));
 }
 
 TEST_F(ChildIndexUpdateTest, TheWholePageIsReadWhateverItsLines) {
     std::vector<std::string> lines(20001, "row");
     lines.insert(lines.begin() + 1, "<TR><TH>");
     lines.push_back("<TR><TH>"); // a heading after line 8000 gets its up row too
-    ASSERT_TRUE(UpdateChildIndex(tree.WriteFile("long/_dir.htm", CrLfLines(lines)), "/web/_dir.htm",
-                                 "Sarnaby: web"));
+    ASSERT_TRUE(Update(tree.WriteFile("long/_dir.htm", OurPage(lines))));
     lines.insert(lines.begin() + 2, ExpectedUpRow(nbspCells));
     lines.push_back(ExpectedUpRow(nbspCells));
-    EXPECT_EQ(tree.ReadFile("long/_dir.htm"), CrLfLines(lines));
+    EXPECT_EQ(tree.ReadFile("long/_dir.htm"), OurPage(lines));
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
 TEST_F(ChildIndexUpdateTest, FailuresAreReportedAndKeepThePage) {
-    EXPECT_FALSE(UpdateChildIndex(tree.Path("missing/_dir.htm"), "/web/_dir.htm", "t"));
+    EXPECT_FALSE(Update(tree.Path("missing/_dir.htm"), "t"));
     EXPECT_FALSE(tree.Exists("missing/_dir.htm"));
 
-    const std::string original = "<HTML>\r\n<TR><TH>x\r\n";
-    const std::string child = tree.WriteFile("_dir.htm", original);
-    Fs().Rename = FailingRename;
-    EXPECT_FALSE(UpdateChildIndex(child, "/web/_dir.htm", "t"));
+    const std::string original = OurPage({"<TR><TH>x"});
+    const std::string child = tree.WriteFile("sub/_dir.htm", original);
+    Fs().RenameAt = FailingRenameAt;
+    EXPECT_FALSE(Update(child, "t"));
     RestoreFileSystemCalls();
-    EXPECT_EQ(tree.ReadFile("_dir.htm"), original);
+    EXPECT_EQ(tree.ReadFile("sub/_dir.htm"), original);
 
     ASSERT_EQ(frontEnd.Errors.size(), 2u);
     for (const ErrorReport& report : frontEnd.Errors) {
@@ -132,6 +144,30 @@ TEST_F(ChildIndexUpdateTest, FailuresAreReportedAndKeepThePage) {
     EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Update directory " + tree.Path("missing/_dir.htm") +
                                            ": No such file or directory");
     EXPECT_EQ(frontEnd.Errors[1].Body, "Error: Update directory " + child + ": Input/output error");
+}
+
+// Only an index page of the program's, reached inside the tree, is ever rewritten: a user's
+// page, and a page outside the tree that a directory swapped for a link leads to, keep every
+// byte (a Ctrl-Z and a lone LF among them, which a rewrite would lose).
+TEST_F(ChildIndexUpdateTest, NothingButOurPageInsideTheTreeIsRewritten) {
+    const std::string users = "<HTML>\r\n<P>NOT Created by Sarnaby\r\n<TR><TH>x\nmine\x1a tail";
+    tree.WriteFile("outside/mid/child/_dir.htm", OurPage({"<TR><TH>x"}) + "\x1a tail");
+    tree.WriteFile("top/mid/child/_dir.htm", OurPage({"<TR><TH>x"}));
+    const std::string usersPage = tree.WriteFile("top/users/_dir.htm", users);
+    // The walk listed top/mid; then it became a link to a tree elsewhere.
+    std::filesystem::rename(tree.Path("top/mid"), tree.Path("moved"));
+    std::filesystem::create_directory_symlink("../outside/mid", tree.Path("top/mid"));
+    const std::string top = tree.Path("top");
+    const int topFd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_FALSE(UpdateChildIndex(topFd, top, top + "/mid/child/_dir.htm", "/web/_dir.htm", "t"));
+    EXPECT_FALSE(UpdateChildIndex(topFd, top, usersPage, "/web/_dir.htm", "t"));
+    ::close(topFd);
+    EXPECT_EQ(tree.ReadFile("outside/mid/child/_dir.htm"), OurPage({"<TR><TH>x"}) + "\x1a tail");
+    EXPECT_EQ(tree.ReadFile("top/users/_dir.htm"), users);
+    ASSERT_EQ(frontEnd.Errors.size(), 2u);
+    EXPECT_EQ(frontEnd.Errors[0].Body,
+              "Error: Update directory " + top + "/mid/child/_dir.htm: Not a directory");
+    EXPECT_EQ(frontEnd.Errors[1].Body, "Error: Update directory " + usersPage + ": File exists");
 }
 
 } // namespace

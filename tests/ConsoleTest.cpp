@@ -614,4 +614,44 @@ TEST_F(ConsoleTest, TwoRunsAtOnceOnOverlappingTreesWriteOneUpRowPerPage) {
     }
 }
 
+// Files of the user's that look like ours survive indexing and removal alike: an index page
+// that only quotes the marker, a page with that line, which is listed, a hidden file shaped like
+// a temporary one of ours, and an index page that is a link (in a directory without pages,
+// which would lose an index page of ours).
+TEST_F(ConsoleTest, TheUsersLookAlikesSurviveIndexingAndRemoval) {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const std::string notes =
+        "<HTML>\r\n<P>This page was NOT Created by Sarnaby; my notes.</P>\r\n";
+    const std::string ours = "<HTML>\r\n<! Date: 1.1.2020Created by Sarnaby>\r\n";
+    const std::string draft = "site/c/.thesis-draft." + std::string(host) + "." +
+                              std::to_string(EndedProcessId()) + ".2.tmp";
+    WritePage("site/p.htm");
+    tree.WriteFile("site/a/_dir.htm", notes);
+    tree.WriteFile("site/b/notes.htm", notes);
+    tree.WriteFile(draft, "chapter one");
+    WritePage("site/c/p.htm");
+    tree.WriteFile("elsewhere/_dir.htm", ours);
+    tree.MakeDir("site/d");
+    ASSERT_EQ(::symlink(tree.Path("elsewhere/_dir.htm").c_str(), IndexOf("site/d").c_str()), 0);
+
+    // The user's index page is a page of its directory, which the program will not overwrite.
+    const Finished indexed = RunConsole({tree.Path("site")});
+    EXPECT_EQ(indexed.Status, 1);
+    EXPECT_EQ(indexed.Err,
+              "Error 21: Error: Create index " + IndexOf("site/a") + ": File exists\n");
+    EXPECT_EQ(ReadIndexRows(IndexOf("site/b")).Pages, Names{tree.Path("site/b/notes.htm")});
+    const Finished removed = RunConsole({"--remove", tree.Path("site")});
+    EXPECT_EQ(removed.Status, 0) << removed.Err;
+    EXPECT_EQ(removed.Out, ResultLines(tree.Path("site"), "deleted: 2"));
+
+    EXPECT_EQ(tree.ReadFile("site/a/_dir.htm"), notes);
+    EXPECT_EQ(tree.ReadFile(draft), "chapter one");
+    EXPECT_EQ(tree.ReadFile("elsewhere/_dir.htm"), ours);
+    struct stat link {};
+    EXPECT_EQ(::lstat(IndexOf("site/d").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_FALSE(tree.Exists("site/b/_dir.htm"));
+}
+
 } // namespace

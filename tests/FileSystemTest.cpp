@@ -272,13 +272,47 @@ TEST_F(FileSystemTest, ARewriteKeepsModeAndOwner) {
     }
 }
 
+TEST_F(FileSystemTest, ARewriteNeverGainsSpecialBitsOrALinksTargetsAttributes) {
+    const bool root = ::geteuid() == 0;
+    const std::string special = tree.WriteFile("special/_dir.htm", "old");
+    ASSERT_EQ(::chmod(special.c_str(), 06750), 0);
+    const std::string target = tree.WriteFile("elsewhere/target.htm", "theirs");
+    ASSERT_EQ(::chmod(target.c_str(), 06750), 0);
+    if (root) {
+        ASSERT_EQ(::chown(target.c_str(), 4321, 4321), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 06750), 0); // chown clears the special bits
+    }
+    const std::string link = tree.Path("linked/_dir.htm");
+    tree.MakeDir("linked");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+
+    for (const std::string& path : {special, link}) {
+        ASSERT_TRUE(WriteFileAtomically(path, "new")) << path;
+        struct stat info {};
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << path;
+        EXPECT_EQ(info.st_mode & 07000, 0u) << path;
+        EXPECT_EQ(info.st_uid, ::geteuid()) << path;
+    }
+    struct stat specialInfo {};
+    ASSERT_EQ(::stat(special.c_str(), &specialInfo), 0);
+    EXPECT_EQ(specialInfo.st_mode & 07777, 0750u);
+    EXPECT_EQ(tree.ReadFile("elsewhere/target.htm"), "theirs");
+}
+
 TEST_F(FileSystemTest, StaleTemporaryFilesOfThisHostAreRemoved) {
     const std::string host = OwnHostName();
     const std::string ended = std::to_string(EndedProcessId());
     const std::string running = std::to_string(::getpid());
     const std::string stale[] = {"._dir.htm." + host + "." + ended + ".0.tmp",
-                                 ".page.htm." + host + "." + ended + ".17.tmp"};
+                                 "._dir.htm." + host + "." + ended + ".17.tmp"};
     const std::string kept[] = {
+        // The user's hidden files of the same shape: only the given file's temporaries are ours.
+        ".page.htm." + host + "." + ended + ".17.tmp",
+        ".thesis-draft." + host + "." + ended + ".2.tmp",
+        ".x._dir.htm." + host + "." + ended + ".2.tmp",
+        "._dir.htm.x." + host + "." + ended + ".2.tmp",
+        "._dir.htm." + host + "." + ended + ".2.x.tmp",
         "._dir.htm." + host + "." + running + ".0.tmp",   // its writer still runs
         "._dir.htm.otherhost." + ended + ".0.tmp",        // another host's, on a shared drive
         "._dir.htm." + ended + ".0.tmp",                  // no host named
@@ -299,7 +333,7 @@ TEST_F(FileSystemTest, StaleTemporaryFilesOfThisHostAreRemoved) {
     std::vector<std::string> names(std::begin(stale), std::end(stale));
     names.insert(names.end(), std::begin(kept), std::end(kept));
     names.push_back("._dir.htm." + host + "." + ended + ".1.tmp");
-    RemoveStaleTemporaryFilesAt(dirFd, names);
+    RemoveStaleTemporaryFilesAt(dirFd, names, "_dir.htm");
     ::close(dirFd);
     for (const std::string& name : stale) {
         EXPECT_FALSE(tree.Exists("d/" + name)) << name;

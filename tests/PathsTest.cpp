@@ -46,3 +46,17 @@ TEST(IsInsideDirectoryTest, Cases) {
         EXPECT_EQ(IsInsideDirectory(c.path, c.dir), c.inside) << c.path << " in " << c.dir;
     }
 }
+
+TEST(PathInsideTest, Cases) {
+    const struct {
+        const char* path;
+        const char* dir;
+        const char* inside;
+    } cases[] = {
+        {"/web/a/b", "/web", "a/b"}, {"/web/a", "/web", "a"}, {"/web", "/web", ""},
+        {"/web/a", "/", "web/a"},    {"/", "/", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PathInside(c.path, c.dir), c.inside) << c.path << " in " << c.dir;
+    }
+}

@@ -32,6 +32,11 @@ std::string WithoutTrailingSlash(std::string Path) {
     return Path;
 }
 
+std::string_view PathInside(std::string_view Path, std::string_view Dir) {
+    const std::size_t skipped = Dir == "/" ? 1 : Dir.size() + 1;
+    return skipped >= Path.size() ? std::string_view{} : Path.substr(skipped);
+}
+
 bool IsInsideDirectory(std::string_view Path, std::string_view Dir) {
     if (Dir == "/") {
         return !Path.empty() && Path.front() == '/';

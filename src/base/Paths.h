@@ -18,3 +18,7 @@ std::string WithoutTrailingSlash(std::string Path);
 
 // True when Path is Dir itself or lies below it ("/" holds every absolute path).
 bool IsInsideDirectory(std::string_view Path, std::string_view Dir);
+
+// The part of Path below Dir, without a leading '/': empty when Path is Dir itself. Path lies
+// inside Dir (IsInsideDirectory).
+std::string_view PathInside(std::string_view Path, std::string_view Dir);

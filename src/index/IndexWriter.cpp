@@ -20,15 +20,15 @@
 
 namespace {
 
-// The rows of the pending index pages of Dir's sub-tree, each of which receives its up row
-// linking to this page. Returns the number of rows.
-int AppendSubDirectoryRows(std::string& Page, const std::string& Dir, const std::string& IndexPath,
-                           const std::string& Title) {
+// The rows of the pending index pages of Dir's sub-tree (Dir open as DirFd), each of which
+// receives its up row linking to this page. Returns the number of rows.
+int AppendSubDirectoryRows(std::string& Page, const std::string& Dir, int DirFd,
+                           const std::string& IndexPath, const std::string& Title) {
     int rows = 0;
     PendingIndex pending;
     while (TakePrevEntry(Dir, pending)) {
         if (pending.UpRowTo != IndexPath) { // written before this page was known to list it
-            UpdateChildIndex(pending.IndexPath, IndexPath, Title);
+            UpdateChildIndex(DirFd, Dir, pending.IndexPath, IndexPath, Title);
         }
         AppendSubDirRow(Page, Dir,
                         {.Title = pending.Title,
@@ -96,7 +96,7 @@ void DeleteOldIndex(int DirFd) {
 
 // The page's text: the rows of Dir's pending sub-directory pages and of its pages, with the
 // up row to UpRowDir's page unless that is empty. SizeBeforeUpRow receives its size without it.
-std::string IndexPageText(const std::string& Dir, const std::string& IndexPath,
+std::string IndexPageText(const std::string& Dir, int DirFd, const std::string& IndexPath,
                           const std::string& UpRowDir, std::size_t& SizeBeforeUpRow) {
     const std::string title = IndexTitleOf(Dir);
     std::string page;
@@ -107,7 +107,7 @@ std::string IndexPageText(const std::string& Dir, const std::string& IndexPath,
     }
     const std::size_t upRowSize = page.size() - headSize;
     SortIndexEntries(IndexEntryCount());
-    int rows = AppendSubDirectoryRows(page, Dir, IndexPath, title);
+    int rows = AppendSubDirectoryRows(page, Dir, DirFd, IndexPath, title);
     rows += AppendPageRows(page, Dir);
     AppendPageFoot(page, rows);
     SizeBeforeUpRow = page.size() - upRowSize;
@@ -124,7 +124,7 @@ bool WriteIndexPage(const std::string& Dir, int DirFd, const std::string& IndexP
                     const std::string& UpRowDir, int& Error) {
     Error = 0;
     std::size_t sizeBeforeUpRow = 0;
-    const std::string page = IndexPageText(Dir, IndexPath, UpRowDir, sizeBeforeUpRow);
+    const std::string page = IndexPageText(Dir, DirFd, IndexPath, UpRowDir, sizeBeforeUpRow);
     struct stat oldInfo {};
     const OldIndexPage old = LookAtOldIndexPage(DirFd, page, oldInfo);
     if (old == OldIndexPage::Users) {

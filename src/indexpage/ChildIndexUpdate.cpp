@@ -2,12 +2,15 @@
 
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
+#include "base/Paths.h"
 #include "indexpage/IndexPage.h"
 #include "page/LineRules.h"
+#include "page/PageReader.h"
 #include "platform/FileSystem.h"
 
 #include <cerrno>
 #include <exception>
+#include <fcntl.h>
 #include <limits>
 #include <new>
 
@@ -17,6 +20,24 @@ namespace {
 bool IsWrittenUpRow(std::string_view line) {
     return line.starts_with("<TR><TD> <IMG SRC=") &&
            line.find("alt=\"Up\"><TD>") != std::string_view::npos;
+}
+
+// The system's error number of a failure to give the index page in the directory ChildFd its
+// up row, or 0. A page that is not the program's is the user's: EEXIST, as when writing one.
+int RewriteWithUpRow(int ChildFd, const std::string& ChildPath, const std::string& ParentIndex,
+                     const std::string& ParentTitle) {
+    std::string page;
+    if (!ReadWholeFileAt(ChildFd, IndexFileName, O_NOFOLLOW, page)) {
+        return errno;
+    }
+    if (!IsGeneratedIndexText(page)) {
+        return EEXIST;
+    }
+    const std::string updated = WithUpRows(page, UpRow(ChildPath, ParentIndex, ParentTitle));
+    if (updated != page && !WriteFileAtomicallyAt(ChildFd, IndexFileName, updated)) {
+        return errno;
+    }
+    return 0;
 }
 
 } // namespace
@@ -40,19 +61,21 @@ std::string WithUpRows(const std::string& page, const std::string& upRow) {
     return updated;
 }
 
-bool UpdateChildIndex(const std::string& ChildPath, const std::string& ParentPath,
-                      const std::string& ParentTitle) {
+bool UpdateChildIndex(int DirFd, const std::string& Dir, const std::string& ChildPath,
+                      const std::string& ParentIndex, const std::string& ParentTitle) {
     int error = 0;
     try {
-        std::string page;
-        if (!ReadWholeFile(ChildPath, page)) {
-            error = errno;
-        } else {
-            const std::string updated = WithUpRows(page, UpRow(ChildPath, ParentPath, ParentTitle));
-            if (updated == page || WriteFileAtomically(ChildPath, updated)) {
-                return true;
-            }
-            error = errno;
+        const std::string childDir = ParentPath(ChildPath);
+        const int childFd = IsInsideDirectory(childDir, Dir)
+                                ? OpenDirectoryBelow(DirFd, PathInside(childDir, Dir))
+                                : (errno = EINVAL, -1);
+        error =
+            childFd < 0 ? errno : RewriteWithUpRow(childFd, ChildPath, ParentIndex, ParentTitle);
+        if (childFd >= 0) {
+            Fs().Close(childFd);
+        }
+        if (error == 0) {
+            return true;
         }
     } catch (const std::bad_alloc&) {
         error = ENOMEM;

@@ -3,15 +3,17 @@
 
 #include <string>
 
-// Inserts the up row that links to ParentPath, with link text ParentTitle, after every line
-// of ChildPath that begins with "<TR><TH>", replacing the file atomically unless it holds that
-// row already. The whole page is
-// read, whatever its number of lines. An up row that the program wrote right after such a line
-// is replaced, so a page never gets a second one. False after a failure (reported with code
-// "4"); the child page then keeps its previous contents.
 // Page with UpRow (without line end) after each line that begins with "<TR><TH>", in place of
 // an up row that the program wrote there, every line ending in CR LF.
 std::string WithUpRows(const std::string& Page, const std::string& UpRow);
 
-bool UpdateChildIndex(const std::string& ChildPath, const std::string& ParentPath,
-                      const std::string& ParentTitle);
+// Inserts the up row that links to the index page ParentIndex, with link text ParentTitle, after
+// every line of the index page ChildPath that begins with "<TR><TH>", replacing the file atomically
+// unless it holds that row already. The whole page is read, whatever its number of lines. An up row
+// that the program wrote right after such a line is replaced, so a page never gets a second one.
+// ChildPath lies below the directory Dir, open as DirFd: the page is reached from there one name
+// at a time, never through a link, so a directory swapped for a link while the walk ran leads
+// nowhere outside the tree; and only an index page that the program wrote is rewritten. False
+// after a failure (reported with code "4"); the child page then keeps its previous contents.
+bool UpdateChildIndex(int DirFd, const std::string& Dir, const std::string& ChildPath,
+                      const std::string& ParentIndex, const std::string& ParentTitle);

@@ -57,7 +57,7 @@ void AddEntry(int dirFd, const dirent64& entry,
               const std::function<bool(std::string_view)>& WantsFile, DirListing& Listing) {
     const std::string_view name = entry.d_name;
     if (IsHiddenName(name)) {
-        if (IsOwnTemporaryName(name)) {
+        if (MayBeTemporaryName(name)) {
             Listing.Temporaries.emplace_back(name);
         }
         return;

@@ -9,7 +9,7 @@
 struct DirListing {
     std::vector<std::string> SubDirs;     // real directories, never links to them
     std::vector<std::string> Files;       // regular files, or links to regular files
-    std::vector<std::string> Temporaries; // hidden names of this host's atomic writes
+    std::vector<std::string> Temporaries; // hidden names shaped like atomic writes' temporaries
 };
 
 // True when Path names a directory (or a link to one) that exists.

@@ -129,26 +129,19 @@ bool AllDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The process id in a temporary name of this host's making; 0 for any other name.
-pid_t OwnTemporaryNamePid(std::string_view name) {
-    if (!name.starts_with('.') || !name.ends_with(TemporarySuffix)) {
+// The process id in a temporary name that this host's atomic write of the file Target makes,
+// exactly ".<Target>.<host>.<pid>.<n>.tmp"; 0 for any other name, which may well be the user's.
+pid_t OwnTemporaryNamePid(std::string_view name, std::string_view target) {
+    const std::string start = "." + std::string(target) + "." + HostName() + ".";
+    if (!name.starts_with(start) || !name.ends_with(TemporarySuffix) ||
+        name.size() < start.size() + TemporarySuffix.size()) {
         return 0;
     }
-    name.remove_suffix(TemporarySuffix.size());
-    const std::size_t counterDot = name.rfind('.');
-    if (counterDot == std::string_view::npos || !AllDigits(name.substr(counterDot + 1))) {
-        return 0;
-    }
-    name = name.substr(0, counterDot);
-    const std::size_t pidDot = name.rfind('.');
-    const std::string_view pid =
-        pidDot == std::string_view::npos ? std::string_view{} : name.substr(pidDot + 1);
-    if (!AllDigits(pid) || pid.size() > 9) {
-        return 0;
-    }
-    name = name.substr(0, pidDot);
-    const std::string hostPart = "." + HostName();
-    if (name.size() < hostPart.size() + 2 || !name.ends_with(hostPart)) {
+    name = name.substr(start.size(), name.size() - start.size() - TemporarySuffix.size());
+    const std::size_t dot = name.find('.');
+    const std::string_view pid = name.substr(0, dot);
+    if (dot == std::string_view::npos || !AllDigits(pid) || pid.size() > 9 ||
+        !AllDigits(name.substr(dot + 1))) {
         return 0;
     }
     return static_cast<pid_t>(std::stol(std::string(pid)));
@@ -208,7 +201,8 @@ bool LinkUnnamedTemporary(int fd, int dirFd, const std::string& name, std::strin
     return false;
 }
 
-// The mode of the page it replaces, and its owner and group where the program may give them.
+// The permission bits of the file it replaces, and its owner and group where the program may
+// give them. Never setuid, setgid or sticky: a rewritten page is no program.
 void KeepAttributes(int fd, const std::optional<struct stat>& old) {
     if (!old) {
         return;
@@ -216,12 +210,13 @@ void KeepAttributes(int fd, const std::optional<struct stat>& old) {
     if (::geteuid() == 0) {
         [[maybe_unused]] const int owned = ::fchown(fd, old->st_uid, old->st_gid);
     }
-    ::fchmod(fd, old->st_mode & 07777);
+    ::fchmod(fd, old->st_mode & 0777);
 }
 
+// The status of the regular file name itself; a link's target lends nothing to the new file.
 std::optional<struct stat> ExistingFileInfo(int dirFd, const std::string& name) {
     struct stat info {};
-    if (::fstatat(dirFd, name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode)) {
+    if (::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
         return info;
     }
     return std::nullopt;
@@ -250,8 +245,17 @@ bool WriteAtomically(int dirFd, const std::string& name, std::string_view conten
     return ok;
 }
 
-bool IsStaleTemporaryFile(int dirFd, const char* name) {
-    const pid_t pid = OwnTemporaryNamePid(name);
+// The sub-directory name of dirFd itself: no link, no "." or "..".
+int OpenSubDirectoryNoLink(int dirFd, const std::string& name) {
+    if (name == "." || name == "..") {
+        errno = EINVAL;
+        return -1;
+    }
+    return Fs().OpenAt(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+}
+
+bool IsStaleTemporaryFile(int dirFd, const char* name, std::string_view target) {
+    const pid_t pid = OwnTemporaryNamePid(name, target);
     struct stat info {};
     return pid > 0 && !IsProcessRunning(pid) &&
            ::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
@@ -313,16 +317,35 @@ bool WriteFileAtomicallyAt(int dirFd, const std::string& name, std::string_view 
     return WriteAtomically(dirFd, name, content, sync);
 }
 
-bool IsOwnTemporaryName(std::string_view Name) {
-    return OwnTemporaryNamePid(Name) > 0;
+bool MayBeTemporaryName(std::string_view Name) {
+    return Name.starts_with('.') && Name.ends_with(TemporarySuffix);
 }
 
-void RemoveStaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Names) {
+void RemoveStaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Names,
+                                 std::string_view Target) {
     for (const std::string& name : Names) {
-        if (IsStaleTemporaryFile(dirFd, name.c_str())) {
+        if (IsStaleTemporaryFile(dirFd, name.c_str(), Target)) {
             Fs().UnlinkAt(dirFd, name.c_str(), 0);
         }
     }
+}
+
+int OpenDirectoryBelow(int dirFd, std::string_view Path) {
+    int fd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    while (fd >= 0 && !Path.empty()) {
+        const std::size_t slash = Path.find('/');
+        const std::string name(Path.substr(0, slash));
+        Path = slash == std::string_view::npos ? std::string_view{} : Path.substr(slash + 1);
+        if (name.empty()) {
+            continue;
+        }
+        const int next = OpenSubDirectoryNoLink(fd, name);
+        const int error = errno;
+        Fs().Close(fd);
+        fd = next;
+        errno = error;
+    }
+    return fd;
 }
 
 int ReadFileChunksAt(int dirFd, const std::string& name, int extraFlags,

@@ -57,13 +57,22 @@ bool WriteFileAtomicallyAt(int dirFd, const std::string& name, std::string_view 
 // apart. False when it is local or cannot be told.
 bool IsOnNetworkFileSystem(const std::string& Path);
 
-// True when Name is a temporary name of the atomic write given by this host.
-bool IsOwnTemporaryName(std::string_view Name);
+// True when Name has the shape of a temporary name of the atomic write (hidden, ".tmp"): a
+// candidate for RemoveStaleTemporaryFilesAt, which alone tells whether it is ours.
+bool MayBeTemporaryName(std::string_view Name);
 
 // Removes, of the files Names in the directory open as dirFd, the temporary files of the atomic
-// write that this host's processes left and that no running process owns any more (a run
-// killed during a write). Temporary files of other hosts on a shared drive are left alone.
-void RemoveStaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Names);
+// write of the file Target that this host's processes left and that no running process owns any
+// more (a run killed during a write): exactly ".<Target>.<host>.<pid>.<n>.tmp". Temporary files
+// of other hosts on a shared drive, and every other name, are left alone.
+void RemoveStaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Names,
+                                 std::string_view Target);
+
+// The directory Path (relative, names joined by '/') below the directory open as dirFd, opened
+// one name at a time through Fs().OpenAt and never through a link, so it cannot lead outside
+// the tree below dirFd; "." and ".." are refused (EINVAL). The empty path gives a new descriptor
+// of dirFd itself. -1, with errno set, when it cannot be opened; the caller closes the result.
+int OpenDirectoryBelow(int dirFd, std::string_view Path);
 
 // Reads the regular file name in the directory dirFd (a path when dirFd is AT_FDCWD) from
 // its start, chunk after chunk, giving each to Take until Take returns false or the file ends.

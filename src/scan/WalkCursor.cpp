@@ -176,7 +176,8 @@ bool ReadListing(HeldListing& slot, const std::string& path, int parentFd,
     }
     slot.Path = path;
     slot.Fd = fd;
-    RemoveStaleTemporaryFilesAt(fd, slot.Listing.Temporaries); // left by a killed run
+    // Left by a killed run.
+    RemoveStaleTemporaryFilesAt(fd, slot.Listing.Temporaries, IndexFileName);
     std::erase_if(slot.Listing.SubDirs, [&](const std::string& name) {
         return IsForeignMountPoint(JoinPath(path, name), walkRoot);
     });
