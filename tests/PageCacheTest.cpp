@@ -220,20 +220,36 @@ TEST_F(PageCacheTest, AnotherReaderVersionNeverSeesTheOldRows) {
     EXPECT_EQ(cache.Lookup(NumberedKey(10)), std::nullopt);
 }
 
+// A page is stored only once a second write could no longer leave its key as it is: 100 ms
+// after its change where times carry nanoseconds, 2 s where they are whole seconds (ext4 with
+// small inodes, FAT, many NFS servers), so a rewrite of the same size within the same second
+// never keeps the old title.
 TEST_F(PageCacheTest, APageChangedJustBeforeTheCacheOpenedIsNotStored) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    PageKey fresh = NumberedKey(1);
-    fresh.ChangedNs = now.tv_sec * 1'000'000'000LL + now.tv_nsec;
-    PageKey settled = NumberedKey(2);
-    settled.ChangedNs = fresh.ChangedNs - 2 * 1'000'000'000LL;
-
+    constexpr std::int64_t Second = 1'000'000'000LL;
+    const std::int64_t nowNs = now.tv_sec * Second + (now.tv_nsec | 1); // never a whole second
+    const std::int64_t nowWholeSecond = now.tv_sec * Second;
+    const struct {
+        const char* name;
+        std::int64_t changedNs;
+        bool stored;
+    } cases[] = {
+        {"fine clock, just now", nowNs, false},
+        {"fine clock, 50 ms ago", nowNs - Second / 20, false},
+        {"fine clock, 1 s ago", nowNs - Second, true},
+        {"coarse clock, this second", nowWholeSecond, false},
+        {"coarse clock, 1 s ago", nowWholeSecond - Second, false},
+        {"coarse clock, 3 s ago", nowWholeSecond - 3 * Second, true},
+    };
     PageCache cache(CacheDir(), 1);
-    cache.Store("/srv", "fresh.htm", fresh, NumberedPage(1));
-    cache.Store("/srv", "settled.htm", settled, NumberedPage(2));
-    cache.Flush();
-    EXPECT_EQ(cache.Lookup(fresh), std::nullopt);
-    EXPECT_EQ(cache.Lookup(settled), NumberedPage(2));
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        PageKey key = NumberedKey(static_cast<int>(n));
+        key.ChangedNs = key.ModifiedNs = cases[n].changedNs;
+        cache.Store("/srv", cases[n].name, key, NumberedPage(1));
+        cache.Flush();
+        EXPECT_EQ(cache.Lookup(key).has_value(), cases[n].stored) << cases[n].name;
+    }
 }
 
 TEST_F(PageCacheTest, ManyStoresAreWrittenInBatchesAndAllKept) {

@@ -57,6 +57,13 @@ std::int64_t Nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(ns);
 }
 
+// Times without nanoseconds come from a file system whose clock ticks in seconds; a fine clock
+// gives a whole second about once in a billion writes, which then only waits longer.
+bool HasCoarseTimes(const PageKey& key) {
+    constexpr std::int64_t Second = 1'000'000'000;
+    return key.ModifiedNs % Second == 0 && key.ChangedNs % Second == 0;
+}
+
 std::int64_t NowNs() {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -126,7 +133,8 @@ void PageCache::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
 
 PageCache::PageCache(const std::string& directory, int readerVersion,
                      std::chrono::milliseconds busyTimeout)
-    : settledBeforeNs_(NowNs() - std::chrono::nanoseconds(SettleTime).count()) {
+    : settledBeforeNs_(NowNs() - std::chrono::nanoseconds(SettleTime).count()),
+      coarseSettledBeforeNs_(NowNs() - std::chrono::nanoseconds(CoarseSettleTime).count()) {
     Open(directory, readerVersion, busyTimeout);
 }
 
@@ -294,7 +302,8 @@ std::optional<CachedPage> PageCache::Lookup(const PageKey& key) {
 
 void PageCache::Store(std::string_view directory, std::string_view name, const PageKey& key,
                       const CachedPage& page) {
-    if (Usable() && key.ChangedNs < settledBeforeNs_) {
+    if (Usable() &&
+        key.ChangedNs < (HasCoarseTimes(key) ? coarseSettledBeforeNs_ : settledBeforeNs_)) {
         Queue(PendingWrite{std::string(directory), std::string(name), std::pair(key, page)});
     }
 }

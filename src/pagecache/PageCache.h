@@ -76,6 +76,9 @@ class PageCache {
     // would leave its key unchanged. Tests that expect a page to be stored give it an old
     // enough ctime, or wait this long before opening the cache.
     static constexpr std::chrono::milliseconds SettleTime{100};
+    // The same for a file whose times carry no nanoseconds: its file system counts whole
+    // seconds (ext4 with small inodes, many NFS servers) or two (FAT).
+    static constexpr std::chrono::milliseconds CoarseSettleTime{2000};
 
     // Opens or creates the database in directory (created, mode 0700, when missing). Rows
     // written under another readerVersion are dropped, so they are never returned.
@@ -154,8 +157,9 @@ class PageCache {
 
     std::string file_;
     std::string failure_;
-    std::int64_t settledBeforeNs_ = 0;   // a ctime from before this is safe to store
-    std::size_t readsInTransaction_ = 0; // 0 while no read transaction is open
+    std::int64_t settledBeforeNs_ = 0;       // a ctime from before this is safe to store
+    std::int64_t coarseSettledBeforeNs_ = 0; // the same for times in whole seconds
+    std::size_t readsInTransaction_ = 0;     // 0 while no read transaction is open
     std::vector<PendingWrite> pending_;
     // The connection is closed after the statements, which are declared after it.
     std::unique_ptr<sqlite3, DatabaseCloser> database_;
