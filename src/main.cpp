@@ -1,6 +1,7 @@
 // The program's entry: the console front end when asked for (or when the program was built
 // without windows), else the desktop windows.
 #include "console/Console.h"
+#include "platform/OpenFileLimit.h"
 
 #include <clocale>
 #include <string>
@@ -37,6 +38,7 @@ int RunDesktop(char** argv, const std::vector<std::string>& params) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    RaiseOpenFileLimit();
     const std::vector<std::string> params(argv + 1, argv + argc);
 #ifdef SARNABY_WITH_DESKTOP
     if (!WantsConsole(params)) {

@@ -1,5 +1,6 @@
 // End-to-end tests: the built program in console mode, on temporary trees.
 #include "support/ChildProgram.h"
+#include "support/DirectoryChain.h"
 #include "support/IndexPage.h"
 #include "support/TempTree.h"
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -531,6 +533,37 @@ TEST_F(ConsoleTest, FortyNestedDirectoriesOf200BytesEachGetTheirIndexPage) {
         ::close(levels[level]);
     }
     ::close(top);
+}
+
+// The usual limit of open files, and one that raising the soft limit to the hard one cannot
+// lift, do not bound the depth of a tree.
+TEST_F(ConsoleTest, AChainOf3000DirectoriesIsIndexedWithFewOpenFiles) {
+    constexpr int Depth = 3000;
+    const std::set<int> pageLevels = {1, 2, 33, 70, 200, 1500, 2999, Depth};
+    const std::string top = tree.MakeDir("deep");
+    ForEachLevelOfChain(top, Depth, true, [&](int level, int fd) {
+        if (pageLevels.contains(level)) {
+            const int page = ::openat(fd, "p.htm", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(page, 0);
+            ::close(page);
+        }
+    });
+    // `ulimit -n` sets the soft and the hard limit alike, which even root cannot raise again.
+    const ChildProgram child(
+        {"/bin/sh", "-c", "ulimit -n 300 && exec \"$0\" \"$@\"", SARNABY_EXE, "--console", top},
+        WithTestEnvironment({}, io, "C=" + tree.Root()), io.Path("out"), io.Path("err"));
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(io.ReadFile("err"), "");
+    EXPECT_EQ(io.ReadFile("out"), ResultLines(top, "new: 9 changed: 0 deleted: 0"));
+    std::set<int> indexed;
+    ForEachLevelOfChain(top, Depth, false, [&](int level, int fd) {
+        struct stat info {};
+        if (::fstatat(fd, "_dir.htm", &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            indexed.insert(level);
+        }
+    });
+    EXPECT_EQ(indexed, pageLevels);
+    EXPECT_TRUE(tree.Exists("deep/_dir.htm"));
 }
 
 // Every file of the tree that the program wrote or left: no temporary file, and every index

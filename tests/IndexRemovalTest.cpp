@@ -5,12 +5,14 @@
 #include "platform/FileSystem.h"
 #include "scan/WalkCursor.h"
 #include "settings/Settings.h"
+#include "support/DirectoryChain.h"
 #include "support/ScanFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +107,37 @@ TEST_F(IndexRemovalTest, AllStandsForTheSelectedDrives) {
     EXPECT_EQ(ParameterDirectories("/web"), (Names{"/web"}));
     // The walk of C does not enter D's root.
     EXPECT_EQ(CountIndexPages({tree.Root()}), 1);
+}
+
+// While the removal is at the bottom of a tree deeper than the walk holds open, a directory in
+// its middle is replaced by a link to a tree of the same shape elsewhere, whose index pages stay.
+TEST_F(IndexRemovalTest, GoingBackUpToADirectoryReplacedByALinkEndsTheRemoval) {
+    constexpr int Depth = 300;
+    constexpr int MiddleLevel = 150;
+    WritePage("chain/" + ChainPath(Depth) + "/p.htm");
+    ASSERT_FALSE(WalkTree(tree.Path("chain")));
+    const std::string page = tree.ReadFile("chain/" + ChainPath(Depth) + "/_dir.htm");
+    TempTree elsewhere;
+    for (int level = 0; level <= Depth - MiddleLevel; ++level) {
+        elsewhere.WriteFile(ChainPath(level) + "/_dir.htm", page);
+    }
+    const std::string middle = tree.Path("chain/" + ChainPath(MiddleLevel));
+    frontEnd.OnPendingMessages = [&](int) {
+        if (SearchDir() == tree.Path("chain/" + ChainPath(Depth))) {
+            ASSERT_EQ(::rename(middle.c_str(), (middle + "-moved").c_str()), 0);
+            ASSERT_EQ(::symlink(elsewhere.Root().c_str(), middle.c_str()), 0);
+        }
+    };
+
+    EXPECT_FALSE(RemoveIndexPages({tree.Path("chain")}));
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 59");
+    EXPECT_EQ(frontEnd.Errors[0].Body,
+              "Error: Return to " + middle + ": replaced while the walk was below it");
+    for (int level = 0; level <= Depth - MiddleLevel; ++level) {
+        EXPECT_EQ(elsewhere.ReadFile(ChainPath(level) + "/_dir.htm"), page) << level;
+    }
+    EXPECT_TRUE(tree.Exists("chain/_dir.htm"));
 }
 
 } // namespace

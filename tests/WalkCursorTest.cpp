@@ -1,10 +1,15 @@
 #include "scan/WalkCursor.h"
+#include "base/Paths.h"
+#include "support/DirectoryChain.h"
 #include "support/FileSystemFaults.h"
 #include "support/ScanFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,6 +107,47 @@ TEST_F(WalkCursorTest, AFailedEnterChangesNothing) {
         EXPECT_EQ(ListSubDirs(), (Names{"refused", "sub"}));
         EXPECT_EQ(ListPageFiles(), Names{"file.htm"});
     }
+}
+
+int OpenDescriptors() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                          std::filesystem::directory_iterator()));
+}
+
+bool IsSameDirectory(int Fd, const std::string& Path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(Fd, &opened) == 0 && ::stat(Path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// However deep the walk goes, it holds no more than 256 directories open; on the way back up it
+// is in each directory again, with its listing, open.
+TEST_F(WalkCursorTest, GoingDeepHoldsFewDirectoriesOpenAndGoingBackUpReachesEachAgain) {
+    constexpr int Depth = 400;
+    for (int level = 0; level <= Depth; level += 50) {
+        tree.WriteFile(ChainPath(level) + "/p" + std::to_string(level) + ".htm", "");
+    }
+    const int before = OpenDescriptors();
+    int most = 0;
+    ASSERT_TRUE(EnterDir(tree.Root()));
+    for (int level = 1; level <= Depth; ++level) {
+        ASSERT_TRUE(EnterDir("d")) << level;
+        most = std::max(most, OpenDescriptors() - before);
+    }
+    EXPECT_EQ(SearchDir(), tree.Path(ChainPath(Depth)));
+    for (int level = Depth; level-- > 0;) {
+        ASSERT_TRUE(EnterDir(ParentPath(SearchDir()))) << level;
+        most = std::max(most, OpenDescriptors() - before);
+        ASSERT_EQ(SearchDir(), level == 0 ? tree.Root() : tree.Path(ChainPath(level)));
+        EXPECT_TRUE(IsSameDirectory(SearchDirFd(), SearchDir())) << level;
+        EXPECT_EQ(ListSubDirs(), Names{"d"}) << level;
+        EXPECT_EQ(ListPageFiles(),
+                  level % 50 == 0 ? Names{"p" + std::to_string(level) + ".htm"} : Names{})
+            << level;
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, 256);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "scan/Walk.h"
+#include "base/Paths.h"
 #include "index/EntryTable.h"
 #include "index/RunCounts.h"
 #include "pagecache/PageCache.h"
@@ -8,6 +9,7 @@
 #include "scan/PageSource.h"
 #include "scan/Scopes.h"
 #include "scan/WalkCursor.h"
+#include "support/DirectoryChain.h"
 #include "support/FileSystemFaults.h"
 #include "support/IndexPage.h"
 #include "support/ScanFixture.h"
@@ -19,7 +21,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <sys/stat.h>
 #include <thread>
@@ -164,6 +168,73 @@ TEST_F(WalkTest, ASubDirectorySwappedForALinkAfterItsListingIsNotFollowed) {
     EXPECT_FALSE(elsewhere.Exists("_dir.htm")) << "the link was followed";
     EXPECT_TRUE(frontEnd.Errors.empty());
     EXPECT_EQ(ReadIndexRows(IndexOf("")).SubDirs, Names{IndexOf("b")});
+}
+
+// Deep enough that the walk lets go of the directories in the middle while it is at the bottom.
+constexpr int DeepChain = 300;
+constexpr int MiddleLevel = 150;
+
+// The index pages in the tree below Root, not through links.
+Names IndexPagesBelow(const std::string& Root) {
+    Names pages;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Root)) {
+        if (entry.path().filename() == "_dir.htm") {
+            pages.push_back(entry.path().string());
+        }
+    }
+    return pages;
+}
+
+// While the walk is at the bottom of a deep tree, a directory in its middle is moved away, and a
+// link to a tree of the same shape elsewhere, or another such directory, or nothing put in its
+// place. The walk cannot go back up to what it left: it ends with a report, and writes nothing
+// in what took its place.
+TEST_F(WalkTest, GoingBackUpToADirectoryReplacedWhileTheWalkWasBelowItEndsTheWalk) {
+    enum class Replacement { Link, OtherDirectory, Nothing };
+    TempTree elsewhere;
+    elsewhere.MakeDir(ChainPath(DeepChain - MiddleLevel));
+    const std::string replaced = "replaced while the walk was below it";
+    const struct {
+        Replacement kind;
+        const char* top;
+        std::string reason;
+    } cases[] = {
+        {Replacement::Link, "link", replaced},
+        {Replacement::OtherDirectory, "other", replaced},
+        {Replacement::Nothing, "gone", std::strerror(ENOENT)},
+    };
+    for (const auto& c : cases) {
+        const std::string top = tree.MakeDir(c.top);
+        const std::string middle = top + "/" + ChainPath(MiddleLevel);
+        const std::string moved = ParentPath(middle) + "/moved";
+        const std::string stand = c.kind == Replacement::Link ? elsewhere.Root() : middle;
+        WritePage(std::string(c.top) + "/" + ChainPath(DeepChain) + "/page.htm");
+        WritePage(std::string(c.top) + "/page.htm");
+        frontEnd.Errors.clear();
+        frontEnd.OnPendingMessages = [&](int) {
+            if (SearchDir() != top + "/" + ChainPath(DeepChain)) {
+                return;
+            }
+            ASSERT_EQ(::rename(middle.c_str(), moved.c_str()), 0);
+            if (c.kind == Replacement::Link) {
+                ASSERT_EQ(::symlink(elsewhere.Root().c_str(), middle.c_str()), 0);
+            } else if (c.kind == Replacement::OtherDirectory) {
+                std::filesystem::create_directories(middle + "/" +
+                                                    ChainPath(DeepChain - MiddleLevel));
+            }
+        };
+
+        EXPECT_TRUE(WalkTree(top)) << c.top;
+        ASSERT_EQ(frontEnd.Errors.size(), 1u) << c.top;
+        EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 59");
+        EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Return to " + middle + ": " + c.reason);
+        EXPECT_EQ(std::filesystem::exists(stand) ? IndexPagesBelow(stand) : Names{}, Names{})
+            << c.top;
+        EXPECT_TRUE(
+            std::filesystem::exists(moved + "/" + ChainPath(DeepChain - MiddleLevel) + "/_dir.htm"))
+            << "the bottom's index page, written before the walk went up";
+        EXPECT_FALSE(std::filesystem::exists(top + "/_dir.htm")) << c.top;
+    }
 }
 
 TEST_F(WalkTest, AnUnreadablePageEndsTheWholeWalkWithOneReport) {
@@ -345,6 +416,16 @@ int GatedOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
     return ::openat(dirFd, path, flags, mode);
 }
 
+// Opens the gate after ten seconds, unless the test did before.
+std::thread OpenGateAfterAWhile() {
+    return std::thread([] {
+        for (int waited = 0; waited < 10000 && !SlowGateOpen; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        SlowGateOpen = true;
+    });
+}
+
 } // namespace
 
 // A directory whose pages the walk has taken is let go at once, also while the one worker is
@@ -369,12 +450,7 @@ TEST_F(WalkTest, ADirectoryIsLetGoWithoutWaitingForAWorkerBusyElsewhere) {
     // Should the walk wait for the worker after all, the gate opens after a while, so the test
     // fails instead of hanging.
     std::atomic<bool> openedByTheTest{false};
-    std::thread failSafe([&] {
-        for (int waited = 0; waited < 10000 && !SlowGateOpen; ++waited) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        SlowGateOpen = true;
-    });
+    std::thread failSafe = OpenGateAfterAWhile();
     {
         DirectoryPages slow(tree.Path("slow"), slowFd, slowNames);
         while (!SlowOpenWaiting) {
@@ -396,6 +472,33 @@ TEST_F(WalkTest, ADirectoryIsLetGoWithoutWaitingForAWorkerBusyElsewhere) {
     SetReadJobs(1);
     ::close(slowFd);
     ::close(quickFd);
+}
+
+// Deep down, where the walk lets a directory go while it is far below it, the directory's pages
+// are read only through a descriptor held for them: here reads held up until the walk is at the
+// bottom still read every page, from that directory.
+TEST_F(WalkTest, PagesOfADirectoryDeepDownAreReadFromItWhateverTheWalkLetGoBelow) {
+    Names names;
+    for (int n = 10; n < 30; ++n) {
+        names.push_back(tree.Path(ChainPath(MiddleLevel) + "/s" + std::to_string(n) + ".htm"));
+        WritePage(names.back().substr(tree.Root().size() + 1));
+    }
+    WritePage(ChainPath(DeepChain) + "/page.htm");
+    SetReadJobs(2);
+    SlowOpenWaiting = false;
+    SlowGateOpen = false;
+    Fs().OpenAt = GatedOpenAt;
+    frontEnd.OnPendingMessages = [&](int) {
+        if (SearchDir() == tree.Path(ChainPath(DeepChain))) {
+            SlowGateOpen = true;
+        }
+    };
+    std::thread failSafe = OpenGateAfterAWhile();
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    failSafe.join();
+    EXPECT_TRUE(frontEnd.Errors.empty());
+    EXPECT_EQ(ReadIndexRows(IndexOf(ChainPath(MiddleLevel))).Pages, names);
+    SetReadJobs(1);
 }
 
 // The walk enters "b" before "a". While it is in "b", a worker already reads the pages of "a",

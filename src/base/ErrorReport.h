@@ -37,6 +37,7 @@ inline constexpr const char* AvailableDrives = "54"; // building the drive list
 inline constexpr const char* ReadLinks = "56";       // the "Links" setting
 inline constexpr const char* WriteLinks = "57";
 inline constexpr const char* RemoveIndex = "58"; // deleting an index page
+inline constexpr const char* ReturnDir = "59";   // going back up to a directory let go
 } // namespace ErrorCode
 
 // Shows one error report: caption "Error " + Code, body Text. Returns when dismissed.

@@ -85,6 +85,8 @@ constexpr MessageText MessageTexts[] = {
     {Msg::SearchTypeError, "Error: Search Type "},
     {Msg::UpdateDirectoryError, "Error: Update directory "},
     {Msg::RemoveIndexError, "Error: Remove index "},
+    {Msg::ReturnDirError, "Error: Return to "},
+    {Msg::DirectoryReplaced, "replaced while the walk was below it"},
     {Msg::RemoveIndexMenu, "&Remove index pages\u2026"},
     {Msg::RemoveIndexQuestion, "Remove the index pages that Sarnaby wrote in %1?\n\n"
                                "Index pages to delete: %2. Your own _dir.htm files stay."},

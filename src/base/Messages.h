@@ -80,6 +80,8 @@ inline constexpr int TitleError = 202;
 inline constexpr int SearchTypeError = 203;
 inline constexpr int UpdateDirectoryError = 204;
 inline constexpr int RemoveIndexError = 205;
+inline constexpr int ReturnDirError = 206;
+inline constexpr int DirectoryReplaced = 207;
 } // namespace Msg
 
 // Set by InitMessages; empty before it runs.

@@ -38,26 +38,28 @@ void VisitIndexPage(const std::string& Dir, Visit Kind, TreeTally& Tally) {
 
 // Dir is the current directory; ReturnDir is entered again at the end (empty at the top).
 // The sub-directories go first, as in indexing. Dir and ReturnDir are copies: callers pass
-// SearchDir(), which the walk moves on.
-void VisitTree(std::string Dir, std::string ReturnDir, Visit Kind, TreeTally& Tally) {
+// SearchDir(), which the walk moves on. True when a directory could not be gone back up to
+// (reported by the cursor): the walk ends at once, in no other directory.
+bool VisitTree(std::string Dir, std::string ReturnDir, Visit Kind, TreeTally& Tally) {
     CurrentFrontEnd().RunPendingMessages();
     if (!SearchActive()) {
-        return;
+        return false;
     }
     CurrentFrontEnd().ShowSearchPath(Dir);
     // A sub-directory that cannot be entered holds no index page that could be removed.
     const auto passOver = [](const std::string&, int) {};
-    ForEachSubDirectory(
-        Dir,
-        [&](const std::string& SubDir) {
-            VisitTree(SubDir, Dir, Kind, Tally);
-            return false;
-        },
-        passOver);
-    VisitIndexPage(Dir, Kind, Tally);
-    if (!ReturnDir.empty()) {
-        EnterDir(ReturnDir);
+    if (ForEachSubDirectory(
+            Dir, [&](const std::string& SubDir) { return VisitTree(SubDir, Dir, Kind, Tally); },
+            passOver)) {
+        return true;
     }
+    VisitIndexPage(Dir, Kind, Tally);
+    if (!ReturnDir.empty() && !EnterDir(ReturnDir)) {
+        StopSearch();
+        Tally.Failed = true;
+        return true;
+    }
+    return false;
 }
 
 // False when Dir cannot be entered as the top of a walk.

@@ -106,6 +106,10 @@ class SiblingPages {
     std::deque<PagesAhead> pages_;
 };
 
+PagesAhead PagesOfSearchDir() {
+    return std::make_unique<DirectoryPages>(SearchDir(), SearchDirFd(), ListPageFiles());
+}
+
 // Steps after the pending messages: enter, walk the sub-directories from the last to the
 // first, inspect the pages, write the index, go back up. Ahead holds the pages of Dir when it
 // was listed ahead. Result as WalkDirectory's.
@@ -114,10 +118,14 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
     if (!EnterDir(Dir)) {
         return result;
     }
-    PagesAhead pages =
-        Ahead && Ahead->Dir() == SearchDir()
-            ? std::move(Ahead)
-            : std::make_unique<DirectoryPages>(SearchDir(), SearchDirFd(), ListPageFiles());
+    // Workers read the pages through the descriptor they are made with, while the walk is in the
+    // sub-directories. Deep down the cursor lets that descriptor go meanwhile (and opens the
+    // directory again on the way back), so there the pages are made, and read, only once the
+    // walk is back: nothing is read ahead at that depth. Pages made ahead have their own.
+    PagesAhead pages = Ahead && Ahead->Dir() == SearchDir() ? std::move(Ahead) : nullptr;
+    if (!pages && SearchDirHeldWhileBelow()) {
+        pages = PagesOfSearchDir();
+    }
     bool ended = false;
     {
         // Let go before the walk goes back up, which closes the siblings' directories.
@@ -134,6 +142,9 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
     if (ended) {
         return result = true;
     }
+    if (!pages) {
+        pages = PagesOfSearchDir();
+    }
     CurrentFrontEnd().ShowSearchPath(SearchDir());
     CurrentFrontEnd().ShowFoundCount(FoundCount());
     if (!OfferPages(*pages)) {
@@ -146,8 +157,11 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
         StopSearch();
         result = true;
     }
-    if (!ReturnDir.empty()) {
-        EnterDir(ReturnDir);
+    // A directory that cannot be gone back up to (reported by the cursor) ends the walk: it
+    // must not go on in this one.
+    if (!ReturnDir.empty() && !EnterDir(ReturnDir)) {
+        StopSearch();
+        result = true;
     }
     return result;
 }

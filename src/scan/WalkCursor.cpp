@@ -1,5 +1,7 @@
 #include "scan/WalkCursor.h"
 
+#include "base/ErrorReport.h"
+#include "base/Messages.h"
 #include "base/Paths.h"
 #include "base/Text.h"
 #include "indexpage/IndexPage.h"
@@ -8,11 +10,13 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -29,15 +33,24 @@ struct HeldListing {
     std::string Path;
     int Fd = -1; // the directory, open while it is held
     DirListing Listing;
+    // The directory's identity, taken when its descriptor is let go (LetGoDescriptor).
+    dev_t Device = 0;
+    ino_t Inode = 0;
 };
 
 // The listings of the current directory and of each directory above it up to the walk's top
-// directory (slot 0), so going back up lists nothing again. Each holds its directory open,
-// and a sub-directory is opened from its parent's descriptor, so no call resolves a full path.
-// Slots past HeldCount are kept for reuse: a walk allocates nothing new per directory once it
-// has been as deep before.
+// directory (slot 0), so going back up lists nothing again. A sub-directory is opened from its
+// parent's descriptor, so no call resolves a full path. Slots past HeldCount are kept for reuse:
+// a walk allocates nothing new per directory once it has been as deep before.
 std::vector<std::unique_ptr<HeldListing>> Held;
 std::size_t HeldCount = 0;
+
+// So that depth costs no descriptors beyond a bound, only the top slots and the deepest ones
+// (the current directory and those right above it) hold their directories open; those between
+// are let go while the walk is below them, and opened again, one component at a time from the
+// nearest one held and checked to be the very directory let go, when it goes back up to them.
+constexpr std::size_t TopLevelsHeld = 64;
+constexpr std::size_t DeepLevelsHeld = 64;
 
 // Sub-directories listed ahead of the walk, for each level: those that ForEachSubDirectory
 // enters next there, in that order, siblings of the one the walk is in. Their pages can be read
@@ -47,6 +60,7 @@ constexpr std::size_t SiblingsListedAhead = 2;
 // Each listing held ahead keeps its directory open: below this level nothing is listed ahead,
 // so that a very deep tree does not run out of descriptors.
 constexpr std::size_t DeepestLevelListedAhead = 32;
+static_assert(DeepestLevelListedAhead < TopLevelsHeld, "siblings are listed from a held parent");
 std::vector<std::deque<std::unique_ptr<HeldListing>>> Ahead;
 
 const DirListing EmptyListing;
@@ -186,6 +200,72 @@ bool ReadListing(HeldListing& slot, const std::string& path, int parentFd,
     return true;
 }
 
+// Closes the descriptor of a held slot between the top and the deepest ones, keeping the
+// directory's identity to check it by when it is opened again. One whose identity cannot be
+// taken stays open.
+void LetGoDescriptor(HeldListing& Slot) {
+    struct stat info {};
+    if (Slot.Fd < 0 || ::fstat(Slot.Fd, &info) != 0) {
+        return;
+    }
+    Slot.Device = info.st_dev;
+    Slot.Inode = info.st_ino;
+    CloseListing(Slot);
+}
+
+// After a slot was added at the bottom: the one that left the deepest slots is let go, unless it
+// is a top one.
+void LetGoAboveDeepLevels() {
+    if (HeldCount > TopLevelsHeld + DeepLevelsHeld) {
+        LetGoDescriptor(*Held[HeldCount - DeepLevelsHeld - 1]);
+    }
+}
+
+// Slot's directory, whose descriptor was let go, opened again by name from ParentFd. -1, with
+// Failure telling why, when it cannot be, or is no longer the directory let go: the name was
+// removed, or replaced by a link (which is never followed), a file or another directory.
+int OpenAgain(const HeldListing& Slot, int ParentFd, std::string& Failure) {
+    const int fd = OpenDirectory(Slot.Path, ParentFd);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == Slot.Device &&
+        info.st_ino == Slot.Inode) {
+        return fd;
+    }
+    const bool replaced = fd >= 0 || errno == ENOTDIR || errno == ELOOP;
+    Failure = replaced ? GetMsg(Msg::DirectoryReplaced) : std::strerror(errno);
+    if (fd >= 0) {
+        Fs().Close(fd);
+    }
+    return -1;
+}
+
+// Opens the directory of slot Level again, whose descriptor was let go, going down from the
+// nearest slot above it that is held, one component at a time. Of the slots opened on the way,
+// the deepest ones stay held, as after a walk down to Level. False, with every slot as before,
+// when one of them cannot be opened again as the directory it was: that is reported.
+bool ReopenLetGo(std::size_t Level) {
+    std::size_t nearest = Level;
+    while (Held[nearest]->Fd < 0) {
+        --nearest; // the top slot is always held
+    }
+    for (std::size_t level = nearest + 1; level <= Level; ++level) {
+        HeldListing& slot = *Held[level];
+        std::string failure;
+        slot.Fd = OpenAgain(slot, Held[level - 1]->Fd, failure);
+        if (slot.Fd < 0) {
+            for (std::size_t opened = nearest + 1; opened < level; ++opened) {
+                CloseListing(*Held[opened]);
+            }
+            ShowPathError(ErrorCode::ReturnDir, GetMsg(Msg::ReturnDirError), slot.Path, failure);
+            return false;
+        }
+        if (level > nearest + 1 && level - 1 + DeepLevelsHeld <= Level) {
+            CloseListing(*Held[level - 1]); // above the deepest slots: its identity is known
+        }
+    }
+    return true;
+}
+
 const DirListing& CurrentListing() {
     return HeldCount == 0 ? EmptyListing : Held[HeldCount - 1]->Listing;
 }
@@ -205,6 +285,7 @@ bool EnterListedAhead(const std::string& path) {
     EnsureSpareSlot();
     Held[HeldCount] = std::move(first);
     ++HeldCount;
+    LetGoAboveDeepLevels();
     return true;
 }
 
@@ -319,6 +400,9 @@ bool EnterDir(const std::string& Path) {
     const std::string full = FullPathOf(Path);
     for (std::size_t level = HeldCount; level > 0; --level) {
         if (Held[level - 1]->Path == full) {
+            if (Held[level - 1]->Fd < 0 && !ReopenLetGo(level - 1)) {
+                return false;
+            }
             ReleaseHeldFrom(level);
             CurrentDir = full;
             return true;
@@ -337,6 +421,7 @@ bool EnterDir(const std::string& Path) {
     }
     if (belowCurrent) {
         ++HeldCount;
+        LetGoAboveDeepLevels();
     } else {
         const std::size_t spare = HeldCount;
         ReleaseHeldFrom(0);
@@ -353,6 +438,10 @@ void ForgetListings() {
 
 int SearchDirFd() {
     return HeldCount == 0 ? -1 : Held[HeldCount - 1]->Fd;
+}
+
+bool SearchDirHeldWhileBelow() {
+    return HeldCount > 0 && HeldCount <= TopLevelsHeld;
 }
 
 bool ForEachSubDirectory(const std::string& Dir,

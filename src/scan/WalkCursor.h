@@ -41,6 +41,11 @@ void ResetWalkCursor();
 // with nothing changed, when it cannot be entered (missing, not a directory, access refused); the
 // empty text never names one. The directory is listed once when it is entered; entering a directory
 // whose listing the walk still holds (going back up to the parent) lists nothing again.
+// Deep down, a directory whose descriptor was let go while the walk was far below it is opened
+// again on the way back up, by name from the nearest directory above still open. When it is no
+// longer the directory the walk left (removed, or replaced by a link or another directory while
+// the walk was below it), going back up is refused: the failure is reported with the path and
+// the reason, and false returned with nothing changed; the walk must end there.
 bool EnterDir(const std::string& Path);
 
 // Lets go of every listing held, so the next EnterDir reads its directory afresh even when
@@ -50,6 +55,13 @@ void ForgetListings();
 // The current directory, open while the walk holds it (until it goes back above it or lets
 // go of the listings); -1 when nothing is held. The calls of the walk work relative to it.
 int SearchDirFd();
+
+// True when SearchDirFd() stays open while the walk is in the current directory's sub-tree.
+// Whatever the depth, the walk holds open only the directories of the top 64 levels of its way
+// down and of the 64 deepest (and a few siblings listed ahead near the top): below the top
+// levels, a directory is let go while the walk is far below it, so its descriptor must not be
+// used then.
+bool SearchDirHeldWhileBelow();
 
 // The current directory's sub-directories (names, not paths): no hidden (dot) names, no
 // links, no virtual file system mount points, no root of another drive. Sorted through the

@@ -1,4 +1,4 @@
-// A temporary directory tree for a test, removed with everything in it at the end.
+// A temporary directory tree for a test, removed with everything in it at the end, however deep.
 #pragma once
 
 #include <string>
