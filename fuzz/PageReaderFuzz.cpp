@@ -1,8 +1,10 @@
 // The page reader with its title and kind: any bytes as a page, read through a memory file,
 // once in whole reads and once in short reads that put read borders everywhere. Both must give
-// what the line rules give when the page is taken whole, line by line.
+// what the line rules give when the page's text is taken whole, line by line: its bytes, or
+// for a page in UTF-16 or ISO-2022-JP, what they decode to.
 #include "base/Messages.h"
 #include "base/Text.h"
+#include "page/CharsetConverter.h"
 #include "page/LineRules.h"
 #include "page/PageCharset.h"
 #include "page/PageReader.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -124,8 +127,33 @@ std::string TrimmedEnd(std::string text) {
     return text;
 }
 
-void CheckAgainstLineRules(const PageFacts& facts, std::string_view page) {
-    const Expected expected = ExpectedFacts(page);
+// The text in which the reader looks for tags, and the charset of the title bytes it finds.
+struct PageText {
+    std::string Text;
+    std::optional<std::string_view> TitleCharset;
+    bool Decoded = false;
+};
+
+PageText TextOf(std::string_view page) {
+    // The charset is looked for in the first 1024 bytes of the page, up to a Ctrl-Z.
+    const std::optional<std::string_view> charset =
+        DetectPageCharset(page.substr(0, page.find(EndOfFile)).substr(0, 1024));
+    const bool utf16 = charset == EncodingName::Utf16Le || charset == EncodingName::Utf16Be;
+    if (utf16 || charset == EncodingName::Iso2022Jp) {
+        Utf8StreamConverter converter(EncodingOfLabel(*charset)->IconvName, utf16 ? 2 : 1);
+        PageText decoded{"", EncodingName::Utf8, true};
+        converter.Convert(page.substr(utf16 ? 2 : 0), decoded.Text);
+        converter.Finish(decoded.Text);
+        return decoded;
+    }
+    if (charset == EncodingName::Replacement) {
+        return {std::string(ReplacementCharacter), EncodingName::Utf8, true};
+    }
+    return {std::string(page), charset, false};
+}
+
+void CheckAgainstLineRules(const PageFacts& facts, const PageText& text) {
+    const Expected expected = ExpectedFacts(text.Text);
     if (facts.Generated != expected.Generated) {
         __builtin_trap();
     }
@@ -136,10 +164,7 @@ void CheckAgainstLineRules(const PageFacts& facts, std::string_view page) {
         __builtin_trap();
     }
     if (expected.TitleBytes.size() <= 4096) {
-        // The charset is looked for in the first 1024 bytes of the text, up to a Ctrl-Z.
-        const std::string_view text = page.substr(0, page.find(EndOfFile));
-        std::string title =
-            TrimmedEnd(DecodeTitle(expected.TitleBytes, DetectPageCharset(text.substr(0, 1024))));
+        std::string title = TrimmedEnd(DecodeTitle(expected.TitleBytes, text.TitleCharset));
         title.erase(0, std::find_if(title.begin(), title.end(), [](char c) {
                            return !IsBlank(c);
                        }) - title.begin());
@@ -166,19 +191,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const PageFacts pieces = Read(path);
     RestoreFileSystemCalls();
 
+    const std::string_view page(reinterpret_cast<const char*>(data), size);
+    const PageText text = TextOf(page);
     const std::string_view kinds = "TFJGI";
-    // A title is never empty, holds no '<', is UTF-8 and is kept in bounded memory.
+    // A title is never empty, holds no '<', is UTF-8 and is kept in bounded memory. Index pages
+    // are told by their bytes, which for a decoded page are not the text the reader saw.
     if (whole.Title.empty() || whole.Title.find('<') != std::string::npos ||
         !IsValidUtf8(whole.Title) || whole.Title.size() > 4 * 4096 ||
         kinds.find(whole.Kind) == std::string_view::npos ||
-        IsGeneratedIndexPage(path) != whole.Generated) {
+        (!text.Decoded && IsGeneratedIndexPage(path) != whole.Generated)) {
         __builtin_trap();
     }
     if (pieces.Generated != whole.Generated ||
         (!whole.Generated && (pieces.Title != whole.Title || pieces.Kind != whole.Kind))) {
         __builtin_trap();
     }
-    const std::string_view page(reinterpret_cast<const char*>(data), size);
-    CheckAgainstLineRules(whole, page);
+    CheckAgainstLineRules(whole, text);
     return 0;
 }

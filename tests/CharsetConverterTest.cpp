@@ -134,3 +134,73 @@ TEST(ConvertToUtf8Test, ThreadsConvertAtTheSameTime) {
     }
     EXPECT_EQ(wrong, std::vector<int>(Threads, 0));
 }
+
+namespace {
+
+// Bytes converted in pieces of PieceSize, or split once at SplitAt when PieceSize is 0.
+std::string ConvertInPieces(std::string_view Label, std::size_t UnitSize, std::string_view Bytes,
+                            std::size_t PieceSize, std::size_t SplitAt = 0) {
+    Utf8StreamConverter converter(Label, UnitSize);
+    std::string utf8;
+    if (PieceSize == 0) {
+        converter.Convert(Bytes.substr(0, SplitAt), utf8);
+        converter.Convert(Bytes.substr(SplitAt), utf8);
+    } else {
+        for (std::size_t at = 0; at < Bytes.size(); at += PieceSize) {
+            converter.Convert(Bytes.substr(at, PieceSize), utf8);
+        }
+    }
+    converter.Finish(utf8);
+    return utf8;
+}
+
+} // namespace
+
+// However a text is cut into pieces, the pieces convert to what it converts to whole.
+TEST(Utf8StreamConverterTest, PiecesGiveWhatTheWholeGives) {
+    const std::string jis = "<title>\x1B$B<+8J>R2p\x1B(B x \x1B$B\x30\x21\x1B(J~\x1B(B</title>";
+    const std::string jisUtf8 = "<title>\xE8\x87\xAA\xE5\xB7\xB1\xE7\xB4\xB9\xE4\xBB\x8B x "
+                                "\xE4\xBA\x9C\xE2\x80\xBE</title>";
+    const std::string utf16 = std::string("<\0t\0\xE9\0=\xD8\x00\xDE\x1A\x04\x1A\x1A", 14);
+    const std::string utf16Utf8 = "<t\xC3\xA9\xF0\x9F\x98\x80\xD0\x9A\xE1\xA8\x9A";
+    const struct {
+        const char* label;
+        std::size_t unitSize;
+        std::string bytes;
+        std::string utf8;
+    } cases[] = {
+        {"ISO-2022-JP", 1, jis, jisUtf8},
+        {"UTF-16LE", 2, utf16, utf16Utf8},
+        // A bad unit is one U+FFFD, and what follows keeps its alignment.
+        {"UTF-16LE", 2, std::string("a\0\x00\xDCz\0\x00\xD8", 8),
+         "a" + Replacement + "z" + Replacement},
+        {"UTF-16BE", 2, std::string("\0a\xDC\x00\0z", 6), "a" + Replacement + "z"},
+        // A byte left over at the end, and a sequence cut short there, is one U+FFFD.
+        {"UTF-16BE", 2, std::string("\0a\0", 3), "a" + Replacement},
+        {"ISO-2022-JP", 1, "a\x1B$B\x30", "a" + Replacement},
+        {"ISO-2022-JP", 1, "a\x80z", "a" + Replacement + "z"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ConvertInPieces(c.label, c.unitSize, c.bytes, c.bytes.size() + 1), c.utf8)
+            << c.label << " whole";
+        for (std::size_t split = 0; split <= c.bytes.size(); ++split) {
+            EXPECT_EQ(ConvertInPieces(c.label, c.unitSize, c.bytes, 0, split), c.utf8)
+                << c.label << " split at " << split;
+        }
+        for (const std::size_t size : {1, 2, 3, 5}) {
+            EXPECT_EQ(ConvertInPieces(c.label, c.unitSize, c.bytes, size), c.utf8)
+                << c.label << " in pieces of " << size;
+        }
+    }
+}
+
+TEST(Utf8StreamConverterTest, LabelsThatNameNoCharsetConvertNothing) {
+    for (const std::string_view label : {"x-foo", "", "UTF-16LE//IGNORE"}) {
+        Utf8StreamConverter converter(label, 1);
+        EXPECT_FALSE(converter.Usable()) << label;
+        std::string utf8;
+        converter.Convert("abc", utf8);
+        converter.Finish(utf8);
+        EXPECT_EQ(utf8, "") << label;
+    }
+}

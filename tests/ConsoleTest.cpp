@@ -309,6 +309,65 @@ TEST_F(ConsoleTest, ControlCharactersOfANameCannotDriveTheTerminal) {
                                    "Directory does not exist"));
 }
 
+namespace {
+
+// The link text of the row of the page Name in an index page, or "none" when no row links it.
+std::string RowTitle(const std::string& Index, const std::string& Name) {
+    const std::string link = "/" + Name + "\">";
+    const std::size_t at = Index.find(link);
+    if (at == std::string::npos) {
+        return "none";
+    }
+    const std::size_t from = at + link.size();
+    return Index.substr(from, Index.find("</A>", from) - from);
+}
+
+} // namespace
+
+TEST_F(ConsoleTest, NoCharsetAPageNamesCanPutMarkupOrALineEndIntoItsRow) {
+    const struct {
+        const char* name;
+        std::string page;
+        std::string row; // the title as its row shows it; empty: whatever, without markup
+    } cases[] = {
+        {"u7.htm",
+         "<meta charset=\"utf-7\"><title>+ADw-script+AD4-alert(1)+ADw-/script+AD4-</title>",
+         "+ADw-script+AD4-alert(1)+ADw-/script+AD4-"},
+        // <script>alert(1)</script> in EBCDIC, which no browser reads pages in.
+        {"ibm037.htm",
+         "<meta charset=IBM037><title>\x4c\xa2\x83\x99\x89\x97\xa3\x6e\x81\x93\x85\x99\xa3\x4d"
+         "\xf1\x5d\x4c\x61\xa2\x83\x99\x89\x97\xa3\x6e</title>",
+         ""},
+        {"cp037.htm", "<meta charset=cp037><title>\x4c\xa2\x83\x99\x89\x97\xa3\x6e</title>", ""},
+        {"crlf.htm", "<meta charset=utf-7><title>a+AA0-+AAo-b</title>", "a+AA0-+AAo-b"},
+        {"nul.htm",
+         std::string("<title>a\0b\tc\x7f"
+                     "d</title>",
+                     21),
+         "a b c d"},
+        {"c1.htm", "<meta charset=iso-8859-2><title>a\x85z\x9b</title>", "a z "},
+        {"amp.htm", "<title>Tom &amp; Jerry &eacute;t&eacute; > 2</title>",
+         "Tom &amp; Jerry &eacute;t&eacute; &gt; 2"},
+    };
+    for (const auto& c : cases) {
+        tree.WriteFile(std::string("web/") + c.name, c.page);
+    }
+    const Finished run = RunConsole({"--no-cache", tree.Path("web")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    const std::string index = tree.ReadFile("web/_dir.htm");
+    EXPECT_EQ(index.find("<script"), std::string::npos) << index;
+    EXPECT_EQ(index.find_first_of(std::string("\0\t\x7f", 3)), std::string::npos) << index;
+    EXPECT_EQ(index.find("\xc2\x85"), std::string::npos) << index;
+    EXPECT_EQ(ReadIndexRows(IndexOf("web")).Pages.size(), std::size(cases)) << index;
+    for (const auto& c : cases) {
+        const std::string row = RowTitle(index, c.name);
+        EXPECT_EQ(row.find_first_of("<>"), std::string::npos) << c.name << ": " << row;
+        if (!c.row.empty()) {
+            EXPECT_EQ(row, c.row) << c.name;
+        }
+    }
+}
+
 TEST_F(ConsoleTest, ElevenParametersAreReport51AndNoSearch) {
     WritePage("web/a.htm");
     const Names params(11, tree.Path("web"));

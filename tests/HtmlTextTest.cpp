@@ -21,6 +21,52 @@ TEST(EscapeHtmlTextTest, Cases) {
     }
 }
 
+TEST(PageTitleHtmlTest, Cases) {
+    const struct {
+        const char* what;
+        std::string title;
+        std::string html;
+    } cases[] = {
+        {"plain", "Plain title", "Plain title"},
+        {"markup", "<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"attribute", "<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
+        {"entities stay", "Tom &amp; Jerry &eacute;t&eacute; &#60; &",
+         "Tom &amp; Jerry &eacute;t&eacute; &#60; &"},
+        {"quotes stay", "\"quoted\" 'too'", "\"quoted\" 'too'"},
+        {"line ends", "a\r\nb\rc\nd", "a  b c d"},
+        {"NUL, tab, Ctrl-Z, escape",
+         std::string("a\0b\tc\x1a"
+                     "d\x1b"
+                     "e\x01",
+                     10),
+         "a b c d e "},
+        {"DEL",
+         "a\x7f"
+         "b",
+         "a b"},
+        {"C1",
+         "a\xc2\x80"
+         "b\xc2\x85"
+         "c\xc2\x9f"
+         "d",
+         "a b c d"},
+        {"next to C1", "\xc2\xa0\xc2\xbf\xc3\x80\xe2\x80\x85",
+         "\xc2\xa0\xc2\xbf\xc3\x80\xe2\x80\x85"},
+        {"bytes that are no UTF-8",
+         "a\x85"
+         "b\xc2",
+         "a\xef\xbf\xbd"
+         "b\xef\xbf\xbd"},
+        {"C1 and markup after a bad byte", "\xff\xc2\x85<", "\xef\xbf\xbd &lt;"},
+        {"non-ASCII", "Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80",
+         "Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PageTitleHtml(c.title), c.html) << c.what;
+    }
+}
+
 TEST(EncodeUrlPathTest, Cases) {
     const struct {
         const char* path;

@@ -1,8 +1,10 @@
 #include "page/PageCharset.h"
+#include "page/CharsetConverter.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -28,7 +30,7 @@ TEST(PageTitleTest, TitleDecodedByThePagesCharset) {
         const char* what;
         std::string head;
         std::string title;
-        std::optional<std::string> charset;
+        std::optional<std::string_view> charset;
         std::string utf8;
     } cases[] = {
         {"Windows-1252 page",
@@ -44,29 +46,29 @@ TEST(PageTitleTest, TitleDecodedByThePagesCharset) {
          "<html><head><meta http-equiv=Content-Type content='text/html;charset=LATIN1'>\n",
          CafeWindows1252, "windows-1252", CafeUtf8},
         {"UTF-8 page", "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n",
-         CafeUtf8, "utf-8", CafeUtf8},
+         CafeUtf8, "UTF-8", CafeUtf8},
         {"KOI8-R page", "<html><head><meta charset='koi8-r'/>\n", "\xF0\xD2\xC9\xD7\xC5\xD4",
-         "koi8-r", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+         "KOI8-R", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
         {"Shift_JIS page",
          "<HTML>\r\n<HEAD>\r\n<META HTTP-EQUIV=\"Content-Type\" "
          "CONTENT=\"text/html;charset=Shift_JIS\">\r\n",
-         "\x93\xFA\x96{", "shift_jis", "\xE6\x97\xA5\xE6\x9C\xAC"},
+         "\x93\xFA\x96{", "Shift_JIS", "\xE6\x97\xA5\xE6\x9C\xAC"},
         {"byte-order mark", "\xEF\xBB\xBF<html><head>\n",
          "Gr\xC3\xBC\xC3\x9F"
          "e",
-         "utf-8",
+         "UTF-8",
          "Gr\xC3\xBC\xC3\x9F"
          "e"},
         {"byte-order mark before a meta tag that says otherwise",
-         "\xEF\xBB\xBF<html><head><meta charset=windows-1252>\n", CafeUtf8, "utf-8", CafeUtf8},
+         "\xEF\xBB\xBF<html><head><meta charset=windows-1252>\n", CafeUtf8, "UTF-8", CafeUtf8},
         {"no charset, Windows-1252 title", "<HTML><HEAD>\r\n", CafeWindows1252 + " \x80",
          std::nullopt, CafeUtf8 + " \xE2\x82\xAC"},
         {"no charset, UTF-8 title", "<html><head>\n", CafeUtf8 + " \xE2\x82\xAC", std::nullopt,
          CafeUtf8 + " \xE2\x82\xAC"},
-        {"unknown label, UTF-8 title", "<html><head><meta charset=\"x-foo\">\n", CafeUtf8, "x-foo",
-         CafeUtf8},
+        {"unknown label, UTF-8 title", "<html><head><meta charset=\"x-foo\">\n", CafeUtf8,
+         std::nullopt, CafeUtf8},
         {"unknown label, Windows-1252 title", "<html><head><meta charset=\"x-foo\">\n",
-         CafeWindows1252, "x-foo", CafeUtf8},
+         CafeWindows1252, std::nullopt, CafeUtf8},
         {"charset beyond the first 1024 bytes",
          "<html><head>\n" + Padding(1100) + "<meta charset=windows-1252>\n", CafeUtf8, std::nullopt,
          CafeUtf8},
@@ -76,32 +78,134 @@ TEST(PageTitleTest, TitleDecodedByThePagesCharset) {
     };
     for (const auto& c : cases) {
         const std::string page = Page(c.head, c.title);
-        const std::optional<std::string> charset = DetectPageCharset(page);
+        const std::optional<std::string_view> charset = DetectPageCharset(page);
         EXPECT_EQ(charset, c.charset) << c.what;
         EXPECT_EQ(DecodeTitle(c.title, charset), c.utf8) << c.what;
+    }
+}
+
+// Only the labels browsers know select a decoder: any other charset, however well iconv knows
+// it, is read as no charset is.
+TEST(PageTitleTest, OnlyTheLabelsOfTheEncodingStandardSelectADecoder) {
+    // <script> in EBCDIC.
+    const std::string ebcdic = "\x4C\xA2\x83\x99\x89\x97\xA3\x6E";
+    const struct {
+        const char* label;
+        std::string title;
+        std::optional<std::string_view> charset;
+        std::string utf8;
+    } cases[] = {
+        {"utf-7", "+ADw-script+AD4-", std::nullopt, "+ADw-script+AD4-"},
+        {"UTF-7", "a+AA0-+AAo-b", std::nullopt, "a+AA0-+AAo-b"},
+        {"ibm037", ebcdic, std::nullopt, DisplayName(ebcdic)},
+        {"cp037", ebcdic, std::nullopt, DisplayName(ebcdic)},
+        {"ebcdic-cp-us", ebcdic, std::nullopt, DisplayName(ebcdic)},
+        {"utf-32", "ab", std::nullopt, "ab"},
+        {"x-made-up", CafeWindows1252, std::nullopt, CafeUtf8},
+        {"latin1", CafeWindows1252 + "\x80", "windows-1252", CafeUtf8 + "\xE2\x82\xAC"},
+        {"ISO_8859-1:1987", CafeWindows1252, "windows-1252", CafeUtf8},
+        {"x-user-defined", CafeWindows1252, "windows-1252", CafeUtf8},
+        {"utf-16", CafeUtf8, "UTF-8", CafeUtf8},
+        {"unicode", CafeUtf8, "UTF-8", CafeUtf8},
+        {"utf8", CafeUtf8, "UTF-8", CafeUtf8},
+        {"sjis", "\x93\xFA\x96{", "Shift_JIS", "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"ms_kanji", "\x82\xA0", "Shift_JIS", "\xE3\x81\x82"},
+        {"gb2312", "\x81\x30\x89\x38", "GBK", "\xC3\x9F"}, // GBK is read as gb18030
+        {"big5", "\x88\x40", "Big5", "\xE3\x87\x80"},      // with HKSCS
+        {"ks_c_5601-1987", "\x81\x41", "EUC-KR", "\xEA\xB0\x82"},
+        {"logical", "\xE0", "ISO-8859-8-I", "\xD7\x90"},
+        {"tis-620", "\x80", "windows-874", "\xE2\x82\xAC"},
+        {"x-mac-ukrainian", "\x80", "x-mac-cyrillic", "\xD0\x90"},
+        {"iso-2022-kr", "Hello", "replacement", Replacement},
+    };
+    for (const auto& c : cases) {
+        const std::string page = Page("<meta charset=\"" + std::string(c.label) + "\">", c.title);
+        const std::optional<std::string_view> charset = DetectPageCharset(page);
+        EXPECT_EQ(charset, c.charset) << c.label;
+        EXPECT_EQ(DecodeTitle(c.title, charset), c.utf8) << c.label;
+    }
+}
+
+TEST(EncodingOfLabelTest, BlanksAroundAndLetterCaseDoNotMatter) {
+    const struct {
+        const char* label;
+        std::optional<std::string_view> encoding;
+    } cases[] = {
+        {"latin1", "windows-1252"},
+        {" \t\n\f\rLaTiN1\r\n", "windows-1252"},
+        {"UTF-16", "UTF-16LE"},
+        {"unicodeFFFE", "UTF-16BE"},
+        {"SHIFT_JIS", "Shift_JIS"},
+        {"hz-gb-2312", "replacement"},
+        {"x-user-defined", "x-user-defined"},
+        {"latin 1", std::nullopt},
+        {"\xA0latin1", std::nullopt}, // a blank of Latin-1 is no ASCII blank
+        {"latin1\v", std::nullopt},
+        {"\xC4\xB0so-8859-2", std::nullopt}, // a capital dotted I is no letter of ASCII
+        {"utf-7", std::nullopt},
+        {"ibm037", std::nullopt},
+        {"", std::nullopt},
+        {"a", std::nullopt},
+        {"zzz", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<TextEncoding> encoding = EncodingOfLabel(c.label);
+        EXPECT_EQ(encoding ? std::optional(encoding->Name) : std::nullopt, c.encoding)
+            << testing::PrintToString(c.label);
+    }
+}
+
+TEST(EncodingOfLabelTest, EveryLabelFindsItsEncodingAndEveryDecoderOpens) {
+    std::set<std::string_view> names;
+    for (const TextEncoding& encoding : TextEncodings()) {
+        EXPECT_TRUE(names.insert(encoding.Name).second) << encoding.Name;
+        if (encoding.Name == "replacement" || encoding.Name == "x-user-defined") {
+            EXPECT_EQ(encoding.IconvName, "") << encoding.Name;
+            continue;
+        }
+        // Two bytes, so that a UTF-16 converter has a whole unit.
+        EXPECT_TRUE(ConvertToUtf8("ab", encoding.IconvName).has_value())
+            << encoding.Name << " as " << encoding.IconvName;
+    }
+    EXPECT_EQ(names.size(), 40u);
+    std::set<std::string_view> labels;
+    for (const EncodingLabel& label : EncodingLabels()) {
+        EXPECT_TRUE(labels.insert(label.Label).second) << label.Label;
+        EXPECT_TRUE(names.contains(label.Encoding)) << label.Label;
+        const std::optional<TextEncoding> encoding = EncodingOfLabel(label.Label);
+        ASSERT_TRUE(encoding.has_value()) << label.Label;
+        EXPECT_EQ(encoding->Name, label.Encoding) << label.Label;
+    }
+    EXPECT_EQ(labels.size(), 228u);
+    for (const std::string_view name : names) {
+        EXPECT_TRUE(EncodingOfLabel(name).has_value()) << "every name is a label: " << name;
     }
 }
 
 TEST(DetectPageCharsetTest, WhereTheLabelIsFoundAndWhereItEnds) {
     const struct {
         std::string head;
-        std::optional<std::string> charset;
+        std::optional<std::string_view> charset;
     } cases[] = {
-        {"<META CHARSET=UTF-8>", "utf-8"},
-        {"<meta charset=utf-8>", "utf-8"},
-        {"<meta charset=\"utf-8\">", "utf-8"},
-        {"<meta charset='utf-8'>", "utf-8"},
-        {"<meta charset=utf-8/>", "utf-8"},
-        {"<meta charset=utf-8 >", "utf-8"},
-        {"<meta charset=utf-8\n>", "utf-8"},
-        {"<meta content=\"text/html; charset=utf-8; x=y\">", "utf-8"},
+        {"<META CHARSET=UTF-8>", "UTF-8"},
+        {"<meta charset=utf-8>", "UTF-8"},
+        {"<meta charset=\"utf-8\">", "UTF-8"},
+        {"<meta charset='utf-8'>", "UTF-8"},
+        {"<meta charset=utf-8/>", "UTF-8"},
+        {"<meta charset=utf-8 >", "UTF-8"},
+        {"<meta charset=utf-8\n>", "UTF-8"},
+        {"<meta content=\"text/html; charset=utf-8; x=y\">", "UTF-8"},
         {"<meta\ncontent=\"text/html;charset=ISO-8859-1\">", "windows-1252"},
         {"<meta charset=us-ascii>", "windows-1252"},
         {"<meta charset=ASCII>", "windows-1252"},
-        {"<meta charset=\"utf-16\">", "utf-8"}, // a meta tag readable as ASCII is not UTF-16
-        {"<meta charset=UTF-16LE>", "utf-8"},
-        {"<meta name=viewport content=\"width=device-width\"><meta charset=koi8-r>", "koi8-r"},
-        {"<meta charset=koi8-r><meta charset=utf-8>", "koi8-r"}, // the first one counts
+        {"<meta charset=\"utf-16\">", "UTF-8"}, // a meta tag readable as ASCII is not UTF-16
+        {"<meta charset=UTF-16LE>", "UTF-8"},
+        {"<meta charset=unicodeFFFE>", "UTF-8"},
+        {"<meta charset=x-user-defined>", "windows-1252"},
+        {"<meta charset=\"\tlatin1\">", std::nullopt}, // the blank ends the label
+        {"<meta charset=utf-7>", std::nullopt},
+        {"<meta name=viewport content=\"width=device-width\"><meta charset=koi8-r>", "KOI8-R"},
+        {"<meta charset=koi8-r><meta charset=utf-8>", "KOI8-R"}, // the first one counts
         {"<meta name=x> charset=koi8-r", std::nullopt},          // after the tag's end
         {"<metadata charset=koi8-r>", std::nullopt},             // another tag
         {"<p>charset=koi8-r</p>", std::nullopt},
@@ -110,10 +214,10 @@ TEST(DetectPageCharsetTest, WhereTheLabelIsFoundAndWhereItEnds) {
         {"<meta charset=", std::nullopt},
         {"<meta", std::nullopt},
         {"", std::nullopt},
-        {std::string("\xFF\xFE<\0h\0", 6), "utf-16le"},
-        {std::string("\xFE\xFF\0<\0h", 6), "utf-16be"},
-        {"\xEF\xBB\xBF", "utf-8"},
-        {"\xEF\xBB<meta charset=koi8-r>", "koi8-r"}, // not a whole mark
+        {std::string("\xFF\xFE<\0h\0", 6), "UTF-16LE"},
+        {std::string("\xFE\xFF\0<\0h", 6), "UTF-16BE"},
+        {"\xEF\xBB\xBF", "UTF-8"},
+        {"\xEF\xBB<meta charset=koi8-r>", "KOI8-R"}, // not a whole mark
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DetectPageCharset(c.head), c.charset) << testing::PrintToString(c.head);
@@ -125,7 +229,7 @@ TEST(DetectPageCharsetTest, OnlyTheFirst1024BytesCount) {
     // The label's last byte is byte 1024.
     const std::string fits = Padding(CharsetDeclarationReach - tag.size()) + tag;
     ASSERT_EQ(fits.size(), CharsetDeclarationReach);
-    EXPECT_EQ(DetectPageCharset(fits + ">\n<title>x</title>"), "koi8-r");
+    EXPECT_EQ(DetectPageCharset(fits + ">\n<title>x</title>"), "KOI8-R");
     // The label's first byte is byte 1025.
     const std::string parameter = "<meta charset=";
     EXPECT_EQ(DetectPageCharset(Padding(CharsetDeclarationReach - parameter.size()) + parameter +
@@ -136,7 +240,7 @@ TEST(DetectPageCharsetTest, OnlyTheFirst1024BytesCount) {
 TEST(DecodeTitleTest, EachByteThatCannotBeDecodedIsOneReplacement) {
     const struct {
         std::string bytes;
-        std::optional<std::string> charset;
+        std::optional<std::string_view> charset;
         std::string utf8;
     } cases[] = {
         {"a\x81"

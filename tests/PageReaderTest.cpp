@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <new>
+#include <span>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -21,6 +23,23 @@ ssize_t CountingRead(int fd, void* buffer, size_t size) {
     const ssize_t got = ::read(fd, buffer, size);
     BytesRead += got > 0 ? static_cast<std::size_t>(got) : 0;
     return got;
+}
+
+std::size_t ShortReadSize = 1;
+ssize_t ShortRead(int fd, void* buffer, size_t size) {
+    return ::read(fd, buffer, std::min(size, ShortReadSize));
+}
+
+// UTF-16 of Text, each unit in the byte order asked for, led by its byte-order mark.
+std::string Utf16Page(std::u16string_view Text, bool BigEndian) {
+    std::string bytes = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : Text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += BigEndian ? high : low;
+        bytes += BigEndian ? low : high;
+    }
+    return bytes;
 }
 
 int RefusedOpen(const char*, int, mode_t) {
@@ -59,6 +78,21 @@ class PageReaderTest : public ::testing::Test {
             << reason;
         return facts;
     }
+    // A page, the title and kind it gives, and what the case shows.
+    struct PageCase {
+        const char* name;
+        std::string content;
+        std::string title;
+        char kind;
+    };
+    void ExpectFacts(std::span<const PageCase> Cases, const std::string& When = "") {
+        for (const PageCase& c : Cases) {
+            const PageFacts facts = Read(c.content);
+            EXPECT_EQ(facts.Title, c.title) << c.name << When;
+            EXPECT_EQ(facts.Kind, c.kind) << c.name << When;
+            EXPECT_FALSE(facts.Generated) << c.name << When;
+        }
+    }
     std::string TitleOf(const std::string& content) { return Read(content).Title; }
     char TypeOf(const std::string& content) { return Read(content).Kind; }
     bool IsGenerated(const std::string& content) { return Read(content).Generated; }
@@ -70,12 +104,7 @@ class PageReaderTest : public ::testing::Test {
 } // namespace
 
 TEST_F(PageReaderTest, TheLineRulesHold) {
-    const struct {
-        const char* name;
-        std::string content;
-        std::string title;
-        char kind;
-    } cases[] = {
+    const PageCase cases[] = {
         {"CR LF line ends", "<title>a\r\nb</title>\r\n<img src=x.gif>", "ab", 'G'},
         {"CR only", "<title>a\rb\rc<\r<img\rsrc=x.jpg>", "abc", 'I'},
         {"LF only stays in the line", "<img\nsrc=x.jpg>\n<title>\na\nb\n<", "ab", 'J'},
@@ -88,12 +117,7 @@ TEST_F(PageReaderTest, TheLineRulesHold) {
         {"bytes kept", std::string("<title>\xe4\0\t x</title>", 20),
          std::string("\xc3\xa4\0\t x", 6), 'T'},
     };
-    for (const auto& c : cases) {
-        const PageFacts facts = Read(c.content);
-        EXPECT_EQ(facts.Title, c.title) << c.name;
-        EXPECT_EQ(facts.Kind, c.kind) << c.name;
-        EXPECT_FALSE(facts.Generated) << c.name;
-    }
+    ExpectFacts(cases);
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
@@ -199,6 +223,7 @@ TEST_F(PageReaderTest, ReadingStopsOnceNothingCanChangeTheRow) {
         {"picture without a kind", "<title>T</title>\r\n<img src=a.png>\r\n" + rest, false},
         {"title not closed", "<form><title>T\r\n" + rest, false},
         {"may still be an index page", "<HTML>" + rest, false},
+        {"UTF-16 page", Utf16Page(u"<title>T</title><form>\r\n", false) + rest, true},
     };
     for (const auto& c : cases) {
         BytesRead = 0;
@@ -240,6 +265,50 @@ TEST_F(PageReaderTest, TitlesAreDecodedByThePagesCharset) {
               "\xe2\x82\xac");
     // Nothing after a Ctrl-Z belongs to the page, a charset declared there neither.
     EXPECT_EQ(TitleOf("<title>\xa4</title>\x1a<meta charset=iso-8859-15>"), "\xc2\xa4");
+}
+
+// Pages whose tags are not ASCII bytes are decoded before their tags are looked for, and the
+// line rules hold for what they decode to; each read size gives the same.
+TEST_F(PageReaderTest, PagesInUtf16AndIso2022JpAreDecodedAsTheyAreRead) {
+    const std::string cafe = "Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac";
+    // 自己紹介, whose JIS bytes hold '<' and '>'.
+    const std::string jisTitle = "\x1b$B<+8J>R2p\x1b(B";
+    const std::string jisUtf8 = "\xe8\x87\xaa\xe5\xb7\xb1\xe7\xb4\xb9\xe4\xbb\x8b";
+    const std::u16string body = u"<html>\r\n<head><meta charset=shift_jis>"
+                                u"<title>Caf\u00e9 \u65e5\u672c</title></head>\r\n<form>";
+    const PageCase cases[] = {
+        {"UTF-16LE", Utf16Page(body, false), cafe, 'F'},
+        {"UTF-16BE", Utf16Page(body, true), cafe, 'F'},
+        {"UTF-16 line rules", Utf16Page(u"<title>a\r\nb\nc</title>\r<img src=x.gif>", false), "abc",
+         'G'},
+        {"0x1A inside a UTF-16 unit", Utf16Page(u"<title>\u041a\u1a1a</title><form>", false),
+         "\xd0\x9a\xe1\xa8\x9a", 'F'},
+        {"U+001A ends a UTF-16 text", Utf16Page(u"<title>a</title>\x1a<form>", true), "a", 'T'},
+        {"lone surrogate", Utf16Page(u"<title>a\xdc00z</title>", false), "a\xef\xbf\xbdz", 'T'},
+        {"odd last byte", Utf16Page(u"<title>ab", false) + "x", "ab\xef\xbf\xbd", 'T'},
+        {"ISO-2022-JP",
+         "<html><head><meta charset=\"iso-2022-jp\"><title>" + jisTitle + "</title></head><form>",
+         jisUtf8, 'F'},
+        {"ISO-2022-JP by another label, declared late",
+         "<html><head>" + std::string(900, ' ') + "<META CHARSET=CSISO2022JP>\r\n<title>" +
+             jisTitle + "</title>",
+         jisUtf8, 'T'},
+        // The program writes its index pages in ASCII: a decoded page is never one of them.
+        {"UTF-16 with the lines of an index page",
+         Utf16Page(u"<HTML>\r\n<! Date: 1/1/26Created by Sarnaby>\r\n<title>Mine</title>", false),
+         "Mine", 'T'},
+        {"replacement", "<meta charset=iso-2022-kr><title>Hello</title><form>", "No title", 'T'},
+        {"replacement by HZ", "<meta charset=hz-gb-2312><title>Hi ~{<:Ky2;S{#!~}</title>",
+         "No title", 'T'},
+    };
+    for (const std::size_t readSize : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+        ShortReadSize = readSize;
+        RestoreFileSystemCalls();
+        if (readSize > 0) {
+            Fs().Read = ShortRead;
+        }
+        ExpectFacts(cases, ", reads of " + std::to_string(readSize));
+    }
 }
 
 TEST_F(PageReaderTest, AHugeSparsePageIsReadInBoundedMemory) {

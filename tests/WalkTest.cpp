@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -323,6 +324,32 @@ TEST_F(WalkTest, UnchangedPagesComeFromThePageCacheAndChangedOnesAreReadAgain) {
     EXPECT_EQ(PagesRead(), Names{"b.htm"});
     EXPECT_NE(tree.ReadFile("_dir.htm").find(">Bet2<"), std::string::npos);
     EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+TEST_F(WalkTest, ATitleFromAnEditedPageCacheIsWrittenAsText) {
+    WritePage("a.htm", "Alpha");
+    std::this_thread::sleep_for(PageCache::SettleTime * 2); // stored only once settled
+    ASSERT_FALSE(WalkTree(tree.Root()));
+    {
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open(tree.Path(".page-cache/pages.db").c_str(), &database), SQLITE_OK);
+        const char* edit = "UPDATE pages SET title = CAST("
+                           "'<img src=x onerror=alert(1)>'||char(13,10)||'<b>'||char(9,0)||'x'"
+                           " AS BLOB)";
+        EXPECT_EQ(sqlite3_exec(database, edit, nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_changes(database), 1);
+        sqlite3_close(database);
+    }
+    WatchOpens();
+    ForgetListings();
+    ASSERT_FALSE(WalkTree(tree.Root()));
+    ASSERT_EQ(PagesRead(), Names{}) << "the title comes from the cache";
+    const std::string index = tree.ReadFile("_dir.htm");
+    EXPECT_NE(index.find(">&lt;img src=x onerror=alert(1)&gt;  &lt;b&gt;  x</A>"),
+              std::string::npos)
+        << index;
+    EXPECT_EQ(index.find("<img"), std::string::npos);
+    EXPECT_EQ(ReadIndexRows(IndexOf("")).Pages, Names{tree.Path("a.htm")});
 }
 
 TEST_F(WalkTest, FourJobsGiveWhatOneJobGives) {

@@ -1,5 +1,7 @@
 #include "indexpage/HtmlText.h"
 
+#include "page/Utf8Text.h"
+
 #include <algorithm>
 #include <netinet/in.h>
 #include <resolv.h>
@@ -42,6 +44,31 @@ std::string EscapeHtmlText(std::string_view Text) {
             break;
         default:
             html += c;
+        }
+    }
+    return html;
+}
+
+std::string PageTitleHtml(std::string_view Title) {
+    if (!IsValidUtf8(Title)) {
+        return PageTitleHtml(ReplaceInvalidUtf8(Title));
+    }
+    std::string html;
+    html.reserve(Title.size());
+    for (std::size_t at = 0; at < Title.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(Title[at]);
+        if (byte == '<') {
+            html += "&lt;";
+        } else if (byte == '>') {
+            html += "&gt;";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            html += ' ';
+        } else if (byte == 0xC2 && static_cast<unsigned char>(Title[at + 1]) < 0xA0) {
+            // U+0080 to U+009F: in valid UTF-8, 0xC2 is followed by 0x80 to 0xBF.
+            html += ' ';
+            ++at;
+        } else {
+            html += static_cast<char>(byte);
         }
     }
     return html;

@@ -10,6 +10,13 @@
 // neither change the markup nor cut a line of an index page.
 std::string EscapeHtmlText(std::string_view Text);
 
+// A page's title as the link text of its row. A title is HTML text as its page wrote it, so '&'
+// stays as it is ("&amp;" and "&eacute;" stay entities), but '<' and '>' become entities and
+// every control character (C0 with NUL, tab, CR and LF; DEL; C1, U+0080 to U+009F) a blank, and
+// each byte that is not part of a UTF-8 character is one U+FFFD: whatever the title's source (a
+// page, the page cache), it can neither add markup nor cut the row's line.
+std::string PageTitleHtml(std::string_view Title);
+
 // A path as the path of an address: every byte other than letters, digits and
 // / \ : . _ - ~ ! $ ' ( ) * + , ; = @ as %XX with upper-case hex digits.
 std::string EncodeUrlPath(std::string_view Path);

@@ -137,8 +137,9 @@ void AppendPageRow(std::string& Page, std::string_view Dir, const PageRow& Row) 
     const std::string_view type = TypeText(Row.PageType);
     const std::string& picture = PictureAddress(std::string(type) + ".GIF");
     const std::string link = LinkAddress(Dir, Row.FilePath);
+    const std::string titleHtml = PageTitleHtml(Row.Title);
     const RowStart start = {
-        .PictureAddress = picture, .AltText = type, .LinkAddress = link, .LinkHtml = Row.Title};
+        .PictureAddress = picture, .AltText = type, .LinkAddress = link, .LinkHtml = titleHtml};
     AppendIndexRow(Page, start, NameHtml(LastPathPart(std::string(Row.FilePath))),
                    std::to_string(Row.Size), DateTimeText(Row.Date));
     Page.append(CRLF);

@@ -34,7 +34,7 @@ void AppendSubDirRow(std::string& Page, std::string_view Dir, const SubDirRow& R
 
 // The row of a page, with its line end.
 struct PageRow {
-    std::string_view Title; // written as it stands: page titles never hold '<'
+    std::string_view Title; // UTF-8 text, written as PageTitleHtml makes it
     std::string_view FilePath;
     int64_t Size = 0;
     double Date = 0; // a local day number

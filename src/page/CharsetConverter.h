@@ -1,6 +1,8 @@
-// Text in any charset that glibc's iconv knows, converted to UTF-8.
+// Text in a charset that glibc's iconv knows, converted to UTF-8, whole or as it arrives.
 #pragma once
 
+#include <cstddef>
+#include <iconv.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,3 +15,30 @@
 // options) or a NUL count as unknown. Letter case does not matter. Each thread keeps the converters
 // it opened for the labels it used last, so converting many texts opens few.
 std::optional<std::string> ConvertToUtf8(std::string_view Bytes, std::string_view Label);
+
+// Text in the charset named Label that arrives in pieces, converted to UTF-8 piece by piece: a
+// character split between two pieces is converted whole with the next one, and the shift state
+// of a stateful charset (ISO-2022-JP) goes on from piece to piece. Each sequence that cannot be
+// converted becomes one U+FFFD, and the conversion goes on UnitSize bytes after its start (2 for
+// UTF-16, whose code units are two bytes, so that one bad unit does not shift all that
+// follows). The result is always valid UTF-8. The labels are those of ConvertToUtf8.
+class Utf8StreamConverter {
+  public:
+    Utf8StreamConverter(std::string_view Label, std::size_t UnitSize);
+    ~Utf8StreamConverter();
+    Utf8StreamConverter(const Utf8StreamConverter&) = delete;
+    Utf8StreamConverter& operator=(const Utf8StreamConverter&) = delete;
+
+    // False when iconv knows no charset by that name: Convert and Finish then give nothing.
+    bool Usable() const;
+    // Appends to Utf8 the text of the next piece, up to a character it cuts off at its end,
+    // whose bytes wait for the next piece.
+    void Convert(std::string_view Piece, std::string& Utf8);
+    // The end of the text: a character still cut short becomes one U+FFFD.
+    void Finish(std::string& Utf8);
+
+  private:
+    iconv_t converter_;
+    std::size_t unitSize_;
+    std::string cut_; // the bytes of a character that the last piece cut off
+};

@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "page/LineRules.h"
 #include "page/PageCharset.h"
+#include "page/PageDecoder.h"
 #include "page/Utf8Text.h"
 #include "platform/FileSystem.h"
 
@@ -11,7 +12,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -176,6 +179,14 @@ class PageScanner {
 
     bool Generated() const { return generated_ == Answer::Yes; }
 
+    // The program writes its index pages in ASCII bytes: a page whose text had to be decoded is
+    // none of them, whatever its lines read.
+    void RuleOutGenerated() {
+        if (generated_ == Answer::Unknown) {
+            generated_ = Answer::No;
+        }
+    }
+
     // Whether the page is a generated one, once the file has ended or Take said enough: a
     // marker line needs no line end after it.
     bool GeneratedAtEnd() {
@@ -185,8 +196,9 @@ class PageScanner {
         return Generated();
     }
 
-    // What was found, once the file has ended or Take said enough.
-    void Finish(PageFacts& Facts) {
+    // What was found, once the file has ended or Take said enough. TitleCharset: that of the
+    // bytes taken, as DecodeTitle takes it.
+    void Finish(PageFacts& Facts, std::optional<std::string_view> TitleCharset) {
         if (line_ <= MaxPageLines) {
             EndLine(); // the last line needs no line end
         }
@@ -197,10 +209,11 @@ class PageScanner {
         if (titleCut) {
             // A title of more bytes than were kept is judged by all its bytes.
             title_.resize(title_.size() - CutCharacterLength(title_));
-            title = DecodeTitle(title_, DetectPageCharset(head_).value_or(
-                                            titleUtf8_.Valid() ? "utf-8" : "windows-1252"));
+            title = DecodeTitle(title_, TitleCharset.value_or(titleUtf8_.Valid()
+                                                                  ? EncodingName::Utf8
+                                                                  : EncodingName::Windows1252));
         } else {
-            title = DecodeTitle(title_, DetectPageCharset(head_));
+            title = DecodeTitle(title_, TitleCharset);
         }
         Facts.Title =
             CutToCodePoints(Trimmed(title, titleOverBudget_ != OverBudget::Text), MaxTitleLength);
@@ -432,17 +445,39 @@ class PageScanner {
     bool gif_ = false;
 };
 
-// Feeds the regular file Name in the directory DirFd (a path when AT_FDCWD) to Scanner in
-// chunks until it has ended or the scanner has enough.
-PageReadResult ScanFile(int DirFd, const std::string& Name, PageScanner& Scanner,
-                        std::string& Reason, struct stat* Info = nullptr) {
-    const int error = ReadFileChunksAt(
-        DirFd, Name, 0, [&Scanner](std::string_view Chunk) { return Scanner.Take(Chunk); }, Info);
+// Feeds the regular file Name in the directory DirFd (a path when AT_FDCWD) to Take in chunks
+// until it has ended or Take returns false.
+PageReadResult ScanFile(int DirFd, const std::string& Name,
+                        const std::function<bool(std::string_view Chunk)>& Take,
+                        std::string& Reason, struct stat* Info) {
+    const int error = ReadFileChunksAt(DirFd, Name, 0, Take, Info);
     if (error == 0) {
         return PageReadResult::Read;
     }
     Reason = std::strerror(error);
     return error == ENOENT ? PageReadResult::Gone : PageReadResult::Failed;
+}
+
+// The same with the page's text for Scanner (see PageDecoder); Decoder is then finished.
+PageReadResult ScanPage(int DirFd, const std::string& Name, PageDecoder& Decoder,
+                        std::string& Reason, struct stat* Info) {
+    // The file's size is known before the first read: a page read whole in it need not wait
+    // for a read at its end before its charset is chosen.
+    struct stat status {};
+    struct stat& info = Info != nullptr ? *Info : status;
+    std::size_t taken = 0;
+    const PageReadResult result = ScanFile(
+        DirFd, Name,
+        [&](std::string_view Chunk) {
+            taken += Chunk.size();
+            return Decoder.Take(Chunk, info.st_size > 0 &&
+                                           taken >= static_cast<std::size_t>(info.st_size));
+        },
+        Reason, &info);
+    if (result == PageReadResult::Read) {
+        Decoder.Finish();
+    }
+    return result;
 }
 
 } // namespace
@@ -455,9 +490,15 @@ PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageFacts& Facts, 
                           struct stat* Info) {
     try {
         PageScanner scanner(false);
-        const PageReadResult result = ScanFile(DirFd, Name, scanner, Reason, Info);
+        PageDecoder decoder([&scanner, &decoder](std::string_view Text) {
+            if (!decoder.PassesBytesAsTheyAre()) {
+                scanner.RuleOutGenerated();
+            }
+            return scanner.Take(Text);
+        });
+        const PageReadResult result = ScanPage(DirFd, Name, decoder, Reason, Info);
         if (result == PageReadResult::Read) {
-            scanner.Finish(Facts);
+            scanner.Finish(Facts, decoder.TitleCharset());
         }
         return result;
     } catch (const std::bad_alloc&) {
