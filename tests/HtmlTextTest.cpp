@@ -13,7 +13,13 @@ TEST(EscapeHtmlTextTest, Cases) {
         {"a\rb\nc\x1a"
          "d",
          "a&#13;b&#10;c&#26;d"},
-        {"\xe4\xf6 #%?'\t", "\xe4\xf6 #%?'\t"},
+        {"\xe4\xf6 #%?'", "\xe4\xf6 #%?'"},
+        {"tab\tescape\x1b"
+         "del\x7f"
+         "c1\xc2\x85"
+         "end",
+         "tab escape del c1 end"},
+        {"\xc2", "\xc2"},
         {"", ""},
     };
     for (const auto& c : cases) {

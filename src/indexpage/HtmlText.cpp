@@ -18,12 +18,26 @@ bool KeptInAddress(unsigned char c) {
            std::string_view::npos;
 }
 
+// The length of the control character that begins at At in Text: 1 for C0 (NUL among them) and
+// DEL, 2 for C1 (U+0080 to U+009F, 0xC2 and a byte below 0xA0 in UTF-8); 0 for any other.
+std::size_t ControlCharacterLength(std::string_view Text, std::size_t At) {
+    const auto byte = static_cast<unsigned char>(Text[At]);
+    if (byte < 0x20 || byte == 0x7F) {
+        return 1;
+    }
+    const bool c1 = byte == 0xC2 && At + 1 < Text.size() &&
+                    static_cast<unsigned char>(Text[At + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(Text[At + 1]) < 0xA0;
+    return c1 ? 2 : 0;
+}
+
 } // namespace
 
 std::string EscapeHtmlText(std::string_view Text) {
     std::string html;
     html.reserve(Text.size());
-    for (const char c : Text) {
+    for (std::size_t at = 0; at < Text.size(); ++at) {
+        const char c = Text[at];
         switch (c) {
         case '&':
             html += "&amp;";
@@ -43,7 +57,12 @@ std::string EscapeHtmlText(std::string_view Text) {
             html += "&#" + std::to_string(static_cast<int>(c)) + ";";
             break;
         default:
-            html += c;
+            if (const std::size_t control = ControlCharacterLength(Text, at); control > 0) {
+                html += ' ';
+                at += control - 1;
+            } else {
+                html += c;
+            }
         }
     }
     return html;
@@ -56,19 +75,16 @@ std::string PageTitleHtml(std::string_view Title) {
     std::string html;
     html.reserve(Title.size());
     for (std::size_t at = 0; at < Title.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(Title[at]);
-        if (byte == '<') {
+        const char c = Title[at];
+        if (c == '<') {
             html += "&lt;";
-        } else if (byte == '>') {
+        } else if (c == '>') {
             html += "&gt;";
-        } else if (byte < 0x20 || byte == 0x7F) {
+        } else if (const std::size_t control = ControlCharacterLength(Title, at); control > 0) {
             html += ' ';
-        } else if (byte == 0xC2 && static_cast<unsigned char>(Title[at + 1]) < 0xA0) {
-            // U+0080 to U+009F: in valid UTF-8, 0xC2 is followed by 0x80 to 0xBF.
-            html += ' ';
-            ++at;
+            at += control - 1;
         } else {
-            html += static_cast<char>(byte);
+            html += c;
         }
     }
     return html;

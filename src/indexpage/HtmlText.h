@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-// Text for an HTML page: '&', '<', '>' and '"' as entities, and the carriage return, line
-// feed and Ctrl-Z (which a file name may hold) as character references, so that a name can
-// neither change the markup nor cut a line of an index page.
+// Text for an HTML page: '&', '<', '>' and '"' as entities, the carriage return, line feed
+// and Ctrl-Z (which a file name may hold) as character references, and every other control
+// character (C0, DEL, C1) as a blank, so that a name can neither change the markup nor cut a
+// line of an index page.
 std::string EscapeHtmlText(std::string_view Text);
 
 // A page's title as the link text of its row. A title is HTML text as its page wrote it, so '&'
