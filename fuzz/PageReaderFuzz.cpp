@@ -102,7 +102,22 @@ std::string TitleBytesOf(const std::vector<std::string>& lines,
     return std::string(first, title.end());
 }
 
-Expected ExpectedFacts(std::string_view page) {
+// Line 2 of an index page of ours: "<! Date: ", a date of at most 256 bytes without '>' or
+// control characters, and "Created by Sarnaby>", nothing more.
+bool IsOurMarkerLine(const std::string& line) {
+    const std::string start = "<! Date: ";
+    const std::string end = "Created by Sarnaby>";
+    if (line.size() < start.size() + end.size() || line.compare(0, start.size(), start) != 0 ||
+        line.compare(line.size() - end.size(), end.size(), end) != 0) {
+        return false;
+    }
+    const std::string date = line.substr(start.size(), line.size() - start.size() - end.size());
+    return date.size() <= 256 && std::all_of(date.begin(), date.end(), [](char c) {
+               return c != '>' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
+           });
+}
+
+Expected ExpectedFacts(std::string_view page, bool decoded) {
     std::vector<std::string> lines;
     std::vector<std::string> upperLines;
     CutLines(page, MaxPageLines, [&](std::string_view line) {
@@ -113,8 +128,8 @@ Expected ExpectedFacts(std::string_view page) {
         upperLines.push_back(std::move(upper));
     });
     Expected expected;
-    expected.Generated = lines.size() >= 2 && lines[0] == GeneratedPageFirstLine &&
-                         lines[1].find(GeneratedPageMarker) != std::string::npos;
+    expected.Generated =
+        !decoded && lines.size() >= 2 && lines[0] == "<HTML>" && IsOurMarkerLine(lines[1]);
     expected.Kind = KindOf(upperLines);
     expected.TitleBytes = TitleBytesOf(lines, upperLines);
     return expected;
@@ -153,7 +168,7 @@ PageText TextOf(std::string_view page) {
 }
 
 void CheckAgainstLineRules(const PageFacts& facts, const PageText& text) {
-    const Expected expected = ExpectedFacts(text.Text);
+    const Expected expected = ExpectedFacts(text.Text, text.Decoded);
     if (facts.Generated != expected.Generated) {
         __builtin_trap();
     }
@@ -195,11 +210,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const PageText text = TextOf(page);
     const std::string_view kinds = "TFJGI";
     // A title is never empty, holds no '<', is UTF-8 and is kept in bounded memory. Index pages
-    // are told by their bytes, which for a decoded page are not the text the reader saw.
+    // are told alike from the bytes alone, whatever the text the reader saw.
     if (whole.Title.empty() || whole.Title.find('<') != std::string::npos ||
         !IsValidUtf8(whole.Title) || whole.Title.size() > 4 * 4096 ||
         kinds.find(whole.Kind) == std::string_view::npos ||
-        (!text.Decoded && IsGeneratedIndexPage(path) != whole.Generated)) {
+        IsGeneratedIndexPage(path) != whole.Generated) {
         __builtin_trap();
     }
     if (pieces.Generated != whole.Generated ||

@@ -140,6 +140,8 @@ TEST_F(PageReaderTest, AGeneratedPageStartsWithHtmlAndHasTheMarkerOnLineTwo) {
         {"<HTML>\r\n<! Date: 01/01/00\nCreated by Sarnaby>\r\n", false},
         {"<HTML>\r\n<! Date: 01/01/00Created by Sarnaby", false},
         {"<HTML>\r\n<! date: 01/01/00Created by Sarnaby>\r\n", false},
+        // Written in ASCII, a page of ours never declares a charset whose text must be decoded.
+        {"<HTML>\r\n<! Date: 01/01/00Created by Sarnaby>\r\n<META charset=iso-2022-jp>", false},
         {"<html>\r\nCreated by Sarnaby\r\n", false},
         {"<HTML> \r\nCreated by Sarnaby\r\n", false},
         {"<p>quoted:\r\nCreated by Sarnaby\r\n", false},
@@ -159,6 +161,10 @@ TEST_F(PageReaderTest, TheMarkerLineIsFoundWhenReadsSplitIt) {
     Fs().Read = OneByteRead;
     EXPECT_TRUE(IsGenerated("<HTML>\r\n<! Date: 01/01/00Created by Sarnaby>\r\n<HEAD>\r\n"));
     EXPECT_FALSE(IsGenerated("<HTML>\r\n<! Date: 01/01/00Created by Sarnaby>x\r\n"));
+    const std::string declared = "<HTML>\r\n<! Date: 01/01/00Created by Sarnaby>\r\n" +
+                                 std::string(900, ' ') + "<META charset=csISO2022JP>";
+    EXPECT_FALSE(IsGenerated(declared));
+    EXPECT_FALSE(IsGeneratedIndexPage(tree.Path("p.htm")));
     EXPECT_FALSE(IsGenerated("<HTML>\r\n<! Date: " + std::string(5000, '1') +
                              "Created by Sarnaby>\r\n<TITLE>Long</TITLE>"));
     const PageFacts facts = Read("<HTML>\r\n<P>NOT Created by Sarnaby>\r\n<TITLE>Notes</TITLE>");

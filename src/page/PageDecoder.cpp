@@ -6,6 +6,11 @@
 
 #include <utility>
 
+bool MustBeDecoded(std::optional<std::string_view> Charset) {
+    return Charset == EncodingName::Utf16Le || Charset == EncodingName::Utf16Be ||
+           Charset == EncodingName::Iso2022Jp || Charset == EncodingName::Replacement;
+}
+
 PageDecoder::PageDecoder(TextSink Sink) : sink_(std::move(Sink)) {}
 
 bool PageDecoder::Take(std::string_view Bytes, bool AtEnd) {
@@ -55,7 +60,7 @@ std::size_t PageDecoder::Choose(std::string_view Head) {
     const std::optional<std::string_view> charset =
         DetectPageCharset(Head.substr(0, Head.find(EndOfFile)));
     const bool utf16 = charset == EncodingName::Utf16Le || charset == EncodingName::Utf16Be;
-    if (utf16 || charset == EncodingName::Iso2022Jp) {
+    if (MustBeDecoded(charset) && charset != EncodingName::Replacement) {
         mode_ = Mode::Decoded;
         converter_ = std::make_unique<Utf8StreamConverter>(EncodingOfLabel(*charset)->IconvName,
                                                            utf16 ? 2 : 1);

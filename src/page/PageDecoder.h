@@ -15,6 +15,10 @@
 #include <string>
 #include <string_view>
 
+// True for the encodings whose pages are decoded before tags are looked for: those whose tags
+// are not ASCII bytes, and the replacement kind. Charset as DetectPageCharset gives it.
+bool MustBeDecoded(std::optional<std::string_view> Charset);
+
 class PageDecoder {
   public:
     // Takes the page's text piece by piece; returns false once it needs no more.

@@ -179,8 +179,7 @@ class PageScanner {
 
     bool Generated() const { return generated_ == Answer::Yes; }
 
-    // The program writes its index pages in ASCII bytes: a page whose text had to be decoded is
-    // none of them, whatever its lines read.
+    // See GeneratedAtEnd: a page whose text had to be decoded is never one of ours.
     void RuleOutGenerated() {
         if (generated_ == Answer::Unknown) {
             generated_ = Answer::No;
@@ -188,12 +187,13 @@ class PageScanner {
     }
 
     // Whether the page is a generated one, once the file has ended or Take said enough: a
-    // marker line needs no line end after it.
+    // marker line needs no line end after it. The program writes its index pages in ASCII, so a
+    // page whose text must be decoded first is none of them, whatever its bytes read.
     bool GeneratedAtEnd() {
         if (generated_ == Answer::Unknown) {
             EndLine();
         }
-        return Generated();
+        return Generated() && !MustBeDecoded(DetectPageCharset(head_));
     }
 
     // What was found, once the file has ended or Take said enough. TitleCharset: that of the
@@ -242,8 +242,13 @@ class PageScanner {
     bool RowKnown() const { return titleState_ == TitleState::Ended && kindDecided_; }
 
     bool Done() const {
-        if (generated_ == Answer::Yes || generatedOnly_) {
-            return generated_ != Answer::Unknown;
+        if (generatedOnly_) {
+            // A page of ours must also not declare a charset that would have it decoded.
+            return generated_ == Answer::No ||
+                   (generated_ == Answer::Yes && head_.size() >= CharsetDeclarationReach);
+        }
+        if (generated_ == Answer::Yes) {
+            return true;
         }
         return generated_ == Answer::No && RowKnown() && head_.size() >= CharsetDeclarationReach;
     }
