@@ -9,6 +9,7 @@
 #include "scan/Walk.h"
 #include "scan/WalkCursor.h"
 #include "settings/Settings.h"
+#include "support/SettingsFile.h"
 
 ScanFixture::ScanFixture() {
     InitMessages();
@@ -34,7 +35,7 @@ void ScanFixture::UseDrives(const std::string& Table) {
 }
 
 void ScanFixture::WriteMachineStore(const std::string& Sections) {
-    registry.WriteFile(RegRoot::LocalMachine, "REGEDIT4\r\n\r\n" + Sections);
+    registry.WriteFile(RegRoot::LocalMachine, StoreFileText(Sections));
 }
 
 std::string ScanFixture::WritePage(const std::string& Relative, const std::string& Title) {
