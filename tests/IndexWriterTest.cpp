@@ -110,7 +110,6 @@ class IndexWriterTest : public ::testing::Test {
         SetIndexOptions(1, 1, 1, 1);
     }
     void TearDown() override {
-        RestoreFileSystemCalls();
         SetIndexOptions(1, 1, 1, 1);
         SetLinks(AbsoluteLinks);
     }

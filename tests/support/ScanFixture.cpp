@@ -25,6 +25,7 @@ ScanFixture::ScanFixture() {
 }
 
 ScanFixture::~ScanFixture() {
+    // Before the end of the test puts them back: the listings are let go through the real calls.
     RestoreFileSystemCalls();
     ForgetListings();
 }
