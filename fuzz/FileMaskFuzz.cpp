@@ -1,5 +1,5 @@
 // The file-mask match: any name against any mask, the two parted by the first zero byte.
-#include "scan/WalkCursor.h"
+#include "scan/FileMask.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -30,7 +30,6 @@ class ChildIndexUpdateTest : public ::testing::Test {
         InitMessages();
         SetIndexOptions(CurrentSettings().SortOrder, 1, 1, 1);
     }
-    void TearDown() override { RestoreFileSystemCalls(); }
 
     // The up row linking to /web/_dir.htm, as a child page receives it.
     static std::string ExpectedUpRow(const std::string& cells) {

@@ -2,6 +2,7 @@
 #include "support/ChildProgram.h"
 #include "support/DirectoryChain.h"
 #include "support/IndexPage.h"
+#include "support/SettingsFile.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -93,12 +94,7 @@ class ConsoleTest : public ::testing::Test {
         return tree.WriteFile(relative, "<HTML>\r\n<TITLE>" + relative + "</TITLE>\r\n" + body +
                                             "\r\n</HTML>\r\n");
     }
-    void WriteSettings(const std::string& values) {
-        io.WriteFile("registry/HKEY_LOCAL_MACHINE.reg",
-                     "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brisquel\\Sarnaby\\Options]"
-                     "\r\n" +
-                         values);
-    }
+    void WriteSettings(const std::string& values) { WriteSettingsFile(io, "registry", values); }
     static std::string ResultLines(const std::string& dir, const std::string& counts,
                                    const std::string& message = "") {
         return "Sarnaby " + dir + "\n" + (message.empty() ? "" : message + "\n") + counts + "\n";

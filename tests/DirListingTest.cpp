@@ -1,5 +1,4 @@
 #include "platform/DirListing.h"
-#include "platform/FileSystem.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +48,6 @@ class DirListingTest : public ::testing::Test {
         ASSERT_EQ(::symlink("missing.htm", tree.Path("dangling.htm").c_str()), 0);
         MakeSocket(tree.Path("socket.htm"));
     }
-    void TearDown() override { RestoreFileSystemCalls(); }
 
     static void MakeSocket(const std::string& path) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);

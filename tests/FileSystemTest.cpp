@@ -100,7 +100,6 @@ std::size_t FileCount(const std::string& dir) {
 
 class FileSystemTest : public ::testing::Test {
   protected:
-    void TearDown() override { RestoreFileSystemCalls(); }
     TempTree tree;
 };
 

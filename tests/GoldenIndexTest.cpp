@@ -6,6 +6,7 @@
 // cells @DATE@, and the size cells of sub-directory rows @SIZE@.
 // SARNABY_UPDATE_GOLDEN=1 writes this run's pages there instead of comparing.
 #include "support/ChildProgram.h"
+#include "support/SettingsFile.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -350,10 +351,9 @@ bool UpdatingGolden() {
 class GoldenIndexTest : public ::testing::TestWithParam<GoldenCase> {
   protected:
     void WriteSettings(int Sort, const std::string& Fields) const {
-        work.WriteFile("registry/HKEY_LOCAL_MACHINE.reg",
-                       "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brisquel\\Sarnaby\\Options]"
-                       "\r\n\"Sort\"=dword:0000000" +
-                           std::to_string(Sort) + "\r\n\"Fields\"=\"" + Fields + "\"\r\n");
+        WriteSettingsFile(work, "registry",
+                          "\"Sort\"=dword:0000000" + std::to_string(Sort) + "\r\n\"Fields\"=\"" +
+                              Fields + "\"\r\n");
     }
 
     // One console run over the directories Tops of the tree; its standard output.

@@ -39,7 +39,6 @@ class IndexRemovalTest : public ScanFixture {
         tree.WriteFile(".hidden/_dir.htm", tree.ReadFile("_dir.htm"));
         frontEnd.Results.clear();
     }
-    ~IndexRemovalTest() override { RestoreFileSystemCalls(); }
 
     Names IndexPagesLeft() const {
         Names left;

@@ -1,5 +1,4 @@
 #include "pagecache/PageCache.h"
-#include "platform/FileSystem.h"
 #include "support/FileSystemFaults.h"
 #include "support/TempTree.h"
 
@@ -66,8 +65,6 @@ class RawDatabase {
 
 class PageCacheTest : public ::testing::Test {
   protected:
-    void TearDown() override { RestoreFileSystemCalls(); }
-
     std::string CacheDir() const { return tree.Path("cache"); }
     std::string CacheFile() const { return CacheDir() + "/" + std::string(PageCache::FileName); }
 

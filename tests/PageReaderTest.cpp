@@ -69,7 +69,6 @@ class PageReaderTest : public ::testing::Test {
         InitMessages();
         SetIndexOptions(CurrentSettings().SortOrder, 1, 1, 1);
     }
-    void TearDown() override { RestoreFileSystemCalls(); }
 
     PageFacts Read(const std::string& content) {
         PageFacts facts;

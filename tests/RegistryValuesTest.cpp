@@ -1,4 +1,5 @@
 #include "settings/RegistryValues.h"
+#include "support/SettingsFile.h"
 #include "support/TempRegistry.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +11,15 @@ const std::string Key = "SOFTWARE\\Brisquel\\Sarnaby\\Options";
 
 // One key holding a value of each kind the primitives tell apart.
 void WriteValuesOfEveryKind(const TempRegistry& registry) {
-    registry.WriteFile(LM, "REGEDIT4\r\n\r\n"
-                           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brisquel\\Sarnaby\\Options]\r\n"
-                           "\"Int\"=dword:0000002a\r\n"
-                           "\"Negative\"=dword:ffffffff\r\n"
-                           "\"IntAsText\"=\"5\"\r\n"
-                           "\"Text\"=\"/web/cache\"\r\n"
-                           "\"EmptyText\"=\"\"\r\n"
-                           "\"Expand\"=hex(2):25,54,4d,50,25,00\r\n"
-                           "\"EmptyExpand\"=hex(2):\r\n"
-                           "\"Blob\"=hex:41,42\r\n"
-                           "\"Multi\"=hex(7):41,00,00\r\n");
+    registry.WriteFile(LM, SettingsFileText("\"Int\"=dword:0000002a\r\n"
+                                            "\"Negative\"=dword:ffffffff\r\n"
+                                            "\"IntAsText\"=\"5\"\r\n"
+                                            "\"Text\"=\"/web/cache\"\r\n"
+                                            "\"EmptyText\"=\"\"\r\n"
+                                            "\"Expand\"=hex(2):25,54,4d,50,25,00\r\n"
+                                            "\"EmptyExpand\"=hex(2):\r\n"
+                                            "\"Blob\"=hex:41,42\r\n"
+                                            "\"Multi\"=hex(7):41,00,00\r\n"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 #include "support/IndexPage.h"
 #include "support/ScanFixture.h"
+#include "support/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,15 @@ class ScopesTest : public ScanFixture {
     }
     // The browser entries of a folder-by-folder cache below "cache" with the given folders.
     void WriteCacheStore(int paths, const Names& folders) {
+        const std::string key =
+            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Cache\\Paths";
         std::string store =
-            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet "
-            "Settings\\Cache\\Paths]\r\n\"Directory\"=\"" +
-            tree.Path("cache") + "\"\r\n\"Paths\"=dword:0000000" + std::to_string(paths) +
-            "\r\n\r\n";
+            StoreSection("HKEY_LOCAL_MACHINE", key,
+                         "\"Directory\"=\"" + tree.Path("cache") + "\"\r\n\"Paths\"=dword:0000000" +
+                             std::to_string(paths) + "\r\n");
         for (std::size_t n = 0; n < folders.size(); ++n) {
-            store += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
-                     "Internet Settings\\Cache\\Paths\\path" +
-                     std::to_string(n + 1) + "]\r\n\"CachePath\"=\"" +
-                     tree.Path("cache/" + folders[n]) + "\"\r\n\r\n";
+            store += StoreSection("HKEY_LOCAL_MACHINE", key + "\\path" + std::to_string(n + 1),
+                                  "\"CachePath\"=\"" + tree.Path("cache/" + folders[n]) + "\"\r\n");
         }
         WriteMachineStore(store);
     }

@@ -5,6 +5,7 @@
 #include "settings/RegistryValues.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/ScopedEnv.h"
+#include "support/SettingsFile.h"
 #include "support/TempRegistry.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +22,6 @@ const std::string OptionsKey = "SOFTWARE\\Brisquel\\Sarnaby\\Options";
 const std::string NetscapeKey = "SOFTWARE\\Netscape\\Netscape Navigator\\Cache";
 const std::string IEPathsKey =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Cache\\Paths";
-
-std::string Section(const char* root, const std::string& key, const std::string& values) {
-    return "[" + std::string(root) + "\\" + key + "]\r\n" + values + "\r\n";
-}
-
-std::string StoreFile(const std::string& sections) {
-    return "REGEDIT4\r\n\r\n" + sections;
-}
-
-std::string SettingsFile(const std::string& values) {
-    return StoreFile(Section("HKEY_LOCAL_MACHINE", OptionsKey, values));
-}
 
 // A fresh store, a recorder for the reports, a known drive table and the in-memory settings
 // as the program starts with them.
@@ -92,18 +81,18 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
     SaveAllSettings();
     EXPECT_TRUE(frontEnd.Errors.empty());
     EXPECT_EQ(registry.ReadFile(LM),
-              StoreFile(Section("HKEY_LOCAL_MACHINE", "SOFTWARE", "") +
-                        Section("HKEY_LOCAL_MACHINE", "SOFTWARE\\Brisquel", "") +
-                        Section("HKEY_LOCAL_MACHINE", "SOFTWARE\\Brisquel\\Sarnaby", "") +
-                        Section("HKEY_LOCAL_MACHINE", OptionsKey,
-                                "\"Fields\"=\"111\"\r\n"
-                                "\"MCache\"=\"\"\r\n"
-                                "\"Sort\"=dword:00000001\r\n"
-                                "\"DefaultDir\"=dword:00000003\r\n"
-                                "\"Cache\"=dword:00000000\r\n"
-                                "\"Drives\"=\"C,D,F,\"\r\n"
-                                "\"PageCache\"=dword:00000001\r\n"
-                                "\"Links\"=dword:00000000\r\n")));
+              StoreFileText(StoreSection("HKEY_LOCAL_MACHINE", "SOFTWARE", "") +
+                            StoreSection("HKEY_LOCAL_MACHINE", "SOFTWARE\\Brisquel", "") +
+                            StoreSection("HKEY_LOCAL_MACHINE", "SOFTWARE\\Brisquel\\Sarnaby", "") +
+                            StoreSection("HKEY_LOCAL_MACHINE", OptionsKey,
+                                         "\"Fields\"=\"111\"\r\n"
+                                         "\"MCache\"=\"\"\r\n"
+                                         "\"Sort\"=dword:00000001\r\n"
+                                         "\"DefaultDir\"=dword:00000003\r\n"
+                                         "\"Cache\"=dword:00000000\r\n"
+                                         "\"Drives\"=\"C,D,F,\"\r\n"
+                                         "\"PageCache\"=dword:00000001\r\n"
+                                         "\"Links\"=dword:00000000\r\n")));
 }
 
 TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
@@ -150,7 +139,7 @@ TEST_F(SettingsTest, FieldsAreConvertedDigitByDigit) {
         {"", 1, 1, 1, true},
     };
     for (const auto& c : cases) {
-        registry.WriteFile(LM, SettingsFile(c.line));
+        registry.WriteFile(LM, SettingsFileText(c.line));
         frontEnd.Errors.clear();
         int32_t fileName = 9, size = 9, date = 9;
         EXPECT_EQ(ReadIndexFields(fileName, size, date), c.result) << c.line;
@@ -167,10 +156,10 @@ TEST_F(SettingsTest, FieldsAreConvertedDigitByDigit) {
 }
 
 TEST_F(SettingsTest, AnIntegerSettingStoredAsTextTakesItsDefault) {
-    registry.WriteFile(LM, SettingsFile("\"Sort\"=\"2\"\r\n"
-                                        "\"DefaultDir\"=\"1\"\r\n"
-                                        "\"Cache\"=hex(2):32,00\r\n"
-                                        "\"MCache\"=dword:00000001\r\n"));
+    registry.WriteFile(LM, SettingsFileText("\"Sort\"=\"2\"\r\n"
+                                            "\"DefaultDir\"=\"1\"\r\n"
+                                            "\"Cache\"=hex(2):32,00\r\n"
+                                            "\"MCache\"=dword:00000001\r\n"));
     EXPECT_EQ(ReadSortOrder(), 1);
     EXPECT_EQ(ReadDefaultScope(), 3);
     EXPECT_EQ(ReadBrowserChoice(), 0);
@@ -242,28 +231,29 @@ TEST_F(SettingsTest, AvailableDrivesAreTheFixedAndNetworkDrivesInLetterOrder) {
 
 TEST_F(SettingsTest, NetscapeCacheIsReadUnderTheCurrentUserOnly) {
     const std::string value = "\"Cache Dir\"=\"/home/u/.netscape/cache\"\r\n";
-    registry.WriteFile(LM, StoreFile(Section("HKEY_LOCAL_MACHINE", NetscapeKey, value)));
+    registry.WriteFile(LM, StoreFileText(StoreSection("HKEY_LOCAL_MACHINE", NetscapeKey, value)));
     EXPECT_EQ(ReadNetscapeCacheDir(), "");
 
-    registry.WriteFile(CU, StoreFile(Section("HKEY_CURRENT_USER", NetscapeKey, value)));
+    registry.WriteFile(CU, StoreFileText(StoreSection("HKEY_CURRENT_USER", NetscapeKey, value)));
     EXPECT_EQ(ReadNetscapeCacheDir(), "/home/u/.netscape/cache");
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
 TEST_F(SettingsTest, InternetExplorerCachePathsAreReadUnderTheLocalMachine) {
-    registry.WriteFile(CU, StoreFile(Section("HKEY_CURRENT_USER", IEPathsKey,
-                                             "\"Directory\"=\"/cu\"\r\n"
-                                             "\"Paths\"=dword:00000004\r\n")));
+    registry.WriteFile(CU, StoreFileText(StoreSection("HKEY_CURRENT_USER", IEPathsKey,
+                                                      "\"Directory\"=\"/cu\"\r\n"
+                                                      "\"Paths\"=dword:00000004\r\n")));
     EXPECT_EQ(ReadIECacheDir(), "");
     EXPECT_EQ(ReadIECachePathCount(), 1);
 
     // "Paths" missing, an expandable "Directory" taken as stored, sub-paths 1 and 12 only.
-    registry.WriteFile(LM, StoreFile(Section("HKEY_LOCAL_MACHINE", IEPathsKey,
-                                             "\"Directory\"=hex(2):24,48,4f,4d,45,2f,63,00\r\n") +
-                                     Section("HKEY_LOCAL_MACHINE", IEPathsKey + "\\path1",
-                                             "\"CachePath\"=\"/cache/one\"\r\n") +
-                                     Section("HKEY_LOCAL_MACHINE", IEPathsKey + "\\path12",
-                                             "\"CachePath\"=\"/cache/twelve\"\r\n")));
+    registry.WriteFile(
+        LM, StoreFileText(StoreSection("HKEY_LOCAL_MACHINE", IEPathsKey,
+                                       "\"Directory\"=hex(2):24,48,4f,4d,45,2f,63,00\r\n") +
+                          StoreSection("HKEY_LOCAL_MACHINE", IEPathsKey + "\\path1",
+                                       "\"CachePath\"=\"/cache/one\"\r\n") +
+                          StoreSection("HKEY_LOCAL_MACHINE", IEPathsKey + "\\path12",
+                                       "\"CachePath\"=\"/cache/twelve\"\r\n")));
     EXPECT_EQ(ReadIECacheDir(), "$HOME/c");
     EXPECT_EQ(ReadIECachePathCount(), 1);
     EXPECT_EQ(ReadIECachePath(1), "/cache/one");
@@ -279,7 +269,8 @@ TEST_F(SettingsTest, InternetExplorerCachePathsAreReadUnderTheLocalMachine) {
         {"\"Paths\"=\"4\"\r\n", 1},
     };
     for (const auto& c : counts) {
-        registry.WriteFile(LM, StoreFile(Section("HKEY_LOCAL_MACHINE", IEPathsKey, c.line)));
+        registry.WriteFile(LM,
+                           StoreFileText(StoreSection("HKEY_LOCAL_MACHINE", IEPathsKey, c.line)));
         EXPECT_EQ(ReadIECachePathCount(), c.count) << c.line;
     }
     EXPECT_TRUE(frontEnd.Errors.empty());

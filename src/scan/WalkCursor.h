@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // The directory being indexed: a full path without a trailing '/', except "/" itself.
@@ -94,7 +93,3 @@ void ForEachSiblingAhead(
 // held tell before any page is read: the nearest one above it that lists a page file other
 // than an index page "_dir.htm", else the walk's top directory. Empty at the top.
 std::string ExpectedListingDir();
-
-// The mask rules: '*' and '?' with letter case ignored, patterns joined by ';', and a name
-// whose extension is longer than three characters also matches with the extension cut to three.
-bool MatchesFileMask(std::string_view Name, std::string_view Mask);

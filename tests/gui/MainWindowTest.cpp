@@ -3,6 +3,7 @@
 #include "scan/WalkCursor.h"
 #include "settings/Settings.h"
 #include "support/GuiTest.h"
+#include "support/SettingsFile.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -94,8 +95,9 @@ TEST_F(MainWindowTest, BrowserBoxFillsTheCacheFieldByItsRule) {
     StoreSettings("\"DefaultDir\"=dword:00000005\r\n\"Cache\"=dword:00000007\r\n"
                   "\"MCache\"=\"/my/cache\"");
     registry_.WriteFile(RegRoot::CurrentUser,
-                        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Netscape\\Netscape "
-                        "Navigator\\Cache]\r\n\"Cache Dir\"=\"/home/n/cache\"\r\n");
+                        StoreFileText(StoreSection("HKEY_CURRENT_USER",
+                                                   "SOFTWARE\\Netscape\\Netscape Navigator\\Cache",
+                                                   "\"Cache Dir\"=\"/home/n/cache\"\r\n")));
     StartProgram();
     MainWindow& w = Main();
     EXPECT_TRUE(w.optNetCacheDir->isChecked());

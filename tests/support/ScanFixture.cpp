@@ -9,6 +9,7 @@
 #include "scan/Walk.h"
 #include "scan/WalkCursor.h"
 #include "settings/Settings.h"
+#include "support/SettingsFile.h"
 
 ScanFixture::ScanFixture() {
     InitMessages();
@@ -24,6 +25,7 @@ ScanFixture::ScanFixture() {
 }
 
 ScanFixture::~ScanFixture() {
+    // Before the end of the test puts them back: the listings are let go through the real calls.
     RestoreFileSystemCalls();
     ForgetListings();
 }
@@ -34,7 +36,7 @@ void ScanFixture::UseDrives(const std::string& Table) {
 }
 
 void ScanFixture::WriteMachineStore(const std::string& Sections) {
-    registry.WriteFile(RegRoot::LocalMachine, "REGEDIT4\r\n\r\n" + Sections);
+    registry.WriteFile(RegRoot::LocalMachine, StoreFileText(Sections));
 }
 
 std::string ScanFixture::WritePage(const std::string& Relative, const std::string& Title) {

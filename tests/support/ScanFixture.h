@@ -21,7 +21,7 @@ class ScanFixture : public ::testing::Test {
 
     // Replaces the drive table, as SARNABY_DRIVES does ("C=/;D=/mnt/data").
     void UseDrives(const std::string& Table);
-    // Writes the store file of HKEY_LOCAL_MACHINE: "REGEDIT4" and the given sections.
+    // Writes the store file of HKEY_LOCAL_MACHINE holding Sections (see StoreSection).
     void WriteMachineStore(const std::string& Sections);
     // A page with the given title at the relative path.
     std::string WritePage(const std::string& Relative, const std::string& Title = "A page");

@@ -1,7 +1,5 @@
 #include "support/TempRegistry.h"
 
-#include "platform/FileSystem.h"
-
 namespace {
 
 std::string FileName(RegRoot Root) {
@@ -12,10 +10,6 @@ std::string FileName(RegRoot Root) {
 
 TempRegistry::TempRegistry()
     : dir_(tree_.Path("registry")), registryDir_("SARNABY_REGISTRY_DIR", dir_.c_str()) {}
-
-TempRegistry::~TempRegistry() {
-    RestoreFileSystemCalls();
-}
 
 void TempRegistry::WriteFile(RegRoot Root, std::string_view content) const {
     tree_.WriteFile(FileName(Root), content);

@@ -13,8 +13,6 @@ class TempRegistry {
   public:
     // SARNABY_REGISTRY_DIR names a directory that does not exist yet.
     TempRegistry();
-    // Puts the previous SARNABY_REGISTRY_DIR back and the real file system calls.
-    ~TempRegistry();
     TempRegistry(const TempRegistry&) = delete;
     TempRegistry& operator=(const TempRegistry&) = delete;
 

@@ -1,4 +1,5 @@
 #include "support/GuiTest.h"
+#include "support/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,10 +34,7 @@ std::string GuiTest::StoredSettings() const {
 }
 
 void GuiTest::StoreSettings(const std::string& Values) const {
-    registry_.WriteFile(RegRoot::LocalMachine,
-                        "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brisquel\\Sarnaby\\Options]"
-                        "\r\n" +
-                            Values + "\r\n");
+    registry_.WriteFile(RegRoot::LocalMachine, SettingsFileText(Values + "\r\n"));
 }
 
 void GuiTest::UseOpener(int ExitStatus) {

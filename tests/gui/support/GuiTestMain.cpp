@@ -1,4 +1,6 @@
 // Window tests run on the offscreen platform unless another one is asked for.
+#include "support/TestListeners.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     ::testing::InitGoogleTest(&argc, argv);
+    InstallTestListeners();
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,114 @@
+#include "index/EntryTable.h"
+#include "base/Messages.h"
+#include "index/RunCounts.h"
+#include "settings/Settings.h"
+#include "support/RecordingFrontEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Starts each test with an empty table and the default settings.
+class EntryTableTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        InitMessages();
+        ResetIndexCounters();
+        SetIndexOptions(1, 1, 1, 1);
+    }
+
+    Lines SlotTitles() const {
+        Lines titles;
+        for (int slot = 1; slot <= IndexEntryCount(); ++slot) {
+            titles.push_back(IndexEntryAt(slot).Title);
+        }
+        return titles;
+    }
+
+    RecordingFrontEnd frontEnd;
+};
+
+} // namespace
+
+TEST_F(EntryTableTest, AddIndexEntryCutsTheTitleButNeverThePath) {
+    const std::string longPath = "/" + std::string(300, 'd') + "/a.htm";
+    ASSERT_TRUE(AddIndexEntry(std::string(250, 't'), longPath, 5'000'000'000, 1.5, 'G'));
+    ASSERT_EQ(IndexEntryCount(), 1);
+    const IndexEntry& entry = IndexEntryAt(1);
+    EXPECT_EQ(entry.Title, std::string(200, 't'));
+    EXPECT_EQ(entry.FilePath, longPath);
+    EXPECT_EQ(entry.Size, 5'000'000'000);
+    EXPECT_EQ(entry.Date, 1.5);
+    EXPECT_EQ(entry.PageType, 'G');
+}
+
+TEST_F(EntryTableTest, TheTableGrowsPastAThousandEntriesAndSortsThemAll) {
+    constexpr int count = 20000;
+    for (int n = count; n >= 1; --n) {
+        ASSERT_TRUE(AddIndexEntry("t" + std::to_string(100000 + n),
+                                  "/w/" + std::to_string(n) + ".htm", n, 0, 'T'));
+    }
+    EXPECT_EQ(IndexEntryCount(), count);
+    SortIndexEntries(IndexEntryCount());
+    for (int n : {1, 1000, 1001, 19999, 20000}) {
+        EXPECT_EQ(IndexEntryAt(n).Title, "t" + std::to_string(100000 + n));
+    }
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+TEST_F(EntryTableTest, SortOrdersAndTheirTies) {
+    struct Entry {
+        const char* title;
+        const char* path;
+        int64_t size;
+        double date;
+    };
+    const struct {
+        int order;
+        std::vector<Entry> entries;
+        Lines sorted;
+    } cases[] = {
+        {1,
+         {{"cherry", "", 0, 0}, {"Banana", "", 0, 0}, {"apple", "", 0, 0}},
+         {"apple", "Banana", "cherry"}},
+        {1,
+         {{"\xe4pfel", "", 0, 0}, {"\xc4pfel", "", 0, 0}, {"Zebra", "", 0, 0}},
+         {"Zebra", "\xc4pfel", "\xe4pfel"}},
+        {2,
+         {{"b", "/w/B.htm", 0, 0}, {"a", "/w/a.htm", 0, 0}, {"c", "/w/a/c.htm", 0, 0}},
+         {"a", "c", "b"}},
+        {3,
+         {{"A", "", 2, 0}, {"B", "", 1, 0}, {"C", "", 1, 0}, {"D", "", 2, 0}, {"E", "", 0, 0}},
+         {"E", "B", "C", "D", "A"}},
+        {3, {{"3G", "", 3'221'225'472, 0}, {"1", "", 1, 0}, {"-1", "", -1, 0}}, {"-1", "1", "3G"}},
+        {4,
+         {{"late", "", 0, 2.75}, {"early", "", 0, 2.25}, {"first", "", 0, -1}},
+         {"first", "early", "late"}},
+        {0, {{"b", "", 2, 2}, {"a", "", 1, 1}}, {"b", "a"}},
+        {5, {{"b", "", 2, 2}, {"a", "", 1, 1}}, {"b", "a"}},
+    };
+    for (const auto& c : cases) {
+        ResetIndexCounters();
+        SetIndexOptions(c.order, CurrentSettings().FieldFileName, CurrentSettings().FieldSize,
+                        CurrentSettings().FieldDate);
+        for (const Entry& e : c.entries) {
+            ASSERT_TRUE(AddIndexEntry(e.title, e.path, e.size, e.date, 'T'));
+        }
+        SortIndexEntries(IndexEntryCount());
+        EXPECT_EQ(SlotTitles(), c.sorted) << "sort order " << c.order;
+    }
+}
+
+TEST_F(EntryTableTest, SortingFewerThanTwoEntriesChangesNothing) {
+    AddIndexEntry("b", "", 0, 0, 'T');
+    AddIndexEntry("a", "", 0, 0, 'T');
+    SortIndexEntries(0);
+    SortIndexEntries(1);
+    EXPECT_EQ(SlotTitles(), (Lines{"b", "a"}));
+}
