@@ -3,6 +3,7 @@
 #include "base/Messages.h"
 #include "indexpage/IndexPage.h"
 #include "platform/FileSystem.h"
+#include "platform/ThreadStart.h"
 #include "scan/Batch.h"
 #include "scan/PageSource.h"
 #include "scan/Scopes.h"
@@ -25,6 +26,7 @@ ScanFixture::ScanFixture() {
 
 ScanFixture::~ScanFixture() {
     RestoreFileSystemCalls();
+    RestoreThreadCalls();
     ForgetListings();
 }
 
