@@ -664,7 +664,39 @@ TEST_F(WalkTest, APageGoneSinceTheDirectoryWasListedIsPassedOverSilently) {
     EXPECT_EQ(FoundCount(), 3);
 }
 
-TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
+// Opening the directory "deep" throws, as a failure nobody reports would.
+int ThrowingOnDeepOpenAt(int dirFd, const char* name, int flags, mode_t mode) {
+    if (std::string_view(name) == "deep" && (flags & O_DIRECTORY) != 0) {
+        throw std::runtime_error("no memory for the listing");
+    }
+    return ::openat(dirFd, name, flags, mode);
+}
+
+// A failure inside a sub-directory's walk ends that directory with a report naming it; the walk
+// goes back up to the parent, whose index page lists its own pages, and goes on.
+TEST_F(WalkTest, AFailureInsideASubDirectoryIsReportedAndTheParentGoesOnInItself) {
+    WritePage("top.htm", "Top");
+    WritePage("a/page.htm", "In a");
+    WritePage("a/deep/page.htm", "Deep");
+    WritePage("b/page.htm", "In b");
+    WritePage("0/page.htm", "In 0"); // walked after a
+    Fs().OpenAt = ThrowingOnDeepOpenAt;
+
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    EXPECT_EQ(SearchDir(), tree.Root());
+    EXPECT_EQ(DirDepth(), 0);
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 60");
+    EXPECT_EQ(frontEnd.Errors[0].Body,
+              "Error: Walk " + tree.Path("a") + ": no memory for the listing");
+    const IndexRows top = ReadIndexRows(IndexOf(""));
+    EXPECT_EQ(top.Pages, Names{tree.Path("top.htm")});
+    EXPECT_EQ(top.SubDirs, (Names{IndexOf("0"), IndexOf("b")}));
+    EXPECT_TRUE(tree.Exists("0/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("a/_dir.htm")) << "the directory that failed has no index page";
+}
+
+TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkWhereItFailed) {
     WritePage("a/page.htm");
     WritePage("b/page.htm");
     WritePage("top.htm");
@@ -683,7 +715,7 @@ TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
     EXPECT_TRUE(WalkTree(tree.Root()));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
-    EXPECT_EQ(SearchDir(), tree.Root());
+    EXPECT_EQ(SearchDir(), tree.Path("b")) << "as after a Stop, the walk stays where it ended";
     EXPECT_FALSE(tree.Exists("a/_dir.htm"));
     EXPECT_FALSE(tree.Exists("_dir.htm"));
 }
