@@ -270,6 +270,43 @@ TEST_F(ConsoleTest, ASubDirectoryThatCannotBeOpenedIsSkippedWithAWarningAndStatu
     EXPECT_TRUE(tree.Exists("web/z/_dir.htm"));
 }
 
+// At its process limit (a container's pids limit) the system refuses new threads: the walk's
+// own thread reads every page, and four jobs give what one gives. The limit does not bind root,
+// so the program runs as the unprivileged "nobody" here.
+TEST_F(ConsoleTest, AtTheProcessLimitFourJobsGiveWhatOneJobGives) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer cannot start its own thread at a process limit";
+#endif
+    if (::access("/usr/bin/setpriv", X_OK) != 0 || ::access("/usr/bin/prlimit", X_OK) != 0) {
+        GTEST_SKIP() << "setpriv and prlimit are needed to run the program at a process limit";
+    }
+    // LeakSanitizer, when the program is built with it, needs a thread of its own at the end.
+    const Names env = WithTestEnvironment({"ASAN_OPTIONS=detect_leaks=0"}, io, "C=" + tree.Root());
+    for (int n = 0; n < 40; ++n) {
+        WritePage("web/d" + std::to_string(n % 3) + "/p" + std::to_string(n) + ".htm");
+    }
+    for (const char* dir : {"", "web", "web/d0", "web/d1", "web/d2"}) {
+        ASSERT_EQ(::chmod(tree.Path(dir).c_str(), 0777), 0);
+    }
+    std::vector<std::pair<int, std::string>> runs;
+    for (const char* jobs : {"1", "4"}) {
+        const ChildProgram child({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                  "--clear-groups", "/usr/bin/prlimit", "--nproc=1", SARNABY_EXE,
+                                  "--console", "--no-cache", "--jobs", jobs, tree.Path("web")},
+                                 env, io.Path("out"), io.Path("err"));
+        const int status = child.Wait();
+        runs.emplace_back(status, io.ReadFile("out") + io.ReadFile("err"));
+        for (const char* dir : {"web/d0", "web/d1", "web/d2"}) {
+            EXPECT_TRUE(tree.Exists(dir + std::string("/_dir.htm"))) << jobs << ' ' << dir;
+            std::filesystem::remove(IndexOf(dir));
+        }
+        std::filesystem::remove(IndexOf("web"));
+    }
+    EXPECT_EQ(runs[0].first, 0);
+    EXPECT_EQ(runs[0].second, ResultLines(tree.Path("web"), "new: 4 changed: 0 deleted: 0"));
+    EXPECT_EQ(runs[1], runs[0]);
+}
+
 TEST_F(ConsoleTest, MissingDirectoryIsAResultNotAnErrorReportButStatus1) {
     WritePage("web/a.htm");
     const std::string file = tree.WriteFile("file.htm", "text");

@@ -12,6 +12,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -87,6 +90,24 @@ TEST_F(IndexRemovalTest, AFailedDeletionIsReportedWithPathAndReason) {
                                            ": " + std::strerror(EBUSY));
     EXPECT_EQ(frontEnd.Results.at(0).DeletedCount, "0");
     EXPECT_TRUE(tree.Exists("sub/deep/_dir.htm"));
+}
+
+// A failure inside a sub-directory's walk ends that directory with a report naming it: its
+// index page stays, and the walk goes on in the parent, whose own index page goes.
+TEST_F(IndexRemovalTest, AFailureInsideASubDirectoryIsReportedAndTheParentGoesOnInItself) {
+    Fs().OpenAt = [](int dirFd, const char* name, int flags, mode_t mode) {
+        if (std::string_view(name) == "deep" && (flags & O_DIRECTORY) != 0) {
+            throw std::runtime_error("no memory for the listing");
+        }
+        return ::openat(dirFd, name, flags, mode);
+    };
+    EXPECT_FALSE(RemoveIndexPages({tree.Root()}));
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 60");
+    EXPECT_EQ(frontEnd.Errors[0].Body,
+              "Error: Walk " + tree.Path("sub") + ": no memory for the listing");
+    EXPECT_EQ(IndexPagesLeft(), (Names{"sub", "sub/deep", ".hidden", "own"}));
+    EXPECT_EQ(frontEnd.Results.at(0).DeletedCount, "1");
 }
 
 TEST_F(IndexRemovalTest, StopEndsTheWalk) {

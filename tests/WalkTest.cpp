@@ -5,6 +5,7 @@
 #include "pagecache/PageCache.h"
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
+#include "platform/ThreadStart.h"
 #include "scan/Batch.h"
 #include "scan/PageSource.h"
 #include "scan/Scopes.h"
@@ -26,7 +27,9 @@
 #include <filesystem>
 #include <map>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -45,6 +48,20 @@ class WalkTest : public ScanFixture {
             }
         }
         return names;
+    }
+    // Seven directories of pages walked with one job, without the page cache: their index pages.
+    std::vector<std::string> WalkSevenDirectoriesWithOneJob() {
+        for (int n = 0; n < 300; ++n) {
+            WritePage("d" + std::to_string(n % 7) + "/p" + std::to_string(n) + ".htm",
+                      "T" + std::to_string(n * 7919 % 300));
+        }
+        SetPageCacheUse(false);
+        EXPECT_FALSE(WalkTree(tree.Root()));
+        std::vector<std::string> pages;
+        for (int d = 0; d < 7; ++d) {
+            pages.push_back(tree.ReadFile("d" + std::to_string(d) + "/_dir.htm"));
+        }
+        return pages;
     }
     // The directories whose pages were inspected, relative to the tree, in order.
     Names DirectoriesInspected() const {
@@ -353,16 +370,7 @@ TEST_F(WalkTest, ATitleFromAnEditedPageCacheIsWrittenAsText) {
 }
 
 TEST_F(WalkTest, FourJobsGiveWhatOneJobGives) {
-    for (int n = 0; n < 300; ++n) {
-        WritePage("d" + std::to_string(n % 7) + "/p" + std::to_string(n) + ".htm",
-                  "T" + std::to_string(n * 7919 % 300));
-    }
-    SetPageCacheUse(false);
-    ASSERT_FALSE(WalkTree(tree.Root()));
-    std::vector<std::string> oneJob;
-    for (int d = 0; d < 7; ++d) {
-        oneJob.push_back(tree.ReadFile("d" + std::to_string(d) + "/_dir.htm"));
-    }
+    const std::vector<std::string> oneJob = WalkSevenDirectoriesWithOneJob();
     SetReadJobs(4);
     ForgetListings();
     ASSERT_FALSE(WalkTree(tree.Root()));
@@ -370,6 +378,84 @@ TEST_F(WalkTest, FourJobsGiveWhatOneJobGives) {
         EXPECT_EQ(tree.ReadFile("d" + std::to_string(d) + "/_dir.htm"), oneJob[d]) << d;
     }
     EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+namespace {
+
+int ThreadStarts = 0; // asked for since the test began; starts come from the walk's thread
+bool (*RefuseStart)(int Start) = nullptr;
+
+std::thread RefusingStart(std::function<void()> Body) {
+    if (RefuseStart(ThreadStarts++)) {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                "thread start refused");
+    }
+    return std::thread(std::move(Body));
+}
+
+} // namespace
+
+// At its process limit (a container's pids limit) the system refuses new threads: the walk's
+// own thread then reads what the workers would have, and the pages come out as with one job.
+TEST_F(WalkTest, WorkersThatCannotStartLeaveTheirPagesToTheWalksThread) {
+    const std::vector<std::string> oneJob = WalkSevenDirectoriesWithOneJob();
+    const struct {
+        const char* name;
+        bool (*refuse)(int);
+    } cases[] = {
+        {"every start refused", [](int) { return true; }},
+        {"all but the first refused", [](int start) { return start > 0; }},
+    };
+    for (const auto& c : cases) {
+        for (int d = 0; d < 7; ++d) {
+            std::filesystem::remove(IndexOf("d" + std::to_string(d)));
+        }
+        ThreadStarts = 0;
+        RefuseStart = c.refuse;
+        Threads().Start = RefusingStart;
+        SetReadJobs(256); // more workers than any walk before asked for
+        ForgetListings();
+        EXPECT_FALSE(WalkTree(tree.Root())) << c.name;
+        RestoreThreadCalls();
+        for (int d = 0; d < 7; ++d) {
+            EXPECT_EQ(tree.ReadFile("d" + std::to_string(d) + "/_dir.htm"), oneJob[d])
+                << c.name << ' ' << d;
+        }
+        EXPECT_TRUE(frontEnd.Errors.empty()) << c.name;
+    }
+}
+
+// A read that throws (no memory for its buffer, say) fails its page with the reason, whether a
+// worker or the walk's thread read it: no page is lost, and no worker ends the program.
+TEST_F(WalkTest, AReadThatThrowsFailsItsPageWithTheReason) {
+    std::vector<std::string> names;
+    for (int n = 10; n < 90; ++n) {
+        names.push_back("p" + std::to_string(n) + ".htm");
+        WritePage("big/" + names.back());
+    }
+    const int dirFd = ::open(tree.Path("big").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    SetReadJobs(4);
+    Fs().OpenAt = [](int dirFd, const char* path, int flags, mode_t mode) {
+        if (std::string_view(path).starts_with("p3")) {
+            throw std::runtime_error("no buffer for the read");
+        }
+        return ::openat(dirFd, path, flags, mode);
+    };
+    {
+        DirectoryPages pages(tree.Path("big"), dirFd, names);
+        for (const std::string& name : names) {
+            const ListedPage page = pages.Next();
+            if (name.starts_with("p3")) {
+                EXPECT_EQ(page.Result, PageReadResult::Failed) << name;
+                EXPECT_EQ(page.Reason, "no buffer for the read") << name;
+            } else {
+                EXPECT_EQ(page.Result, PageReadResult::Read) << name;
+            }
+        }
+    }
+    ::close(dirFd);
+    SetReadJobs(1);
 }
 
 namespace {
@@ -578,7 +664,39 @@ TEST_F(WalkTest, APageGoneSinceTheDirectoryWasListedIsPassedOverSilently) {
     EXPECT_EQ(FoundCount(), 3);
 }
 
-TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
+// Opening the directory "deep" throws, as a failure nobody reports would.
+int ThrowingOnDeepOpenAt(int dirFd, const char* name, int flags, mode_t mode) {
+    if (std::string_view(name) == "deep" && (flags & O_DIRECTORY) != 0) {
+        throw std::runtime_error("no memory for the listing");
+    }
+    return ::openat(dirFd, name, flags, mode);
+}
+
+// A failure inside a sub-directory's walk ends that directory with a report naming it; the walk
+// goes back up to the parent, whose index page lists its own pages, and goes on.
+TEST_F(WalkTest, AFailureInsideASubDirectoryIsReportedAndTheParentGoesOnInItself) {
+    WritePage("top.htm", "Top");
+    WritePage("a/page.htm", "In a");
+    WritePage("a/deep/page.htm", "Deep");
+    WritePage("b/page.htm", "In b");
+    WritePage("0/page.htm", "In 0"); // walked after a
+    Fs().OpenAt = ThrowingOnDeepOpenAt;
+
+    EXPECT_FALSE(WalkTree(tree.Root()));
+    EXPECT_EQ(SearchDir(), tree.Root());
+    EXPECT_EQ(DirDepth(), 0);
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 60");
+    EXPECT_EQ(frontEnd.Errors[0].Body,
+              "Error: Walk " + tree.Path("a") + ": no memory for the listing");
+    const IndexRows top = ReadIndexRows(IndexOf(""));
+    EXPECT_EQ(top.Pages, Names{tree.Path("top.htm")});
+    EXPECT_EQ(top.SubDirs, (Names{IndexOf("0"), IndexOf("b")}));
+    EXPECT_TRUE(tree.Exists("0/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("a/_dir.htm")) << "the directory that failed has no index page";
+}
+
+TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkWhereItFailed) {
     WritePage("a/page.htm");
     WritePage("b/page.htm");
     WritePage("top.htm");
@@ -597,7 +715,7 @@ TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
     EXPECT_TRUE(WalkTree(tree.Root()));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
-    EXPECT_EQ(SearchDir(), tree.Root());
+    EXPECT_EQ(SearchDir(), tree.Path("b")) << "as after a Stop, the walk stays where it ended";
     EXPECT_FALSE(tree.Exists("a/_dir.htm"));
     EXPECT_FALSE(tree.Exists("_dir.htm"));
 }

@@ -82,6 +82,7 @@ inline constexpr int UpdateDirectoryError = 204;
 inline constexpr int RemoveIndexError = 205;
 inline constexpr int ReturnDirError = 206;
 inline constexpr int DirectoryReplaced = 207;
+inline constexpr int WalkError = 208;
 } // namespace Msg
 
 // Set by InitMessages; empty before it runs.

@@ -13,6 +13,7 @@
 #include "settings/Settings.h"
 
 #include <cerrno>
+#include <exception>
 
 namespace {
 
@@ -22,6 +23,8 @@ struct TreeTally {
     int Pages = 0;
     bool Failed = false;
 };
+
+bool VisitTree(std::string Dir, std::string ReturnDir, Visit Kind, TreeTally& Tally);
 
 // Dir is the current directory, open as SearchDirFd().
 void VisitIndexPage(const std::string& Dir, Visit Kind, TreeTally& Tally) {
@@ -36,15 +39,8 @@ void VisitIndexPage(const std::string& Dir, Visit Kind, TreeTally& Tally) {
     Tally.Failed = true;
 }
 
-// Dir is the current directory; ReturnDir is entered again at the end (empty at the top).
-// The sub-directories go first, as in indexing. Dir and ReturnDir are copies: callers pass
-// SearchDir(), which the walk moves on. True when a directory could not be gone back up to
-// (reported by the cursor): the walk ends at once, in no other directory.
-bool VisitTree(std::string Dir, std::string ReturnDir, Visit Kind, TreeTally& Tally) {
-    CurrentFrontEnd().RunPendingMessages();
-    if (!SearchActive()) {
-        return false;
-    }
+// The sub-directories go first, as in indexing. True when the walk ended.
+bool VisitSteps(const std::string& Dir, Visit Kind, TreeTally& Tally) {
     CurrentFrontEnd().ShowSearchPath(Dir);
     // A sub-directory that cannot be entered holds no index page that could be removed.
     const auto passOver = [](const std::string&, int) {};
@@ -54,12 +50,31 @@ bool VisitTree(std::string Dir, std::string ReturnDir, Visit Kind, TreeTally& Ta
         return true;
     }
     VisitIndexPage(Dir, Kind, Tally);
-    if (!ReturnDir.empty() && !EnterDir(ReturnDir)) {
-        StopSearch();
-        Tally.Failed = true;
-        return true;
-    }
     return false;
+}
+
+// Dir is the current directory; ReturnDir is entered again at the end (empty at the top).
+// Dir and ReturnDir are copies: callers pass SearchDir(), which the walk moves on. True when a
+// directory could not be gone back up to (reported by the cursor): the walk ends at once, in
+// no other directory. Any other failure ends this directory only, with a report.
+bool VisitTree(std::string Dir, std::string ReturnDir, Visit Kind, TreeTally& Tally) {
+    bool returnFailed = false;
+    bool ended = false;
+    {
+        const ParentReturn back(ReturnDir, returnFailed);
+        CurrentFrontEnd().RunPendingMessages();
+        if (!SearchActive()) {
+            return false;
+        }
+        try {
+            ended = VisitSteps(Dir, Kind, Tally);
+        } catch (const std::exception& failure) {
+            ShowPathError(ErrorCode::DirectoryWalk, GetMsg(Msg::WalkError), Dir, failure.what());
+            Tally.Failed = true;
+        }
+    }
+    Tally.Failed = Tally.Failed || returnFailed;
+    return ended || returnFailed;
 }
 
 // False when Dir cannot be entered as the top of a walk.

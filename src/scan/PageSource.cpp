@@ -2,6 +2,7 @@
 
 #include "pagecache/CacheDirectory.h"
 #include "pagecache/PageCache.h"
+#include "platform/ThreadStart.h"
 #include "scan/ReadWaitGauge.h"
 #include "settings/Settings.h"
 
@@ -18,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -37,6 +39,8 @@ constexpr std::size_t HelpBatch = 8;
 constexpr std::size_t DiskBoundJobFactor = 8;
 // More reads at once than this gain nothing on any disk, and each worker is a thread.
 constexpr std::size_t MaxDiskBoundWorkers = 64;
+// After a worker could not start, no other is tried for this long.
+constexpr std::chrono::seconds StartRetryDelay{1};
 
 int RequestedJobs = 0;
 bool CacheWanted = true;
@@ -68,19 +72,39 @@ class ReadPool {
     }
     // Runs Job on a worker, starting workers until there are Workers of them. The newest job
     // runs first: the walk goes depth first, so the directory listed last is the one it needs
-    // soonest, and one listed long ago (a parent) only once its whole sub-tree is done.
-    void Run(std::size_t Workers, std::function<void()> Job) {
+    // soonest, and one listed long ago (a parent) only once its whole sub-tree is done. False,
+    // with nothing queued, when no worker runs and none can start: the caller reads itself.
+    bool Run(std::size_t Workers, std::function<void()> Job) {
+        StartWorkers(Workers);
+        if (workers_.empty()) {
+            return false;
+        }
         {
             std::lock_guard lock(mutex_);
             jobs_.push_back(std::move(Job));
         }
-        while (workers_.size() < Workers) {
-            workers_.emplace_back([this] { Work(); });
-        }
         wake_.notify_one();
+        return true;
     }
 
   private:
+    // A system at its process limit refuses new threads; the workers there are all there will
+    // be for a while, and asking again for every page would cost more than it could bring.
+    void StartWorkers(std::size_t Workers) {
+        const auto now = std::chrono::steady_clock::now();
+        if (workers_.size() >= Workers || now < nextStart_) {
+            return;
+        }
+        workers_.reserve(Workers); // so that a thread started is always kept
+        try {
+            while (workers_.size() < Workers) {
+                workers_.push_back(Threads().Start([this] { Work(); }));
+            }
+        } catch (const std::system_error&) {
+            nextStart_ = now + StartRetryDelay;
+        }
+    }
+
     void Work() {
         for (;;) {
             std::function<void()> job;
@@ -100,7 +124,8 @@ class ReadPool {
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
-    std::vector<std::thread> workers_; // touched by the walk's thread only
+    std::vector<std::thread> workers_; // touched by the walk's thread only, as is nextStart_
+    std::chrono::steady_clock::time_point nextStart_;
     bool stopping_ = false;
 };
 
@@ -253,12 +278,24 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         const bool timed = MaxWorkers > 0; // only workers can help a disk
         const auto start =
             timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
-        page.Result =
-            ReadPageAt(DirFd, Names[N], page.Facts, page.Reason, Cache ? nullptr : &page.Info);
+        page.Result = ReadCatchingFailures(N);
         if (timed) {
             ReadWaits.Note(std::chrono::steady_clock::now() - start);
         }
         page.Found = page.Found || page.Result == PageReadResult::Read;
+    }
+
+    // A read that throws (memory short, say) fails its page with the reason: it must not end a
+    // worker, nor lose the page.
+    PageReadResult ReadCatchingFailures(std::size_t N) {
+        ListedPage& page = Pages[N];
+        try {
+            return ReadPageAt(DirFd, Names[N], page.Facts, page.Reason,
+                              Cache ? nullptr : &page.Info);
+        } catch (const std::exception& failure) {
+            page.Reason = failure.what();
+            return PageReadResult::Failed;
+        }
     }
 
     // A worker's part: the queued pages, in order, within the window. It leaves when the
@@ -319,14 +356,24 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         while (Prepared < Limit) {
             Prepare(Prepared++);
         }
-        std::lock_guard lock(Mutex);
-        const std::size_t workers = ReadWaits.ReadsWaitForTheDisk() ? MaxWorkers : Workers;
-        const bool worthHelp = ToRead.size() >= HelpBatch || Prepared == Names.size();
-        const std::size_t wanted = worthHelp ? std::min(workers, ToRead.size()) : 0;
-        for (auto helpers = static_cast<std::size_t>(Helpers); helpers < wanted; ++helpers) {
-            ++Helpers;
-            ReadPool::Instance().Run(workers,
-                                     [state = shared_from_this()] { state->ReadOnWorker(); });
+        std::size_t workers = 0;
+        int asked = 0;
+        {
+            std::lock_guard lock(Mutex);
+            workers = ReadWaits.ReadsWaitForTheDisk() ? MaxWorkers : Workers;
+            const bool worthHelp = ToRead.size() >= HelpBatch || Prepared == Names.size();
+            const std::size_t wanted = worthHelp ? std::min(workers, ToRead.size()) : 0;
+            asked = std::max(0, static_cast<int>(wanted) - Helpers);
+            Helpers += asked;
+        }
+        // Workers start with no lock held. Help that cannot come is left to the walk's thread.
+        for (; asked > 0; --asked) {
+            if (!ReadPool::Instance().Run(
+                    workers, [state = shared_from_this()] { state->ReadOnWorker(); })) {
+                std::lock_guard lock(Mutex);
+                Helpers -= asked;
+                return;
+            }
         }
     }
 

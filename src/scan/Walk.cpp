@@ -111,12 +111,11 @@ PagesAhead PagesOfSearchDir() {
 }
 
 // Steps after the pending messages: enter, walk the sub-directories from the last to the
-// first, inspect the pages, write the index, go back up. Ahead holds the pages of Dir when it
-// was listed ahead. Result as WalkDirectory's.
-bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Kind,
-               PagesAhead Ahead, bool& result) {
+// first, inspect the pages, write the index. Ahead holds the pages of Dir when it was listed
+// ahead. Result as WalkDirectory's.
+bool WalkSteps(const std::string& Dir, WalkKind Kind, PagesAhead Ahead) {
     if (!EnterDir(Dir)) {
-        return result;
+        return false;
     }
     // Workers read the pages through the descriptor they are made with, while the walk is in the
     // sub-directories. Deep down the cursor lets that descriptor go meanwhile (and opens the
@@ -140,7 +139,7 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
             });
     }
     if (ended) {
-        return result = true;
+        return true;
     }
     if (!pages) {
         pages = PagesOfSearchDir();
@@ -148,46 +147,51 @@ bool WalkSteps(const std::string& Dir, const std::string& ReturnDir, WalkKind Ki
     CurrentFrontEnd().ShowSearchPath(SearchDir());
     CurrentFrontEnd().ShowFoundCount(FoundCount());
     if (!OfferPages(*pages)) {
-        return result = true;
+        return true;
     }
     // A page that cannot be written ends the walk: a parent page must not link a child page
     // that was never written.
     if (Kind == WalkKind::Index &&
         !WriteDirIndex(SearchDir(), SearchDirFd(), DirDepth(), ExpectedListingDir())) {
         StopSearch();
-        result = true;
+        return true;
     }
-    // A directory that cannot be gone back up to (reported by the cursor) ends the walk: it
-    // must not go on in this one.
-    if (!ReturnDir.empty() && !EnterDir(ReturnDir)) {
-        StopSearch();
-        result = true;
+    return false;
+}
+
+// An index walk's failure that the called operations did not report ends this directory only:
+// it is reported with the directory and why, and the walk goes on.
+bool IndexSteps(const std::string& Dir, PagesAhead Ahead) {
+    try {
+        return WalkSteps(Dir, WalkKind::Index, std::move(Ahead));
+    } catch (const std::exception& failure) {
+        ShowPathError(ErrorCode::DirectoryWalk, GetMsg(Msg::WalkError), Dir, failure.what());
+        return false;
     }
-    return result;
 }
 
 // Dir and ReturnDir are copies: callers pass SearchDir(), which the walk moves on.
 bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkKind Kind, PagesAhead Ahead) {
-    bool result = false;
-    ActivateSearch();
-    CurrentFrontEnd().RunPendingMessages();
-    if (!SearchActive()) {
-        return true;
+    // Back up to ReturnDir at the end, whatever happens below. A directory that cannot be gone
+    // back up to (reported by the cursor) ends the walk: it must not go on in this one.
+    bool returnFailed = false;
+    bool ended = false;
+    {
+        const ParentReturn back(ReturnDir, returnFailed);
+        ActivateSearch();
+        CurrentFrontEnd().RunPendingMessages();
+        if (!SearchActive()) {
+            return true;
+        }
+        // The top of a walk opens the page cache for all of it.
+        std::optional<PageCacheSession> cacheSession;
+        if (ReturnDir.empty()) {
+            cacheSession.emplace();
+        }
+        ended = Kind == WalkKind::Index ? IndexSteps(Dir, std::move(Ahead))
+                                        : WalkSteps(Dir, Kind, std::move(Ahead));
     }
-    // The top of a walk opens the page cache for all of it.
-    std::optional<PageCacheSession> cacheSession;
-    if (ReturnDir.empty()) {
-        cacheSession.emplace();
-    }
-    if (Kind == WalkKind::Cache) {
-        return WalkSteps(Dir, ReturnDir, Kind, std::move(Ahead), result);
-    }
-    try {
-        return WalkSteps(Dir, ReturnDir, Kind, std::move(Ahead), result);
-    } catch (const std::exception&) {
-        // Whatever the called operations did not report ends this directory only.
-        return result;
-    }
+    return ended || returnFailed;
 }
 
 } // namespace

@@ -223,6 +223,22 @@ bool ReopenLetGo(std::size_t Level) {
     return true;
 }
 
+// One level further down for its lifetime.
+struct DepthStep {
+    DepthStep() { DescendDir(); }
+    ~DepthStep() { AscendDir(); }
+    DepthStep(const DepthStep&) = delete;
+    DepthStep& operator=(const DepthStep&) = delete;
+};
+
+// A failed return to Parent reported from a destructor, which nothing may leave.
+void ShowPathErrorQuietly(const std::string& Parent, const std::string& Reason) {
+    try {
+        ShowPathError(ErrorCode::ReturnDir, GetMsg(Msg::ReturnDirError), Parent, Reason);
+    } catch (...) { // the walk ends all the same
+    }
+}
+
 const DirListing& CurrentListing() {
     return HeldCount == 0 ? EmptyListing : Held[HeldCount - 1]->Listing;
 }
@@ -375,6 +391,26 @@ bool EnterDir(const std::string& Path) {
     return true;
 }
 
+ParentReturn::ParentReturn(std::string Parent, bool& Failed)
+    : parent_(std::move(Parent)), failed_(Failed) {}
+
+ParentReturn::~ParentReturn() {
+    if (parent_.empty() || !SearchActive()) {
+        return;
+    }
+    bool back = false;
+    try {
+        back = EnterDir(parent_);
+    } catch (const std::exception& failure) {
+        // Nothing may leave a destructor; the walk ends as after a return that failed.
+        ShowPathErrorQuietly(parent_, failure.what());
+    }
+    if (!back) {
+        StopSearch();
+        failed_ = true;
+    }
+}
+
 void ForgetListings() {
     ReleaseHeldFrom(0);
 }
@@ -393,7 +429,7 @@ bool ForEachSubDirectory(const std::string& Dir,
     const std::vector<std::string>& subDirs = ListSubDirs();
     const std::size_t level = HeldCount; // that of the sub-directories
     for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive(); ++entry) {
-        DescendDir();
+        const DepthStep below; // up again however the visit ends
         const bool entered = EnterDir(*entry);
         const int error = errno;
         const auto next = std::next(entry);
@@ -402,9 +438,7 @@ bool ForEachSubDirectory(const std::string& Dir,
         if (!entered) {
             Skipped(JoinPath(Dir, *entry), error);
         }
-        const bool ended = entered && Visit(SearchDir());
-        AscendDir();
-        if (ended) {
+        if (entered && Visit(SearchDir())) {
             return true;
         }
     }

@@ -1,18 +1,22 @@
 #include "support/TestListeners.h"
 
 #include "platform/FileSystem.h"
+#include "platform/ThreadStart.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class FileSystemCallsRestorer : public ::testing::EmptyTestEventListener {
-    void OnTestEnd(const ::testing::TestInfo&) override { RestoreFileSystemCalls(); }
+class ReplaceableCallsRestorer : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        RestoreFileSystemCalls();
+        RestoreThreadCalls();
+    }
 };
 
 } // namespace
 
 void InstallTestListeners() {
     // The list owns its listeners.
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FileSystemCallsRestorer);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ReplaceableCallsRestorer);
 }
