@@ -696,7 +696,7 @@ TEST_F(WalkTest, AFailureInsideASubDirectoryIsReportedAndTheParentGoesOnInItself
     EXPECT_FALSE(tree.Exists("a/_dir.htm")) << "the directory that failed has no index page";
 }
 
-TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkWhereItFailed) {
+TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
     WritePage("a/page.htm");
     WritePage("b/page.htm");
     WritePage("top.htm");
@@ -715,7 +715,7 @@ TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkWhereItFailed) {
     EXPECT_TRUE(WalkTree(tree.Root()));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
-    EXPECT_EQ(SearchDir(), tree.Path("b")) << "as after a Stop, the walk stays where it ended";
+    EXPECT_EQ(SearchDir(), tree.Root());
     EXPECT_FALSE(tree.Exists("a/_dir.htm"));
     EXPECT_FALSE(tree.Exists("_dir.htm"));
 }

@@ -112,8 +112,9 @@ PagesAhead PagesOfSearchDir() {
 
 // Steps after the pending messages: enter, walk the sub-directories from the last to the
 // first, inspect the pages, write the index. Ahead holds the pages of Dir when it was listed
-// ahead. Result as WalkDirectory's.
-bool WalkSteps(const std::string& Dir, WalkKind Kind, PagesAhead Ahead) {
+// ahead. Result as WalkDirectory's; IndexNotWritten is set when the index page could not be
+// written, which ends the walk once it is back in the parent.
+bool WalkSteps(const std::string& Dir, WalkKind Kind, PagesAhead Ahead, bool& IndexNotWritten) {
     if (!EnterDir(Dir)) {
         return false;
     }
@@ -151,19 +152,16 @@ bool WalkSteps(const std::string& Dir, WalkKind Kind, PagesAhead Ahead) {
     }
     // A page that cannot be written ends the walk: a parent page must not link a child page
     // that was never written.
-    if (Kind == WalkKind::Index &&
-        !WriteDirIndex(SearchDir(), SearchDirFd(), DirDepth(), ExpectedListingDir())) {
-        StopSearch();
-        return true;
-    }
-    return false;
+    IndexNotWritten = Kind == WalkKind::Index &&
+                      !WriteDirIndex(SearchDir(), SearchDirFd(), DirDepth(), ExpectedListingDir());
+    return IndexNotWritten;
 }
 
 // An index walk's failure that the called operations did not report ends this directory only:
 // it is reported with the directory and why, and the walk goes on.
-bool IndexSteps(const std::string& Dir, PagesAhead Ahead) {
+bool IndexSteps(const std::string& Dir, PagesAhead Ahead, bool& IndexNotWritten) {
     try {
-        return WalkSteps(Dir, WalkKind::Index, std::move(Ahead));
+        return WalkSteps(Dir, WalkKind::Index, std::move(Ahead), IndexNotWritten);
     } catch (const std::exception& failure) {
         ShowPathError(ErrorCode::DirectoryWalk, GetMsg(Msg::WalkError), Dir, failure.what());
         return false;
@@ -175,6 +173,7 @@ bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkKind Kind, PagesA
     // Back up to ReturnDir at the end, whatever happens below. A directory that cannot be gone
     // back up to (reported by the cursor) ends the walk: it must not go on in this one.
     bool returnFailed = false;
+    bool indexNotWritten = false;
     bool ended = false;
     {
         const ParentReturn back(ReturnDir, returnFailed);
@@ -188,8 +187,12 @@ bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkKind Kind, PagesA
         if (ReturnDir.empty()) {
             cacheSession.emplace();
         }
-        ended = Kind == WalkKind::Index ? IndexSteps(Dir, std::move(Ahead))
-                                        : WalkSteps(Dir, Kind, std::move(Ahead));
+        ended = Kind == WalkKind::Index ? IndexSteps(Dir, std::move(Ahead), indexNotWritten)
+                                        : WalkSteps(Dir, Kind, std::move(Ahead), indexNotWritten);
+    }
+    // As it always has, a walk whose index page could not be written ends in the parent.
+    if (indexNotWritten) {
+        StopSearch();
     }
     return ended || returnFailed;
 }
