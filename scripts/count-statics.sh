@@ -48,7 +48,8 @@ if [ ! -f "$program" ]; then
 fi
 # The sanitizers add data of their own and change what the compiler keeps; the count is
 # taken on the program as shipped.
-if nm --undefined-only "$program" | grep -Eq ' (__asan_init|__ubsan_handle_)'; then
+undefined=$(nm --undefined-only "$program")
+if grep -Eq ' (__asan_init|__ubsan_handle_)' <<<"$undefined"; then
     echo "count-statics: $program is built with sanitizers; count a build without them" \
         "(run without PROGRAM to build one in build-statics)" >&2
     exit 2
