@@ -193,10 +193,9 @@ void CheckAgainstLineRules(const PageFacts& facts, const PageText& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool messagesReady = (InitMessages(), true); // "No title" comes from them
     int fd = -1;
     const std::string& path = PagePath(fd);
-    if (!messagesReady || fd < 0 || ::ftruncate(fd, 0) != 0 ||
+    if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
         ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) {
         return 0;
     }

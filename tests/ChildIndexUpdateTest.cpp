@@ -27,7 +27,6 @@ int FailingRenameAt(int, const char*, int, const char*) {
 class ChildIndexUpdateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitMessages();
         SetIndexOptions(CurrentSettings().SortOrder, 1, 1, 1);
     }
 

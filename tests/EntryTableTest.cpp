@@ -18,7 +18,6 @@ using Lines = std::vector<std::string>;
 class EntryTableTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitMessages();
         ResetIndexCounters();
         SetIndexOptions(1, 1, 1, 1);
     }

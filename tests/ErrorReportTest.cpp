@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 TEST(ShowErrorTest, CaptionIsErrorFollowedByTheCodeAndBodyUnchanged) {
-    InitMessages();
     RecordingFrontEnd frontEnd;
     ShowError("37b", "Write error registry");
     ShowError("1", "line one\r\nline two");

@@ -104,7 +104,6 @@ const std::string TypeNames[] = {"Text", "Form", "GIF", "IMG", "JPEG"};
 class IndexWriterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitMessages();
         ResetIndexCounters();
         ResetPrevEntries();
         SetIndexOptions(1, 1, 1, 1);

@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
+
+namespace {
+
+// Read while the statics of the test program are set up, before main: the texts are there
+// without anything having run first.
+const std::string NameReadBeforeMain = GetMsg(Msg::ProgramName);
+const std::string TwoLinesReadBeforeMain = GetMsg(Msg::BrowserNoAssociation);
+
+} // namespace
 
 class MessagesTest : public ::testing::Test {
   protected:
-    void SetUp() override { InitMessages(); }
 };
 
 TEST_F(MessagesTest, TextsKeepTheirBlanksAndQuotes) {
@@ -32,6 +41,11 @@ TEST_F(MessagesTest, MessageTwentyTwoHasTwoLinesJoinedByCrLf) {
               "Error starting Browser \r\nNo assoziation to HTM file");
 }
 
+TEST_F(MessagesTest, TextsAreThereBeforeMain) {
+    EXPECT_EQ(NameReadBeforeMain, "Sarnaby");
+    EXPECT_EQ(TwoLinesReadBeforeMain, "Error starting Browser \r\nNo assoziation to HTM file");
+}
+
 TEST_F(MessagesTest, UnsetSlotsInsideTheTableAreEmpty) {
     EXPECT_EQ(GetMsg(25), "");
     EXPECT_EQ(GetMsg(500), "");
@@ -46,5 +60,5 @@ TEST_F(MessagesTest, NumbersOutsideTheTableAreRejected) {
 
 TEST_F(MessagesTest, SharedConstants) {
     EXPECT_EQ(CRLF, "\r\n");
-    EXPECT_EQ(SettingsKey, "SOFTWARE\\Brisquel\\Sarnaby\\Options");
+    EXPECT_STREQ(SettingsKey, "SOFTWARE\\Brisquel\\Sarnaby\\Options");
 }

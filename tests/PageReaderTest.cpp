@@ -66,7 +66,6 @@ int CountingClose(int fd) {
 class PageReaderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitMessages();
         SetIndexOptions(CurrentSettings().SortOrder, 1, 1, 1);
     }
 

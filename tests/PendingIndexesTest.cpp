@@ -33,7 +33,6 @@ void Add(const std::string& IndexPath) {
 class PendingIndexesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitMessages();
         ResetPrevEntries();
     }
     RecordingFrontEnd frontEnd;

@@ -28,7 +28,6 @@ const std::string IEPathsKey =
 class SettingsTest : public ::testing::Test {
   protected:
     SettingsTest() {
-        InitMessages();
         ResetSettings();
         SetIndexOptions(1, 1, 1, 1);
     }

@@ -3,16 +3,11 @@
 #include <array>
 #include <stdexcept>
 
-std::string CRLF;
-std::string SettingsKey;
-
 namespace {
-
-std::array<std::string, MsgTableSize> MsgTable;
 
 struct MessageText {
     int Number;
-    const char* Text;
+    std::string_view Text;
 };
 
 constexpr MessageText MessageTexts[] = {
@@ -91,24 +86,35 @@ constexpr MessageText MessageTexts[] = {
     {Msg::RemoveIndexMenu, "&Remove index pages\u2026"},
     {Msg::RemoveIndexQuestion, "Remove the index pages that Sarnaby wrote in %1?\n\n"
                                "Index pages to delete: %2. Your own _dir.htm files stay."},
+    // The misspelling is the message users have always seen and searched for; it stays.
+    {Msg::BrowserNoAssociation, "Error starting Browser \r\nNo assoziation to HTM file"},
 };
 
-} // namespace
-
-void InitMessages() {
-    CRLF = "\r\n";
-    SettingsKey = "SOFTWARE\\Brisquel\\Sarnaby\\Options";
+// Each text in its numbered slot. A number outside the table or given twice does not compile.
+consteval std::array<std::string_view, MsgTableSize> FilledTable() {
+    std::array<std::string_view, MsgTableSize> table{};
     for (const MessageText& message : MessageTexts) {
-        MsgTable[message.Number - 1] = message.Text;
+        if (!table.at(message.Number - 1).empty()) {
+            throw std::logic_error("message number given twice");
+        }
+        table.at(message.Number - 1) = message.Text;
     }
-    // The misspelling is the message users have always seen and searched for; it stays.
-    MsgTable[Msg::BrowserNoAssociation - 1] =
-        std::string("Error starting Browser ") + CRLF + "No assoziation to HTM file";
+    return table;
 }
+
+constexpr std::array<std::string_view, MsgTableSize> MsgTable = FilledTable();
+
+// Message 22 is message 21 with a second line.
+constexpr std::string_view StartFailed = MsgTable[Msg::BrowserStartFailed - 1];
+constexpr std::string_view NoAssociation = MsgTable[Msg::BrowserNoAssociation - 1];
+static_assert(NoAssociation.starts_with(StartFailed) &&
+              NoAssociation.substr(StartFailed.size()).starts_with(CRLF));
+
+} // namespace
 
 std::string GetMsg(int Number) {
     if (Number < 1 || Number > MsgTableSize) {
         throw std::out_of_range("message number " + std::to_string(Number) + " outside 1 to 500");
     }
-    return MsgTable[Number - 1];
+    return std::string(MsgTable[Number - 1]);
 }

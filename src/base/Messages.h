@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 constexpr int MsgTableSize = 500;
 
@@ -85,13 +86,12 @@ inline constexpr int DirectoryReplaced = 207;
 inline constexpr int WalkError = 208;
 } // namespace Msg
 
-// Set by InitMessages; empty before it runs.
-extern std::string CRLF;
-extern std::string SettingsKey;
+// The line break of the index pages and of the texts with two lines.
+inline constexpr std::string_view CRLF = "\r\n";
+// The registry key of the program's settings.
+inline constexpr char SettingsKey[] = "SOFTWARE\\Brisquel\\Sarnaby\\Options";
 
-// Fills the table and the constants. Called once at start, before any caption is set.
-void InitMessages();
-
-// A copy of slot Number (1 to 500); an unset slot gives the empty text.
+// A copy of slot Number (1 to 500); an unset slot gives the empty text. The table is a
+// constant, so it may be read at any time, before main too.
 // Throws std::out_of_range for a number outside the table.
 std::string GetMsg(int Number);

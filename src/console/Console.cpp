@@ -348,7 +348,6 @@ bool RemoveOnConsole(const std::vector<std::string>& Params) {
 int RunBatchOnConsole(const ConsoleArgs& Args) {
     SetReadJobs(Args.Jobs);
     SetPageCacheUse(!Args.NoCache);
-    InitMessages();
     StopSignalHandlers stopSignalHandlers;
     ConsoleFrontEnd frontEnd(::isatty(STDERR_FILENO) == 1, Args.Remove);
     ReadStartupSettings();

@@ -9,7 +9,6 @@
 namespace {
 
 TEST(AboutDialogTest, EveryShowingSetsTheCaptionAndTheVersionFromTheMessageTable) {
-    InitMessages();
     AboutDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Über Sarnaby"));
     dialog.show();

@@ -15,7 +15,6 @@ namespace {
 class CacheFolderDialogTest : public ::testing::Test {
   protected:
     CacheFolderDialogTest() {
-        InitMessages();
         SetManualCacheDir("/cache/before");
         tree_.MakeDir("cache/sub");
     }

@@ -14,7 +14,6 @@ namespace {
 class OptionsDialogTest : public ::testing::Test {
   protected:
     OptionsDialogTest() {
-        InitMessages();
         SetIndexOptions(1, 1, 1, 1);
         SetLinks(AbsoluteLinks);
     }

@@ -12,7 +12,6 @@ namespace {
 
 class ResultDialogTest : public ::testing::Test {
   protected:
-    ResultDialogTest() { InitMessages(); }
 };
 
 TEST_F(ResultDialogTest, ShowingPutsCaptionsAndTheRunCountersBesideTheDirectory) {

@@ -12,7 +12,6 @@
 #include "support/SettingsFile.h"
 
 ScanFixture::ScanFixture() {
-    InitMessages();
     UseDrives("C=/");
     ResetSettings();
     SetIndexOptions(1, 1, 1, 1);

@@ -59,7 +59,6 @@ void MainWindow::ConnectHandlers() {
 // set up so far.
 void MainWindow::FormCreate() {
     try {
-        InitMessages();
         SetMainCaptions();
         // The cache folder, the drives (available and selected), the sort order and the
         // columns: what every front end reads at start. Reading them before the settings key
