@@ -52,25 +52,25 @@ bool IsBlank(char c) {
 // the title's bytes after its leading blanks (LF dropped), which the reader keeps whole up to
 // 4096 of them.
 struct Expected {
-    char Kind = 'T';
+    PageKind Kind = PageKind::Text;
     bool Generated = false;
     std::string TitleBytes;
 };
 
-char KindOf(const std::vector<std::string>& upperLines) {
-    char kind = 'T';
+PageKind KindOf(const std::vector<std::string>& upperLines) {
+    PageKind kind = PageKind::Text;
     for (const std::string& line : upperLines) {
         if (line.find("<FORM") != std::string::npos) {
-            return 'F';
+            return PageKind::Form;
         }
         if (line.find("<IMG") != std::string::npos) {
             if (line.find("JPG") != std::string::npos) {
-                return 'J';
+                return PageKind::Jpeg;
             }
             if (line.find("GIF") != std::string::npos) {
-                return 'G';
+                return PageKind::Gif;
             }
-            kind = 'I';
+            kind = PageKind::Picture;
         }
     }
     return kind;
@@ -208,13 +208,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string_view page(reinterpret_cast<const char*>(data), size);
     const PageText text = TextOf(page);
-    const std::string_view kinds = "TFJGI";
     // A title is never empty, holds no '<', is UTF-8 and is kept in bounded memory. Index pages
     // are told alike from the bytes alone, whatever the text the reader saw.
     if (whole.Title.empty() || whole.Title.find('<') != std::string::npos ||
         !IsValidUtf8(whole.Title) || whole.Title.size() > 4 * 4096 ||
-        kinds.find(whole.Kind) == std::string_view::npos ||
-        IsGeneratedIndexPage(path) != whole.Generated) {
+        !KindOfLetter(KindLetter(whole.Kind)) || IsGeneratedIndexPage(path) != whole.Generated) {
         __builtin_trap();
     }
     if (pieces.Generated != whole.Generated ||

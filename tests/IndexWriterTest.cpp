@@ -118,7 +118,8 @@ class IndexWriterTest : public ::testing::Test {
     bool IndexDir(const std::string& relative, const Lines& pages, int depth) {
         const std::string dir = tree.MakeDir(relative);
         for (const std::string& name : pages) {
-            EXPECT_TRUE(AddIndexEntry("Title " + name, dir + "/" + name, 10, Year2000Day, 'T'));
+            EXPECT_TRUE(
+                AddIndexEntry("Title " + name, dir + "/" + name, 10, Year2000Day, PageKind::Text));
         }
         return WriteIndexOf(dir, depth);
     }
@@ -146,7 +147,7 @@ TEST_F(IndexWriterTest, CountersAndPathsOfADirectory) {
     CountDeletedIndex();
     CountDeletedIndex();
     EXPECT_EQ(Counts(), "1 0 2");
-    AddIndexEntry("a", "", 0, 0, 'T');
+    AddIndexEntry("a", "", 0, 0, PageKind::Text);
     ResetIndexCounters();
     EXPECT_EQ(Counts(), "0 0 0");
     EXPECT_EQ(IndexEntryCount(), 0);
@@ -159,8 +160,9 @@ TEST_F(IndexWriterTest, CountersAndPathsOfADirectory) {
 
 TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
     const std::string dir = tree.MakeDir("site");
-    ASSERT_TRUE(AddIndexEntry("Zeta page", dir + "/z.htm", 3'221'225'472, Year2000Day + 0.5, 'J'));
-    ASSERT_TRUE(AddIndexEntry("alpha", dir + "/a.htm", 120, Year2000Day, 'X'));
+    ASSERT_TRUE(AddIndexEntry("Zeta page", dir + "/z.htm", 3'221'225'472, Year2000Day + 0.5,
+                              PageKind::Jpeg));
+    ASSERT_TRUE(AddIndexEntry("alpha", dir + "/a.htm", 120, Year2000Day, PageKind::Text));
     ASSERT_TRUE(WriteIndexOf(dir, 0));
 
     const std::string link = "FILE:///" + dir;
@@ -406,7 +408,8 @@ TEST_F(IndexWriterTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {
     const std::string pageName = "a \"b\" <c>&#%\xe4\r.htm";
     const std::string childDir = parentName + "/" + childName;
     const std::string dir = tree.MakeDir(childDir);
-    ASSERT_TRUE(AddIndexEntry("T", tree.WriteFile(childDir + "/" + pageName, ""), 0, 0, 'T'));
+    ASSERT_TRUE(
+        AddIndexEntry("T", tree.WriteFile(childDir + "/" + pageName, ""), 0, 0, PageKind::Text));
     ASSERT_TRUE(WriteIndexOf(dir, 1));
     ASSERT_TRUE(IndexDir(parentName, {}, 0));
 
@@ -482,12 +485,14 @@ TEST_F(IndexWriterTest, RelativeLinksLeadFromEachPageAndThePicturesAreEmbedded) 
 }
 
 TEST_F(IndexWriterTest, EveryPageKindHasItsPicture) {
-    const char kinds[] = {'T', 'F', 'G', 'I', 'J'};
+    const PageKind kinds[] = {PageKind::Text, PageKind::Form, PageKind::Gif, PageKind::Picture,
+                              PageKind::Jpeg};
     SetIndexOptions(0, CurrentSettings().FieldFileName, CurrentSettings().FieldSize,
                     CurrentSettings().FieldDate); // the rows in the order added
     const std::string dir = tree.MakeDir("kinds");
-    for (const char kind : kinds) {
-        AddIndexEntry(std::string(1, kind), dir + "/" + kind + ".htm", 1, 0, kind);
+    for (const PageKind kind : kinds) {
+        const std::string letter(1, KindLetter(kind));
+        AddIndexEntry(letter, dir + "/" + letter + ".htm", 1, 0, kind);
     }
     ASSERT_TRUE(WriteIndexOf(dir, 0));
     const Lines lines = IndexLines("kinds");

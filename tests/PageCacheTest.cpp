@@ -34,7 +34,7 @@ PageKey NumberedKey(int n) {
 }
 
 CachedPage NumberedPage(int n) {
-    return CachedPage{"Page " + std::to_string(n), "TFJGI"[n % 5], n % 3 == 0};
+    return CachedPage{"Page " + std::to_string(n), PageKinds[n % 5], n % 3 == 0};
 }
 
 // A connection of its own to the cache's database, as another program would open it.
@@ -129,11 +129,11 @@ TEST(PageKeyTest, ARewriteOfTheSameSizeWithItsOldMtimeGetsANewKey) {
 
 TEST_F(PageCacheTest, StoredPagesAreFoundAgainByTheirKeyAfterReopening) {
     const std::vector<std::pair<std::string, CachedPage>> pages = {
-        {"plain.htm", {"A plain title", 'T', false}},
-        {"empty.htm", {"", 'F', false}},
-        {"bytes.htm", {std::string("nul\0and \xff\xfe", 10), 'J', false}},
-        {"it's'); DROP TABLE pages; --", {"quote ' \" and ;", 'G', false}},
-        {"_dir.htm", {"Index of /srv", 'I', true}},
+        {"plain.htm", {"A plain title", PageKind::Text, false}},
+        {"empty.htm", {"", PageKind::Form, false}},
+        {"bytes.htm", {std::string("nul\0and \xff\xfe", 10), PageKind::Jpeg, false}},
+        {"it's'); DROP TABLE pages; --", {"quote ' \" and ;", PageKind::Gif, false}},
+        {"_dir.htm", {"Index of /srv", PageKind::Picture, true}},
     };
     {
         PageCache cache(CacheDir(), 3);

@@ -82,18 +82,18 @@ class PageReaderTest : public ::testing::Test {
         const char* name;
         std::string content;
         std::string title;
-        char kind;
+        char kind; // its letter
     };
     void ExpectFacts(std::span<const PageCase> Cases, const std::string& When = "") {
         for (const PageCase& c : Cases) {
             const PageFacts facts = Read(c.content);
             EXPECT_EQ(facts.Title, c.title) << c.name << When;
-            EXPECT_EQ(facts.Kind, c.kind) << c.name << When;
+            EXPECT_EQ(KindLetter(facts.Kind), c.kind) << c.name << When;
             EXPECT_FALSE(facts.Generated) << c.name << When;
         }
     }
     std::string TitleOf(const std::string& content) { return Read(content).Title; }
-    char TypeOf(const std::string& content) { return Read(content).Kind; }
+    char TypeOf(const std::string& content) { return KindLetter(Read(content).Kind); }
     bool IsGenerated(const std::string& content) { return Read(content).Generated; }
 
     RecordingFrontEnd frontEnd;
@@ -242,7 +242,7 @@ TEST_F(PageReaderTest, DecidingLinesAndTitlesFarIntoThePage) {
     EXPECT_EQ(TypeOf("<title>T</title>\r\n" + far + "\r\n<form>"), 'F');
     EXPECT_EQ(TypeOf("<title>T</title>" + far + "<img src=a.jpg>"), 'J');
     const PageFacts facts = Read("<form>\r\n<title>Starts early " + far + "</title>");
-    EXPECT_EQ(facts.Kind, 'F');
+    EXPECT_EQ(facts.Kind, PageKind::Form);
     EXPECT_EQ(facts.Title.substr(0, 13), "Starts early ");
 }
 
@@ -328,7 +328,7 @@ TEST_F(PageReaderTest, AHugeSparsePageIsReadInBoundedMemory) {
     std::string reason;
     ASSERT_EQ(ReadPage(path, facts, reason), PageReadResult::Read);
     EXPECT_EQ(facts.Title, "At the end");
-    EXPECT_EQ(facts.Kind, 'G');
+    EXPECT_EQ(facts.Kind, PageKind::Gif);
 }
 
 TEST_F(PageReaderTest, MissingAndUnreadablePages) {

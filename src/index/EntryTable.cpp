@@ -47,7 +47,7 @@ const IndexEntry& IndexEntryAt(int Number) {
 }
 
 bool AddIndexEntry(const std::string& Title, const std::string& FilePath, int64_t Size, double Date,
-                   char PageType) {
+                   PageKind Kind) {
     try {
         if (Entries.size() <= static_cast<std::size_t>(EntryCount)) {
             Entries.emplace_back();
@@ -57,7 +57,7 @@ bool AddIndexEntry(const std::string& Title, const std::string& FilePath, int64_
         entry.FilePath = FilePath;
         entry.Size = Size;
         entry.Date = Date;
-        entry.PageType = PageType;
+        entry.Kind = Kind;
         ++EntryCount;
         return true;
     } catch (const std::exception&) {

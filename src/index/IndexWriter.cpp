@@ -48,7 +48,7 @@ int AppendPageRows(std::string& Page, const std::string& Dir) {
                        .FilePath = entry.FilePath,
                        .Size = entry.Size,
                        .Date = entry.Date,
-                       .PageType = entry.PageType});
+                       .Kind = entry.Kind});
     }
     return IndexEntryCount();
 }

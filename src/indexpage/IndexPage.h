@@ -5,6 +5,7 @@
 #pragma once
 
 #include "indexpage/HtmlText.h"
+#include "page/PageKind.h"
 
 #include <cstdint>
 #include <string>
@@ -38,7 +39,7 @@ struct PageRow {
     std::string_view FilePath;
     int64_t Size = 0;
     double Date = 0; // a local day number
-    char PageType = 'T';
+    PageKind Kind = PageKind::Text;
 };
 void AppendPageRow(std::string& Page, std::string_view Dir, const PageRow& Row);
 

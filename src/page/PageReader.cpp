@@ -323,7 +323,7 @@ class PageScanner {
         }
         if (!kindDecided_) {
             if (found(FormTag) != std::string_view::npos) {
-                Decide('F');
+                Decide(PageKind::Form);
             }
             picture_ = picture_ || found(PictureTag) != std::string_view::npos;
             jpeg_ = jpeg_ || found(JpegName) != std::string_view::npos;
@@ -359,7 +359,7 @@ class PageScanner {
             }
             if (!kindDecided_) {
                 if (StartsWithIgnoringCase(tag, FormTag)) {
-                    Decide('F');
+                    Decide(PageKind::Form);
                 }
                 picture_ = picture_ || StartsWithIgnoringCase(tag, PictureTag);
             }
@@ -400,7 +400,7 @@ class PageScanner {
         }
     }
 
-    void Decide(char Kind) {
+    void Decide(PageKind Kind) {
         kind_ = Kind;
         kindDecided_ = true;
     }
@@ -413,11 +413,11 @@ class PageScanner {
         }
         if (!kindDecided_ && picture_) {
             if (jpeg_) {
-                Decide('J');
+                Decide(PageKind::Jpeg);
             } else if (gif_) {
-                Decide('G');
+                Decide(PageKind::Gif);
             } else {
-                kind_ = 'I';
+                kind_ = PageKind::Picture;
             }
         }
         picture_ = jpeg_ = gif_ = false;
@@ -442,7 +442,7 @@ class PageScanner {
     OverBudget titleOverBudget_ = OverBudget::None;
     Utf8Check titleUtf8_;
 
-    char kind_ = 'T';
+    PageKind kind_ = PageKind::Text;
     bool kindDecided_ = false;
     // What the current line holds so far: a picture tag, and the two picture names.
     bool picture_ = false;

@@ -3,6 +3,8 @@
 // what is found, and its memory does not depend on the size of the page.
 #pragma once
 
+#include "page/PageKind.h"
+
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -23,8 +25,8 @@ inline constexpr std::string_view GeneratedPageFirstLine = "<HTML>";
 constexpr int PageReaderVersion = 4;
 
 struct PageFacts {
-    std::string Title;      // UTF-8, trimmed, at most 200 characters; "No title" when none
-    char Kind = 'T';        // 'T', 'F', 'J', 'G' or 'I'
+    std::string Title; // UTF-8, trimmed, at most 200 characters; "No title" when none
+    PageKind Kind = PageKind::Text;
     bool Generated = false; // an index page the program wrote: Title and Kind mean nothing
 };
 

@@ -48,8 +48,6 @@ constexpr const char* ListRowsSql =
     "SELECT title, kind, generated, name, inode, device, size, mtime_ns, ctime_ns FROM pages"
     " WHERE directory = ?1";
 
-constexpr std::string_view PageKinds = "TFJGI";
-
 std::int64_t Nanoseconds(const timespec& time) {
     // Unsigned arithmetic: a time beyond the year 2262 wraps instead of overflowing.
     const auto ns = static_cast<std::uint64_t>(time.tv_sec) * 1'000'000'000u +
@@ -104,11 +102,13 @@ PageKey ColumnKey(sqlite3_stmt* statement, int first) {
 std::optional<CachedPage> ReadPage(sqlite3_stmt* statement) {
     CachedPage page;
     page.Title = ColumnBytes(statement, 0);
-    const std::string kind = ColumnBytes(statement, 1);
-    if (kind.size() != 1 || PageKinds.find(kind[0]) == std::string_view::npos) {
+    const std::string letter = ColumnBytes(statement, 1);
+    const std::optional<PageKind> kind =
+        letter.size() == 1 ? KindOfLetter(letter[0]) : std::nullopt;
+    if (!kind) {
         return std::nullopt;
     }
-    page.Kind = kind[0];
+    page.Kind = *kind;
     page.Generated = sqlite3_column_int(statement, 2) != 0;
     return page;
 }
@@ -395,7 +395,8 @@ bool PageCache::Write(const PendingWrite& write) {
         const auto& [key, page] = *write.Row;
         BindKey(statement, 3, key);
         BindBytes(statement, 8, page.Title);
-        sqlite3_bind_text(statement, 9, &page.Kind, 1, SQLITE_STATIC);
+        const char letter = KindLetter(page.Kind);
+        sqlite3_bind_text(statement, 9, &letter, 1, SQLITE_TRANSIENT);
         sqlite3_bind_int(statement, 10, page.Generated ? 1 : 0);
     }
     if (sqlite3_step(statement) != SQLITE_DONE) {

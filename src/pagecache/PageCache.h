@@ -8,6 +8,8 @@
 // says once why, for the caller to show.
 #pragma once
 
+#include "page/PageKind.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -43,8 +45,8 @@ PageKey PageKeyOf(const struct stat& status);
 
 // What reading a page found.
 struct CachedPage {
-    std::string Title; // bytes, as the page reader gives them
-    char Kind = 'T';   // 'T', 'F', 'J', 'G' or 'I'
+    std::string Title;              // bytes, as the page reader gives them
+    PageKind Kind = PageKind::Text; // stored as its letter
     bool Generated = false;
 
     friend bool operator==(const CachedPage&, const CachedPage&) = default;
