@@ -36,12 +36,14 @@ class EntryTableTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(EntryTableTest, AddIndexEntryCutsTheTitleButNeverThePath) {
+// The title was cut where it was read; the path is never cut.
+TEST_F(EntryTableTest, AddIndexEntryKeepsTheTitleAndThePathWhole) {
     const std::string longPath = "/" + std::string(300, 'd') + "/a.htm";
-    ASSERT_TRUE(AddIndexEntry(std::string(250, 't'), longPath, 5'000'000'000, 1.5, PageKind::Gif));
+    ASSERT_TRUE(AddIndexEntry(std::string(MaxTitleLength, 't'), longPath, 5'000'000'000, 1.5,
+                              PageKind::Gif));
     ASSERT_EQ(IndexEntryCount(), 1);
     const IndexEntry& entry = IndexEntryAt(1);
-    EXPECT_EQ(entry.Title, std::string(200, 't'));
+    EXPECT_EQ(entry.Title, std::string(MaxTitleLength, 't'));
     EXPECT_EQ(entry.FilePath, longPath);
     EXPECT_EQ(entry.Size, 5'000'000'000);
     EXPECT_EQ(entry.Date, 1.5);

@@ -1,4 +1,5 @@
 #include "pagecache/PageCache.h"
+#include "page/PageReader.h"
 #include "support/FileSystemFaults.h"
 #include "support/TempTree.h"
 
@@ -162,6 +163,22 @@ TEST_F(PageCacheTest, StoredPagesAreFoundAgainByTheirKeyAfterReopening) {
         changes[i](key);
         EXPECT_EQ(cache.Lookup(key), std::nullopt) << "change " << i;
     }
+}
+
+// The reader's titles fit, but a row written by another program, or an older one, may hold a
+// longer title: it comes back cut as the reader cuts, however it is found.
+TEST_F(PageCacheTest, ATitlePastTheLimitComesBackCutToIt) {
+    std::string title;
+    for (std::size_t n = 0; n <= MaxTitleLength; ++n) {
+        title += "\xc3\xa4";
+    }
+    const CachedPage cut{title.substr(0, 2 * MaxTitleLength), PageKind::Form, false};
+    PageCache cache(CacheDir(), 1);
+    cache.Store("/srv", "long.htm", NumberedKey(1), {title, PageKind::Form, false});
+    cache.Flush();
+    EXPECT_EQ(cache.Lookup(NumberedKey(1)), cut);
+    const std::vector<std::string> listed = {"long.htm"};
+    EXPECT_EQ(cache.RowsOfDirectory("/srv", listed).at("long.htm").Page, cut);
 }
 
 TEST_F(PageCacheTest, StoringTheSameNameAgainReplacesItsRow) {

@@ -3,7 +3,6 @@
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "base/Text.h"
-#include "page/Utf8Text.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -53,7 +52,7 @@ bool AddIndexEntry(const std::string& Title, const std::string& FilePath, int64_
             Entries.emplace_back();
         }
         IndexEntry& entry = Slot(EntryCount + 1);
-        entry.Title = CutToCodePoints(Title, MaxTitleLength);
+        entry.Title = Title;
         entry.FilePath = FilePath;
         entry.Size = Size;
         entry.Date = Date;

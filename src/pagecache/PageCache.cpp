@@ -1,5 +1,7 @@
 #include "pagecache/PageCache.h"
 
+#include "page/PageReader.h"
+#include "page/Utf8Text.h"
 #include "pagecache/CacheDirectory.h"
 #include "platform/FileSystem.h"
 
@@ -98,10 +100,12 @@ PageKey ColumnKey(sqlite3_stmt* statement, int first) {
                    .ChangedNs = sqlite3_column_int64(statement, first + 4)};
 }
 
-// The row a lookup found; nothing when its kind is not one the reader gives.
+// The row a lookup found; nothing when its kind is not one the reader gives. A title longer
+// than the reader keeps (the row written by someone else) is cut as the reader cuts it.
 std::optional<CachedPage> ReadPage(sqlite3_stmt* statement) {
     CachedPage page;
     page.Title = ColumnBytes(statement, 0);
+    page.Title.resize(CutToCodePoints(page.Title, MaxTitleLength).size());
     const std::string letter = ColumnBytes(statement, 1);
     const std::optional<PageKind> kind =
         letter.size() == 1 ? KindOfLetter(letter[0]) : std::nullopt;
