@@ -118,8 +118,8 @@ class IndexWriterTest : public ::testing::Test {
     bool IndexDir(const std::string& relative, const Lines& pages, int depth) {
         const std::string dir = tree.MakeDir(relative);
         for (const std::string& name : pages) {
-            EXPECT_TRUE(
-                AddIndexEntry("Title " + name, dir + "/" + name, 10, Year2000Day, PageKind::Text));
+            EXPECT_TRUE(AddIndexEntry(
+                {"Title " + name, PageKind::Text, dir + "/" + name, 10, Year2000Day}));
         }
         return WriteIndexOf(dir, depth);
     }
@@ -147,7 +147,7 @@ TEST_F(IndexWriterTest, CountersAndPathsOfADirectory) {
     CountDeletedIndex();
     CountDeletedIndex();
     EXPECT_EQ(Counts(), "1 0 2");
-    AddIndexEntry("a", "", 0, 0, PageKind::Text);
+    AddIndexEntry({"a", PageKind::Text, "", 0, 0});
     ResetIndexCounters();
     EXPECT_EQ(Counts(), "0 0 0");
     EXPECT_EQ(IndexEntryCount(), 0);
@@ -160,9 +160,9 @@ TEST_F(IndexWriterTest, CountersAndPathsOfADirectory) {
 
 TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
     const std::string dir = tree.MakeDir("site");
-    ASSERT_TRUE(AddIndexEntry("Zeta page", dir + "/z.htm", 3'221'225'472, Year2000Day + 0.5,
-                              PageKind::Jpeg));
-    ASSERT_TRUE(AddIndexEntry("alpha", dir + "/a.htm", 120, Year2000Day, PageKind::Text));
+    ASSERT_TRUE(AddIndexEntry(
+        {"Zeta page", PageKind::Jpeg, dir + "/z.htm", 3'221'225'472, Year2000Day + 0.5}));
+    ASSERT_TRUE(AddIndexEntry({"alpha", PageKind::Text, dir + "/a.htm", 120, Year2000Day}));
     ASSERT_TRUE(WriteIndexOf(dir, 0));
 
     const std::string link = "FILE:///" + dir;
@@ -409,7 +409,7 @@ TEST_F(IndexWriterTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {
     const std::string childDir = parentName + "/" + childName;
     const std::string dir = tree.MakeDir(childDir);
     ASSERT_TRUE(
-        AddIndexEntry("T", tree.WriteFile(childDir + "/" + pageName, ""), 0, 0, PageKind::Text));
+        AddIndexEntry({"T", PageKind::Text, tree.WriteFile(childDir + "/" + pageName, ""), 0, 0}));
     ASSERT_TRUE(WriteIndexOf(dir, 1));
     ASSERT_TRUE(IndexDir(parentName, {}, 0));
 
@@ -492,7 +492,7 @@ TEST_F(IndexWriterTest, EveryPageKindHasItsPicture) {
     const std::string dir = tree.MakeDir("kinds");
     for (const PageKind kind : kinds) {
         const std::string letter(1, KindLetter(kind));
-        AddIndexEntry(letter, dir + "/" + letter + ".htm", 1, 0, kind);
+        AddIndexEntry({letter, kind, dir + "/" + letter + ".htm", 1, 0});
     }
     ASSERT_TRUE(WriteIndexOf(dir, 0));
     const Lines lines = IndexLines("kinds");

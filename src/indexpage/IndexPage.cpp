@@ -134,15 +134,15 @@ void AppendSubDirRow(std::string& Page, std::string_view Dir, const SubDirRow& R
     Page.append(CRLF);
 }
 
-void AppendPageRow(std::string& Page, std::string_view Dir, const PageRow& Row) {
+void AppendPageRow(std::string& Page, std::string_view Dir, const PageRecord& Row) {
     const std::string_view type = TypeText(Row.Kind);
     const std::string& picture = PictureAddress(std::string(type) + ".GIF");
     const std::string link = LinkAddress(Dir, Row.FilePath);
     const std::string titleHtml = PageTitleHtml(Row.Title);
     const RowStart start = {
         .PictureAddress = picture, .AltText = type, .LinkAddress = link, .LinkHtml = titleHtml};
-    AppendIndexRow(Page, start, NameHtml(LastPathPart(std::string(Row.FilePath))),
-                   std::to_string(Row.Size), DateTimeText(Row.Date));
+    AppendIndexRow(Page, start, NameHtml(LastPathPart(Row.FilePath)), std::to_string(Row.Size),
+                   DateTimeText(Row.Date));
     Page.append(CRLF);
 }
 
