@@ -35,13 +35,19 @@ ssize_t ShortRead(int fd, void* buffer, size_t size) {
     return ::read(fd, buffer, std::min(size, ShortReadSize));
 }
 
-PageFacts Read(const std::string& path) {
-    PageFacts facts;
+// What reading a page gives.
+struct PageRead {
+    PageRecord Record;
+    bool Generated = false;
+};
+
+PageRead Read(const std::string& path) {
+    PageRead read;
     std::string reason;
-    if (ReadPage(path, facts, reason) != PageReadResult::Read) {
+    if (ReadPage(path, read.Record, read.Generated, reason) != PageReadResult::Read) {
         __builtin_trap();
     }
-    return facts;
+    return read;
 }
 
 bool IsBlank(char c) {
@@ -52,25 +58,25 @@ bool IsBlank(char c) {
 // the title's bytes after its leading blanks (LF dropped), which the reader keeps whole up to
 // 4096 of them.
 struct Expected {
-    char Kind = 'T';
+    PageKind Kind = PageKind::Text;
     bool Generated = false;
     std::string TitleBytes;
 };
 
-char KindOf(const std::vector<std::string>& upperLines) {
-    char kind = 'T';
+PageKind KindOf(const std::vector<std::string>& upperLines) {
+    PageKind kind = PageKind::Text;
     for (const std::string& line : upperLines) {
         if (line.find("<FORM") != std::string::npos) {
-            return 'F';
+            return PageKind::Form;
         }
         if (line.find("<IMG") != std::string::npos) {
             if (line.find("JPG") != std::string::npos) {
-                return 'J';
+                return PageKind::Jpeg;
             }
             if (line.find("GIF") != std::string::npos) {
-                return 'G';
+                return PageKind::Gif;
             }
-            kind = 'I';
+            kind = PageKind::Picture;
         }
     }
     return kind;
@@ -167,15 +173,15 @@ PageText TextOf(std::string_view page) {
     return {std::string(page), charset, false};
 }
 
-void CheckAgainstLineRules(const PageFacts& facts, const PageText& text) {
+void CheckAgainstLineRules(const PageRead& read, const PageText& text) {
     const Expected expected = ExpectedFacts(text.Text, text.Decoded);
-    if (facts.Generated != expected.Generated) {
+    if (read.Generated != expected.Generated) {
         __builtin_trap();
     }
-    if (facts.Generated) {
+    if (read.Generated) {
         return; // title and kind of a generated page mean nothing
     }
-    if (facts.Kind != expected.Kind) {
+    if (read.Record.Kind != expected.Kind) {
         __builtin_trap();
     }
     if (expected.TitleBytes.size() <= 4096) {
@@ -184,7 +190,7 @@ void CheckAgainstLineRules(const PageFacts& facts, const PageText& text) {
                            return !IsBlank(c);
                        }) - title.begin());
         title = std::string(CutToCodePoints(title, MaxTitleLength));
-        if (facts.Title != (title.empty() ? GetMsg(Msg::NoTitle) : title)) {
+        if (read.Record.Title != (title.empty() ? GetMsg(Msg::NoTitle) : title)) {
             __builtin_trap();
         }
     }
@@ -199,25 +205,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) {
         return 0;
     }
-    const PageFacts whole = Read(path);
+    const PageRead whole = Read(path);
     ShortReadSize = 1 + size % 23;
     Fs().Read = ShortRead;
-    const PageFacts pieces = Read(path);
+    const PageRead pieces = Read(path);
     RestoreFileSystemCalls();
 
     const std::string_view page(reinterpret_cast<const char*>(data), size);
     const PageText text = TextOf(page);
-    const std::string_view kinds = "TFJGI";
     // A title is never empty, holds no '<', is UTF-8 and is kept in bounded memory. Index pages
     // are told alike from the bytes alone, whatever the text the reader saw.
-    if (whole.Title.empty() || whole.Title.find('<') != std::string::npos ||
-        !IsValidUtf8(whole.Title) || whole.Title.size() > 4 * 4096 ||
-        kinds.find(whole.Kind) == std::string_view::npos ||
-        IsGeneratedIndexPage(path) != whole.Generated) {
+    const PageRecord& record = whole.Record;
+    if (record.Title.empty() || record.Title.find('<') != std::string::npos ||
+        !IsValidUtf8(record.Title) || record.Title.size() > 4 * 4096 ||
+        !KindOfLetter(KindLetter(record.Kind)) || IsGeneratedIndexPage(path) != whole.Generated) {
         __builtin_trap();
     }
-    if (pieces.Generated != whole.Generated ||
-        (!whole.Generated && (pieces.Title != whole.Title || pieces.Kind != whole.Kind))) {
+    if (pieces.Generated != whole.Generated || (!whole.Generated && pieces.Record != record)) {
         __builtin_trap();
     }
     CheckAgainstLineRules(whole, text);

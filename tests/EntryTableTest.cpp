@@ -35,23 +35,25 @@ class EntryTableTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(EntryTableTest, AddIndexEntryCutsTheTitleButNeverThePath) {
+// The title was cut where it was read; the path is never cut.
+TEST_F(EntryTableTest, AddIndexEntryKeepsTheTitleAndThePathWhole) {
     const std::string longPath = "/" + std::string(300, 'd') + "/a.htm";
-    ASSERT_TRUE(AddIndexEntry(std::string(250, 't'), longPath, 5'000'000'000, 1.5, 'G'));
+    ASSERT_TRUE(AddIndexEntry(
+        {std::string(MaxTitleLength, 't'), PageKind::Gif, longPath, 5'000'000'000, 1.5}));
     ASSERT_EQ(IndexEntryCount(), 1);
-    const IndexEntry& entry = IndexEntryAt(1);
-    EXPECT_EQ(entry.Title, std::string(200, 't'));
+    const PageRecord& entry = IndexEntryAt(1);
+    EXPECT_EQ(entry.Title, std::string(MaxTitleLength, 't'));
     EXPECT_EQ(entry.FilePath, longPath);
     EXPECT_EQ(entry.Size, 5'000'000'000);
     EXPECT_EQ(entry.Date, 1.5);
-    EXPECT_EQ(entry.PageType, 'G');
+    EXPECT_EQ(entry.Kind, PageKind::Gif);
 }
 
 TEST_F(EntryTableTest, TheTableGrowsPastAThousandEntriesAndSortsThemAll) {
     constexpr int count = 20000;
     for (int n = count; n >= 1; --n) {
-        ASSERT_TRUE(AddIndexEntry("t" + std::to_string(100000 + n),
-                                  "/w/" + std::to_string(n) + ".htm", n, 0, 'T'));
+        ASSERT_TRUE(AddIndexEntry({"t" + std::to_string(100000 + n), PageKind::Text,
+                                   "/w/" + std::to_string(n) + ".htm", n, 0}));
     }
     EXPECT_EQ(IndexEntryCount(), count);
     SortIndexEntries(IndexEntryCount());
@@ -97,7 +99,7 @@ TEST_F(EntryTableTest, SortOrdersAndTheirTies) {
         SetIndexOptions(c.order, CurrentSettings().FieldFileName, CurrentSettings().FieldSize,
                         CurrentSettings().FieldDate);
         for (const Entry& e : c.entries) {
-            ASSERT_TRUE(AddIndexEntry(e.title, e.path, e.size, e.date, 'T'));
+            ASSERT_TRUE(AddIndexEntry({e.title, PageKind::Text, e.path, e.size, e.date}));
         }
         SortIndexEntries(IndexEntryCount());
         EXPECT_EQ(SlotTitles(), c.sorted) << "sort order " << c.order;
@@ -105,8 +107,8 @@ TEST_F(EntryTableTest, SortOrdersAndTheirTies) {
 }
 
 TEST_F(EntryTableTest, SortingFewerThanTwoEntriesChangesNothing) {
-    AddIndexEntry("b", "", 0, 0, 'T');
-    AddIndexEntry("a", "", 0, 0, 'T');
+    AddIndexEntry({"b", PageKind::Text, "", 0, 0});
+    AddIndexEntry({"a", PageKind::Text, "", 0, 0});
     SortIndexEntries(0);
     SortIndexEntries(1);
     EXPECT_EQ(SlotTitles(), (Lines{"b", "a"}));

@@ -117,7 +117,8 @@ class IndexWriterTest : public ::testing::Test {
     bool IndexDir(const std::string& relative, const Lines& pages, int depth) {
         const std::string dir = tree.MakeDir(relative);
         for (const std::string& name : pages) {
-            EXPECT_TRUE(AddIndexEntry("Title " + name, dir + "/" + name, 10, Year2000Day, 'T'));
+            EXPECT_TRUE(AddIndexEntry(
+                {"Title " + name, PageKind::Text, dir + "/" + name, 10, Year2000Day}));
         }
         return WriteIndexOf(dir, depth);
     }
@@ -145,7 +146,7 @@ TEST_F(IndexWriterTest, CountersAndPathsOfADirectory) {
     CountDeletedIndex();
     CountDeletedIndex();
     EXPECT_EQ(Counts(), "1 0 2");
-    AddIndexEntry("a", "", 0, 0, 'T');
+    AddIndexEntry({"a", PageKind::Text, "", 0, 0});
     ResetIndexCounters();
     EXPECT_EQ(Counts(), "0 0 0");
     EXPECT_EQ(IndexEntryCount(), 0);
@@ -158,8 +159,9 @@ TEST_F(IndexWriterTest, CountersAndPathsOfADirectory) {
 
 TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
     const std::string dir = tree.MakeDir("site");
-    ASSERT_TRUE(AddIndexEntry("Zeta page", dir + "/z.htm", 3'221'225'472, Year2000Day + 0.5, 'J'));
-    ASSERT_TRUE(AddIndexEntry("alpha", dir + "/a.htm", 120, Year2000Day, 'X'));
+    ASSERT_TRUE(AddIndexEntry(
+        {"Zeta page", PageKind::Jpeg, dir + "/z.htm", 3'221'225'472, Year2000Day + 0.5}));
+    ASSERT_TRUE(AddIndexEntry({"alpha", PageKind::Text, dir + "/a.htm", 120, Year2000Day}));
     ASSERT_TRUE(WriteIndexOf(dir, 0));
 
     const std::string link = "FILE:///" + dir;
@@ -405,7 +407,8 @@ TEST_F(IndexWriterTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {
     const std::string pageName = "a \"b\" <c>&#%\xe4\r.htm";
     const std::string childDir = parentName + "/" + childName;
     const std::string dir = tree.MakeDir(childDir);
-    ASSERT_TRUE(AddIndexEntry("T", tree.WriteFile(childDir + "/" + pageName, ""), 0, 0, 'T'));
+    ASSERT_TRUE(
+        AddIndexEntry({"T", PageKind::Text, tree.WriteFile(childDir + "/" + pageName, ""), 0, 0}));
     ASSERT_TRUE(WriteIndexOf(dir, 1));
     ASSERT_TRUE(IndexDir(parentName, {}, 0));
 
@@ -481,12 +484,14 @@ TEST_F(IndexWriterTest, RelativeLinksLeadFromEachPageAndThePicturesAreEmbedded) 
 }
 
 TEST_F(IndexWriterTest, EveryPageKindHasItsPicture) {
-    const char kinds[] = {'T', 'F', 'G', 'I', 'J'};
+    const PageKind kinds[] = {PageKind::Text, PageKind::Form, PageKind::Gif, PageKind::Picture,
+                              PageKind::Jpeg};
     SetIndexOptions(0, CurrentSettings().FieldFileName, CurrentSettings().FieldSize,
                     CurrentSettings().FieldDate); // the rows in the order added
     const std::string dir = tree.MakeDir("kinds");
-    for (const char kind : kinds) {
-        AddIndexEntry(std::string(1, kind), dir + "/" + kind + ".htm", 1, 0, kind);
+    for (const PageKind kind : kinds) {
+        const std::string letter(1, KindLetter(kind));
+        AddIndexEntry({letter, kind, dir + "/" + letter + ".htm", 1, 0});
     }
     ASSERT_TRUE(WriteIndexOf(dir, 0));
     const Lines lines = IndexLines("kinds");

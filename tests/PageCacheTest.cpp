@@ -33,8 +33,17 @@ PageKey NumberedKey(int n) {
                    LongAgoNs + 2 * n};
 }
 
-CachedPage NumberedPage(int n) {
-    return CachedPage{"Page " + std::to_string(n), "TFJGI"[n % 5], n % 3 == 0};
+// A record as the cache keeps it: its title and its kind.
+PageRecord CachedRecord(std::string title, PageKind kind) {
+    PageRecord record;
+    record.Title = std::move(title);
+    record.Kind = kind;
+    return record;
+}
+
+StoredPage NumberedPage(int n) {
+    return {NumberedKey(n), CachedRecord("Page " + std::to_string(n), PageKinds[n % 5]),
+            n % 3 == 0};
 }
 
 // A connection of its own to the cache's database, as another program would open it.
@@ -71,8 +80,7 @@ class PageCacheTest : public ::testing::Test {
     // Stores the numbered pages first .. first + count - 1 in directory, one name each.
     static void StoreNumbered(PageCache& cache, std::string_view directory, int first, int count) {
         for (int n = first; n < first + count; ++n) {
-            cache.Store(directory, "p" + std::to_string(n) + ".htm", NumberedKey(n),
-                        NumberedPage(n));
+            cache.Store(directory, "p" + std::to_string(n) + ".htm", NumberedPage(n));
         }
     }
 
@@ -128,19 +136,21 @@ TEST(PageKeyTest, ARewriteOfTheSameSizeWithItsOldMtimeGetsANewKey) {
 }
 
 TEST_F(PageCacheTest, StoredPagesAreFoundAgainByTheirKeyAfterReopening) {
-    const std::vector<std::pair<std::string, CachedPage>> pages = {
-        {"plain.htm", {"A plain title", 'T', false}},
-        {"empty.htm", {"", 'F', false}},
-        {"bytes.htm", {std::string("nul\0and \xff\xfe", 10), 'J', false}},
-        {"it's'); DROP TABLE pages; --", {"quote ' \" and ;", 'G', false}},
-        {"_dir.htm", {"Index of /srv", 'I', true}},
+    const std::vector<std::pair<std::string, StoredPage>> pages = {
+        {"plain.htm", {NumberedKey(0), CachedRecord("A plain title", PageKind::Text), false}},
+        {"empty.htm", {NumberedKey(1), CachedRecord("", PageKind::Form), false}},
+        {"bytes.htm",
+         {NumberedKey(2), CachedRecord(std::string("nul\0and \xff\xfe", 10), PageKind::Jpeg),
+          false}},
+        {"it's'); DROP TABLE pages; --",
+         {NumberedKey(3), CachedRecord("quote ' \" and ;", PageKind::Gif), false}},
+        {"_dir.htm", {NumberedKey(4), CachedRecord("Index of /srv", PageKind::Picture), true}},
     };
     {
         PageCache cache(CacheDir(), 3);
         ASSERT_TRUE(cache.Usable()) << cache.FailureReason();
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            cache.Store("/srv/docs", pages[i].first, NumberedKey(static_cast<int>(i)),
-                        pages[i].second);
+        for (const auto& [name, page] : pages) {
+            cache.Store("/srv/docs", name, page);
         }
     }
     PageCache cache(CacheDir(), 3);
@@ -164,11 +174,28 @@ TEST_F(PageCacheTest, StoredPagesAreFoundAgainByTheirKeyAfterReopening) {
     }
 }
 
+// The reader's titles fit, but a row written by another program, or an older one, may hold a
+// longer title: it comes back cut as the reader cuts, however it is found.
+TEST_F(PageCacheTest, ATitlePastTheLimitComesBackCutToIt) {
+    std::string title;
+    for (std::size_t n = 0; n <= MaxTitleLength; ++n) {
+        title += "\xc3\xa4";
+    }
+    const StoredPage cut{NumberedKey(1),
+                         CachedRecord(title.substr(0, 2 * MaxTitleLength), PageKind::Form), false};
+    PageCache cache(CacheDir(), 1);
+    cache.Store("/srv", "long.htm", {NumberedKey(1), CachedRecord(title, PageKind::Form), false});
+    cache.Flush();
+    EXPECT_EQ(cache.Lookup(NumberedKey(1)), cut);
+    const std::vector<std::string> listed = {"long.htm"};
+    EXPECT_EQ(cache.RowsOfDirectory("/srv", listed).at("long.htm"), cut);
+}
+
 TEST_F(PageCacheTest, StoringTheSameNameAgainReplacesItsRow) {
     PageCache cache(CacheDir(), 1);
-    cache.Store("/srv", "page.htm", NumberedKey(1), NumberedPage(1));
+    cache.Store("/srv", "page.htm", NumberedPage(1));
     cache.Flush();
-    cache.Store("/srv", "page.htm", NumberedKey(2), NumberedPage(2));
+    cache.Store("/srv", "page.htm", NumberedPage(2));
     cache.Flush();
     EXPECT_EQ(cache.Lookup(NumberedKey(1)), std::nullopt);
     EXPECT_EQ(cache.Lookup(NumberedKey(2)), NumberedPage(2));
@@ -177,18 +204,18 @@ TEST_F(PageCacheTest, StoringTheSameNameAgainReplacesItsRow) {
 
 TEST_F(PageCacheTest, TheRowsOfADirectoryComeByNameAndThoseOfGoneNamesAreDropped) {
     PageCache cache(CacheDir(), 1);
-    cache.Store("/srv/a", "x.htm", NumberedKey(1), NumberedPage(1));
-    cache.Store("/srv/a", "gone.htm", NumberedKey(2), NumberedPage(2));
-    cache.Store("/srv/a", "z.htm", NumberedKey(3), NumberedPage(3));
-    cache.Store("/srv/a/sub", "gone.htm", NumberedKey(4), NumberedPage(4));
-    cache.Store("/srv/ab", "gone.htm", NumberedKey(5), NumberedPage(5));
+    cache.Store("/srv/a", "x.htm", NumberedPage(1));
+    cache.Store("/srv/a", "gone.htm", NumberedPage(2));
+    cache.Store("/srv/a", "z.htm", NumberedPage(3));
+    cache.Store("/srv/a/sub", "gone.htm", NumberedPage(4));
+    cache.Store("/srv/ab", "gone.htm", NumberedPage(5));
     cache.Flush();
 
     const std::vector<std::string> listed = {"z.htm", "sub", "new.htm", "x.htm"};
     const auto rows = cache.RowsOfDirectory("/srv/a", listed);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows.at("x.htm").Key, NumberedKey(1));
-    EXPECT_EQ(rows.at("x.htm").Page, NumberedPage(1));
+    EXPECT_EQ(rows.at("x.htm"), NumberedPage(1));
     EXPECT_EQ(rows.at("z.htm").Key, NumberedKey(3));
     cache.Flush();
     EXPECT_EQ(cache.Lookup(NumberedKey(2)), std::nullopt);
@@ -241,9 +268,10 @@ TEST_F(PageCacheTest, APageChangedJustBeforeTheCacheOpenedIsNotStored) {
     };
     PageCache cache(CacheDir(), 1);
     for (std::size_t n = 0; n < std::size(cases); ++n) {
-        PageKey key = NumberedKey(static_cast<int>(n));
+        StoredPage page = NumberedPage(static_cast<int>(n));
+        PageKey& key = page.Key;
         key.ChangedNs = key.ModifiedNs = cases[n].changedNs;
-        cache.Store("/srv", cases[n].name, key, NumberedPage(1));
+        cache.Store("/srv", cases[n].name, page);
         cache.Flush();
         EXPECT_EQ(cache.Lookup(key).has_value(), cases[n].stored) << cases[n].name;
     }
@@ -308,7 +336,7 @@ TEST_F(PageCacheTest, ACacheThatCannotBeOpenedGivesOneReasonAndDoesNothing) {
         EXPECT_FALSE(cache.Usable());
         EXPECT_THAT(cache.FailureReason(), HasSubstr(c.reasonPart));
         const std::string reason = cache.FailureReason();
-        cache.Store("/srv", "p.htm", NumberedKey(1), NumberedPage(1));
+        cache.Store("/srv", "p.htm", NumberedPage(1));
         EXPECT_TRUE(cache.RowsOfDirectory("/srv", {}).empty());
         cache.Flush();
         EXPECT_EQ(cache.Lookup(NumberedKey(1)), std::nullopt);
@@ -424,7 +452,7 @@ TEST_F(PageCacheTest, TwoProcessesWritingAtOnceLoseNothing) {
 }
 
 TEST_F(PageCacheTest, ACacheInWalModeIsSwitchedBackOnceOnANetworkFileSystem) {
-    PageCache(CacheDir(), 1).Store("/srv", "a.htm", NumberedKey(1), NumberedPage(1));
+    PageCache(CacheDir(), 1).Store("/srv", "a.htm", NumberedPage(1));
     PretendFileSystemType(NFS_SUPER_MAGIC);
     {
         // Another run still has the file open in WAL mode: this one goes without the cache.

@@ -69,31 +69,42 @@ class PageReaderTest : public ::testing::Test {
         SetIndexOptions(CurrentSettings().SortOrder, 1, 1, 1);
     }
 
-    PageFacts Read(const std::string& content) {
-        PageFacts facts;
+    // The page's record; Generated, when given, receives whether it is an index page of ours.
+    PageRecord Read(const std::string& content, bool* Generated = nullptr) {
+        PageRecord record;
+        bool generated = false;
         std::string reason;
-        EXPECT_EQ(ReadPage(tree.WriteFile("p.htm", content), facts, reason), PageReadResult::Read)
+        EXPECT_EQ(ReadPage(tree.WriteFile("p.htm", content), record, generated, reason),
+                  PageReadResult::Read)
             << reason;
-        return facts;
+        if (Generated != nullptr) {
+            *Generated = generated;
+        }
+        return record;
     }
     // A page, the title and kind it gives, and what the case shows.
     struct PageCase {
         const char* name;
         std::string content;
         std::string title;
-        char kind;
+        char kind; // its letter
     };
     void ExpectFacts(std::span<const PageCase> Cases, const std::string& When = "") {
         for (const PageCase& c : Cases) {
-            const PageFacts facts = Read(c.content);
-            EXPECT_EQ(facts.Title, c.title) << c.name << When;
-            EXPECT_EQ(facts.Kind, c.kind) << c.name << When;
-            EXPECT_FALSE(facts.Generated) << c.name << When;
+            bool generated = true;
+            const PageRecord record = Read(c.content, &generated);
+            EXPECT_EQ(record.Title, c.title) << c.name << When;
+            EXPECT_EQ(KindLetter(record.Kind), c.kind) << c.name << When;
+            EXPECT_FALSE(generated) << c.name << When;
         }
     }
     std::string TitleOf(const std::string& content) { return Read(content).Title; }
-    char TypeOf(const std::string& content) { return Read(content).Kind; }
-    bool IsGenerated(const std::string& content) { return Read(content).Generated; }
+    char TypeOf(const std::string& content) { return KindLetter(Read(content).Kind); }
+    bool IsGenerated(const std::string& content) {
+        bool generated = false;
+        Read(content, &generated);
+        return generated;
+    }
 
     RecordingFrontEnd frontEnd;
     TempTree tree;
@@ -165,9 +176,11 @@ TEST_F(PageReaderTest, TheMarkerLineIsFoundWhenReadsSplitIt) {
     EXPECT_FALSE(IsGeneratedIndexPage(tree.Path("p.htm")));
     EXPECT_FALSE(IsGenerated("<HTML>\r\n<! Date: " + std::string(5000, '1') +
                              "Created by Sarnaby>\r\n<TITLE>Long</TITLE>"));
-    const PageFacts facts = Read("<HTML>\r\n<P>NOT Created by Sarnaby>\r\n<TITLE>Notes</TITLE>");
-    EXPECT_FALSE(facts.Generated);
-    EXPECT_EQ(facts.Title, "Notes");
+    bool generated = true;
+    const PageRecord record =
+        Read("<HTML>\r\n<P>NOT Created by Sarnaby>\r\n<TITLE>Notes</TITLE>", &generated);
+    EXPECT_FALSE(generated);
+    EXPECT_EQ(record.Title, "Notes");
 }
 
 TEST_F(PageReaderTest, OnlyTheFirst8000LinesCount) {
@@ -240,9 +253,9 @@ TEST_F(PageReaderTest, DecidingLinesAndTitlesFarIntoThePage) {
     const std::string far(20000, 'y');
     EXPECT_EQ(TypeOf("<title>T</title>\r\n" + far + "\r\n<form>"), 'F');
     EXPECT_EQ(TypeOf("<title>T</title>" + far + "<img src=a.jpg>"), 'J');
-    const PageFacts facts = Read("<form>\r\n<title>Starts early " + far + "</title>");
-    EXPECT_EQ(facts.Kind, 'F');
-    EXPECT_EQ(facts.Title.substr(0, 13), "Starts early ");
+    const PageRecord record = Read("<form>\r\n<title>Starts early " + far + "</title>");
+    EXPECT_EQ(record.Kind, PageKind::Form);
+    EXPECT_EQ(record.Title.substr(0, 13), "Starts early ");
 }
 
 TEST_F(PageReaderTest, LongTitlesAreKeptInBoundedMemoryAndTrimmedAsAWhole) {
@@ -323,25 +336,27 @@ TEST_F(PageReaderTest, AHugeSparsePageIsReadInBoundedMemory) {
     const std::string end = "<title>At the end</title><img src=x.gif>";
     ASSERT_EQ(::pwrite(fd, end.data(), end.size(), 256 << 20), static_cast<ssize_t>(end.size()));
     ::close(fd);
-    PageFacts facts;
+    PageRecord record;
+    bool generated = false;
     std::string reason;
-    ASSERT_EQ(ReadPage(path, facts, reason), PageReadResult::Read);
-    EXPECT_EQ(facts.Title, "At the end");
-    EXPECT_EQ(facts.Kind, 'G');
+    ASSERT_EQ(ReadPage(path, record, generated, reason), PageReadResult::Read);
+    EXPECT_EQ(record.Title, "At the end");
+    EXPECT_EQ(record.Kind, PageKind::Gif);
 }
 
 TEST_F(PageReaderTest, MissingAndUnreadablePages) {
-    PageFacts facts;
+    PageRecord record;
+    bool generated = false;
     std::string reason;
-    EXPECT_EQ(ReadPage(tree.Path("missing.htm"), facts, reason), PageReadResult::Gone);
+    EXPECT_EQ(ReadPage(tree.Path("missing.htm"), record, generated, reason), PageReadResult::Gone);
     const std::string fifo = tree.Path("x.htm");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(ReadPage(fifo, facts, reason), PageReadResult::Failed); // never waited on
-    EXPECT_EQ(ReadPage(tree.MakeDir("d.htm"), facts, reason), PageReadResult::Failed);
+    EXPECT_EQ(ReadPage(fifo, record, generated, reason), PageReadResult::Failed); // never waited on
+    EXPECT_EQ(ReadPage(tree.MakeDir("d.htm"), record, generated, reason), PageReadResult::Failed);
     EXPECT_EQ(reason, "Is a directory");
     const std::string page = tree.WriteFile("refused.htm", "<title>x</title>");
     Fs().Open = RefusedOpen;
-    EXPECT_EQ(ReadPage(page, facts, reason), PageReadResult::Failed);
+    EXPECT_EQ(ReadPage(page, record, generated, reason), PageReadResult::Failed);
     EXPECT_EQ(reason, "Permission denied");
     EXPECT_FALSE(IsGeneratedIndexPage(page));
     EXPECT_TRUE(frontEnd.Errors.empty()) << "the caller reports";
@@ -352,9 +367,10 @@ TEST_F(PageReaderTest, APageTooLargeToHoldFailsAndItsFileIsClosed) {
     Fs().Read = ExhaustedMemoryRead;
     Fs().Close = CountingClose;
     ClosedDescriptors = 0;
-    PageFacts facts;
+    PageRecord record;
+    bool generated = false;
     std::string reason;
-    EXPECT_EQ(ReadPage(page, facts, reason), PageReadResult::Failed);
+    EXPECT_EQ(ReadPage(page, record, generated, reason), PageReadResult::Failed);
     EXPECT_EQ(reason, "Cannot allocate memory");
     EXPECT_EQ(ClosedDescriptors, 1);
 }

@@ -369,6 +369,60 @@ TEST_F(WalkTest, ATitleFromAnEditedPageCacheIsWrittenAsText) {
     EXPECT_EQ(ReadIndexRows(IndexOf("")).Pages, Names{tree.Path("a.htm")});
 }
 
+// A row edited behind the cache's back gives what the reader could: a title past the limit is
+// cut to it, and a kind that is no kind's letter has the page read again.
+TEST_F(WalkTest, AnEditedPageCacheRowGivesNoMoreThanTheReaderWould) {
+    WritePage("a.htm", "Alpha");
+    std::this_thread::sleep_for(PageCache::SettleTime * 2); // stored only once settled
+    ASSERT_FALSE(WalkTree(tree.Root()));
+    std::string longTitle;
+    for (std::size_t n = 0; n < MaxTitleLength + 50; ++n) {
+        longTitle += n == MaxTitleLength ? "\xe2\x82\xac" : "\xc3\xa4"; // a euro sign past the cut
+    }
+    const std::string cutTitle = longTitle.substr(0, 2 * MaxTitleLength);
+    const struct {
+        const char* name;
+        std::string title;
+        std::string kind;
+        Names read;
+        std::string shownTitle;
+        std::string shownType;
+    } cases[] = {
+        {"a title past the limit", longTitle, "J", {}, cutTitle, "JPEG"},
+        {"an unknown letter", "Edited", "X", {"a.htm"}, "Alpha", "Text"},
+        {"a letter in lower case", "Edited", "f", {"a.htm"}, "Alpha", "Text"},
+        {"two letters", "Edited", "FJ", {"a.htm"}, "Alpha", "Text"},
+        {"no letter", "Edited", "", {"a.htm"}, "Alpha", "Text"},
+    };
+    for (const auto& c : cases) {
+        {
+            sqlite3* database = nullptr;
+            ASSERT_EQ(sqlite3_open(tree.Path(".page-cache/pages.db").c_str(), &database),
+                      SQLITE_OK);
+            sqlite3_stmt* edit = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(database, "UPDATE pages SET title = ?1, kind = ?2", -1,
+                                         &edit, nullptr),
+                      SQLITE_OK);
+            sqlite3_bind_blob(edit, 1, c.title.data(), static_cast<int>(c.title.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_text(edit, 2, c.kind.data(), static_cast<int>(c.kind.size()),
+                              SQLITE_STATIC);
+            EXPECT_EQ(sqlite3_step(edit), SQLITE_DONE) << c.name;
+            sqlite3_finalize(edit);
+            EXPECT_EQ(sqlite3_changes(database), 1) << c.name;
+            sqlite3_close(database);
+        }
+        WatchOpens();
+        ForgetListings();
+        ASSERT_FALSE(WalkTree(tree.Root())) << c.name;
+        EXPECT_EQ(PagesRead(), c.read) << c.name;
+        const std::string index = tree.ReadFile("_dir.htm");
+        EXPECT_NE(index.find(">" + c.shownTitle + "</A>"), std::string::npos) << c.name;
+        EXPECT_NE(index.find("alt=\"" + c.shownType + "\""), std::string::npos) << c.name;
+    }
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
 TEST_F(WalkTest, FourJobsGiveWhatOneJobGives) {
     const std::vector<std::string> oneJob = WalkSevenDirectoriesWithOneJob();
     SetReadJobs(4);
@@ -875,7 +929,7 @@ TEST_F(WalkTest, CacheWalkCollectsEveryPageWithItsSizeAndDateAndWritesNoIndex) {
     EXPECT_FALSE(ScanCacheDirectory(SearchDir(), ""));
     ASSERT_EQ(IndexEntryCount(), 2);
     EXPECT_EQ(IndexEntryAt(1).FilePath, tree.Path("cache/sub/b.htm"));
-    EXPECT_EQ(IndexEntryAt(1).PageType, 'F');
+    EXPECT_EQ(IndexEntryAt(1).Kind, PageKind::Form);
     EXPECT_EQ(IndexEntryAt(1).Size, 12);
     EXPECT_EQ(IndexEntryAt(2).Title, "First");
     EXPECT_EQ(IndexEntryAt(2).Size, static_cast<int64_t>(tree.ReadFile("cache/a.htm").size()));

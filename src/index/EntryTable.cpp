@@ -3,7 +3,6 @@
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "base/Text.h"
-#include "page/Utf8Text.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -13,17 +12,17 @@
 
 namespace {
 
-// Slot N is Entries[N - 1]. Cleared entries keep their storage for the next directory.
-std::vector<IndexEntry> Entries;
+// Slot N is Entries[N - 1]. Cleared slots are kept, and filled again for the next directory.
+std::vector<PageRecord> Entries;
 int EntryCount = 0;
 
-IndexEntry& Slot(int Number) {
+PageRecord& Slot(int Number) {
     return Entries[static_cast<std::size_t>(Number - 1)];
 }
 
 // Negative, zero or positive as the sort key of A is below, equal to or above that of B, for
 // the sort orders 1 title, 2 path, 3 size and 4 date.
-int CompareSortKeys(int32_t SortOrder, const IndexEntry& A, const IndexEntry& B) {
+int CompareSortKeys(int32_t SortOrder, const PageRecord& A, const PageRecord& B) {
     switch (SortOrder) {
     case 1:
         return CompareUpperAZ(A.Title, B.Title);
@@ -42,28 +41,22 @@ int IndexEntryCount() {
     return EntryCount;
 }
 
-const IndexEntry& IndexEntryAt(int Number) {
+const PageRecord& IndexEntryAt(int Number) {
     return Slot(Number);
 }
 
-bool AddIndexEntry(const std::string& Title, const std::string& FilePath, int64_t Size, double Date,
-                   char PageType) {
+bool AddIndexEntry(PageRecord&& Record) {
     try {
         if (Entries.size() <= static_cast<std::size_t>(EntryCount)) {
             Entries.emplace_back();
         }
-        IndexEntry& entry = Slot(EntryCount + 1);
-        entry.Title = CutToCodePoints(Title, MaxTitleLength);
-        entry.FilePath = FilePath;
-        entry.Size = Size;
-        entry.Date = Date;
-        entry.PageType = PageType;
+        Slot(EntryCount + 1) = std::move(Record);
         ++EntryCount;
         return true;
     } catch (const std::exception&) {
         // only running out of memory refuses a page
     }
-    ShowError(ErrorCode::EntryTableFull, GetMsg(Msg::IndexAddError) + FilePath);
+    ShowError(ErrorCode::EntryTableFull, GetMsg(Msg::IndexAddError) + Record.FilePath);
     return false;
 }
 

@@ -42,13 +42,7 @@ int AppendSubDirectoryRows(std::string& Page, const std::string& Dir, int DirFd,
 
 int AppendPageRows(std::string& Page, const std::string& Dir) {
     for (int slot = 1; slot <= IndexEntryCount(); ++slot) {
-        const IndexEntry& entry = IndexEntryAt(slot);
-        AppendPageRow(Page, Dir,
-                      {.Title = entry.Title,
-                       .FilePath = entry.FilePath,
-                       .Size = entry.Size,
-                       .Date = entry.Date,
-                       .PageType = entry.PageType});
+        AppendPageRow(Page, Dir, IndexEntryAt(slot));
     }
     return IndexEntryCount();
 }

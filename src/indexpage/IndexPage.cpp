@@ -16,19 +16,20 @@ namespace {
 
 constexpr std::string_view RightsNotice = "Sarnaby (c) Brisquel";
 
-std::string_view TypeText(char PageType) {
-    switch (PageType) {
-    case 'F':
+std::string_view TypeText(PageKind Kind) {
+    switch (Kind) {
+    case PageKind::Form:
         return "Form";
-    case 'G':
+    case PageKind::Gif:
         return "GIF";
-    case 'I':
+    case PageKind::Picture:
         return "IMG";
-    case 'J':
+    case PageKind::Jpeg:
         return "JPEG";
-    default:
-        return "Text";
+    case PageKind::Text:
+        break;
     }
+    return "Text";
 }
 
 // A name or path of the file system as HTML text: bytes that are not UTF-8 are shown as
@@ -133,15 +134,15 @@ void AppendSubDirRow(std::string& Page, std::string_view Dir, const SubDirRow& R
     Page.append(CRLF);
 }
 
-void AppendPageRow(std::string& Page, std::string_view Dir, const PageRow& Row) {
-    const std::string_view type = TypeText(Row.PageType);
+void AppendPageRow(std::string& Page, std::string_view Dir, const PageRecord& Row) {
+    const std::string_view type = TypeText(Row.Kind);
     const std::string& picture = PictureAddress(std::string(type) + ".GIF");
     const std::string link = LinkAddress(Dir, Row.FilePath);
     const std::string titleHtml = PageTitleHtml(Row.Title);
     const RowStart start = {
         .PictureAddress = picture, .AltText = type, .LinkAddress = link, .LinkHtml = titleHtml};
-    AppendIndexRow(Page, start, NameHtml(LastPathPart(std::string(Row.FilePath))),
-                   std::to_string(Row.Size), DateTimeText(Row.Date));
+    AppendIndexRow(Page, start, NameHtml(LastPathPart(Row.FilePath)), std::to_string(Row.Size),
+                   DateTimeText(Row.Date));
     Page.append(CRLF);
 }
 

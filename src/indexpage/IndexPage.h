@@ -5,8 +5,8 @@
 #pragma once
 
 #include "indexpage/HtmlText.h"
+#include "page/PageRecord.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,15 +32,8 @@ struct SubDirRow {
 // Dir is the directory whose index page holds the row: relative links start from it.
 void AppendSubDirRow(std::string& Page, std::string_view Dir, const SubDirRow& Row);
 
-// The row of a page, with its line end.
-struct PageRow {
-    std::string_view Title; // UTF-8 text, written as PageTitleHtml makes it
-    std::string_view FilePath;
-    int64_t Size = 0;
-    double Date = 0; // a local day number
-    char PageType = 'T';
-};
-void AppendPageRow(std::string& Page, std::string_view Dir, const PageRow& Row);
+// The row of a page, with its line end; its title is written as PageTitleHtml makes it.
+void AppendPageRow(std::string& Page, std::string_view Dir, const PageRecord& Row);
 
 // The up row that the index page ChildIndex receives, linking to the index page ParentIndex
 // of an ancestor, which may lie several levels up (without line end).

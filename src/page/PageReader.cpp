@@ -196,14 +196,13 @@ class PageScanner {
         return Generated() && !MustBeDecoded(DetectPageCharset(head_));
     }
 
-    // What was found, once the file has ended or Take said enough. TitleCharset: that of the
-    // bytes taken, as DecodeTitle takes it.
-    void Finish(PageFacts& Facts, std::optional<std::string_view> TitleCharset) {
+    // The title and kind found, once the file has ended or Take said enough; Generated() then
+    // holds its final answer. TitleCharset: that of the bytes taken, as DecodeTitle takes it.
+    void Finish(PageRecord& Record, std::optional<std::string_view> TitleCharset) {
         if (line_ <= MaxPageLines) {
             EndLine(); // the last line needs no line end
         }
-        Facts.Generated = Generated();
-        Facts.Kind = kind_;
+        Record.Kind = kind_;
         const bool titleCut = titleOverBudget_ != OverBudget::None;
         std::string title;
         if (titleCut) {
@@ -215,10 +214,10 @@ class PageScanner {
         } else {
             title = DecodeTitle(title_, TitleCharset);
         }
-        Facts.Title =
+        Record.Title =
             CutToCodePoints(Trimmed(title, titleOverBudget_ != OverBudget::Text), MaxTitleLength);
-        if (Facts.Title.empty()) {
-            Facts.Title = GetMsg(Msg::NoTitle);
+        if (Record.Title.empty()) {
+            Record.Title = GetMsg(Msg::NoTitle);
         }
     }
 
@@ -323,7 +322,7 @@ class PageScanner {
         }
         if (!kindDecided_) {
             if (found(FormTag) != std::string_view::npos) {
-                Decide('F');
+                Decide(PageKind::Form);
             }
             picture_ = picture_ || found(PictureTag) != std::string_view::npos;
             jpeg_ = jpeg_ || found(JpegName) != std::string_view::npos;
@@ -359,7 +358,7 @@ class PageScanner {
             }
             if (!kindDecided_) {
                 if (StartsWithIgnoringCase(tag, FormTag)) {
-                    Decide('F');
+                    Decide(PageKind::Form);
                 }
                 picture_ = picture_ || StartsWithIgnoringCase(tag, PictureTag);
             }
@@ -400,7 +399,7 @@ class PageScanner {
         }
     }
 
-    void Decide(char Kind) {
+    void Decide(PageKind Kind) {
         kind_ = Kind;
         kindDecided_ = true;
     }
@@ -413,11 +412,11 @@ class PageScanner {
         }
         if (!kindDecided_ && picture_) {
             if (jpeg_) {
-                Decide('J');
+                Decide(PageKind::Jpeg);
             } else if (gif_) {
-                Decide('G');
+                Decide(PageKind::Gif);
             } else {
-                kind_ = 'I';
+                kind_ = PageKind::Picture;
             }
         }
         picture_ = jpeg_ = gif_ = false;
@@ -442,7 +441,7 @@ class PageScanner {
     OverBudget titleOverBudget_ = OverBudget::None;
     Utf8Check titleUtf8_;
 
-    char kind_ = 'T';
+    PageKind kind_ = PageKind::Text;
     bool kindDecided_ = false;
     // What the current line holds so far: a picture tag, and the two picture names.
     bool picture_ = false;
@@ -487,12 +486,13 @@ PageReadResult ScanPage(int DirFd, const std::string& Name, PageDecoder& Decoder
 
 } // namespace
 
-PageReadResult ReadPage(const std::string& Path, PageFacts& Facts, std::string& Reason) {
-    return ReadPageAt(AT_FDCWD, Path, Facts, Reason);
+PageReadResult ReadPage(const std::string& Path, PageRecord& Record, bool& Generated,
+                        std::string& Reason) {
+    return ReadPageAt(AT_FDCWD, Path, Record, Generated, Reason);
 }
 
-PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageFacts& Facts, std::string& Reason,
-                          struct stat* Info) {
+PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageRecord& Record, bool& Generated,
+                          std::string& Reason, struct stat* Info) {
     try {
         PageScanner scanner(false);
         PageDecoder decoder([&scanner, &decoder](std::string_view Text) {
@@ -503,7 +503,8 @@ PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageFacts& Facts, 
         });
         const PageReadResult result = ScanPage(DirFd, Name, decoder, Reason, Info);
         if (result == PageReadResult::Read) {
-            scanner.Finish(Facts, decoder.TitleCharset());
+            scanner.Finish(Record, decoder.TitleCharset());
+            Generated = scanner.Generated();
         }
         return result;
     } catch (const std::bad_alloc&) {

@@ -3,16 +3,14 @@
 // what is found, and its memory does not depend on the size of the page.
 #pragma once
 
+#include "page/PageRecord.h"
+
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 
 // Lines after this one are not part of a page.
 constexpr int MaxPageLines = 8000;
-
-// Titles are kept to this many characters (code points): no index shows more, and pages read
-// ahead of the walk stay small whatever their titles.
-constexpr std::size_t MaxTitleLength = 200;
 
 // The marker that ends line 2 of every index page the program writes, whose line 1 is "<HTML>".
 inline constexpr std::string_view GeneratedPageMarker = "Created by Sarnaby";
@@ -22,25 +20,22 @@ inline constexpr std::string_view GeneratedPageFirstLine = "<HTML>";
 // stored with older rules is not used again.
 constexpr int PageReaderVersion = 4;
 
-struct PageFacts {
-    std::string Title;      // UTF-8, trimmed, at most 200 characters; "No title" when none
-    char Kind = 'T';        // 'T', 'F', 'J', 'G' or 'I'
-    bool Generated = false; // an index page the program wrote: Title and Kind mean nothing
-};
-
 enum class PageReadResult {
-    Read,   // Facts hold what the page gives
+    Read,   // Record (its title and kind) and Generated hold what the page gives
     Gone,   // the page no longer exists
     Failed, // the page exists but cannot be read; Reason says why
 };
 
-// Reads the page at Path (only a regular file is read, a FIFO is never waited on). Nothing
-// is reported and no shared state is touched, so pages may be read on several threads.
-PageReadResult ReadPage(const std::string& Path, PageFacts& Facts, std::string& Reason);
+// Reads the page at Path (only a regular file is read, a FIFO is never waited on) into the
+// title and kind of Record; Generated tells whether it is an index page the program wrote, whose
+// title and kind mean nothing. Nothing is reported and no shared state is touched, so pages may
+// be read on several threads.
+PageReadResult ReadPage(const std::string& Path, PageRecord& Record, bool& Generated,
+                        std::string& Reason);
 // The same for the page Name in the directory open as DirFd. Info, when given, receives the
 // status of the page read.
-PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageFacts& Facts, std::string& Reason,
-                          struct stat* Info = nullptr);
+PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageRecord& Record, bool& Generated,
+                          std::string& Reason, struct stat* Info = nullptr);
 
 // True when the file at Path exists, is a regular file (not a link to one) and is an index
 // page the program wrote: line 1 is exactly "<HTML>" and line 2 exactly the marker line

@@ -1,5 +1,6 @@
 #include "pagecache/PageCache.h"
 
+#include "page/Utf8Text.h"
 #include "pagecache/CacheDirectory.h"
 #include "platform/FileSystem.h"
 
@@ -47,8 +48,6 @@ constexpr const char* RemoveSql = "DELETE FROM pages WHERE directory = ?1 AND na
 constexpr const char* ListRowsSql =
     "SELECT title, kind, generated, name, inode, device, size, mtime_ns, ctime_ns FROM pages"
     " WHERE directory = ?1";
-
-constexpr std::string_view PageKinds = "TFJGI";
 
 std::int64_t Nanoseconds(const timespec& time) {
     // Unsigned arithmetic: a time beyond the year 2262 wraps instead of overflowing.
@@ -100,17 +99,22 @@ PageKey ColumnKey(sqlite3_stmt* statement, int first) {
                    .ChangedNs = sqlite3_column_int64(statement, first + 4)};
 }
 
-// The row a lookup found; nothing when its kind is not one the reader gives.
-std::optional<CachedPage> ReadPage(sqlite3_stmt* statement) {
-    CachedPage page;
-    page.Title = ColumnBytes(statement, 0);
-    const std::string kind = ColumnBytes(statement, 1);
-    if (kind.size() != 1 || PageKinds.find(kind[0]) == std::string_view::npos) {
+// The row a lookup found, that of key; nothing when its kind is not one the reader gives. A title
+// longer than the reader keeps (the row written by someone else) is cut as the reader cuts it.
+std::optional<StoredPage> ReadPage(sqlite3_stmt* statement, const PageKey& key) {
+    const std::string letter = ColumnBytes(statement, 1);
+    const std::optional<PageKind> kind =
+        letter.size() == 1 ? KindOfLetter(letter[0]) : std::nullopt;
+    if (!kind) {
         return std::nullopt;
     }
-    page.Kind = kind[0];
-    page.Generated = sqlite3_column_int(statement, 2) != 0;
-    return page;
+    PageRecord record;
+    record.Title = ColumnBytes(statement, 0);
+    record.Title.resize(CutToCodePoints(record.Title, MaxTitleLength).size());
+    record.Kind = *kind;
+    return StoredPage{.Key = key,
+                      .Record = std::move(record),
+                      .Generated = sqlite3_column_int(statement, 2) != 0};
 }
 
 } // namespace
@@ -284,7 +288,7 @@ bool PageCache::Execute(const char* sql) {
     return true;
 }
 
-std::optional<CachedPage> PageCache::Lookup(const PageKey& key) {
+std::optional<StoredPage> PageCache::Lookup(const PageKey& key) {
     if (!BeginRead()) {
         return std::nullopt;
     }
@@ -295,16 +299,17 @@ std::optional<CachedPage> PageCache::Lookup(const PageKey& key) {
         FailWithDatabaseError();
         return std::nullopt;
     }
-    std::optional<CachedPage> found = result == SQLITE_ROW ? ReadPage(statement) : std::nullopt;
+    std::optional<StoredPage> found =
+        result == SQLITE_ROW ? ReadPage(statement, key) : std::nullopt;
     sqlite3_reset(statement);
     return found;
 }
 
-void PageCache::Store(std::string_view directory, std::string_view name, const PageKey& key,
-                      const CachedPage& page) {
+void PageCache::Store(std::string_view directory, std::string_view name, StoredPage page) {
+    const PageKey& key = page.Key;
     if (Usable() &&
         key.ChangedNs < (HasCoarseTimes(key) ? coarseSettledBeforeNs_ : settledBeforeNs_)) {
-        Queue(PendingWrite{std::string(directory), std::string(name), std::pair(key, page)});
+        Queue(PendingWrite{std::string(directory), std::string(name), std::move(page)});
     }
 }
 
@@ -322,12 +327,11 @@ PageCache::RowsOfDirectory(std::string_view directory, std::span<const std::stri
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
         std::string name = ColumnBytes(statement, 3);
-        std::optional<CachedPage> page = ReadPage(statement);
+        std::optional<StoredPage> page = ReadPage(statement, ColumnKey(statement, 4));
         if (!std::binary_search(present.begin(), present.end(), name)) {
             missing.push_back(std::move(name));
         } else if (page) {
-            rows.emplace(std::move(name),
-                         StoredPage{.Key = ColumnKey(statement, 4), .Page = std::move(*page)});
+            rows.emplace(std::move(name), std::move(*page));
         }
     }
     if (result != SQLITE_DONE) {
@@ -392,10 +396,11 @@ bool PageCache::Write(const PendingWrite& write) {
     BindBytes(statement, 1, write.Directory);
     BindBytes(statement, 2, write.Name);
     if (write.Row) {
-        const auto& [key, page] = *write.Row;
-        BindKey(statement, 3, key);
-        BindBytes(statement, 8, page.Title);
-        sqlite3_bind_text(statement, 9, &page.Kind, 1, SQLITE_STATIC);
+        const StoredPage& page = *write.Row;
+        BindKey(statement, 3, page.Key);
+        BindBytes(statement, 8, page.Record.Title);
+        const char letter = KindLetter(page.Record.Kind);
+        sqlite3_bind_text(statement, 9, &letter, 1, SQLITE_TRANSIENT);
         sqlite3_bind_int(statement, 10, page.Generated ? 1 : 0);
     }
     if (sqlite3_step(statement) != SQLITE_DONE) {

@@ -8,6 +8,8 @@
 // says once why, for the caller to show.
 #pragma once
 
+#include "page/PageRecord.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -41,19 +43,15 @@ struct PageKey {
 // The key of the file that status describes.
 PageKey PageKeyOf(const struct stat& status);
 
-// What reading a page found.
-struct CachedPage {
-    std::string Title; // bytes, as the page reader gives them
-    char Kind = 'T';   // 'T', 'F', 'J', 'G' or 'I'
-    bool Generated = false;
-
-    friend bool operator==(const CachedPage&, const CachedPage&) = default;
-};
-
-// A row as stored: the key of the file it was read from, and what reading found.
+// A row as stored: the key of the file it was read from, and what reading it found. Of the
+// record only the title (its bytes, as the page reader gives them) and the kind (its letter)
+// are stored; the walk adds the rest.
 struct StoredPage {
     PageKey Key;
-    CachedPage Page;
+    PageRecord Record;
+    bool Generated = false; // an index page the program wrote: the record means nothing
+
+    friend bool operator==(const StoredPage&, const StoredPage&) = default;
 };
 
 // One connection to the cache database. Not thread-safe: one object is used by one thread at
@@ -97,13 +95,12 @@ class PageCache {
     // What was stored for a page with this key, as written by the last Flush, whatever the
     // row's directory and name (a renamed or hard-linked page keeps its key). Nothing when no
     // row matches or the cache is unusable.
-    std::optional<CachedPage> Lookup(const PageKey& key);
+    std::optional<StoredPage> Lookup(const PageKey& key);
 
     // Remembers what reading the page name in directory found, replacing the row of the same
     // directory and name. Give the directory always in the same spelling, as ForgetMissing
     // gets it. Written at the next Flush, which comes by itself every WritesPerTransaction.
-    void Store(std::string_view directory, std::string_view name, const PageKey& key,
-               const CachedPage& page);
+    void Store(std::string_view directory, std::string_view name, StoredPage page);
 
     // The rows of directory, as written by the last Flush, by name: one query for all the
     // pages of a directory. The rows whose name is not among namesPresent (the names the
@@ -128,7 +125,7 @@ class PageCache {
     struct PendingWrite {
         std::string Directory;
         std::string Name;
-        std::optional<std::pair<PageKey, CachedPage>> Row;
+        std::optional<StoredPage> Row;
     };
 
     // False after a failure, which Fail has been given.

@@ -234,9 +234,10 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         bool answered = !LookUp(N); // gone: nothing to read
         if (!answered && page.Found) {
             Keys[N] = PageKeyOf(page.Info);
-            if (std::optional<CachedPage> cached = Stored(N)) {
+            if (std::optional<StoredPage> cached = Stored(N)) {
                 page.Result = PageReadResult::Read;
-                page.Facts = {std::move(cached->Title), cached->Kind, cached->Generated};
+                page.Record = std::move(cached->Record);
+                page.Generated = cached->Generated;
                 answered = true;
             }
         }
@@ -252,14 +253,14 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     // What the cache holds for page N: its row when the key is the same, else a row of the
     // same key under another name (a page renamed or linked). A page whose row has another
     // key has changed: it is not looked up again.
-    std::optional<CachedPage> Stored(std::size_t N) {
+    std::optional<StoredPage> Stored(std::size_t N) {
         const auto row = Rows.find(Names[N]);
         if (row == Rows.end()) {
             return Cache->Lookup(Keys[N]);
         }
-        std::optional<CachedPage> stored;
+        std::optional<StoredPage> stored;
         if (row->second.Key == Keys[N]) {
-            stored = std::move(row->second.Page);
+            stored = std::move(row->second);
         }
         Rows.erase(row);
         return stored;
@@ -290,7 +291,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     PageReadResult ReadCatchingFailures(std::size_t N) {
         ListedPage& page = Pages[N];
         try {
-            return ReadPageAt(DirFd, Names[N], page.Facts, page.Reason,
+            return ReadPageAt(DirFd, Names[N], page.Record, page.Generated, page.Reason,
                               Cache ? nullptr : &page.Info);
         } catch (const std::exception& failure) {
             page.Reason = failure.what();
@@ -380,10 +381,8 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     void Remember(std::size_t N) {
         const ListedPage& page = Pages[N];
         if (Cache && ReadFromFile[N] && page.Found && page.Result == PageReadResult::Read) {
-            Cache->Store(Dir, Names[N], Keys[N],
-                         {.Title = page.Facts.Title,
-                          .Kind = page.Facts.Kind,
-                          .Generated = page.Facts.Generated});
+            Cache->Store(Dir, Names[N],
+                         {.Key = Keys[N], .Record = page.Record, .Generated = page.Generated});
         }
     }
 };

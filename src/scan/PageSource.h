@@ -41,8 +41,9 @@ struct ListedPage {
     bool Found = false; // looked up: Info holds its status
     struct stat Info {};
     PageReadResult Result = PageReadResult::Gone;
-    PageFacts Facts;
-    std::string Reason; // of a failure
+    PageRecord Record;      // its title and kind, when Result is Read
+    bool Generated = false; // an index page the program wrote: Record means nothing
+    std::string Reason;     // of a failure
 };
 
 // The page files of one directory, read ahead of the walk (at most a few per worker) and

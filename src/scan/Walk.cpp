@@ -23,20 +23,22 @@ enum class WalkKind {
     Cache, // ScanCacheDirectory: pages collected for one index; unexpected failures end the scope
 };
 
-// Size and date of a page file, from its look-up; a file that could not be looked up gets
-// 0 and now.
-void PageSizeAndDate(const ListedPage& page, int64_t& size, double& date) {
+// The walk's part of a page's record: its path, and the size and date of its file from its
+// look-up; a file that could not be looked up gets 0 and now.
+void AddPathSizeAndDate(const std::string& name, ListedPage& page) {
+    PageRecord& record = page.Record;
+    record.FilePath = JoinPath(SearchDir(), name);
     if (page.Found) {
-        size = page.Info.st_size;
-        date = DayNumberFromTime(page.Info.st_mtime);
+        record.Size = page.Info.st_size;
+        record.Date = DayNumberFromTime(page.Info.st_mtime);
     } else {
-        size = 0;
-        date = NowDayNumber();
+        record.Size = 0;
+        record.Date = NowDayNumber();
     }
 }
 
 // Offers one page file to the entry table. False: the page cannot be read, the walk ends.
-bool OfferPage(const std::string& name, const ListedPage& page) {
+bool OfferPage(const std::string& name, ListedPage page) {
     switch (page.Result) {
     case PageReadResult::Gone:
         return true; // deleted since the listing: passed over as if it had not been listed
@@ -48,12 +50,9 @@ bool OfferPage(const std::string& name, const ListedPage& page) {
     case PageReadResult::Read:
         break;
     }
-    if (!page.Facts.Generated) {
-        int64_t size = 0;
-        double date = 0;
-        PageSizeAndDate(page, size, date);
-        if (!AddIndexEntry(page.Facts.Title, JoinPath(SearchDir(), name), size, date,
-                           page.Facts.Kind)) {
+    if (!page.Generated) {
+        AddPathSizeAndDate(name, page);
+        if (!AddIndexEntry(std::move(page.Record))) {
             StopSearch();
         }
     }

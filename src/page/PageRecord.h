@@ -1,0 +1,26 @@
+// One page's record, the same from where its title and kind are found (the page reader or the
+// page cache) through the entry table to its row in an index page: each stage fills in its part
+// and passes it on.
+#pragma once
+
+#include "page/PageKind.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Titles are kept to this many characters (code points): no index shows more, and pages read
+// ahead of the walk stay small whatever their titles.
+constexpr std::size_t MaxTitleLength = 200;
+
+struct PageRecord {
+    // What the page gives, read or taken from the page cache.
+    std::string Title; // UTF-8, trimmed, at most MaxTitleLength characters; "No title" when none
+    PageKind Kind = PageKind::Text;
+    // What the walk adds.
+    std::string FilePath; // full path of the page, never cut
+    int64_t Size = 0;     // bytes, the true count also past 2 GiB
+    double Date = 0;      // local time as a day number (days since 1899-12-30)
+
+    friend bool operator==(const PageRecord&, const PageRecord&) = default;
+};
