@@ -7,7 +7,9 @@
 #include "platform/LocaleFormat.h"
 #include "platform/ThreadStart.h"
 #include "scan/Batch.h"
+#include "scan/PageCacheSession.h"
 #include "scan/PageSource.h"
+#include "scan/ReadJobs.h"
 #include "scan/Scopes.h"
 #include "scan/WalkCursor.h"
 #include "support/DirectoryChain.h"
@@ -103,9 +105,10 @@ TEST_F(WalkTest, EachDirectoryIsListedOnceAlsoWhenTheWalkComesBackUp) {
     }
     WatchOpens();
     WalkTree(tree.Root());
+    const Names opened = OpenedPaths();
     for (const char* dir : {"", "a", "a/x", "a/y", "b", "c"}) {
         const std::string path = dir[0] ? tree.Path(dir) : tree.Root();
-        EXPECT_EQ(std::count(OpenedPaths().begin(), OpenedPaths().end(), path), 1) << dir;
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), path), 1) << dir;
     }
 }
 
