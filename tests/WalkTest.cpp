@@ -7,12 +7,15 @@
 #include "platform/LocaleFormat.h"
 #include "platform/ThreadStart.h"
 #include "scan/Batch.h"
+#include "scan/PageCacheSession.h"
 #include "scan/PageSource.h"
+#include "scan/ReadJobs.h"
 #include "scan/Scopes.h"
 #include "scan/WalkCursor.h"
 #include "support/DirectoryChain.h"
 #include "support/FileSystemFaults.h"
 #include "support/IndexPage.h"
+#include "support/Latch.h"
 #include "support/ScanFixture.h"
 #include "support/TempTree.h"
 
@@ -103,9 +106,10 @@ TEST_F(WalkTest, EachDirectoryIsListedOnceAlsoWhenTheWalkComesBackUp) {
     }
     WatchOpens();
     WalkTree(tree.Root());
+    const Names opened = OpenedPaths();
     for (const char* dir : {"", "a", "a/x", "a/y", "b", "c"}) {
         const std::string path = dir[0] ? tree.Path(dir) : tree.Root();
-        EXPECT_EQ(std::count(OpenedPaths().begin(), OpenedPaths().end(), path), 1) << dir;
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), path), 1) << dir;
     }
 }
 
@@ -516,11 +520,15 @@ namespace {
 
 std::atomic<int> PageOpens{0};
 std::string_view CountedPagePrefix; // counted are the pages whose name begins so
+Latch* CountedPageOpened = nullptr; // when set, counted down by each of them
 
 int CountingOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
     const std::string_view name(path);
     if (name.ends_with(".htm") && name.starts_with(CountedPagePrefix)) {
         ++PageOpens;
+        if (CountedPageOpened) {
+            CountedPageOpened->CountDown();
+        }
     }
     return ::openat(dirFd, path, flags, mode);
 }
@@ -568,29 +576,24 @@ TEST_F(WalkTest, PagesAreReadAheadOfTheWalkOnlyWithinABoundedWindow) {
 
 namespace {
 
-// Opens of pages whose name begins with 's' wait at a gate until it opens; the first such open
-// tells that a worker waits there.
-std::atomic<bool> SlowOpenWaiting{false};
-std::atomic<bool> SlowGateOpen{false};
+// Opens of pages whose name begins with 's' wait at a gate (a latch of 1) until the test opens
+// it; each tells that a worker waits there. Should the test never open it, they go on after ten
+// seconds and say so, so that the test fails instead of hanging.
+struct SlowGate {
+    Latch Waiting{1};
+    Latch Gate{1};
+    std::atomic<bool> GaveUp{false};
+};
+SlowGate* Slow = nullptr;
 
 int GatedOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
     if (path[0] == 's') {
-        SlowOpenWaiting = true;
-        while (!SlowGateOpen) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Slow->Waiting.CountDown();
+        if (!Slow->Gate.WaitFor(std::chrono::seconds(10))) {
+            Slow->GaveUp = true;
         }
     }
     return ::openat(dirFd, path, flags, mode);
-}
-
-// Opens the gate after ten seconds, unless the test did before.
-std::thread OpenGateAfterAWhile() {
-    return std::thread([] {
-        for (int waited = 0; waited < 10000 && !SlowGateOpen; ++waited) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        SlowGateOpen = true;
-    });
 }
 
 } // namespace
@@ -611,31 +614,24 @@ TEST_F(WalkTest, ADirectoryIsLetGoWithoutWaitingForAWorkerBusyElsewhere) {
     ASSERT_GE(slowFd, 0);
     ASSERT_GE(quickFd, 0);
     SetReadJobs(2); // one worker
-    SlowOpenWaiting = false;
-    SlowGateOpen = false;
+    SlowGate gate;
+    Slow = &gate;
     Fs().OpenAt = GatedOpenAt;
-    // Should the walk wait for the worker after all, the gate opens after a while, so the test
-    // fails instead of hanging.
-    std::atomic<bool> openedByTheTest{false};
-    std::thread failSafe = OpenGateAfterAWhile();
     {
         DirectoryPages slow(tree.Path("slow"), slowFd, slowNames);
-        while (!SlowOpenWaiting) {
-            std::this_thread::yield();
-        }
+        ASSERT_TRUE(gate.Waiting.WaitFor());
         {
             DirectoryPages quick(tree.Path("quick"), quickFd, quickNames);
             for (std::size_t n = 0; n < quickNames.size(); ++n) {
                 EXPECT_EQ(quick.Next().Result, PageReadResult::Read);
             }
         }
-        openedByTheTest = !SlowGateOpen.exchange(true);
+        gate.Gate.CountDown();
         for (std::size_t n = 0; n < slowNames.size(); ++n) {
             EXPECT_EQ(slow.Next().Result, PageReadResult::Read);
         }
     }
-    failSafe.join();
-    EXPECT_TRUE(openedByTheTest) << "the walk waited for the worker busy with the other directory";
+    EXPECT_FALSE(gate.GaveUp) << "the walk waited for the worker busy with the other directory";
     SetReadJobs(1);
     ::close(slowFd);
     ::close(quickFd);
@@ -652,17 +648,15 @@ TEST_F(WalkTest, PagesOfADirectoryDeepDownAreReadFromItWhateverTheWalkLetGoBelow
     }
     WritePage(ChainPath(DeepChain) + "/page.htm");
     SetReadJobs(2);
-    SlowOpenWaiting = false;
-    SlowGateOpen = false;
+    SlowGate gate;
+    Slow = &gate;
     Fs().OpenAt = GatedOpenAt;
     frontEnd.OnPendingMessages = [&](int) {
         if (SearchDir() == tree.Path(ChainPath(DeepChain))) {
-            SlowGateOpen = true;
+            gate.Gate.CountDown();
         }
     };
-    std::thread failSafe = OpenGateAfterAWhile();
     EXPECT_FALSE(WalkTree(tree.Root()));
-    failSafe.join();
     EXPECT_TRUE(frontEnd.Errors.empty());
     EXPECT_EQ(ReadIndexRows(IndexOf(ChainPath(MiddleLevel))).Pages, names);
     SetReadJobs(1);
@@ -676,21 +670,19 @@ TEST_F(WalkTest, TheNextSiblingsPagesAreReadWhileTheWalkIsInTheOneBefore) {
         WritePage("b/bp" + std::to_string(n) + ".htm");
     }
     SetReadJobs(2);
-    PageOpens = 0;
     CountedPagePrefix = "ap"; // the pages of "a"
+    Latch aPageOpened(1);
+    CountedPageOpened = &aPageOpened;
     Fs().OpenAt = CountingOpenAt;
     bool readAhead = false;
     frontEnd.OnPendingMessages = [&](int) {
-        if (SearchDir() != tree.Path("b")) {
-            return;
+        if (SearchDir() == tree.Path("b")) {
+            readAhead = aPageOpened.WaitFor(std::chrono::seconds(5));
         }
-        for (int waited = 0; waited < 5000 && PageOpens == 0; ++waited) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        readAhead = PageOpens > 0;
     };
     EXPECT_FALSE(WalkTree(tree.Root()));
     CountedPagePrefix = {};
+    CountedPageOpened = nullptr;
     EXPECT_TRUE(readAhead);
     EXPECT_TRUE(frontEnd.Errors.empty());
     EXPECT_EQ(ReadIndexRows(IndexOf("a")).Pages.size(), 10u);

@@ -7,7 +7,8 @@
 #include "base/Version.h"
 #include "scan/Batch.h"
 #include "scan/IndexRemoval.h"
-#include "scan/PageSource.h"
+#include "scan/PageCacheSession.h"
+#include "scan/ReadJobs.h"
 #include "settings/Settings.h"
 
 #include <algorithm>

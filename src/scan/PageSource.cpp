@@ -1,31 +1,26 @@
 #include "scan/PageSource.h"
 
-#include "pagecache/CacheDirectory.h"
+#include "base/Mutex.h"
 #include "pagecache/PageCache.h"
-#include "platform/ThreadStart.h"
+#include "scan/PageCacheSession.h"
+#include "scan/ReadJobs.h"
+#include "scan/ReadPool.h"
 #include "scan/ReadWaitGauge.h"
-#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
-constexpr int MaxJobs = 256;
 // Pages read ahead of the walk for each worker: enough to keep every worker busy, while
 // what waits (a status and a title of bounded size each) stays small.
 constexpr std::size_t PagesAheadPerJob = 32;
@@ -39,165 +34,21 @@ constexpr std::size_t HelpBatch = 8;
 constexpr std::size_t DiskBoundJobFactor = 8;
 // More reads at once than this gain nothing on any disk, and each worker is a thread.
 constexpr std::size_t MaxDiskBoundWorkers = 64;
-// After a worker could not start, no other is tried for this long.
-constexpr std::chrono::seconds StartRetryDelay{1};
-
-int RequestedJobs = 0;
-bool CacheWanted = true;
-std::unique_ptr<PageCache> Cache; // open during a walk that uses it
-std::string CacheFailure;
-
-void NoteCacheFailure(const std::string& Reason) {
-    if (CacheFailure.empty()) {
-        CacheFailure = Reason;
-    }
-}
-
-// Worker threads that run the reads; they live until the program ends.
-class ReadPool {
-  public:
-    static ReadPool& Instance() {
-        static ReadPool pool;
-        return pool;
-    }
-    ~ReadPool() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& worker : workers_) {
-            worker.join();
-        }
-    }
-    // Runs Job on a worker, starting workers until there are Workers of them. The newest job
-    // runs first: the walk goes depth first, so the directory listed last is the one it needs
-    // soonest, and one listed long ago (a parent) only once its whole sub-tree is done. False,
-    // with nothing queued, when no worker runs and none can start: the caller reads itself.
-    bool Run(std::size_t Workers, std::function<void()> Job) {
-        StartWorkers(Workers);
-        if (workers_.empty()) {
-            return false;
-        }
-        {
-            std::lock_guard lock(mutex_);
-            jobs_.push_back(std::move(Job));
-        }
-        wake_.notify_one();
-        return true;
-    }
-
-  private:
-    // A system at its process limit refuses new threads; the workers there are all there will
-    // be for a while, and asking again for every page would cost more than it could bring.
-    void StartWorkers(std::size_t Workers) {
-        const auto now = std::chrono::steady_clock::now();
-        if (workers_.size() >= Workers || now < nextStart_) {
-            return;
-        }
-        workers_.reserve(Workers); // so that a thread started is always kept
-        try {
-            while (workers_.size() < Workers) {
-                workers_.push_back(Threads().Start([this] { Work(); }));
-            }
-        } catch (const std::system_error&) {
-            nextStart_ = now + StartRetryDelay;
-        }
-    }
-
-    void Work() {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-                if (jobs_.empty()) {
-                    return;
-                }
-                job = std::move(jobs_.back());
-                jobs_.pop_back();
-            }
-            job();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
-    std::vector<std::thread> workers_; // touched by the walk's thread only, as is nextStart_
-    std::chrono::steady_clock::time_point nextStart_;
-    bool stopping_ = false;
-};
 
 ReadWaitGauge ReadWaits;
 
 } // namespace
 
-int ReadJobsFromText(std::string_view Text) {
-    int jobs = 0;
-    const char* end = Text.data() + Text.size();
-    const auto parsed = std::from_chars(Text.data(), end, jobs);
-    const bool whole = parsed.ec == std::errc() && parsed.ptr == end;
-    return whole && jobs >= 1 && jobs <= MaxJobs ? jobs : 0;
-}
-
-void SetReadJobs(int Jobs) {
-    RequestedJobs = std::clamp(Jobs, 0, MaxJobs);
-}
-
-int ReadJobs() {
-    if (RequestedJobs > 0) {
-        return RequestedJobs;
-    }
-    if (const char* text = std::getenv("SARNABY_JOBS")) {
-        if (const int jobs = ReadJobsFromText(text); jobs > 0) {
-            return jobs;
-        }
-    }
-    // Asked once: the system reads a file for it, and every directory asks.
-    static const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return cpus > 0 ? static_cast<int>(std::min<long>(cpus, MaxJobs)) : 1;
-}
-
-void SetPageCacheUse(bool Use) {
-    CacheWanted = Use;
-}
-
-PageCacheSession::PageCacheSession() {
-    if (!CacheWanted || CurrentSettings().PageCache == 0 || Cache) {
-        return;
-    }
-    const std::string directory = PageCacheDirectory();
-    if (directory.empty()) {
-        NoteCacheFailure("no home directory for it");
-        return;
-    }
-    Cache = std::make_unique<PageCache>(directory, PageReaderVersion);
-}
-
-PageCacheSession::~PageCacheSession() {
-    if (!Cache) {
-        return;
-    }
-    Cache->Flush();
-    if (!Cache->Usable()) {
-        NoteCacheFailure(Cache->FailureReason());
-    }
-    Cache.reset();
-}
-
-const std::string& PageCacheFailure() {
-    return CacheFailure;
-}
-
-void ResetPageCacheFailure() {
-    CacheFailure.clear();
-}
-
 // The pages of one directory. The walk's thread looks each page up in the cache ahead of the
 // walk (the cache is not shared between threads) and queues the ones to read; it reads a queued
 // page itself when it needs it before any worker took it, and workers take the others in order,
 // at most a window of pages ahead of the walk.
+//
+// Fixed once made: Dir, DirFd, OwnFd, Names, Window, Workers, MaxWorkers. The walk's thread's
+// alone: Rows, Prepared, Given. A page's Pages, Keys and ReadFromFile entries are handed from
+// thread to thread with its number: the walk's thread fills them before it queues the number
+// in ToRead, the thread that takes it from there reads the page, and the walk's thread takes
+// the page once Ready says so; the mutex orders each hand-over.
 struct DirectoryPages::State : std::enable_shared_from_this<State> {
     std::string Dir;
     int DirFd = -1;
@@ -206,27 +57,32 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     std::vector<ListedPage> Pages;
     std::vector<PageKey> Keys;
     std::map<std::string, StoredPage, std::less<>> Rows; // the cache's, not yet looked at
-    std::vector<char> ReadFromFile;                      // what was read is stored in the cache
+    // Looked up in the cache and to be read: what is read is stored in the cache. The others
+    // take their status from the file opened for reading.
+    std::vector<char> ReadFromFile;
     std::size_t Window = 1; // pages that may be ready or being read ahead of the walk
     std::size_t Prepared = 0;
+    std::size_t Given = 0;      // pages given to the walk, as Taken tells the workers
     std::size_t Workers = 0;    // that may help
     std::size_t MaxWorkers = 0; // that may help while reads wait for the disk
 
-    std::mutex Mutex;
+    Mutex Guard;
     std::condition_variable Changed;
-    std::deque<std::size_t> ToRead; // guarded by Mutex, as are all below
-    std::vector<char> Ready;
-    std::size_t Taken = 0; // pages the walk has taken
-    int Helpers = 0;       // workers asked to help, their job queued or running
-    int Running = 0; // workers reading; a job still queued when the walk is done reads nothing
-    int Waiting = 0; // threads waiting for a change
-    bool Cancelled = false;
+    std::deque<std::size_t> ToRead GUARDED_BY(Guard);
+    std::vector<char> Ready GUARDED_BY(Guard);
+    std::size_t Taken GUARDED_BY(Guard) = 0; // pages the walk has taken
+    int Helpers GUARDED_BY(Guard) = 0;       // workers asked to help, their job queued or running
+    // Workers reading; a job still queued when the walk is done reads nothing.
+    int Running GUARDED_BY(Guard) = 0;
+    int Waiting GUARDED_BY(Guard) = 0; // threads waiting for a change
+    bool Cancelled GUARDED_BY(Guard) = false;
 
     // Looks the page up when the cache is open, and answers from it or queues its read. Without
     // the cache, the page is only queued.
-    void Prepare(std::size_t N) {
-        if (!Cache) {
-            std::lock_guard lock(Mutex);
+    void Prepare(std::size_t N) EXCLUDES(Guard) {
+        PageCache* cache = OpenPageCache();
+        if (!cache) {
+            const MutexLock lock(Guard);
             ToRead.push_back(N);
             return;
         }
@@ -234,14 +90,14 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         bool answered = !LookUp(N); // gone: nothing to read
         if (!answered && page.Found) {
             Keys[N] = PageKeyOf(page.Info);
-            if (std::optional<StoredPage> cached = Stored(N)) {
+            if (std::optional<StoredPage> cached = Stored(*cache, N)) {
                 page.Result = PageReadResult::Read;
                 page.Record = std::move(cached->Record);
                 page.Generated = cached->Generated;
                 answered = true;
             }
         }
-        std::lock_guard lock(Mutex);
+        const MutexLock lock(Guard);
         if (answered) {
             Ready[N] = 1;
         } else {
@@ -253,10 +109,10 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     // What the cache holds for page N: its row when the key is the same, else a row of the
     // same key under another name (a page renamed or linked). A page whose row has another
     // key has changed: it is not looked up again.
-    std::optional<StoredPage> Stored(std::size_t N) {
+    std::optional<StoredPage> Stored(PageCache& Cache, std::size_t N) {
         const auto row = Rows.find(Names[N]);
         if (row == Rows.end()) {
-            return Cache->Lookup(Keys[N]);
+            return Cache.Lookup(Keys[N]);
         }
         std::optional<StoredPage> stored;
         if (row->second.Key == Keys[N]) {
@@ -273,8 +129,9 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         return page.Found || (errno != ENOENT && errno != ENOTDIR);
     }
 
-    // Without the cache, the page's status comes from the file opened for reading.
-    void Read(std::size_t N) {
+    // A page not looked up in the cache gets its status from the file opened for reading. On
+    // any thread.
+    void Read(std::size_t N) EXCLUDES(Guard) {
         ListedPage& page = Pages[N];
         const bool timed = MaxWorkers > 0; // only workers can help a disk
         const auto start =
@@ -292,7 +149,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         ListedPage& page = Pages[N];
         try {
             return ReadPageAt(DirFd, Names[N], page.Record, page.Generated, page.Reason,
-                              Cache ? nullptr : &page.Info);
+                              ReadFromFile[N] ? nullptr : &page.Info);
         } catch (const std::exception& failure) {
             page.Reason = failure.what();
             return PageReadResult::Failed;
@@ -302,12 +159,12 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     // A worker's part: the queued pages, in order, within the window. It leaves when the
     // window is full rather than wait, so the worker may help another directory meanwhile; the
     // walk asks for help again as it moves on.
-    void ReadOnWorker() {
-        std::unique_lock lock(Mutex);
+    void ReadOnWorker() EXCLUDES(Guard) {
+        const MutexLock lock(Guard);
         if (!Cancelled) {
             ++Running;
             while (!Cancelled && !ToRead.empty() && ToRead.front() < Taken + Window) {
-                ReadFirstQueued(lock);
+                ReadFirstQueued();
                 NotifyWaiting();
             }
             --Running;
@@ -316,13 +173,14 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         NotifyWaiting();
     }
 
-    template <typename Condition> void WaitFor(std::unique_lock<std::mutex>& Lock, Condition Met) {
+    // Lets go of the mutex until another thread tells of a change (or a spurious wake-up).
+    void AwaitChange() REQUIRES(Guard) {
         ++Waiting;
-        Changed.wait(Lock, Met);
+        Guard.Wait(Changed);
         --Waiting;
     }
 
-    void NotifyWaiting() {
+    void NotifyWaiting() REQUIRES(Guard) {
         if (Waiting > 0) {
             Changed.notify_all();
         }
@@ -330,58 +188,66 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
 
     // Page N once it has been read. While a worker reads it, the walk's thread reads the next
     // queued pages itself rather than wait.
-    void AwaitOrRead(std::size_t N) {
-        std::unique_lock lock(Mutex);
+    // Only the walk's thread queues pages, so once none is queued it waits.
+    void AwaitOrRead(std::size_t N) EXCLUDES(Guard) {
+        const MutexLock lock(Guard);
         while (Ready[N] == 0) {
             if (ToRead.empty()) {
-                WaitFor(lock, [&] { return Ready[N] != 0; });
-                break;
+                AwaitChange();
+            } else {
+                ReadFirstQueued();
             }
-            ReadFirstQueued(lock);
         }
     }
 
     // Takes the first queued page and reads it with the lock let go.
-    void ReadFirstQueued(std::unique_lock<std::mutex>& Lock) {
+    void ReadFirstQueued() REQUIRES(Guard) {
         const std::size_t n = ToRead.front();
         ToRead.pop_front();
-        Lock.unlock();
+        Guard.Unlock();
         Read(n);
-        Lock.lock();
+        Guard.Lock();
         Ready[n] = 1;
     }
 
     // Looks the pages up to Limit up, and lets workers help with those that must be read, a
     // few at a time: a directory whose pages all come from the cache wakes none.
-    void PrepareUpTo(std::size_t Limit) {
+    void PrepareUpTo(std::size_t Limit) EXCLUDES(Guard) {
         while (Prepared < Limit) {
             Prepare(Prepared++);
         }
         std::size_t workers = 0;
         int asked = 0;
         {
-            std::lock_guard lock(Mutex);
+            const MutexLock lock(Guard);
             workers = ReadWaits.ReadsWaitForTheDisk() ? MaxWorkers : Workers;
             const bool worthHelp = ToRead.size() >= HelpBatch || Prepared == Names.size();
             const std::size_t wanted = worthHelp ? std::min(workers, ToRead.size()) : 0;
             asked = std::max(0, static_cast<int>(wanted) - Helpers);
             Helpers += asked;
         }
-        // Workers start with no lock held. Help that cannot come is left to the walk's thread.
+        // Help that cannot come is left to the walk's thread.
         for (; asked > 0; --asked) {
-            if (!ReadPool::Instance().Run(
-                    workers, [state = shared_from_this()] { state->ReadOnWorker(); })) {
-                std::lock_guard lock(Mutex);
+            if (!AskWorker(workers)) {
+                const MutexLock lock(Guard);
                 Helpers -= asked;
                 return;
             }
         }
     }
 
+    // Queues a worker's part in the pool, which may start a thread for it: never with the lock
+    // held, as a start may take long while readers wait for the lock.
+    bool AskWorker(std::size_t Workers) EXCLUDES(Guard) {
+        return ReadPool::Instance().Run(Workers,
+                                        [state = shared_from_this()] { state->ReadOnWorker(); });
+    }
+
     void Remember(std::size_t N) {
         const ListedPage& page = Pages[N];
-        if (Cache && ReadFromFile[N] && page.Found && page.Result == PageReadResult::Read) {
-            Cache->Store(Dir, Names[N],
+        PageCache* cache = OpenPageCache();
+        if (cache && ReadFromFile[N] && page.Found && page.Result == PageReadResult::Read) {
+            cache->Store(Dir, Names[N],
                          {.Key = Keys[N], .Record = page.Record, .Generated = page.Generated});
         }
     }
@@ -400,26 +266,31 @@ DirectoryPages::DirectoryPages(const std::string& Dir, int DirFd,
     state.Pages.resize(Names.size());
     state.Keys.resize(Names.size());
     state.ReadFromFile.resize(Names.size());
-    state.Ready.resize(Names.size());
+    {
+        const MutexLock lock(state.Guard); // not yet shared: for the analysis
+        state.Ready.resize(Names.size());
+    }
     const bool workersMayRead = Use == Descriptor::Borrowed || state.OwnFd >= 0;
     state.Workers = workersMayRead ? static_cast<std::size_t>(ReadJobs() - 1) : 0;
     state.MaxWorkers =
         std::max(state.Workers, std::min(state.Workers * DiskBoundJobFactor, MaxDiskBoundWorkers));
     state.Window = 1 + std::min(state.MaxWorkers * PagesAheadPerJob, MaxPagesAhead);
-    if (Cache) {
-        state.Rows = Cache->RowsOfDirectory(Dir, Names);
+    if (PageCache* cache = OpenPageCache()) {
+        state.Rows = cache->RowsOfDirectory(Dir, Names);
     }
     state.PrepareUpTo(std::min(Names.size(), state.Window));
 }
 
 DirectoryPages::~DirectoryPages() {
     State& state = *state_;
-    std::unique_lock lock(state.Mutex);
+    const MutexLock lock(state.Guard);
     state.Cancelled = true;
     state.NotifyWaiting();
     // Only reads that run use the directory; a job still queued keeps the state alive and ends
     // at once, so the walk does not wait for a worker busy elsewhere.
-    state.WaitFor(lock, [&state] { return state.Running == 0; });
+    while (state.Running != 0) {
+        state.AwaitChange();
+    }
     if (state.OwnFd >= 0) {
         ::close(state.OwnFd);
     }
@@ -435,13 +306,14 @@ const std::vector<std::string>& DirectoryPages::Names() const {
 
 ListedPage DirectoryPages::Next() {
     State& state = *state_;
-    const std::size_t n = state.Taken;
+    const std::size_t n = state.Given;
     state.PrepareUpTo(std::min(state.Names.size(), n + state.Window));
     state.AwaitOrRead(n);
     state.Remember(n);
     {
-        std::lock_guard lock(state.Mutex);
+        const MutexLock lock(state.Guard);
         state.Taken = n + 1;
     }
+    state.Given = n + 1;
     return std::move(state.Pages[n]);
 }

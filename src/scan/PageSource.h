@@ -7,34 +7,8 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <sys/stat.h>
 #include <vector>
-
-// How many pages are read at once: 1 reads on the walk's own thread, N on N worker threads.
-// 0 (the start value) takes SARNABY_JOBS, else one for each online CPU.
-void SetReadJobs(int Jobs);
-int ReadJobs();
-// A number of jobs written as text: a whole number from 1 to 256, else 0.
-int ReadJobsFromText(std::string_view Text);
-
-// False turns the page cache off whatever the settings' PageCache says (--no-cache).
-void SetPageCacheUse(bool Use);
-
-// Opens the page cache, when it is used, for one walk, and writes what it learnt at the end.
-// The cache never fails a walk: when it cannot be used, the pages are read.
-class PageCacheSession {
-  public:
-    PageCacheSession();
-    ~PageCacheSession();
-    PageCacheSession(const PageCacheSession&) = delete;
-    PageCacheSession& operator=(const PageCacheSession&) = delete;
-};
-
-// Why the page cache could not be used since the last reset, the first reason given; empty
-// when it worked or was not used.
-const std::string& PageCacheFailure();
-void ResetPageCacheFailure();
 
 // What the walk learns about one listed page file.
 struct ListedPage {

@@ -8,6 +8,7 @@
 #include "index/IndexWriter.h"
 #include "page/PageReader.h"
 #include "platform/LocaleFormat.h"
+#include "scan/PageCacheSession.h"
 #include "scan/PageSource.h"
 #include "scan/WalkCursor.h"
 

@@ -1,23 +1,23 @@
 #include "support/FileSystemFaults.h"
 
+#include "base/Mutex.h"
 #include "platform/FileSystem.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
 
-std::function<bool(const std::string&)> RefuseOpen;
-std::vector<std::string> Opened;
-std::mutex OpenedMutex;
+Mutex OpenedMutex; // pages are opened on worker threads
+std::function<bool(const std::string&)> RefuseOpen GUARDED_BY(OpenedMutex);
+std::vector<std::string> Opened GUARDED_BY(OpenedMutex);
 long PretendedFileSystemType = 0;
 
 // True, recording path, when the open is to be refused.
 bool Refused(const std::string& path) {
-    const std::lock_guard lock(OpenedMutex); // pages are opened on worker threads
+    const MutexLock lock(OpenedMutex);
     Opened.push_back(path);
     if (RefuseOpen && RefuseOpen(path)) {
         errno = EACCES;
@@ -51,13 +51,17 @@ int WatchedOpenAt(int dirFd, const char* name, int flags, mode_t mode) {
 } // namespace
 
 void WatchOpens(std::function<bool(const std::string& path)> Refuse) {
-    RefuseOpen = std::move(Refuse);
-    Opened.clear();
+    {
+        const MutexLock lock(OpenedMutex);
+        RefuseOpen = std::move(Refuse);
+        Opened.clear();
+    }
     Fs().Open = WatchedOpen;
     Fs().OpenAt = WatchedOpenAt;
 }
 
-const std::vector<std::string>& OpenedPaths() {
+std::vector<std::string> OpenedPaths() {
+    const MutexLock lock(OpenedMutex);
     return Opened;
 }
 

@@ -11,8 +11,9 @@
 // (if given) says so for that path. RestoreFileSystemCalls(), or the end of the test, ends it.
 void WatchOpens(std::function<bool(const std::string& path)> Refuse = {});
 
-// The full paths of the opens watched since WatchOpens, in order.
-const std::vector<std::string>& OpenedPaths();
+// The full paths of the opens watched since WatchOpens, in order: a copy, as workers may still
+// add to them.
+std::vector<std::string> OpenedPaths();
 
 // From now on every file system reports itself as of Type (a statfs f_type, such as
 // NFS_SUPER_MAGIC). RestoreFileSystemCalls(), or the end of the test, ends it.

@@ -1,0 +1,76 @@
+#include "scan/ReadPool.h"
+
+#include "platform/ThreadStart.h"
+
+#include <system_error>
+
+namespace {
+
+// After a worker could not start, no other is tried for this long.
+constexpr std::chrono::seconds StartRetryDelay{1};
+
+} // namespace
+
+ReadPool::~ReadPool() {
+    {
+        const MutexLock lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_) {
+        worker.join();
+    }
+}
+
+ReadPool& ReadPool::Instance() {
+    static ReadPool pool;
+    return pool;
+}
+
+bool ReadPool::Run(std::size_t Workers, std::function<void()> Job) {
+    StartWorkers(Workers);
+    if (workers_.empty()) {
+        return false;
+    }
+    {
+        const MutexLock lock(mutex_);
+        jobs_.push_back(std::move(Job));
+    }
+    wake_.notify_one();
+    return true;
+}
+
+// A system at its process limit refuses new threads; the workers there are all there will be
+// for a while, and asking again for every job would cost more than it could bring.
+void ReadPool::StartWorkers(std::size_t Workers) {
+    const auto now = std::chrono::steady_clock::now();
+    if (workers_.size() >= Workers || now < nextStart_) {
+        return;
+    }
+    workers_.reserve(Workers); // so that a thread started is always kept
+    try {
+        while (workers_.size() < Workers) {
+            workers_.push_back(Threads().Start([this] { Work(); }));
+        }
+    } catch (const std::system_error&) {
+        nextStart_ = now + StartRetryDelay;
+    }
+}
+
+void ReadPool::Work() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            const MutexLock lock(mutex_);
+            while (!stopping_ && jobs_.empty()) {
+                mutex_.Wait(wake_);
+            }
+            if (jobs_.empty()) {
+                return;
+            }
+            job = std::move(jobs_.back());
+            jobs_.pop_back();
+        }
+        job();
+    }
+}

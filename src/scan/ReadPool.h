@@ -1,0 +1,46 @@
+// Worker threads that run jobs beside the thread that hands them out (the walk's, which has
+// pages read ahead of it). Workers start as they are asked for and live until the pool ends.
+#pragma once
+
+#include "base/Mutex.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <thread>
+#include <vector>
+
+class ReadPool {
+  public:
+    ReadPool() = default;
+    // Runs the jobs still queued, then ends the workers.
+    ~ReadPool();
+    ReadPool(const ReadPool&) = delete;
+    ReadPool& operator=(const ReadPool&) = delete;
+
+    // The program's pool, which lives until the program ends.
+    static ReadPool& Instance();
+
+    // Runs Job on a worker, starting workers until there are Workers of them. The newest job
+    // runs first: the walk goes depth first, so the directory listed last is the one it needs
+    // soonest, and one listed long ago (a parent) only once its whole sub-tree is done. False,
+    // with nothing queued, when no worker runs and none can start: the caller runs Job itself.
+    // Jobs catch their own failures: one that throws ends the program. Called from one thread
+    // only.
+    bool Run(std::size_t Workers, std::function<void()> Job) EXCLUDES(mutex_);
+
+  private:
+    // Threads start with no lock held: a start may take long, and workers take the lock.
+    void StartWorkers(std::size_t Workers) EXCLUDES(mutex_);
+    void Work() EXCLUDES(mutex_);
+
+    Mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_ GUARDED_BY(mutex_);
+    bool stopping_ GUARDED_BY(mutex_) = false;
+    // The thread that hands out jobs alone touches these (and the pool's end).
+    std::vector<std::thread> workers_;
+    std::chrono::steady_clock::time_point nextStart_;
+};
