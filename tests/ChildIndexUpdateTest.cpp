@@ -26,9 +26,7 @@ int FailingRenameAt(int, const char*, int, const char*) {
 
 class ChildIndexUpdateTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        SetIndexOptions(CurrentSettings().SortOrder, 1, 1, 1);
-    }
+    void SetUp() override { SetIndexOptions(CurrentSettings().SortOrder, 1, 1, 1); }
 
     // The up row linking to /web/_dir.htm, as a child page receives it.
     static std::string ExpectedUpRow(const std::string& cells) {

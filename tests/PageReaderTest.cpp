@@ -65,9 +65,7 @@ int CountingClose(int fd) {
 
 class PageReaderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        SetIndexOptions(CurrentSettings().SortOrder, 1, 1, 1);
-    }
+    void SetUp() override { SetIndexOptions(CurrentSettings().SortOrder, 1, 1, 1); }
 
     // The page's record; Generated, when given, receives whether it is an index page of ours.
     PageRecord Read(const std::string& content, bool* Generated = nullptr) {

@@ -32,9 +32,7 @@ void Add(const std::string& IndexPath) {
 
 class PendingIndexesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ResetPrevEntries();
-    }
+    void SetUp() override { ResetPrevEntries(); }
     RecordingFrontEnd frontEnd;
 };
 

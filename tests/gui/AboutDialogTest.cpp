@@ -1,4 +1,3 @@
-#include "base/Messages.h"
 #include "desktop/dialogs/AboutDialog.h"
 
 #include <QLabel>

@@ -20,7 +20,6 @@ namespace {
 
 class DrivesDialogTest : public ::testing::Test {
   protected:
-
     // Drives with the letters of Letters ("C,D,"), as the all-drives list shows them at start.
     void UseAvailableDrives(const std::string& Letters) {
         std::string table;
