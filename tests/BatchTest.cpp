@@ -209,16 +209,17 @@ TEST_F(BatchTest, AFailedSearchIsReportedAs50WithoutAResult) {
     EXPECT_EQ(frontEnd.Modes.back(), SearchMode::AtRest);
 }
 
-TEST_F(BatchTest, ShowResultWritesTheIndexOfAWalkLeftBelowItsTop) {
+// Showing a result writes nothing, wherever the walk was left: the walks write the index pages.
+TEST_F(BatchTest, ShowResultWritesNoIndexPage) {
     WritePage("web/sub/page.htm");
     ASSERT_TRUE(EnterDir(tree.Path("web/sub")));
     DescendDir();
     SetResultDirectory(tree.Path("web"), "");
     ShowResult();
-    EXPECT_TRUE(tree.Exists("web/sub/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("web/sub/_dir.htm"));
     ASSERT_EQ(frontEnd.Results.size(), 1u);
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("web"));
-    EXPECT_EQ(frontEnd.Results[0].NewCount, "1");
+    EXPECT_EQ(frontEnd.Results[0].NewCount, "0");
 }
 
 } // namespace

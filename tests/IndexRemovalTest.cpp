@@ -120,6 +120,21 @@ TEST_F(IndexRemovalTest, StopEndsTheWalk) {
     EXPECT_EQ(CountIndexPages({tree.Root()}), -1);
 }
 
+// A Stop in a sub-directory ends the removal there: no page goes after it, neither the page of
+// the directory where it stopped nor those of the directories above.
+TEST_F(IndexRemovalTest, AStopInASubDirectoryDeletesNothingAfterIt) {
+    frontEnd.OnPendingMessages = [&](int) {
+        if (SearchDir() == tree.Path("sub/deep")) {
+            StopSearch();
+        }
+    };
+    EXPECT_FALSE(RemoveIndexPages({tree.Root()}));
+    EXPECT_EQ(IndexPagesLeft(), (Names{"", "sub", "sub/deep", ".hidden", "own"}));
+    ASSERT_EQ(frontEnd.Results.size(), 1u);
+    EXPECT_EQ(frontEnd.Results[0].DeletedCount, "0");
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
 TEST_F(IndexRemovalTest, AllStandsForTheSelectedDrives) {
     UseDrives("C=" + tree.Root() + ";D=" + tree.Path("sub"));
     SetSelectedDrives("D,C,");

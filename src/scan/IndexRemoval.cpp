@@ -9,11 +9,11 @@
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
+#include "scan/TreeWalk.h"
 #include "scan/WalkCursor.h"
 #include "settings/Settings.h"
 
 #include <cerrno>
-#include <exception>
 
 namespace {
 
@@ -24,58 +24,41 @@ struct TreeTally {
     bool Failed = false;
 };
 
-bool VisitTree(std::string Dir, std::string ReturnDir, Visit Kind, TreeTally& Tally);
+// Counts or deletes the index pages along the walk, each once its sub-directories are done, as in
+// indexing. A failure in a directory ends that directory only, with a report.
+class RemovalVisitor final : public WalkVisitor {
+  public:
+    RemovalVisitor(Visit Kind, TreeTally& Tally) : kind_(Kind), tally_(Tally) {}
 
-// Dir is the current directory, open as SearchDirFd().
-void VisitIndexPage(const std::string& Dir, Visit Kind, TreeTally& Tally) {
-    if (!IsGeneratedIndexPageAt(SearchDirFd(), IndexFileName)) {
-        return;
-    }
-    if (Kind == Visit::Count || Fs().UnlinkAt(SearchDirFd(), IndexFileName, 0) == 0) {
-        ++Tally.Pages;
-        return;
-    }
-    ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError), IndexPathOf(Dir), errno);
-    Tally.Failed = true;
-}
-
-// The sub-directories go first, as in indexing. True when the walk ended.
-bool VisitSteps(const std::string& Dir, Visit Kind, TreeTally& Tally) {
-    CurrentFrontEnd().ShowSearchPath(Dir);
+    bool ReadsPages() const override { return false; }
+    bool EndsDirectoryOnFailure() const override { return true; }
+    void Entered(const std::string& Dir) override { CurrentFrontEnd().ShowSearchPath(Dir); }
     // A sub-directory that cannot be entered holds no index page that could be removed.
-    const auto passOver = [](const std::string&, int) {};
-    if (ForEachSubDirectory(
-            Dir, [&](const std::string& SubDir) { return VisitTree(SubDir, Dir, Kind, Tally); },
-            passOver)) {
-        return true;
+    void Skipped(const std::string&, int) override {}
+    StepEnd SubDirectoriesDone(const std::string& Dir, DirectoryPages*) override {
+        VisitIndexPage(Dir);
+        return StepEnd::GoOn;
     }
-    VisitIndexPage(Dir, Kind, Tally);
-    return false;
-}
+    void DirectoryFailed() override { tally_.Failed = true; }
 
-// Dir is the current directory; ReturnDir is entered again at the end (empty at the top).
-// Dir and ReturnDir are copies: callers pass SearchDir(), which the walk moves on. True when a
-// directory could not be gone back up to (reported by the cursor): the walk ends at once, in
-// no other directory. Any other failure ends this directory only, with a report.
-bool VisitTree(std::string Dir, std::string ReturnDir, Visit Kind, TreeTally& Tally) {
-    bool returnFailed = false;
-    bool ended = false;
-    {
-        const ParentReturn back(ReturnDir, returnFailed);
-        CurrentFrontEnd().RunPendingMessages();
-        if (!SearchActive()) {
-            return false;
+  private:
+    // Dir is the current directory, open as SearchDirFd().
+    void VisitIndexPage(const std::string& Dir) {
+        if (!IsGeneratedIndexPageAt(SearchDirFd(), IndexFileName)) {
+            return;
         }
-        try {
-            ended = VisitSteps(Dir, Kind, Tally);
-        } catch (const std::exception& failure) {
-            ShowPathError(ErrorCode::DirectoryWalk, GetMsg(Msg::WalkError), Dir, failure.what());
-            Tally.Failed = true;
+        if (kind_ == Visit::Count || Fs().UnlinkAt(SearchDirFd(), IndexFileName, 0) == 0) {
+            ++tally_.Pages;
+            return;
         }
+        ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError), IndexPathOf(Dir),
+                      errno);
+        tally_.Failed = true;
     }
-    Tally.Failed = Tally.Failed || returnFailed;
-    return ended || returnFailed;
-}
+
+    Visit kind_;
+    TreeTally& tally_;
+};
 
 // False when Dir cannot be entered as the top of a walk.
 bool VisitTopDirectory(const std::string& Dir, Visit Kind, TreeTally& Tally) {
@@ -84,7 +67,8 @@ bool VisitTopDirectory(const std::string& Dir, Visit Kind, TreeTally& Tally) {
         return false;
     }
     ActivateSearch();
-    VisitTree(SearchDir(), "", Kind, Tally);
+    RemovalVisitor removal(Kind, Tally);
+    WalkTree(SearchDir(), "", removal);
     CurrentFrontEnd().ShowSearchPath("");
     return true;
 }

@@ -3,7 +3,6 @@
 #include "base/ErrorReport.h"
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
-#include "index/IndexWriter.h"
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
@@ -62,9 +61,7 @@ void ScanFolderCache(const std::string& CachePath) {
         }
     }
     EnterTopDir(CachePath);
-    if (!WriteDirIndex(SearchDir(), SearchDirFd(), 1)) {
-        StopSearch();
-    }
+    WriteCacheIndex();
 }
 
 // With the path and the reason, unless the cache field says that no cache was found.

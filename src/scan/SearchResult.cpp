@@ -1,9 +1,7 @@
 #include "scan/SearchResult.h"
 
 #include "base/FrontEnd.h"
-#include "index/IndexWriter.h"
 #include "index/RunCounts.h"
-#include "scan/WalkCursor.h"
 
 namespace {
 
@@ -18,8 +16,5 @@ void SetResultDirectory(const std::string& Directory, const std::string& Message
 }
 
 void ShowResult() {
-    if (DirDepth() > 0) {
-        WriteDirIndex(SearchDir(), SearchDirFd(), 0);
-    }
     CurrentFrontEnd().ShowResult(ResultDirectory, ResultMessage, CurrentRunCounts());
 }

@@ -6,6 +6,5 @@
 // The result that the next ShowResult shows.
 void SetResultDirectory(const std::string& Directory, const std::string& Message);
 
-// Writes the index of a walk left inside a sub-directory, then shows the result with the
-// run's counts.
+// Shows the result with the run's counts. It writes nothing: the walks write their index pages.
 void ShowResult();

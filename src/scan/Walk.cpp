@@ -8,21 +8,11 @@
 #include "index/IndexWriter.h"
 #include "page/PageReader.h"
 #include "platform/LocaleFormat.h"
-#include "scan/PageCacheSession.h"
 #include "scan/PageSource.h"
+#include "scan/TreeWalk.h"
 #include "scan/WalkCursor.h"
 
-#include <deque>
-#include <exception>
-#include <memory>
-#include <optional>
-
 namespace {
-
-enum class WalkKind {
-    Index, // ScanDirectory: an index page per directory; unexpected failures end the call only
-    Cache, // ScanCacheDirectory: pages collected for one index; unexpected failures end the scope
-};
 
 // The walk's part of a page's record: its path, and the size and date of its file from its
 // look-up; a file that could not be looked up gets 0 and now.
@@ -61,8 +51,11 @@ bool OfferPage(const std::string& name, ListedPage page) {
     return true;
 }
 
-// The pages of the current directory, in listing order. False: one cannot be read.
+// Shows where the walk is, then offers the pages of the current directory to the entry table,
+// in listing order. False: one cannot be read.
 bool OfferPages(DirectoryPages& pages) {
+    CurrentFrontEnd().ShowSearchPath(SearchDir());
+    CurrentFrontEnd().ShowFoundCount(FoundCount());
     for (const std::string& name : pages.Names()) {
         if (!OfferPage(name, pages.Next())) {
             return false;
@@ -71,138 +64,52 @@ bool OfferPages(DirectoryPages& pages) {
     return true;
 }
 
-using PagesAhead = std::unique_ptr<DirectoryPages>;
-
-bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkKind Kind, PagesAhead Ahead);
-
-// Pages of the siblings listed ahead of the walk, in the order it enters them, so that workers
-// read them while the walk is in the current directory's sub-tree.
-class SiblingPages {
+// Collects the pages of each directory into the entry table. Unexpected failures end the scope.
+class CacheVisitor : public WalkVisitor {
   public:
-    // The pages made ahead for SubDir, which the walk enters now, or null; then pages for the
-    // siblings listed ahead that have none yet.
-    PagesAhead TakeFor(const std::string& SubDir) {
-        PagesAhead taken;
-        if (!pages_.empty() && pages_.front()->Dir() == SubDir) {
-            taken = std::move(pages_.front());
-            pages_.pop_front();
-        }
-        std::size_t known = 0;
-        ForEachSiblingAhead([&](const std::string& Dir, int Fd,
-                                const std::vector<std::string>& Files) {
-            if (known < pages_.size() && pages_[known]->Dir() == Dir) {
-                ++known;
-                return;
-            }
-            pages_.resize(known);
-            pages_.push_back(std::make_unique<DirectoryPages>(Dir, Fd, Files,
-                                                              DirectoryPages::Descriptor::Copied));
-            ++known;
-        });
-        return taken;
+    bool ReadsPages() const override { return true; }
+    bool EndsDirectoryOnFailure() const override { return false; }
+    void Entered(const std::string&) override {}
+    void Skipped(const std::string& SubDir, int Error) override {
+        CurrentFrontEnd().ShowSkippedDirectory(SubDir, Error);
     }
-
-  private:
-    std::deque<PagesAhead> pages_;
+    StepEnd SubDirectoriesDone(const std::string&, DirectoryPages* Pages) override {
+        return OfferPages(*Pages) ? StepEnd::GoOn : StepEnd::Ended;
+    }
+    void DirectoryFailed() override {}
 };
 
-PagesAhead PagesOfSearchDir() {
-    return std::make_unique<DirectoryPages>(SearchDir(), SearchDirFd(), ListPageFiles());
-}
-
-// Steps after the pending messages: enter, walk the sub-directories from the last to the
-// first, inspect the pages, write the index. Ahead holds the pages of Dir when it was listed
-// ahead. Result as WalkDirectory's; IndexNotWritten is set when the index page could not be
-// written, which ends the walk once it is back in the parent.
-bool WalkSteps(const std::string& Dir, WalkKind Kind, PagesAhead Ahead, bool& IndexNotWritten) {
-    if (!EnterDir(Dir)) {
-        return false;
-    }
-    // Workers read the pages through the descriptor they are made with, while the walk is in the
-    // sub-directories. Deep down the cursor lets that descriptor go meanwhile (and opens the
-    // directory again on the way back), so there the pages are made, and read, only once the
-    // walk is back: nothing is read ahead at that depth. Pages made ahead have their own.
-    PagesAhead pages = Ahead && Ahead->Dir() == SearchDir() ? std::move(Ahead) : nullptr;
-    if (!pages && SearchDirHeldWhileBelow()) {
-        pages = PagesOfSearchDir();
-    }
-    bool ended = false;
-    {
-        // Let go before the walk goes back up, which closes the siblings' directories.
-        SiblingPages siblingPages;
-        ended = ForEachSubDirectory(
-            Dir,
-            [&](const std::string& SubDir) {
-                return WalkDirectory(SubDir, Dir, Kind, siblingPages.TakeFor(SubDir));
-            },
-            [](const std::string& SubDir, int Error) {
-                CurrentFrontEnd().ShowSkippedDirectory(SubDir, Error);
-            });
-    }
-    if (ended) {
-        return true;
-    }
-    if (!pages) {
-        pages = PagesOfSearchDir();
-    }
-    CurrentFrontEnd().ShowSearchPath(SearchDir());
-    CurrentFrontEnd().ShowFoundCount(FoundCount());
-    if (!OfferPages(*pages)) {
-        return true;
-    }
-    // A page that cannot be written ends the walk: a parent page must not link a child page
-    // that was never written.
-    IndexNotWritten = Kind == WalkKind::Index &&
-                      !WriteDirIndex(SearchDir(), SearchDirFd(), DirDepth(), ExpectedListingDir());
-    return IndexNotWritten;
-}
-
-// An index walk's failure that the called operations did not report ends this directory only:
-// it is reported with the directory and why, and the walk goes on.
-bool IndexSteps(const std::string& Dir, PagesAhead Ahead, bool& IndexNotWritten) {
-    try {
-        return WalkSteps(Dir, WalkKind::Index, std::move(Ahead), IndexNotWritten);
-    } catch (const std::exception& failure) {
-        ShowPathError(ErrorCode::DirectoryWalk, GetMsg(Msg::WalkError), Dir, failure.what());
-        return false;
-    }
-}
-
-// Dir and ReturnDir are copies: callers pass SearchDir(), which the walk moves on.
-bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkKind Kind, PagesAhead Ahead) {
-    // Back up to ReturnDir at the end, whatever happens below. A directory that cannot be gone
-    // back up to (reported by the cursor) ends the walk: it must not go on in this one.
-    bool returnFailed = false;
-    bool indexNotWritten = false;
-    bool ended = false;
-    {
-        const ParentReturn back(ReturnDir, returnFailed);
-        ActivateSearch();
-        CurrentFrontEnd().RunPendingMessages();
-        if (!SearchActive()) {
-            return true;
+// Writes the index page of each directory from its pages. Unexpected failures end the directory.
+class IndexVisitor final : public CacheVisitor {
+  public:
+    bool EndsDirectoryOnFailure() const override { return true; }
+    StepEnd SubDirectoriesDone(const std::string& Dir, DirectoryPages* Pages) override {
+        const StepEnd offered = CacheVisitor::SubDirectoriesDone(Dir, Pages);
+        if (offered != StepEnd::GoOn) {
+            return offered;
         }
-        // The top of a walk opens the page cache for all of it.
-        std::optional<PageCacheSession> cacheSession;
-        if (ReturnDir.empty()) {
-            cacheSession.emplace();
-        }
-        ended = Kind == WalkKind::Index ? IndexSteps(Dir, std::move(Ahead), indexNotWritten)
-                                        : WalkSteps(Dir, Kind, std::move(Ahead), indexNotWritten);
+        // A page that cannot be written ends the walk once it is back in the parent, as it always
+        // has: a parent page must not link a child page that was never written.
+        return WriteDirIndex(SearchDir(), SearchDirFd(), DirDepth(), ExpectedListingDir())
+                   ? StepEnd::GoOn
+                   : StepEnd::EndedAbove;
     }
-    // As it always has, a walk whose index page could not be written ends in the parent.
-    if (indexNotWritten) {
-        StopSearch();
-    }
-    return ended || returnFailed;
-}
+};
 
 } // namespace
 
 bool ScanDirectory(const std::string& Dir, const std::string& ReturnDir) {
-    return WalkDirectory(Dir, ReturnDir, WalkKind::Index, nullptr);
+    IndexVisitor indexing;
+    return WalkTree(Dir, ReturnDir, indexing);
 }
 
 bool ScanCacheDirectory(const std::string& Dir, const std::string& ReturnDir) {
-    return WalkDirectory(Dir, ReturnDir, WalkKind::Cache, nullptr);
+    CacheVisitor collecting;
+    return WalkTree(Dir, ReturnDir, collecting);
+}
+
+void WriteCacheIndex() {
+    if (!WriteDirIndex(SearchDir(), SearchDirFd(), 1)) {
+        StopSearch();
+    }
 }

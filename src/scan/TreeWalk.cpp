@@ -1,0 +1,142 @@
+#include "scan/TreeWalk.h"
+
+#include "base/ErrorReport.h"
+#include "base/FrontEnd.h"
+#include "base/Messages.h"
+#include "scan/PageCacheSession.h"
+#include "scan/PageSource.h"
+#include "scan/WalkCursor.h"
+
+#include <deque>
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using PagesAhead = std::unique_ptr<DirectoryPages>;
+
+bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkVisitor& Visitor, PagesAhead Ahead);
+
+// Pages of the siblings listed ahead of the walk, in the order it enters them, so that workers
+// read them while the walk is in the current directory's sub-tree.
+class SiblingPages {
+  public:
+    // The pages made ahead for SubDir, which the walk enters now, or null; then pages for the
+    // siblings listed ahead that have none yet.
+    PagesAhead TakeFor(const std::string& SubDir) {
+        PagesAhead taken;
+        if (!pages_.empty() && pages_.front()->Dir() == SubDir) {
+            taken = std::move(pages_.front());
+            pages_.pop_front();
+        }
+        std::size_t known = 0;
+        ForEachSiblingAhead([&](const std::string& Dir, int Fd,
+                                const std::vector<std::string>& Files) {
+            if (known < pages_.size() && pages_[known]->Dir() == Dir) {
+                ++known;
+                return;
+            }
+            pages_.resize(known);
+            pages_.push_back(std::make_unique<DirectoryPages>(Dir, Fd, Files,
+                                                              DirectoryPages::Descriptor::Copied));
+            ++known;
+        });
+        return taken;
+    }
+
+  private:
+    std::deque<PagesAhead> pages_;
+};
+
+PagesAhead PagesOfSearchDir() {
+    return std::make_unique<DirectoryPages>(SearchDir(), SearchDirFd(), ListPageFiles());
+}
+
+// Workers read the pages through the descriptor they are made with, while the walk is in the
+// sub-directories. Deep down the cursor lets that descriptor go meanwhile (and opens the
+// directory again on the way back), so there the pages are made, and read, only once the walk is
+// back: nothing is read ahead at that depth. Pages made ahead have their own.
+PagesAhead PagesBeforeSubDirectories(PagesAhead Ahead) {
+    if (Ahead && Ahead->Dir() == SearchDir()) {
+        return Ahead;
+    }
+    return SearchDirHeldWhileBelow() ? PagesOfSearchDir() : nullptr;
+}
+
+// The steps after the pending messages: the sub-directories from the last to the first, then
+// the visitor's step in Dir. Ahead holds the pages of Dir when they were made ahead.
+StepEnd WalkSteps(const std::string& Dir, WalkVisitor& Visitor, PagesAhead Ahead) {
+    Visitor.Entered(Dir);
+    const bool readsPages = Visitor.ReadsPages();
+    PagesAhead pages = readsPages ? PagesBeforeSubDirectories(std::move(Ahead)) : nullptr;
+    bool ended = false;
+    {
+        // Let go before the walk goes back up, which closes the siblings' directories.
+        std::optional<SiblingPages> siblingPages;
+        if (readsPages) {
+            siblingPages.emplace();
+        }
+        ended = ForEachSubDirectory(
+            Dir,
+            [&](const std::string& SubDir) {
+                return WalkDirectory(SubDir, Dir, Visitor,
+                                     siblingPages ? siblingPages->TakeFor(SubDir) : nullptr);
+            },
+            [&Visitor](const std::string& SubDir, int Error) { Visitor.Skipped(SubDir, Error); });
+    }
+    if (ended) {
+        return StepEnd::Ended;
+    }
+    if (readsPages && !pages) {
+        pages = PagesOfSearchDir();
+    }
+    return Visitor.SubDirectoriesDone(Dir, pages.get());
+}
+
+// A failure that the called operations did not report ends this directory only, when the
+// visitor says so: it is reported with the directory and why, and the walk goes on.
+StepEnd GuardedSteps(const std::string& Dir, WalkVisitor& Visitor, PagesAhead Ahead) {
+    if (!Visitor.EndsDirectoryOnFailure()) {
+        return WalkSteps(Dir, Visitor, std::move(Ahead));
+    }
+    try {
+        return WalkSteps(Dir, Visitor, std::move(Ahead));
+    } catch (const std::exception& failure) {
+        ShowPathError(ErrorCode::DirectoryWalk, GetMsg(Msg::WalkError), Dir, failure.what());
+        Visitor.DirectoryFailed();
+        return StepEnd::GoOn;
+    }
+}
+
+// Dir and ReturnDir are copies: callers pass SearchDir(), which the walk moves on.
+bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkVisitor& Visitor, PagesAhead Ahead) {
+    // Back up to ReturnDir at the end, whatever happens below. A directory that cannot be gone
+    // back up to (reported by the cursor) ends the walk: it must not go on in this one.
+    bool returnFailed = false;
+    StepEnd end = StepEnd::GoOn;
+    {
+        const ParentReturn back(ReturnDir, returnFailed);
+        ActivateSearch();
+        CurrentFrontEnd().RunPendingMessages();
+        if (!SearchActive()) {
+            return true;
+        }
+        // The top of a walk that reads pages opens the page cache for all of it.
+        std::optional<PageCacheSession> cacheSession;
+        if (ReturnDir.empty() && Visitor.ReadsPages()) {
+            cacheSession.emplace();
+        }
+        end = GuardedSteps(Dir, Visitor, std::move(Ahead));
+    }
+    if (end == StepEnd::EndedAbove) {
+        StopSearch();
+    }
+    return end != StepEnd::GoOn || returnFailed;
+}
+
+} // namespace
+
+bool WalkTree(const std::string& Dir, const std::string& ReturnDir, WalkVisitor& Visitor) {
+    return WalkDirectory(Dir, ReturnDir, Visitor, nullptr);
+}
