@@ -116,10 +116,11 @@ bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkVisitor& Visitor,
     bool returnFailed = false;
     StepEnd end = StepEnd::GoOn;
     {
-        const ParentReturn back(ReturnDir, returnFailed);
+        ParentReturn back(ReturnDir, returnFailed);
         ActivateSearch();
         CurrentFrontEnd().RunPendingMessages();
         if (!SearchActive()) {
+            back.Stay();
             return true;
         }
         // The top of a walk that reads pages opens the page cache for all of it.
@@ -128,6 +129,9 @@ bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkVisitor& Visitor,
             cacheSession.emplace();
         }
         end = GuardedSteps(Dir, Visitor, std::move(Ahead));
+        if (end == StepEnd::Ended) {
+            back.Stay();
+        }
     }
     if (end == StepEnd::EndedAbove) {
         StopSearch();

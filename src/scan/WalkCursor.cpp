@@ -395,7 +395,7 @@ ParentReturn::ParentReturn(std::string Parent, bool& Failed)
     : parent_(std::move(Parent)), failed_(Failed) {}
 
 ParentReturn::~ParentReturn() {
-    if (parent_.empty() || !SearchActive()) {
+    if (parent_.empty()) {
         return;
     }
     bool back = false;

@@ -49,17 +49,20 @@ bool EnterDir(const std::string& Path);
 
 // Goes back up to the directory Parent (a full path; empty at the top of a walk, where there is
 // nothing to go back to) when it goes out of scope, however the walk of the directory below it
-// ends, an exception included, while the walk goes on: the parent's steps never run in a child.
-// Once the walk has ended (a Stop, or a failure that ends it) it stays where it ended, which
-// the result shows. A return that fails (the directory was replaced while the walk was below
-// it, which is reported) stops the search and sets Failed, which the caller keeps outside the
-// guard's scope and checks: the walk must end there and go on in no other directory.
+// ends, an exception or a search stopped on the way included: the parent's steps never run in a
+// child. Only a walk that ends where it is, at once (Stay: a Stop, a failure that ends it), stays
+// there, which the result shows. A return that fails (the directory was replaced while the walk
+// was below it, which is reported) stops the search and sets Failed, which the caller keeps
+// outside the guard's scope and checks: the walk must end there and go on in no other directory.
 class ParentReturn {
   public:
     ParentReturn(std::string Parent, bool& Failed);
     ~ParentReturn();
     ParentReturn(const ParentReturn&) = delete;
     ParentReturn& operator=(const ParentReturn&) = delete;
+
+    // The walk ends here: nothing more runs above, so it does not go back up.
+    void Stay() { parent_.clear(); }
 
   private:
     std::string parent_;
