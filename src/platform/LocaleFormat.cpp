@@ -11,7 +11,7 @@ namespace {
 constexpr int64_t SecondsPerDay = 86400;
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-int64_t DaysFromCivil(int64_t year, int month, int day) {
+constexpr int64_t DaysFromCivil(int64_t year, int month, int day) {
     year -= month <= 2 ? 1 : 0;
     const int64_t era = (year >= 0 ? year : year - 399) / 400;
     const int64_t yearOfEra = year - era * 400;
@@ -36,17 +36,17 @@ void CivilFromDays(int64_t days, std::tm& out) {
     out.tm_mday = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
 }
 
-const int64_t DayNumberZero = DaysFromCivil(1899, 12, 30);
+constexpr int64_t DayNumberZero = DaysFromCivil(1899, 12, 30);
 
 // The dates shown are those of the years 1 to 9999; a file time outside them (possible on
 // some file systems) is shown as the nearest of them, and never reaches the calendar fields,
 // whose year would overflow.
-const double FirstDayNumber = static_cast<double>(DaysFromCivil(1, 1, 1) - DayNumberZero);
-const double LastDayNumber =
+constexpr double FirstDayNumber = static_cast<double>(DaysFromCivil(1, 1, 1) - DayNumberZero);
+constexpr double LastDayNumber =
     static_cast<double>(DaysFromCivil(9999, 12, 31) - DayNumberZero) + 86398.0 / SecondsPerDay;
 // A day either side, for the offset of any time zone.
-const std::time_t FirstSafeTime = (DaysFromCivil(1, 1, 1) - 1) * SecondsPerDay;
-const std::time_t LastSafeTime = (DaysFromCivil(9999, 12, 31) + 2) * SecondsPerDay;
+constexpr std::time_t FirstSafeTime = (DaysFromCivil(1, 1, 1) - 1) * SecondsPerDay;
+constexpr std::time_t LastSafeTime = (DaysFromCivil(9999, 12, 31) + 2) * SecondsPerDay;
 
 double ClampedDay(double day) {
     return std::clamp(day, FirstDayNumber, LastDayNumber);
