@@ -111,17 +111,20 @@ std::string DateTimeText(double Day) {
     // The pages of a tree share few times (copied or unpacked together, and times go by two
     // seconds): the texts made are kept, for the locale they were made in, up to a bound.
     constexpr std::size_t KeptTexts = 256;
-    thread_local std::unordered_map<double, std::string> texts;
-    thread_local std::string textsLocale;
+    struct KeptDateTexts {
+        std::unordered_map<double, std::string> Texts;
+        std::string Locale; // the LC_TIME locale they were made in
+    };
+    thread_local KeptDateTexts kept;
     const char* locale = std::setlocale(LC_TIME, nullptr);
-    if (locale == nullptr || textsLocale != locale || texts.size() >= KeptTexts) {
-        texts.clear();
-        textsLocale = locale != nullptr ? locale : "";
+    if (locale == nullptr || kept.Locale != locale || kept.Texts.size() >= KeptTexts) {
+        kept.Texts.clear();
+        kept.Locale = locale != nullptr ? locale : "";
     }
-    if (const auto kept = texts.find(Day); kept != texts.end()) {
-        return kept->second;
+    if (const auto text = kept.Texts.find(Day); text != kept.Texts.end()) {
+        return text->second;
     }
     const std::tm fields = LocalFields(Day);
     const bool midnight = fields.tm_hour == 0 && fields.tm_min == 0 && fields.tm_sec == 0;
-    return texts.emplace(Day, Format(midnight ? "%x" : "%x %X", fields)).first->second;
+    return kept.Texts.emplace(Day, Format(midnight ? "%x" : "%x %X", fields)).first->second;
 }
