@@ -3,6 +3,7 @@
 #include "support/FileSystemFaults.h"
 #include "support/TempTree.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -235,6 +236,19 @@ TEST_F(FileSystemTest, TheTemporaryNameCarriesHostAndProcess) {
         EXPECT_EQ(FileCount(tree.Root()), 1u);
         RestoreFileSystemCalls();
     }
+}
+
+TEST_F(FileSystemTest, NoTwoWritesOfTheProcessShareATemporaryName) {
+    const std::string path = tree.WriteFile("_dir.htm", "old");
+    Fs().Rename = RecordingRename;
+    std::vector<std::string> names;
+    for (const char* content : {"one", "two", "three"}) {
+        ASSERT_TRUE(WriteFileAtomically(path, content));
+        names.push_back(RenamedFrom);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+    EXPECT_EQ(tree.ReadFile("_dir.htm"), "three");
 }
 
 TEST_F(FileSystemTest, TheWriteInAnOpenDirectoryWorksAsThePathOne) {

@@ -111,15 +111,18 @@ std::string EncodeUrlPath(std::string_view Path) {
 
 std::string FileAddress(std::string_view Path) {
     // The rows of one index page link files of one directory: its part is encoded once.
-    thread_local std::string lastDirectory;
-    thread_local std::string lastAddress = "FILE:///";
+    struct LastDirectory {
+        std::string Path;
+        std::string Address = "FILE:///";
+    };
+    thread_local LastDirectory last;
     const std::size_t slash = Path.rfind('/');
     const std::string_view directory = Path.substr(0, slash == std::string_view::npos ? 0 : slash);
-    if (directory != lastDirectory) {
-        lastDirectory = directory;
-        lastAddress = "FILE:///" + EncodeUrlPath(directory);
+    if (directory != last.Path) {
+        last.Path = directory;
+        last.Address = "FILE:///" + EncodeUrlPath(directory);
     }
-    return lastAddress + EncodeUrlPath(Path.substr(directory.size()));
+    return last.Address + EncodeUrlPath(Path.substr(directory.size()));
 }
 
 std::string RelativePath(std::string_view FromDir, std::string_view ToPath) {

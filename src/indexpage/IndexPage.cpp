@@ -42,10 +42,21 @@ bool RelativeLinksWanted() {
     return CurrentSettings().Links == RelativeLinks;
 }
 
-// One of the seven pictures, read from the program's directory once, as a "data:" address
-// (the page then needs nothing outside its tree).
+// The addresses of the pictures, each made once: every row shows one. One map holds the
+// "data:" addresses of the pictures read from the program's directory (the page then needs
+// nothing outside its tree), the other their "FILE:///" addresses.
+struct PictureAddresses {
+    std::map<std::string, std::string> Embedded;
+    std::map<std::string, std::string> Files;
+};
+
+PictureAddresses& MadePictureAddresses() {
+    static PictureAddresses made;
+    return made;
+}
+
 const std::string& EmbeddedPicture(const std::string& Picture) {
-    static std::map<std::string, std::string> embedded;
+    std::map<std::string, std::string>& embedded = MadePictureAddresses().Embedded;
     auto found = embedded.find(Picture);
     if (found == embedded.end()) {
         std::string bytes;
@@ -55,9 +66,8 @@ const std::string& EmbeddedPicture(const std::string& Picture) {
     return found->second;
 }
 
-// The "FILE:///" address of one of the pictures, made once: every row shows one.
 const std::string& PictureFileAddress(const std::string& Picture) {
-    static std::map<std::string, std::string> addresses;
+    std::map<std::string, std::string>& addresses = MadePictureAddresses().Files;
     auto found = addresses.find(Picture);
     if (found == addresses.end()) {
         found =

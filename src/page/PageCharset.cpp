@@ -345,7 +345,7 @@ constexpr std::string_view HtmlBlanks = " \t\n\r\f";
 // What ends a charset label: a quote, an apostrophe, a blank, ';', '/' or '>'.
 constexpr std::string_view CharsetValueEnds = "\"' \t\n\r\f;/>";
 
-char LowerAscii(char c) {
+constexpr char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
@@ -354,7 +354,7 @@ bool EqualsIgnoringCase(std::string_view Text, std::string_view Lower) {
                       [](char a, char b) { return LowerAscii(a) == b; });
 }
 
-bool LessIgnoringCase(std::string_view A, std::string_view B) {
+constexpr bool LessIgnoringCase(std::string_view A, std::string_view B) {
     return std::lexicographical_compare(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
         return LowerAscii(a) < LowerAscii(b);
     });
@@ -371,16 +371,13 @@ std::size_t FindIgnoringCase(std::string_view Text, std::string_view Lower, std:
 }
 
 // The labels in the order of their letters, to be found by halving.
-const std::array<EncodingLabel, Labels.size()>& SortedLabels() {
-    static const std::array<EncodingLabel, Labels.size()> sorted = [] {
-        std::array<EncodingLabel, Labels.size()> labels = Labels;
-        std::sort(labels.begin(), labels.end(), [](const EncodingLabel& a, const EncodingLabel& b) {
-            return LessIgnoringCase(a.Label, b.Label);
-        });
-        return labels;
-    }();
-    return sorted;
-}
+constexpr std::array<EncodingLabel, Labels.size()> SortedLabels = [] {
+    std::array<EncodingLabel, Labels.size()> labels = Labels;
+    std::sort(labels.begin(), labels.end(), [](const EncodingLabel& a, const EncodingLabel& b) {
+        return LessIgnoringCase(a.Label, b.Label);
+    });
+    return labels;
+}();
 
 TextEncoding EncodingNamed(std::string_view Name) {
     return *std::find_if(Encodings.begin(), Encodings.end(),
@@ -483,12 +480,11 @@ std::span<const EncodingLabel> EncodingLabels() {
 
 std::optional<TextEncoding> EncodingOfLabel(std::string_view Label) {
     const std::string_view label = TrimmedAsciiBlanks(Label);
-    const auto& sorted = SortedLabels();
-    const auto hit = std::lower_bound(sorted.begin(), sorted.end(), label,
+    const auto hit = std::lower_bound(SortedLabels.begin(), SortedLabels.end(), label,
                                       [](const EncodingLabel& entry, std::string_view key) {
                                           return LessIgnoringCase(entry.Label, key);
                                       });
-    if (hit == sorted.end() || !EqualsIgnoringCase(label, hit->Label)) {
+    if (hit == SortedLabels.end() || !EqualsIgnoringCase(label, hit->Label)) {
         return std::nullopt;
     }
     return EncodingNamed(hit->Encoding);

@@ -100,24 +100,33 @@ FileSystemCalls Calls = RealCalls;
 constexpr std::string_view TemporarySuffix = ".tmp";
 constexpr int MaxNameAttempts = 100;
 
-const std::string& HostName() {
-    static const std::string name = [] {
+// What makes the names of this process's temporary files its own: the host name, read once
+// (every atomic write names one), and a number that no two of its writes share.
+struct TemporaryNaming {
+    const std::string HostName = ReadHostName();
+    std::atomic<unsigned> Counter{0};
+
+    static std::string ReadHostName() {
         char buffer[256] = {};
         if (::gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == '\0') {
-            return std::string("localhost");
+            return "localhost";
         }
-        return std::string(buffer);
-    }();
-    return name;
+        return buffer;
+    }
+};
+
+TemporaryNaming& Naming() {
+    static TemporaryNaming naming;
+    return naming;
 }
 
 // A hidden name beside the target, so a walk of the same directory never lists it:
 // ".<name>.<host>.<pid>.<n>.tmp". Host and process tell a later run whether it is stale.
 std::string TemporaryName(const std::string& name) {
-    static std::atomic<unsigned> counter{0};
     std::string leaf;
-    for (const std::string& part : {LastPathPart(name), HostName(), std::to_string(::getpid()),
-                                    std::to_string(counter.fetch_add(1))}) {
+    for (const std::string& part :
+         {LastPathPart(name), Naming().HostName, std::to_string(::getpid()),
+          std::to_string(Naming().Counter.fetch_add(1))}) {
         leaf.append(".").append(part);
     }
     leaf.append(TemporarySuffix);
@@ -132,7 +141,7 @@ bool AllDigits(std::string_view text) {
 // The process id in a temporary name that this host's atomic write of the file Target makes,
 // exactly ".<Target>.<host>.<pid>.<n>.tmp"; 0 for any other name, which may well be the user's.
 pid_t OwnTemporaryNamePid(std::string_view name, std::string_view target) {
-    const std::string start = "." + std::string(target) + "." + HostName() + ".";
+    const std::string start = "." + std::string(target) + "." + Naming().HostName + ".";
     if (!name.starts_with(start) || !name.ends_with(TemporarySuffix) ||
         name.size() < start.size() + TemporarySuffix.size()) {
         return 0;

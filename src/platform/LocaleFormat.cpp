@@ -11,7 +11,7 @@ namespace {
 constexpr int64_t SecondsPerDay = 86400;
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-int64_t DaysFromCivil(int64_t year, int month, int day) {
+constexpr int64_t DaysFromCivil(int64_t year, int month, int day) {
     year -= month <= 2 ? 1 : 0;
     const int64_t era = (year >= 0 ? year : year - 399) / 400;
     const int64_t yearOfEra = year - era * 400;
@@ -36,17 +36,17 @@ void CivilFromDays(int64_t days, std::tm& out) {
     out.tm_mday = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
 }
 
-const int64_t DayNumberZero = DaysFromCivil(1899, 12, 30);
+constexpr int64_t DayNumberZero = DaysFromCivil(1899, 12, 30);
 
 // The dates shown are those of the years 1 to 9999; a file time outside them (possible on
 // some file systems) is shown as the nearest of them, and never reaches the calendar fields,
 // whose year would overflow.
-const double FirstDayNumber = static_cast<double>(DaysFromCivil(1, 1, 1) - DayNumberZero);
-const double LastDayNumber =
+constexpr double FirstDayNumber = static_cast<double>(DaysFromCivil(1, 1, 1) - DayNumberZero);
+constexpr double LastDayNumber =
     static_cast<double>(DaysFromCivil(9999, 12, 31) - DayNumberZero) + 86398.0 / SecondsPerDay;
 // A day either side, for the offset of any time zone.
-const std::time_t FirstSafeTime = (DaysFromCivil(1, 1, 1) - 1) * SecondsPerDay;
-const std::time_t LastSafeTime = (DaysFromCivil(9999, 12, 31) + 2) * SecondsPerDay;
+constexpr std::time_t FirstSafeTime = (DaysFromCivil(1, 1, 1) - 1) * SecondsPerDay;
+constexpr std::time_t LastSafeTime = (DaysFromCivil(9999, 12, 31) + 2) * SecondsPerDay;
 
 double ClampedDay(double day) {
     return std::clamp(day, FirstDayNumber, LastDayNumber);
@@ -111,17 +111,20 @@ std::string DateTimeText(double Day) {
     // The pages of a tree share few times (copied or unpacked together, and times go by two
     // seconds): the texts made are kept, for the locale they were made in, up to a bound.
     constexpr std::size_t KeptTexts = 256;
-    thread_local std::unordered_map<double, std::string> texts;
-    thread_local std::string textsLocale;
+    struct KeptDateTexts {
+        std::unordered_map<double, std::string> Texts;
+        std::string Locale; // the LC_TIME locale they were made in
+    };
+    thread_local KeptDateTexts kept;
     const char* locale = std::setlocale(LC_TIME, nullptr);
-    if (locale == nullptr || textsLocale != locale || texts.size() >= KeptTexts) {
-        texts.clear();
-        textsLocale = locale != nullptr ? locale : "";
+    if (locale == nullptr || kept.Locale != locale || kept.Texts.size() >= KeptTexts) {
+        kept.Texts.clear();
+        kept.Locale = locale != nullptr ? locale : "";
     }
-    if (const auto kept = texts.find(Day); kept != texts.end()) {
-        return kept->second;
+    if (const auto text = kept.Texts.find(Day); text != kept.Texts.end()) {
+        return text->second;
     }
     const std::tm fields = LocalFields(Day);
     const bool midnight = fields.tm_hour == 0 && fields.tm_min == 0 && fields.tm_sec == 0;
-    return texts.emplace(Day, Format(midnight ? "%x" : "%x %X", fields)).first->second;
+    return kept.Texts.emplace(Day, Format(midnight ? "%x" : "%x %X", fields)).first->second;
 }

@@ -5,8 +5,8 @@
 
 namespace {
 
-const std::string NetscapeCacheKey = "SOFTWARE\\Netscape\\Netscape Navigator\\Cache";
-const std::string IECachePathsKey =
+constexpr char NetscapeCacheKey[] = "SOFTWARE\\Netscape\\Netscape Navigator\\Cache";
+constexpr char IECachePathsKey[] =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Cache\\Paths";
 
 } // namespace
@@ -27,6 +27,7 @@ int32_t ReadIECachePathCount() {
 }
 
 std::string ReadIECachePath(int32_t n) {
-    return ReadReportedText(RegRoot::LocalMachine, IECachePathsKey + "\\path" + std::to_string(n),
+    return ReadReportedText(RegRoot::LocalMachine,
+                            std::string(IECachePathsKey) + "\\path" + std::to_string(n),
                             "CachePath", ErrorCode::ReadIECachePath);
 }
