@@ -93,8 +93,8 @@ TEST_F(MainWindowMenuTest, CacheFolderChosenByHandFillsTheCacheField) {
     const std::string chosen = tree_.MakeDir("c/cache");
     modals_.OnModal = [&](QWidget& dialog) {
         auto& select = static_cast<CacheFolderDialog&>(dialog);
-        select.dirSelectCache->OpenDirectory(chosen);
-        select.cmdSelectCacheCancel->click();
+        select.directoryList->OpenDirectory(chosen);
+        select.cancelButton->click();
     };
     Main().currentDirectoryButton->setChecked(true);
     Main().cacheFolderButton->click();
@@ -103,7 +103,7 @@ TEST_F(MainWindowMenuTest, CacheFolderChosenByHandFillsTheCacheField) {
     EXPECT_TRUE(Main().currentDirectoryButton->isChecked());
 
     modals_.OnModal = [](QWidget& dialog) {
-        static_cast<CacheFolderDialog&>(dialog).cmdSelectCacheOK->click();
+        static_cast<CacheFolderDialog&>(dialog).okButton->click();
     };
     Main().currentDirectoryButton->setChecked(true);
     Main().cacheFolderButton->click();
