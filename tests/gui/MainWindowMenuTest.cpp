@@ -75,10 +75,10 @@ TEST_F(MainWindowMenuTest, DrivesChosenThroughTheLabelBecomeItsCaption) {
     StartProgram();
     modals_.OnModal = [](QWidget& dialog) {
         auto& drives = static_cast<DrivesDialog&>(dialog);
-        QListWidget* list = drives.lstDrives;
+        QListWidget* list = drives.driveList;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
-        drives.cmdDriveClose->click();
+        drives.closeButton->click();
     };
     QTest::mouseClick(Main().selectedDrivesLabel, Qt::LeftButton);
     EXPECT_EQ(CurrentSettings().SelectedDrives, "D,E,");
