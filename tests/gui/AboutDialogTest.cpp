@@ -12,12 +12,12 @@ TEST(AboutDialogTest, EveryShowingSetsTheCaptionAndTheVersionFromTheMessageTable
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Über Sarnaby"));
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Sarnaby Info");
-    EXPECT_EQ(dialog.lblVersion->text(), "Version  2.0.1");
-    EXPECT_EQ(dialog.lblTitle->text(), "Sarnaby");
-    EXPECT_EQ(dialog.imgAbout->pixmap().size(), QSize(64, 64));
+    EXPECT_EQ(dialog.versionLabel->text(), "Version  2.0.1");
+    EXPECT_EQ(dialog.titleLabel->text(), "Sarnaby");
+    EXPECT_EQ(dialog.pictureLabel->pixmap().size(), QSize(64, 64));
 
     dialog.setWindowTitle("changed");
-    dialog.cmdOK->click();
+    dialog.okButton->click();
     EXPECT_FALSE(dialog.isVisible());
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Sarnaby Info");

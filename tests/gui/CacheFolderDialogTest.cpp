@@ -25,31 +25,31 @@ class CacheFolderDialogTest : public ::testing::Test {
 TEST_F(CacheFolderDialogTest, OkRightAfterTheFirstOpeningTakesTheWorkingDirectory) {
     CacheFolderDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Search Cache");
-    EXPECT_EQ(dialog.cmdSelectCacheOK->text(), "&OK");
-    EXPECT_EQ(dialog.cmdSelectCacheCancel->text(), "&Cancel");
+    EXPECT_EQ(dialog.okButton->text(), "&OK");
+    EXPECT_EQ(dialog.cancelButton->text(), "&Cancel");
     dialog.show();
-    dialog.cmdSelectCacheOK->click();
+    dialog.okButton->click();
     EXPECT_EQ(CurrentSettings().ManualCacheDir, std::filesystem::current_path().string());
 }
 
 TEST_F(CacheFolderDialogTest, OkTakesTheOpenDirectoryNotTheHighlightedOne) {
     CacheFolderDialog dialog;
-    dialog.dirSelectCache->OpenDirectory(tree_.Path("cache"));
-    dialog.dirSelectCache->setCurrentItem(
-        dialog.dirSelectCache->findItems("sub", Qt::MatchExactly | Qt::MatchRecursive).value(0));
-    dialog.cmdSelectCacheOK->click();
+    dialog.directoryList->OpenDirectory(tree_.Path("cache"));
+    dialog.directoryList->setCurrentItem(
+        dialog.directoryList->findItems("sub", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    dialog.okButton->click();
     EXPECT_EQ(CurrentSettings().ManualCacheDir, tree_.Path("cache"));
 }
 
 TEST_F(CacheFolderDialogTest, CancelKeepsTheSettingAndTheNextShowingKeepsTheList) {
     CacheFolderDialog dialog;
     dialog.show();
-    dialog.dirSelectCache->OpenDirectory(tree_.Path("cache/sub"));
-    dialog.cmdSelectCacheCancel->click();
+    dialog.directoryList->OpenDirectory(tree_.Path("cache/sub"));
+    dialog.cancelButton->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(CurrentSettings().ManualCacheDir, "/cache/before");
     dialog.show();
-    EXPECT_EQ(dialog.dirSelectCache->Directory(), tree_.Path("cache/sub"));
+    EXPECT_EQ(dialog.directoryList->Directory(), tree_.Path("cache/sub"));
 }
 
 } // namespace

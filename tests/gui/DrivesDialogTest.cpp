@@ -35,8 +35,8 @@ class DrivesDialogTest : public ::testing::Test {
 
     static QStringList Items(const DrivesDialog& dialog) {
         QStringList items;
-        for (int row = 0; row < dialog.lstDrives->count(); ++row) {
-            items << dialog.lstDrives->item(row)->text();
+        for (int row = 0; row < dialog.driveList->count(); ++row) {
+            items << dialog.driveList->item(row)->text();
         }
         return items;
     }
@@ -44,16 +44,16 @@ class DrivesDialogTest : public ::testing::Test {
     // The letters of the selected items.
     static QStringList Selected(const DrivesDialog& dialog) {
         QStringList selected;
-        for (int row = 0; row < dialog.lstDrives->count(); ++row) {
-            if (dialog.lstDrives->item(row)->isSelected()) {
-                selected << dialog.lstDrives->item(row)->text().left(1);
+        for (int row = 0; row < dialog.driveList->count(); ++row) {
+            if (dialog.driveList->item(row)->isSelected()) {
+                selected << dialog.driveList->item(row)->text().left(1);
             }
         }
         return selected;
     }
 
     static void ClickItem(DrivesDialog& dialog, int row) {
-        QListWidget* list = dialog.lstDrives;
+        QListWidget* list = dialog.driveList;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(row)).center());
     }
@@ -64,7 +64,7 @@ TEST_F(DrivesDialogTest, ADragOverSeveralDrivesTogglesOnlyTheFirst) {
     SetSelectedDrives("");
     DrivesDialog dialog;
     dialog.show();
-    QListWidget* list = dialog.lstDrives;
+    QListWidget* list = dialog.driveList;
     const auto centreOf = [&](int row) { return list->visualItemRect(list->item(row)).center(); };
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, centreOf(0));
     for (int row = 1; row < 4; ++row) {
@@ -86,7 +86,7 @@ TEST_F(DrivesDialogTest, ListsTheAvailableDrivesWithTheirMountPointsAndSelectsTh
     EXPECT_EQ(Items(dialog), QStringList({"C:  /", "D:  /", "F:  /"}));
     EXPECT_EQ(Selected(dialog), QStringList({"C", "F"}));
     EXPECT_EQ(dialog.windowTitle(), "Drives");
-    EXPECT_EQ(dialog.cmdDriveClose->text(), "&Close");
+    EXPECT_EQ(dialog.closeButton->text(), "&Close");
     EXPECT_EQ(CurrentSettings().SelectedDrives, "C,F,");
 }
 
@@ -98,7 +98,7 @@ TEST_F(DrivesDialogTest, ALetterWithoutItemStopsTheSelectionAndTheFirstClickDrop
     DrivesDialog dialog;
     dialog.show();
     EXPECT_EQ(Selected(dialog), QStringList({"C"}));
-    dialog.cmdDriveClose->click();
+    dialog.closeButton->click();
     EXPECT_EQ(CurrentSettings().SelectedDrives, "C,G,H,");
 
     dialog.show();
@@ -113,8 +113,8 @@ TEST_F(DrivesDialogTest, ClicksAndSpaceToggleSingleDrives) {
     dialog.show();
     ClickItem(dialog, 0);
     EXPECT_EQ(CurrentSettings().SelectedDrives, "D,");
-    dialog.lstDrives->setCurrentRow(1, QItemSelectionModel::NoUpdate);
-    QTest::keyClick(dialog.lstDrives, Qt::Key_Space);
+    dialog.driveList->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+    QTest::keyClick(dialog.driveList, Qt::Key_Space);
     EXPECT_EQ(CurrentSettings().SelectedDrives, "");
     ClickItem(dialog, 0);
     EXPECT_EQ(CurrentSettings().SelectedDrives, "C,");
@@ -127,14 +127,14 @@ TEST_F(DrivesDialogTest, AnUnselectedDriveDoesNotLookFocused) {
     dialog.show();
     const auto paint = [&](QStyle::State state) {
         QStyleOptionViewItem option;
-        option.initFrom(dialog.lstDrives->viewport());
+        option.initFrom(dialog.driveList->viewport());
         option.rect = QRect(0, 0, 120, 24);
         option.state = QStyle::State_Enabled | QStyle::State_Active | state;
         QImage image(option.rect.size(), QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        dialog.lstDrives->itemDelegate()->paint(&painter, option,
-                                                dialog.lstDrives->model()->index(1, 0));
+        dialog.driveList->itemDelegate()->paint(&painter, option,
+                                                dialog.driveList->model()->index(1, 0));
         return image;
     };
     EXPECT_EQ(paint(QStyle::State_HasFocus), paint({}));

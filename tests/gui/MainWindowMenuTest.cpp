@@ -60,9 +60,9 @@ TEST_F(MainWindowMenuTest, DialogsOpenCentredOverTheMainWindowKeepingTheirSize) 
 
 TEST_F(MainWindowMenuTest, MenuItemsOpenTheirDialogs) {
     StartProgram();
-    const std::pair<QAction*, const char*> items[] = {{Main().mOptions, "optionsDialog"},
-                                                      {Main().mDrive, "drivesDialog"},
-                                                      {Main().mAbout, "aboutDialog"}};
+    const std::pair<QAction*, const char*> items[] = {{Main().optionsAction, "optionsDialog"},
+                                                      {Main().drivesAction, "drivesDialog"},
+                                                      {Main().aboutAction, "aboutDialog"}};
     for (const auto& [item, dialog] : items) {
         item->trigger();
         ASSERT_FALSE(modals_.Seen.empty());
@@ -75,15 +75,15 @@ TEST_F(MainWindowMenuTest, DrivesChosenThroughTheLabelBecomeItsCaption) {
     StartProgram();
     modals_.OnModal = [](QWidget& dialog) {
         auto& drives = static_cast<DrivesDialog&>(dialog);
-        QListWidget* list = drives.lstDrives;
+        QListWidget* list = drives.driveList;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
-        drives.cmdDriveClose->click();
+        drives.closeButton->click();
     };
-    QTest::mouseClick(Main().lblAllDrives, Qt::LeftButton);
+    QTest::mouseClick(Main().selectedDrivesLabel, Qt::LeftButton);
     EXPECT_EQ(CurrentSettings().SelectedDrives, "D,E,");
-    EXPECT_EQ(Main().lblAllDrives->text(), "D,E,");
-    EXPECT_EQ(Main().lblAllDrives->toolTip().toStdString(),
+    EXPECT_EQ(Main().selectedDrivesLabel->text(), "D,E,");
+    EXPECT_EQ(Main().selectedDrivesLabel->toolTip().toStdString(),
               "D:  " + tree_.Path("d") + "\nE:  " + tree_.Path("missing"));
 }
 
@@ -93,32 +93,32 @@ TEST_F(MainWindowMenuTest, CacheFolderChosenByHandFillsTheCacheField) {
     const std::string chosen = tree_.MakeDir("c/cache");
     modals_.OnModal = [&](QWidget& dialog) {
         auto& select = static_cast<CacheFolderDialog&>(dialog);
-        select.dirSelectCache->OpenDirectory(chosen);
-        select.cmdSelectCacheCancel->click();
+        select.directoryList->OpenDirectory(chosen);
+        select.cancelButton->click();
     };
-    Main().optActDir->setChecked(true);
-    Main().cmdSelectCache->click();
-    EXPECT_EQ(Main().txtCachePath->text(), "");
+    Main().currentDirectoryButton->setChecked(true);
+    Main().cacheFolderButton->click();
+    EXPECT_EQ(Main().cacheField->text(), "");
     EXPECT_EQ(CurrentSettings().ManualCacheDir, "");
-    EXPECT_TRUE(Main().optActDir->isChecked());
+    EXPECT_TRUE(Main().currentDirectoryButton->isChecked());
 
     modals_.OnModal = [](QWidget& dialog) {
-        static_cast<CacheFolderDialog&>(dialog).cmdSelectCacheOK->click();
+        static_cast<CacheFolderDialog&>(dialog).okButton->click();
     };
-    Main().optActDir->setChecked(true);
-    Main().cmdSelectCache->click();
+    Main().currentDirectoryButton->setChecked(true);
+    Main().cacheFolderButton->click();
     EXPECT_EQ(CurrentSettings().ManualCacheDir, chosen);
-    EXPECT_EQ(Main().txtCachePath->text().toStdString(), chosen);
-    EXPECT_TRUE(Main().optNetCacheDir->isChecked()); // a folder chosen is to be searched
+    EXPECT_EQ(Main().cacheField->text().toStdString(), chosen);
+    EXPECT_TRUE(Main().cacheButton->isChecked()); // a folder chosen is to be searched
 }
 
 TEST_F(MainWindowMenuTest, HelpOpensAtItsContentsFromTheMenuAndAtTopicOneByF1) {
     UseOpener(0);
     StartProgram();
     const std::string help = "file://" + ProgramDirectory() + "/Sarnaby.html";
-    Main().mContent->trigger();
+    Main().helpContentsAction->trigger();
     EXPECT_EQ(OpenedPath(), help + "#contents");
-    QTest::keyClick(Main().dirSelectList, Qt::Key_F1);
+    QTest::keyClick(Main().directoryList, Qt::Key_F1);
     EXPECT_EQ(OpenedPath(), help + "#topic1");
     EXPECT_TRUE(modals_.Seen.empty());
 }
@@ -127,8 +127,9 @@ TEST_F(MainWindowMenuTest, F1InEachDialogOpensItsOwnTopic) {
     UseOpener(0);
     StartProgram();
     const std::string help = "file://" + ProgramDirectory() + "/Sarnaby.html#";
-    const std::pair<QAction*, const char*> items[] = {
-        {Main().mOptions, "options"}, {Main().mDrive, "drives"}, {Main().mAbout, "about"}};
+    const std::pair<QAction*, const char*> items[] = {{Main().optionsAction, "options"},
+                                                      {Main().drivesAction, "drives"},
+                                                      {Main().aboutAction, "about"}};
     for (const auto& [item, topic] : items) {
         modals_.OnModal = [](QWidget& dialog) {
             QTest::keyClick(&dialog, Qt::Key_F1);
@@ -141,7 +142,7 @@ TEST_F(MainWindowMenuTest, F1InEachDialogOpensItsOwnTopic) {
         QTest::keyClick(&dialog, Qt::Key_F1);
         CloseModal(dialog);
     };
-    Main().cmdSelectCache->click();
+    Main().cacheFolderButton->click();
     EXPECT_EQ(OpenedPath(), help + "cachefolder");
 }
 
@@ -156,10 +157,10 @@ TEST_F(MainWindowMenuTest, EveryButtonHasAMnemonic) {
         }
         CloseModal(dialog);
     };
-    for (QAction* item : {Main().mOptions, Main().mDrive, Main().mAbout}) {
+    for (QAction* item : {Main().optionsAction, Main().drivesAction, Main().aboutAction}) {
         item->trigger();
     }
-    Main().cmdSelectCache->click();
+    Main().cacheFolderButton->click();
     for (const QPushButton* button : Main().findChildren<QPushButton*>()) {
         EXPECT_TRUE(button->text().contains('&')) << button->text().toStdString();
     }
@@ -168,7 +169,7 @@ TEST_F(MainWindowMenuTest, EveryButtonHasAMnemonic) {
 TEST_F(MainWindowMenuTest, HelpThatCannotBeOpenedIsReported) {
     UseOpener(2);
     StartProgram();
-    Main().mContent->trigger();
+    Main().helpContentsAction->trigger();
     ASSERT_EQ(modals_.Seen.size(), 1u);
     EXPECT_EQ(modals_.Seen[0].Title, "Error Error starting Browser ");
     const std::string help = "file://" + ProgramDirectory() + "/Sarnaby.html#contents";

@@ -23,8 +23,8 @@ class MainWindowSearchTest : public GuiTest {
     // Starts the program with the current-directory scope on the web tree.
     void StartOnWeb() {
         StartProgram();
-        Main().optActDir->setChecked(true);
-        Main().dirSelectList->OpenDirectory(web_);
+        Main().currentDirectoryButton->setChecked(true);
+        Main().directoryList->OpenDirectory(web_);
     }
 
     // Runs Action once the search has begun (a batch run: once it is due): at the walk's first
@@ -40,20 +40,20 @@ class MainWindowSearchTest : public GuiTest {
 
 TEST_F(MainWindowSearchTest, StartIndexesTheCheckedDirectoryAndShowsTheResult) {
     StartOnWeb();
-    Main().cmdSearch->click();
+    Main().startButton->click();
     ASSERT_EQ(Results().size(), 1u);
     EXPECT_EQ(Results()[0].Lines, QStringList({QString::fromStdString(web_), "", "2", "0", "0"}));
     EXPECT_TRUE(tree_.Exists("c/web/_dir.htm"));
     EXPECT_TRUE(tree_.Exists("c/web/docs/_dir.htm"));
-    EXPECT_EQ(Main().lblSearchCount->text(), "2");
-    EXPECT_EQ(Main().lblSearchPath->text().toStdString(), web_);
-    EXPECT_EQ(Main().cmdSearchExit->text(), "&End");
+    EXPECT_EQ(Main().foundCountLabel->text(), "2");
+    EXPECT_EQ(Main().searchPathLabel->text().toStdString(), web_);
+    EXPECT_EQ(Main().stopOrEndButton->text(), "&End");
 
     // The second search rewrites the same pages, and the count starts again from 0.
-    Main().cmdSearch->click();
+    Main().startButton->click();
     ASSERT_EQ(Results().size(), 2u);
     EXPECT_EQ(Results()[1].Lines.mid(2), QStringList({"0", "2", "0"}));
-    EXPECT_EQ(Main().lblSearchCount->text(), "4"); // the two index pages are met too
+    EXPECT_EQ(Main().foundCountLabel->text(), "4"); // the two index pages are met too
 }
 
 TEST_F(MainWindowSearchTest, WhileASearchRunsOnlyStopAndTheHelpItemsStayUsable) {
@@ -61,39 +61,39 @@ TEST_F(MainWindowSearchTest, WhileASearchRunsOnlyStopAndTheHelpItemsStayUsable) 
     QStringList seenDuring;
     DuringSearch([&] {
         MainWindow& w = Main();
-        seenDuring << w.cmdSearchExit->text() << w.lblSearchTitle->text();
+        seenDuring << w.stopOrEndButton->text() << w.searchHeadingLabel->text();
         EXPECT_TRUE(w.Searching());
-        EXPECT_FALSE(w.cmdSearch->isEnabled());
-        EXPECT_FALSE(w.Frame1->isEnabled());
-        EXPECT_FALSE(w.mOptions->isEnabled());
-        EXPECT_FALSE(w.mDrive->isEnabled());
-        EXPECT_TRUE(w.cmdSearchExit->isEnabled());
-        EXPECT_TRUE(w.mAbout->isEnabled());
+        EXPECT_FALSE(w.startButton->isEnabled());
+        EXPECT_FALSE(w.scopeGroup->isEnabled());
+        EXPECT_FALSE(w.optionsAction->isEnabled());
+        EXPECT_FALSE(w.drivesAction->isEnabled());
+        EXPECT_TRUE(w.stopOrEndButton->isEnabled());
+        EXPECT_TRUE(w.aboutAction->isEnabled());
         w.startSearch(); // a second start is held off
     });
-    Main().cmdSearch->click();
+    Main().startButton->click();
     EXPECT_EQ(seenDuring, QStringList({"St&op", "Search:"}));
     EXPECT_EQ(Results().size(), 1u);
-    EXPECT_TRUE(Main().cmdSearch->isEnabled());
-    EXPECT_TRUE(Main().Frame1->isEnabled());
-    EXPECT_TRUE(Main().mOptions->isEnabled());
+    EXPECT_TRUE(Main().startButton->isEnabled());
+    EXPECT_TRUE(Main().scopeGroup->isEnabled());
+    EXPECT_TRUE(Main().optionsAction->isEnabled());
 }
 
 TEST_F(MainWindowSearchTest, StopAndEscEndTheWalkAtTheNextDirectory) {
     const std::function<void(MainWindow&)> stops[] = {
-        [](MainWindow& w) { w.cmdSearchExit->click(); },
+        [](MainWindow& w) { w.stopOrEndButton->click(); },
         [](MainWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); },
     };
     for (const auto& stop : stops) {
         StartOnWeb();
         modals_.Seen.clear();
         DuringSearch([&] { stop(Main()); });
-        Main().cmdSearch->click();
+        Main().startButton->click();
         ASSERT_EQ(Results().size(), 1u);
         EXPECT_EQ(Results()[0].Lines[0].toStdString(), web_);
         EXPECT_FALSE(tree_.Exists("c/web/_dir.htm"));
         EXPECT_TRUE(Main().isVisible());
-        EXPECT_EQ(Main().cmdSearchExit->text(), "&End");
+        EXPECT_EQ(Main().stopOrEndButton->text(), "&End");
     }
     EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
 }
@@ -101,7 +101,7 @@ TEST_F(MainWindowSearchTest, StopAndEscEndTheWalkAtTheNextDirectory) {
 TEST_F(MainWindowSearchTest, CloseBoxDuringASearchStopsItThenClosesWithoutSaving) {
     StartOnWeb();
     DuringSearch([&] { EXPECT_FALSE(Main().close()); });
-    Main().cmdSearch->click();
+    Main().startButton->click();
     EXPECT_FALSE(Main().isVisible());
     EXPECT_TRUE(Results().empty());
     EXPECT_FALSE(tree_.Exists("c/web/_dir.htm"));
@@ -110,8 +110,8 @@ TEST_F(MainWindowSearchTest, CloseBoxDuringASearchStopsItThenClosesWithoutSaving
 
 TEST_F(MainWindowSearchTest, EndItemDuringASearchStopsItThenSavesAndCloses) {
     StartOnWeb();
-    DuringSearch([&] { Main().mExit->trigger(); });
-    Main().cmdSearch->click();
+    DuringSearch([&] { Main().endAction->trigger(); });
+    Main().startButton->click();
     EXPECT_FALSE(Main().isVisible());
     EXPECT_NE(StoredSettings().find("\"DefaultDir\"=dword:00000003"), std::string::npos);
 }
@@ -119,8 +119,8 @@ TEST_F(MainWindowSearchTest, EndItemDuringASearchStopsItThenSavesAndCloses) {
 TEST_F(MainWindowSearchTest, ASelectedDriveThatCannotBeEnteredIsReportedAsFailure50) {
     StoreSettings("\"Drives\"=\"E,\"");
     StartProgram();
-    Main().optAllDrives->setChecked(true);
-    Main().cmdSearch->click();
+    Main().allDrivesButton->setChecked(true);
+    Main().startButton->click();
     const std::vector<SeenModal> errors = modals_.SeenNamed("");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].Title, "Error 50");
@@ -128,13 +128,13 @@ TEST_F(MainWindowSearchTest, ASelectedDriveThatCannotBeEnteredIsReportedAsFailur
               QStringList({QString::fromStdString("Error " + tree_.Path("missing") +
                                                   ": No such file or directory")}));
     EXPECT_TRUE(Results().empty());
-    EXPECT_EQ(Main().cmdSearchExit->text(), "&End");
+    EXPECT_EQ(Main().stopOrEndButton->text(), "&End");
 }
 
 TEST_F(MainWindowSearchTest, BatchEndingInSlashSSearchesEachParameterAndStaysOpen) {
     QStringList headingsDuring;
     modals_.OnModal = [&](QWidget& dialog) {
-        headingsDuring << Main().lblSearchTitle->text() + " " + Main().cmdSearchExit->text();
+        headingsDuring << Main().searchHeadingLabel->text() + " " + Main().stopOrEndButton->text();
         CloseModal(dialog);
     };
     const std::string missing = tree_.Path("c/nothing");
@@ -145,9 +145,9 @@ TEST_F(MainWindowSearchTest, BatchEndingInSlashSSearchesEachParameterAndStaysOpe
     EXPECT_EQ(Results()[1].Lines[1], "Directory does not exist");
     EXPECT_EQ(headingsDuring, QStringList({"Search Batch: St&op", "Search Batch: St&op"}));
     EXPECT_TRUE(Main().isVisible());
-    EXPECT_EQ(Main().lblSearchTitle->text(), "Search:");
-    EXPECT_EQ(Main().cmdSearchExit->text(), "&End");
-    EXPECT_EQ(Main().lblSearchCount->text(), "0");
+    EXPECT_EQ(Main().searchHeadingLabel->text(), "Search:");
+    EXPECT_EQ(Main().stopOrEndButton->text(), "&End");
+    EXPECT_EQ(Main().foundCountLabel->text(), "0");
     EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
 }
 
@@ -174,7 +174,7 @@ TEST_F(MainWindowSearchTest, CloseBoxDuringABatchRunSearchesNoFurtherParameter) 
 TEST_F(MainWindowSearchTest, StartBrowserWithoutAnIndexSaysTheFileDoesNotExist) {
     UseOpener(0);
     StartOnWeb();
-    Main().cmdStartBrowse->click();
+    Main().startBrowserButton->click();
     ASSERT_EQ(modals_.Seen.size(), 1u);
     EXPECT_EQ(modals_.Seen[0].Lines, QStringList({"File \"_dir.htm\" does not exist "}));
     EXPECT_EQ(OpenedPath(), "");
@@ -197,7 +197,7 @@ TEST_F(MainWindowSearchTest, StartBrowserHandsTheIndexToTheShellAndReportsItsFai
         UseOpener(c.Exit);
         StartOnWeb();
         modals_.Seen.clear();
-        Main().cmdStartBrowse->click();
+        Main().startBrowserButton->click();
         EXPECT_EQ(OpenedPath(), web_ + "/_dir.htm");
         if (*c.Title == '\0') {
             EXPECT_TRUE(modals_.Seen.empty()) << c.Exit;
@@ -214,10 +214,10 @@ TEST_F(MainWindowSearchTest, StartBrowserHandsTheIndexToTheShellAndReportsItsFai
 
 TEST_F(MainWindowSearchTest, RemoveIndexPagesAsksWithTheScopeAndCountThenShowsTheResult) {
     StartOnWeb();
-    Main().cmdSearch->click();
+    Main().startButton->click();
     const std::string own = "<HTML>\r\n<TITLE>Mine</TITLE>\r\n</HTML>\r\n";
     tree_.WriteFile("c/web/docs/mine/_dir.htm", own);
-    Main().dirSelectList->OpenDirectory(web_);
+    Main().directoryList->OpenDirectory(web_);
 
     // Answered "No" first: nothing goes.
     const auto answer = [](QMessageBox::StandardButton button) {
@@ -230,20 +230,20 @@ TEST_F(MainWindowSearchTest, RemoveIndexPagesAsksWithTheScopeAndCountThenShowsTh
         };
     };
     modals_.OnModal = answer(QMessageBox::No);
-    Main().mRemove->trigger();
+    Main().removeIndexPagesAction->trigger();
     ASSERT_EQ(modals_.Seen.size(), 2u);
     EXPECT_TRUE(modals_.Seen[1].Lines.join(" ").contains(QString::fromStdString(web_) + "?"));
     EXPECT_TRUE(modals_.Seen[1].Lines.join(" ").contains("Index pages to delete: 2."));
     EXPECT_TRUE(tree_.Exists("c/web/_dir.htm"));
 
     modals_.OnModal = answer(QMessageBox::Yes);
-    Main().mRemove->trigger();
+    Main().removeIndexPagesAction->trigger();
     ASSERT_EQ(Results().size(), 2u);
     EXPECT_EQ(Results()[1].Lines, QStringList({QString::fromStdString(web_), "", "0", "0", "2"}));
     EXPECT_FALSE(tree_.Exists("c/web/_dir.htm"));
     EXPECT_FALSE(tree_.Exists("c/web/docs/_dir.htm"));
     EXPECT_EQ(tree_.ReadFile("c/web/docs/mine/_dir.htm"), own);
-    EXPECT_EQ(Main().cmdSearchExit->text(), "&End");
+    EXPECT_EQ(Main().stopOrEndButton->text(), "&End");
 }
 
 } // namespace

@@ -24,55 +24,55 @@ TEST_F(MainWindowTest, StartReplacesEveryStoredCaptionButTheFixedOnes) {
     const MainWindow& w = Main();
     const std::pair<QString, const char*> captions[] = {
         {w.windowTitle(), "Sarnaby"},
-        {w.lblSearchCriteria->text(), "Search:"},
-        {w.txtSearchSpec->text(), "*.HTM"},
-        {w.lblSearchFound->text(), "Found files"},
-        {w.lblSearchCount->text(), "0"},
-        {w.Frame1->title(), "Directory"},
-        {w.optAllDrives->text(), "Drives"},
-        {w.optActDrive->text(), ""},
-        {w.lblActDrive->text(), "Actual drive"},
-        {w.optActDir->text(), ""},
-        {w.lblActDir->text(), "Actual directory"},
-        {w.optNetCacheDir->text(), "Cache"},
-        {w.cmdSelectCache->text(), "C&ache..."},
-        {w.lblSearchTitle->text(), "Search:"},
-        {w.lblSearchPath->text(), ""},
-        {w.cmdSearch->text(), "&Start"},
-        {w.cmdStartBrowse->text(), "Start &Browser"},
-        {w.cmdSearchExit->text(), "&End"},
-        {w.mSetup->title(), "Se&ttings"},
-        {w.mOptions->text(), "&Options..."},
-        {w.mDrive->text(), "Drives..."},
-        {w.mRemove->text(), "&Remove index pages\u2026"},
-        {w.mExit->text(), "End"},
-        {w.mHelp->title(), "&Help"},
-        {w.mContent->text(), "&Content"},
-        {w.mAbout->text(), "Sarnaby Info"},
-        {w.cboBrowser->itemText(0), "Netscape Navigator 3"},
-        {w.cboBrowser->itemText(1), "Microsoft Internet Explorer"},
-        {w.cboBrowser->itemText(2), "Search Cache manual"},
+        {w.maskLabel->text(), "Search:"},
+        {w.maskField->text(), "*.HTM"},
+        {w.foundLabel->text(), "Found files"},
+        {w.foundCountLabel->text(), "0"},
+        {w.scopeGroup->title(), "Directory"},
+        {w.allDrivesButton->text(), "Drives"},
+        {w.currentDriveButton->text(), ""},
+        {w.currentDriveLabel->text(), "Actual drive"},
+        {w.currentDirectoryButton->text(), ""},
+        {w.currentDirectoryLabel->text(), "Actual directory"},
+        {w.cacheButton->text(), "Cache"},
+        {w.cacheFolderButton->text(), "C&ache..."},
+        {w.searchHeadingLabel->text(), "Search:"},
+        {w.searchPathLabel->text(), ""},
+        {w.startButton->text(), "&Start"},
+        {w.startBrowserButton->text(), "Start &Browser"},
+        {w.stopOrEndButton->text(), "&End"},
+        {w.settingsMenu->title(), "Se&ttings"},
+        {w.optionsAction->text(), "&Options..."},
+        {w.drivesAction->text(), "Drives..."},
+        {w.removeIndexPagesAction->text(), "&Remove index pages\u2026"},
+        {w.endAction->text(), "End"},
+        {w.helpMenu->title(), "&Help"},
+        {w.helpContentsAction->text(), "&Content"},
+        {w.aboutAction->text(), "Sarnaby Info"},
+        {w.browserBox->itemText(0), "Netscape Navigator 3"},
+        {w.browserBox->itemText(1), "Microsoft Internet Explorer"},
+        {w.browserBox->itemText(2), "Search Cache manual"},
     };
     for (const auto& [shown, expected] : captions) {
         EXPECT_EQ(shown, expected);
     }
-    EXPECT_TRUE(w.mRuler1->isSeparator());
-    EXPECT_TRUE(w.mRuler2->isSeparator());
-    EXPECT_FALSE(w.txtSearchSpec->isEnabled());
+    EXPECT_TRUE(w.settingsSeparator->isSeparator());
+    EXPECT_TRUE(w.helpSeparator->isSeparator());
+    EXPECT_FALSE(w.maskField->isEnabled());
     EXPECT_TRUE(modals_.Seen.empty());
 }
 
 TEST_F(MainWindowTest, FirstStartShowsTheDefaultsAndCreatesTheSettingsKey) {
     StartProgram();
     const MainWindow& w = Main();
-    EXPECT_TRUE(w.optActDir->isChecked());
-    EXPECT_EQ(w.cboBrowser->currentText(), "Netscape Navigator 3");
-    EXPECT_EQ(w.lblAllDrives->text(), "C,D,E,");
-    EXPECT_EQ(w.txtCachePath->text(), "Cache not found");
-    EXPECT_FALSE(w.txtCachePath->isEnabled());
-    EXPECT_TRUE(w.cmdSelectCache->isHidden());
+    EXPECT_TRUE(w.currentDirectoryButton->isChecked());
+    EXPECT_EQ(w.browserBox->currentText(), "Netscape Navigator 3");
+    EXPECT_EQ(w.selectedDrivesLabel->text(), "C,D,E,");
+    EXPECT_EQ(w.cacheField->text(), "Cache not found");
+    EXPECT_FALSE(w.cacheField->isEnabled());
+    EXPECT_TRUE(w.cacheFolderButton->isHidden());
     EXPECT_EQ(CurrentSettings().SortOrder, 1);
-    EXPECT_EQ(w.dirSelectList->Directory(), std::filesystem::current_path().string());
+    EXPECT_EQ(w.directoryList->Directory(), std::filesystem::current_path().string());
     EXPECT_NE(StoredSettings().find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brisquel\\Sarnaby\\Options]"),
               std::string::npos);
     EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
@@ -83,12 +83,12 @@ TEST_F(MainWindowTest, StoredSettingsChooseScopeBrowserAndDrives) {
                   "\"MCache\"=\"/my/cache\"\r\n\"Drives\"=\"D,\"");
     StartProgram();
     const MainWindow& w = Main();
-    EXPECT_TRUE(w.optActDrive->isChecked());
-    EXPECT_EQ(w.cboBrowser->currentIndex(), 2);
-    EXPECT_EQ(w.txtCachePath->text(), "/my/cache");
-    EXPECT_TRUE(w.txtCachePath->isEnabled());
-    EXPECT_FALSE(w.cmdSelectCache->isHidden());
-    EXPECT_EQ(w.lblAllDrives->text(), "D,");
+    EXPECT_TRUE(w.currentDriveButton->isChecked());
+    EXPECT_EQ(w.browserBox->currentIndex(), 2);
+    EXPECT_EQ(w.cacheField->text(), "/my/cache");
+    EXPECT_TRUE(w.cacheField->isEnabled());
+    EXPECT_FALSE(w.cacheFolderButton->isHidden());
+    EXPECT_EQ(w.selectedDrivesLabel->text(), "D,");
 }
 
 TEST_F(MainWindowTest, BrowserBoxFillsTheCacheFieldByItsRule) {
@@ -100,10 +100,10 @@ TEST_F(MainWindowTest, BrowserBoxFillsTheCacheFieldByItsRule) {
                                                    "\"Cache Dir\"=\"/home/n/cache\"\r\n")));
     StartProgram();
     MainWindow& w = Main();
-    EXPECT_TRUE(w.optNetCacheDir->isChecked());
-    EXPECT_EQ(w.cboBrowser->currentIndex(), -1);
-    EXPECT_EQ(w.txtCachePath->text(), "/my/cache");
-    EXPECT_TRUE(w.txtCachePath->isEnabled());
+    EXPECT_TRUE(w.cacheButton->isChecked());
+    EXPECT_EQ(w.browserBox->currentIndex(), -1);
+    EXPECT_EQ(w.cacheField->text(), "/my/cache");
+    EXPECT_TRUE(w.cacheField->isEnabled());
 
     struct Case {
         int Choice;
@@ -113,10 +113,10 @@ TEST_F(MainWindowTest, BrowserBoxFillsTheCacheFieldByItsRule) {
     const Case cases[] = {
         {0, "/home/n/cache", false}, {1, "Cache not found", false}, {2, "/my/cache", true}};
     for (const Case& c : cases) {
-        w.cboBrowser->setCurrentIndex(c.Choice);
-        EXPECT_EQ(w.txtCachePath->text(), c.Field) << c.Choice;
-        EXPECT_EQ(w.txtCachePath->isEnabled(), c.Enabled) << c.Choice;
-        EXPECT_EQ(w.cmdSelectCache->isHidden(), !c.Enabled) << c.Choice;
+        w.browserBox->setCurrentIndex(c.Choice);
+        EXPECT_EQ(w.cacheField->text(), c.Field) << c.Choice;
+        EXPECT_EQ(w.cacheField->isEnabled(), c.Enabled) << c.Choice;
+        EXPECT_EQ(w.cacheFolderButton->isHidden(), !c.Enabled) << c.Choice;
     }
 }
 
@@ -124,23 +124,23 @@ TEST_F(MainWindowTest, EndCommandsStoreTheSettingsAndClose) {
     const std::pair<const char*, std::function<void(MainWindow&)>> ends[] = {
         {"00000001",
          [](MainWindow& w) {
-             w.optAllDrives->setChecked(true);
-             QTest::keyClick(w.dirSelectList, Qt::Key_Escape);
+             w.allDrivesButton->setChecked(true);
+             QTest::keyClick(w.directoryList, Qt::Key_Escape);
          }},
         {"00000002",
          [](MainWindow& w) {
-             w.optActDrive->setChecked(true);
-             w.cmdSearchExit->click();
+             w.currentDriveButton->setChecked(true);
+             w.stopOrEndButton->click();
          }},
         {"00000004",
          [](MainWindow& w) {
-             w.optNetCacheDir->setChecked(true);
-             w.mExit->trigger();
+             w.cacheButton->setChecked(true);
+             w.endAction->trigger();
          }},
     };
     for (const auto& [scope, end] : ends) {
         StartProgram();
-        Main().cboBrowser->setCurrentIndex(1);
+        Main().browserBox->setCurrentIndex(1);
         end(Main());
         EXPECT_FALSE(Main().isVisible());
         const std::string stored = StoredSettings();
@@ -160,24 +160,25 @@ TEST_F(MainWindowTest, TheCacheFieldKeepsTheBytesOfAFolderNameOutsideTheLocaleEn
     StartProgram();
     MainWindow& w = Main();
     EXPECT_EQ(w.CurrentScopeChoice().CachePath, "/tmp/caf\xe9");
-    w.txtCachePath->setText("/typed/by/hand");
+    w.cacheField->setText("/typed/by/hand");
     EXPECT_EQ(w.CurrentScopeChoice().CachePath, "/typed/by/hand");
 }
 
 TEST_F(MainWindowTest, WithNoScopeButtonCheckedTheEndCommandStoresTheDrivesScope) {
     StartProgram();
     MainWindow& w = Main();
-    for (QRadioButton* button : {w.optAllDrives, w.optActDrive, w.optActDir, w.optNetCacheDir}) {
+    for (QRadioButton* button :
+         {w.allDrivesButton, w.currentDriveButton, w.currentDirectoryButton, w.cacheButton}) {
         button->setAutoExclusive(false);
         button->setChecked(false);
     }
-    w.mExit->trigger();
+    w.endAction->trigger();
     EXPECT_NE(StoredSettings().find("\"DefaultDir\"=dword:00000001"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, CloseBoxEndsWithoutStoringAnything) {
     StartProgram();
-    Main().optAllDrives->setChecked(true);
+    Main().allDrivesButton->setChecked(true);
     EXPECT_TRUE(Main().close());
     EXPECT_FALSE(Main().isVisible());
     EXPECT_EQ(StoredSettings().find("\"DefaultDir\""), std::string::npos);
@@ -202,8 +203,8 @@ TEST_F(MainWindowTest, ChoosingADirectoryOrADriveResetsTheFoundCount) {
     StartProgram();
     MainWindow& w = Main();
     const std::function<void()> choices[] = {
-        [&] { w.dirSelectList->OpenDirectory(tree_.Path("c")); },
-        [&] { w.drvSelectList->ChooseDrive('D'); },
+        [&] { w.directoryList->OpenDirectory(tree_.Path("c")); },
+        [&] { w.driveBox->ChooseDrive('D'); },
     };
     for (const auto& choose : choices) {
         for (int page = 0; page < 7; ++page) {
@@ -213,19 +214,19 @@ TEST_F(MainWindowTest, ChoosingADirectoryOrADriveResetsTheFoundCount) {
         w.ShowSearchPath("/web");
         choose();
         EXPECT_EQ(FoundCount(), 0);
-        EXPECT_EQ(w.lblSearchCount->text(), "0");
-        EXPECT_EQ(w.lblSearchPath->text(), "");
+        EXPECT_EQ(w.foundCountLabel->text(), "0");
+        EXPECT_EQ(w.searchPathLabel->text(), "");
     }
-    EXPECT_EQ(w.dirSelectList->Directory(), tree_.Path("d"));
+    EXPECT_EQ(w.directoryList->Directory(), tree_.Path("d"));
 }
 
 TEST_F(MainWindowTest, ScopeLabelsCheckTheirButtons) {
     StartProgram();
     MainWindow& w = Main();
-    QTest::mouseClick(w.lblActDrive, Qt::LeftButton);
-    EXPECT_TRUE(w.optActDrive->isChecked());
-    QTest::mouseClick(w.lblActDir, Qt::LeftButton);
-    EXPECT_TRUE(w.optActDir->isChecked());
+    QTest::mouseClick(w.currentDriveLabel, Qt::LeftButton);
+    EXPECT_TRUE(w.currentDriveButton->isChecked());
+    QTest::mouseClick(w.currentDirectoryLabel, Qt::LeftButton);
+    EXPECT_TRUE(w.currentDirectoryButton->isChecked());
 }
 
 } // namespace

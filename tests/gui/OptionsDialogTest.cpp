@@ -21,8 +21,8 @@ class OptionsDialogTest : public ::testing::Test {
 
     // Which sort button is selected: 1 to 4, or 0 for none.
     static int SelectedSort(const OptionsDialog& dialog) {
-        const QRadioButton* buttons[] = {dialog.optTitle, dialog.optFile, dialog.optSize,
-                                         dialog.optDate};
+        const QRadioButton* buttons[] = {dialog.sortByTitleButton, dialog.sortByFileNameButton,
+                                         dialog.sortBySizeButton, dialog.sortByDateButton};
         for (int i = 0; i < 4; ++i) {
             if (buttons[i]->isChecked()) {
                 return i + 1;
@@ -35,11 +35,12 @@ class OptionsDialogTest : public ::testing::Test {
 TEST_F(OptionsDialogTest, GroupTitlesAreBoldAndTheirItemsAreNot) {
     OptionsDialog dialog;
     dialog.show();
-    EXPECT_TRUE(dialog.GroupBox1->font().bold());
-    EXPECT_TRUE(dialog.GroupBox2->font().bold());
+    EXPECT_TRUE(dialog.sortOrderGroup->font().bold());
+    EXPECT_TRUE(dialog.fieldsGroup->font().bold());
     for (const QWidget* item : std::initializer_list<const QWidget*>{
-             dialog.optTitle, dialog.optFile, dialog.optSize, dialog.optDate, dialog.chkFile,
-             dialog.chkSize, dialog.chkDate}) {
+             dialog.sortByTitleButton, dialog.sortByFileNameButton, dialog.sortBySizeButton,
+             dialog.sortByDateButton, dialog.fileNameCheckBox, dialog.sizeCheckBox,
+             dialog.dateCheckBox}) {
         EXPECT_FALSE(item->font().bold()) << item->objectName().toStdString();
     }
 }
@@ -47,41 +48,41 @@ TEST_F(OptionsDialogTest, GroupTitlesAreBoldAndTheirItemsAreNot) {
 TEST_F(OptionsDialogTest, CreationReplacesTheStoredCaptions) {
     const OptionsDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Options");
-    EXPECT_EQ(dialog.GroupBox1->title(), "Sort for");
-    EXPECT_EQ(dialog.optTitle->text(), "Title");
-    EXPECT_EQ(dialog.optFile->text(), "Filename");
-    EXPECT_EQ(dialog.optSize->text(), "Size");
-    EXPECT_EQ(dialog.optDate->text(), "Date");
-    EXPECT_EQ(dialog.GroupBox2->title(), "Fields");
-    EXPECT_EQ(dialog.chkFile->text(), "Filename");
-    EXPECT_EQ(dialog.chkSize->text(), "Size");
-    EXPECT_EQ(dialog.chkDate->text(), "Date");
-    EXPECT_EQ(dialog.chkRelative->text(), "&Relative links");
-    EXPECT_EQ(dialog.cmdOK->text(), "&OK");
-    EXPECT_EQ(dialog.cmdCancel->text(), "&Cancel");
-    EXPECT_TRUE(dialog.cmdOK->isDefault());
+    EXPECT_EQ(dialog.sortOrderGroup->title(), "Sort for");
+    EXPECT_EQ(dialog.sortByTitleButton->text(), "Title");
+    EXPECT_EQ(dialog.sortByFileNameButton->text(), "Filename");
+    EXPECT_EQ(dialog.sortBySizeButton->text(), "Size");
+    EXPECT_EQ(dialog.sortByDateButton->text(), "Date");
+    EXPECT_EQ(dialog.fieldsGroup->title(), "Fields");
+    EXPECT_EQ(dialog.fileNameCheckBox->text(), "Filename");
+    EXPECT_EQ(dialog.sizeCheckBox->text(), "Size");
+    EXPECT_EQ(dialog.dateCheckBox->text(), "Date");
+    EXPECT_EQ(dialog.relativeLinksCheckBox->text(), "&Relative links");
+    EXPECT_EQ(dialog.okButton->text(), "&OK");
+    EXPECT_EQ(dialog.cancelButton->text(), "&Cancel");
+    EXPECT_TRUE(dialog.okButton->isDefault());
 }
 
 TEST_F(OptionsDialogTest, DefaultsSelectTitleAndTickEveryColumn) {
     const OptionsDialog dialog;
     EXPECT_EQ(SelectedSort(dialog), 1);
-    EXPECT_TRUE(dialog.chkFile->isChecked());
-    EXPECT_TRUE(dialog.chkSize->isChecked());
-    EXPECT_TRUE(dialog.chkDate->isChecked());
+    EXPECT_TRUE(dialog.fileNameCheckBox->isChecked());
+    EXPECT_TRUE(dialog.sizeCheckBox->isChecked());
+    EXPECT_TRUE(dialog.dateCheckBox->isChecked());
 }
 
 TEST_F(OptionsDialogTest, CancelKeepsTheSettingsAndTheNextShowingLoadsThemAgain) {
     OptionsDialog dialog;
     dialog.show();
-    dialog.chkSize->setChecked(false);
-    dialog.optDate->setChecked(true);
-    dialog.cmdCancel->click();
+    dialog.sizeCheckBox->setChecked(false);
+    dialog.sortByDateButton->setChecked(true);
+    dialog.cancelButton->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(CurrentSettings().FieldSize, 1);
     EXPECT_EQ(CurrentSettings().SortOrder, 1);
 
     dialog.show();
-    EXPECT_TRUE(dialog.chkSize->isChecked());
+    EXPECT_TRUE(dialog.sizeCheckBox->isChecked());
     EXPECT_EQ(SelectedSort(dialog), 1);
 }
 
@@ -95,12 +96,13 @@ TEST_F(OptionsDialogTest, OkTakesTheColumnsAndTheSortOrder) {
     for (const Case& c : cases) {
         OptionsDialog dialog;
         dialog.show();
-        QRadioButton* buttons[] = {dialog.optTitle, dialog.optFile, dialog.optSize, dialog.optDate};
+        QRadioButton* buttons[] = {dialog.sortByTitleButton, dialog.sortByFileNameButton,
+                                   dialog.sortBySizeButton, dialog.sortByDateButton};
         buttons[c.Sort - 1]->setChecked(true);
-        dialog.chkFile->setChecked(c.File);
-        dialog.chkSize->setChecked(c.Size);
-        dialog.chkDate->setChecked(c.Date);
-        dialog.cmdOK->click();
+        dialog.fileNameCheckBox->setChecked(c.File);
+        dialog.sizeCheckBox->setChecked(c.Size);
+        dialog.dateCheckBox->setChecked(c.Date);
+        dialog.okButton->click();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(CurrentSettings().SortOrder, c.Sort);
         EXPECT_EQ(CurrentSettings().FieldFileName, c.File ? 1 : 0);
@@ -112,18 +114,18 @@ TEST_F(OptionsDialogTest, OkTakesTheColumnsAndTheSortOrder) {
 TEST_F(OptionsDialogTest, RelativeLinksShowTheSettingAndOkTakesIt) {
     OptionsDialog dialog;
     dialog.show();
-    EXPECT_FALSE(dialog.chkRelative->isChecked());
-    dialog.chkRelative->setChecked(true);
-    dialog.cmdCancel->click();
+    EXPECT_FALSE(dialog.relativeLinksCheckBox->isChecked());
+    dialog.relativeLinksCheckBox->setChecked(true);
+    dialog.cancelButton->click();
     EXPECT_EQ(CurrentSettings().Links, AbsoluteLinks);
 
     dialog.show();
-    EXPECT_FALSE(dialog.chkRelative->isChecked());
-    dialog.chkRelative->setChecked(true);
-    dialog.cmdOK->click();
+    EXPECT_FALSE(dialog.relativeLinksCheckBox->isChecked());
+    dialog.relativeLinksCheckBox->setChecked(true);
+    dialog.okButton->click();
     EXPECT_EQ(CurrentSettings().Links, RelativeLinks);
     dialog.show();
-    EXPECT_TRUE(dialog.chkRelative->isChecked());
+    EXPECT_TRUE(dialog.relativeLinksCheckBox->isChecked());
 }
 
 TEST_F(OptionsDialogTest, StoredValuesOutsideTheChoicesShowNothingAndOkKeepsTheSortOrder) {
@@ -134,8 +136,8 @@ TEST_F(OptionsDialogTest, StoredValuesOutsideTheChoicesShowNothingAndOkKeepsTheS
     OptionsDialog dialog;
     dialog.show();
     EXPECT_EQ(SelectedSort(dialog), 0);
-    EXPECT_FALSE(dialog.chkSize->isChecked());
-    dialog.cmdOK->click();
+    EXPECT_FALSE(dialog.sizeCheckBox->isChecked());
+    dialog.okButton->click();
     EXPECT_EQ(CurrentSettings().SortOrder, 7);
     EXPECT_EQ(CurrentSettings().FieldSize, 0);
 }
@@ -147,9 +149,9 @@ TEST_F(OptionsDialogTest, ThePageCacheBoxShowsTheSettingAndOkTakesIt) {
         SetPageCacheChoice(stored);
         OptionsDialog dialog;
         dialog.show();
-        EXPECT_EQ(dialog.chkPageCache->isChecked(), stored != 0);
-        dialog.chkPageCache->setChecked(stored == 0);
-        dialog.cmdOK->click();
+        EXPECT_EQ(dialog.pageCacheCheckBox->isChecked(), stored != 0);
+        dialog.pageCacheCheckBox->setChecked(stored == 0);
+        dialog.okButton->click();
         EXPECT_EQ(CurrentSettings().PageCache, stored == 0 ? 1 : 0);
     }
     SetPageCacheChoice(1);

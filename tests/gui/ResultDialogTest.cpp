@@ -16,23 +16,23 @@ class ResultDialogTest : public ::testing::Test {
 
 TEST_F(ResultDialogTest, ShowingPutsCaptionsAndTheRunCountersBesideTheDirectory) {
     ResultDialog dialog;
-    EXPECT_EQ(dialog.txtResultCreateVal->text(), "0");
+    EXPECT_EQ(dialog.newCountField->text(), "0");
     dialog.SetResult("/web/docs", "Directory does not exist",
                      {.New = 3, .Changed = 12, .Deleted = 0});
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Status ");
-    EXPECT_EQ(dialog.lblResultDir->text(), "Sarnaby ");
-    EXPECT_EQ(dialog.lblResultDirVal->text(), "/web/docs");
-    EXPECT_EQ(dialog.lblResultErrMsg->text(), "Directory does not exist");
-    EXPECT_EQ(dialog.lblResultCreate->text(), "new: ");
-    EXPECT_EQ(dialog.lblResultChange->text(), "changed: ");
-    EXPECT_EQ(dialog.lblResultDelete->text(), "deleted: ");
-    EXPECT_EQ(dialog.txtResultCreateVal->text(), "3");
-    EXPECT_EQ(dialog.txtResultChangeVal->text(), "12");
-    EXPECT_EQ(dialog.txtResultDeleteVal->text(), "0");
+    EXPECT_EQ(dialog.headingLabel->text(), "Sarnaby ");
+    EXPECT_EQ(dialog.directoryLabel->text(), "/web/docs");
+    EXPECT_EQ(dialog.messageLabel->text(), "Directory does not exist");
+    EXPECT_EQ(dialog.newLabel->text(), "new: ");
+    EXPECT_EQ(dialog.changedLabel->text(), "changed: ");
+    EXPECT_EQ(dialog.deletedLabel->text(), "deleted: ");
+    EXPECT_EQ(dialog.newCountField->text(), "3");
+    EXPECT_EQ(dialog.changedCountField->text(), "12");
+    EXPECT_EQ(dialog.deletedCountField->text(), "0");
     // Read-only, not disabled, so the counts can be read and copied.
     for (const QLineEdit* field :
-         {dialog.txtResultCreateVal, dialog.txtResultChangeVal, dialog.txtResultDeleteVal}) {
+         {dialog.newCountField, dialog.changedCountField, dialog.deletedCountField}) {
         EXPECT_TRUE(field->isEnabled());
         EXPECT_TRUE(field->isReadOnly());
     }
@@ -40,7 +40,7 @@ TEST_F(ResultDialogTest, ShowingPutsCaptionsAndTheRunCountersBesideTheDirectory)
 
 TEST_F(ResultDialogTest, ClosesItselfByItsThreeSecondTimer) {
     ResultDialog dialog;
-    EXPECT_EQ(dialog.ResultShow->interval(), 3000);
+    EXPECT_EQ(dialog.closeTimer->interval(), 3000);
     // Only a dialog that never closes by itself reaches this guard.
     bool closedByGuard = false;
     QTimer guard;
@@ -52,14 +52,14 @@ TEST_F(ResultDialogTest, ClosesItselfByItsThreeSecondTimer) {
     guard.start(10000);
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_FALSE(closedByGuard);
-    EXPECT_FALSE(dialog.ResultShow->isActive());
+    EXPECT_FALSE(dialog.closeTimer->isActive());
 }
 
 TEST_F(ResultDialogTest, CloseBoxClosesAtOnceAndStopsTheTimer) {
     ResultDialog dialog;
     QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
-    EXPECT_FALSE(dialog.ResultShow->isActive());
+    EXPECT_FALSE(dialog.closeTimer->isActive());
 }
 
 } // namespace

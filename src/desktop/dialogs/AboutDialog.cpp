@@ -17,47 +17,47 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     SetDialogFrame(*this, *layout, "aboutDialog", QStringLiteral("Über Sarnaby"));
     layout->setHorizontalSpacing(16);
 
-    imgAbout = new QLabel(this);
-    imgAbout->setObjectName(QStringLiteral("imgAbout"));
-    imgAbout->setPixmap(ProgramPixmap(64));
-    layout->addWidget(imgAbout, 0, 0, 3, 1, Qt::AlignTop);
+    pictureLabel = new QLabel(this);
+    pictureLabel->setObjectName(QStringLiteral("pictureLabel"));
+    pictureLabel->setPixmap(ProgramPixmap(64));
+    layout->addWidget(pictureLabel, 0, 0, 3, 1, Qt::AlignTop);
 
-    lblTitle = new QLabel(QStringLiteral("Sarnaby"), this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont title = lblTitle->font();
+    titleLabel = new QLabel(QStringLiteral("Sarnaby"), this);
+    titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    QFont title = titleLabel->font();
     title.setBold(true);
     title.setPointSizeF(title.pointSizeF() * 2);
-    lblTitle->setFont(title);
-    layout->addWidget(lblTitle, 0, 1);
+    titleLabel->setFont(title);
+    layout->addWidget(titleLabel, 0, 1);
 
-    lblVersion = new QLabel(QStringLiteral("Version"), this);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    layout->addWidget(lblVersion, 1, 1);
+    versionLabel = new QLabel(QStringLiteral("Version"), this);
+    versionLabel->setObjectName(QStringLiteral("versionLabel"));
+    layout->addWidget(versionLabel, 1, 1);
 
-    Label1 = new QLabel(QStringLiteral("Copyright © Brisquel Software"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    layout->addWidget(Label1, 2, 1);
+    copyrightLabel = new QLabel(QStringLiteral("Copyright © Brisquel Software"), this);
+    copyrightLabel->setObjectName(QStringLiteral("copyrightLabel"));
+    layout->addWidget(copyrightLabel, 2, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    cmdOK = buttons->button(QDialogButtonBox::Ok);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
+    okButton = buttons->button(QDialogButtonBox::Ok);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
     layout->addWidget(buttons, 3, 0, 1, 2);
-    connect(cmdOK, &QPushButton::clicked, this, &AboutDialog::closeAbout);
+    connect(okButton, &QPushButton::clicked, this, &AboutDialog::closeAbout);
 }
 
-void AboutDialog::FormShow() {
+void AboutDialog::SetCaptions() {
     try {
         setWindowTitle(ToQt(GetMsg(Msg::AboutCaption)));
-        lblVersion->setText(ToQt(GetMsg(Msg::Version) + " " + ProgramVersion));
-        cmdOK->setText(ToQt(GetMsg(Msg::ResultOk)));
+        versionLabel->setText(ToQt(GetMsg(Msg::Version) + " " + ProgramVersion));
+        okButton->setText(ToQt(GetMsg(Msg::ResultOk)));
     } catch (...) {
         ShowError("92", GetMsg(Msg::Error));
     }
 }
 
 void AboutDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    SetCaptions();
     QDialog::showEvent(event);
 }
 

@@ -13,14 +13,16 @@ class AboutDialog : public QDialog {
   public:
     explicit AboutDialog(QWidget* parent = nullptr);
 
-    void FormShow();
+    // The caption, the version line and the button's text from the message table; run on
+    // each showing.
+    void SetCaptions();
     void closeAbout();
 
-    QLabel* lblTitle;
-    QLabel* lblVersion;
-    QLabel* Label1;
-    QLabel* imgAbout;
-    QPushButton* cmdOK;
+    QLabel* titleLabel;
+    QLabel* versionLabel;
+    QLabel* copyrightLabel;
+    QLabel* pictureLabel;
+    QPushButton* okButton;
 
   protected:
     void showEvent(QShowEvent* event) override;

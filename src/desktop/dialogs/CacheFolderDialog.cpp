@@ -15,34 +15,33 @@ CacheFolderDialog::CacheFolderDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     SetDialogFrame(*this, *layout, "cacheFolderDialog", QStringLiteral("Suche Cache"));
 
-    dirSelectCache = new DirectoryList(this);
-    dirSelectCache->setObjectName(QStringLiteral("dirSelectCache"));
-    dirSelectCache->setFixedSize(300, 220);
+    directoryList = new DirectoryList(this);
+    directoryList->setObjectName(QStringLiteral("directoryList"));
+    directoryList->setFixedSize(300, 220);
     std::error_code noWorkingDirectory;
-    dirSelectCache->OpenDirectory(std::filesystem::current_path(noWorkingDirectory).string());
-    layout->addWidget(dirSelectCache);
+    directoryList->OpenDirectory(std::filesystem::current_path(noWorkingDirectory).string());
+    layout->addWidget(directoryList);
 
-    drvSelectCache = new DriveBox(this);
-    drvSelectCache->setObjectName(QStringLiteral("drvSelectCache"));
-    drvSelectCache->AttachDirectoryList(dirSelectCache);
-    layout->addWidget(drvSelectCache);
+    driveBox = new DriveBox(this);
+    driveBox->setObjectName(QStringLiteral("driveBox"));
+    driveBox->AttachDirectoryList(directoryList);
+    layout->addWidget(driveBox);
 
-    const OkCancelButtons buttons =
-        AddOkCancelRow(*this, *layout, "cmdSelectCacheOK", "cmdSelectCacheCancel");
-    cmdSelectCacheOK = buttons.Ok;
-    cmdSelectCacheCancel = buttons.Cancel;
-    connect(cmdSelectCacheOK, &QPushButton::clicked, this, &CacheFolderDialog::takeCacheFolder);
-    connect(cmdSelectCacheCancel, &QPushButton::clicked, this, &QDialog::reject);
-    FormCreate();
+    const OkCancelButtons buttons = AddOkCancelRow(*this, *layout, "okButton", "cancelButton");
+    okButton = buttons.Ok;
+    cancelButton = buttons.Cancel;
+    connect(okButton, &QPushButton::clicked, this, &CacheFolderDialog::takeCacheFolder);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    SetCaptions();
 }
 
-void CacheFolderDialog::FormCreate() {
+void CacheFolderDialog::SetCaptions() {
     setWindowTitle(ToQt(GetMsg(Msg::CacheFolderCaption)));
-    cmdSelectCacheOK->setText(ToQt(GetMsg(Msg::ResultOk)));
-    cmdSelectCacheCancel->setText(ToQt(GetMsg(Msg::ResultCancel)));
+    okButton->setText(ToQt(GetMsg(Msg::ResultOk)));
+    cancelButton->setText(ToQt(GetMsg(Msg::ResultCancel)));
 }
 
 void CacheFolderDialog::takeCacheFolder() {
-    SetManualCacheDir(dirSelectCache->Directory());
+    SetManualCacheDir(directoryList->Directory());
     accept();
 }

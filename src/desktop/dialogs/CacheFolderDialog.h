@@ -12,14 +12,14 @@ class QPushButton;
 class CacheFolderDialog : public QDialog {
     Q_OBJECT
   public:
-    // Runs FormCreate; the directory list opens the working directory.
+    // The directory list opens the working directory.
     explicit CacheFolderDialog(QWidget* parent = nullptr);
 
-    void FormCreate();
+    void SetCaptions();
     void takeCacheFolder();
 
-    DirectoryList* dirSelectCache;
-    DriveBox* drvSelectCache;
-    QPushButton* cmdSelectCacheOK;
-    QPushButton* cmdSelectCacheCancel;
+    DirectoryList* directoryList;
+    DriveBox* driveBox;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 };

@@ -48,42 +48,42 @@ DrivesDialog::DrivesDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     SetDialogFrame(*this, *layout, "drivesDialog", QStringLiteral("Laufwerke"));
 
-    lstDrives = new ToggleList(this);
-    lstDrives->setObjectName(QStringLiteral("lstDrives"));
+    driveList = new ToggleList(this);
+    driveList->setObjectName(QStringLiteral("driveList"));
     // Each click or space toggles one drive; there is no range selection.
-    lstDrives->setSelectionMode(QAbstractItemView::MultiSelection);
-    lstDrives->setItemDelegate(new FocusOnSelectedDelegate(lstDrives));
-    lstDrives->setFixedSize(240, 150);
-    layout->addWidget(lstDrives);
+    driveList->setSelectionMode(QAbstractItemView::MultiSelection);
+    driveList->setItemDelegate(new FocusOnSelectedDelegate(driveList));
+    driveList->setFixedSize(240, 150);
+    layout->addWidget(driveList);
 
-    cmdDriveClose = new QPushButton(QStringLiteral("OK"), this);
-    cmdDriveClose->setObjectName(QStringLiteral("cmdDriveClose"));
-    cmdDriveClose->setDefault(true);
-    layout->addWidget(cmdDriveClose, 0, Qt::AlignHCenter);
+    closeButton = new QPushButton(QStringLiteral("OK"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setDefault(true);
+    layout->addWidget(closeButton, 0, Qt::AlignHCenter);
 
-    connect(lstDrives, &QListWidget::itemSelectionChanged, this, &DrivesDialog::takeSelectedDrives);
-    connect(cmdDriveClose, &QPushButton::clicked, this, &DrivesDialog::closeDrives);
-    FormCreate();
+    connect(driveList, &QListWidget::itemSelectionChanged, this, &DrivesDialog::takeSelectedDrives);
+    connect(closeButton, &QPushButton::clicked, this, &DrivesDialog::closeDrives);
+    FillDriveList();
 }
 
 // The letters stand at every second position of AvailableDrives ("C,D,"); each item shows
 // the letter with its mount point, as the drive box does.
-void DrivesDialog::FormCreate() {
+void DrivesDialog::FillDriveList() {
     for (std::size_t pos = 0; pos < CurrentSettings().AvailableDrives.size(); pos += 2) {
-        lstDrives->addItem(DriveCaption(CurrentSettings().AvailableDrives[pos]));
+        driveList->addItem(DriveCaption(CurrentSettings().AvailableDrives[pos]));
     }
 }
 
 // Selects the items that the selected drives name, in list order: a letter that matches no item
 // holds the cursor, so the drives after it stay unselected. Nothing is deselected.
-void DrivesDialog::FormShow() {
+void DrivesDialog::LoadControls() {
     setWindowTitle(ToQt(GetMsg(Msg::DrivesScope)));
-    cmdDriveClose->setText(ToQt(GetMsg(Msg::ResultClose)));
-    const QSignalBlocker quiet(lstDrives);
+    closeButton->setText(ToQt(GetMsg(Msg::ResultClose)));
+    const QSignalBlocker quiet(driveList);
     std::size_t cursor = 0;
-    for (int row = 0; row < lstDrives->count() && cursor < CurrentSettings().SelectedDrives.size();
+    for (int row = 0; row < driveList->count() && cursor < CurrentSettings().SelectedDrives.size();
          ++row) {
-        QListWidgetItem* item = lstDrives->item(row);
+        QListWidgetItem* item = driveList->item(row);
         if (item->text().front() == QChar::fromLatin1(CurrentSettings().SelectedDrives[cursor])) {
             item->setSelected(true);
             cursor += 2;
@@ -92,15 +92,15 @@ void DrivesDialog::FormShow() {
 }
 
 void DrivesDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    LoadControls();
     QDialog::showEvent(event);
 }
 
 void DrivesDialog::takeSelectedDrives() {
     std::string selected;
-    for (int row = 0; row < lstDrives->count(); ++row) {
-        if (lstDrives->item(row)->isSelected()) {
-            selected += FromQt(lstDrives->item(row)->text().left(1)) + ",";
+    for (int row = 0; row < driveList->count(); ++row) {
+        if (driveList->item(row)->isSelected()) {
+            selected += FromQt(driveList->item(row)->text().left(1)) + ",";
         }
     }
     SetSelectedDrives(selected);

@@ -9,16 +9,17 @@ class QPushButton;
 class DrivesDialog : public QDialog {
     Q_OBJECT
   public:
-    // Runs FormCreate: the available drives must have been built before.
+    // Fills the list with the available drives, which must have been built before.
     explicit DrivesDialog(QWidget* parent = nullptr);
 
-    void FormCreate();
-    void FormShow();
+    void FillDriveList();
+    // The captions and the selected drives; run on each showing.
+    void LoadControls();
     void takeSelectedDrives();
     void closeDrives();
 
-    QListWidget* lstDrives;
-    QPushButton* cmdDriveClose;
+    QListWidget* driveList;
+    QPushButton* closeButton;
 
   protected:
     void showEvent(QShowEvent* event) override;

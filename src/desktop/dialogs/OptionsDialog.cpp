@@ -46,7 +46,8 @@ int32_t Flag(const QCheckBox* box) {
 
 OptionsDialog::OptionsDialog(QWidget* parent) : QDialog(parent) {
     BuildControls();
-    FormCreate();
+    SetCaptions();
+    LoadControls();
 }
 
 void OptionsDialog::BuildControls() {
@@ -55,77 +56,80 @@ void OptionsDialog::BuildControls() {
 
     auto* groups = new QHBoxLayout;
     layout->addLayout(groups);
-    GroupBox1 = AddGroup(this, groups, "GroupBox1", QStringLiteral("Sortieren nach"));
-    optTitle = AddControl<QRadioButton>(GroupBox1, GroupBox1->layout(), "optTitle", "Titel");
-    optFile = AddControl<QRadioButton>(GroupBox1, GroupBox1->layout(), "optFile", "Dateiname");
-    optSize = AddControl<QRadioButton>(GroupBox1, GroupBox1->layout(), "optSize", "Größe");
-    optDate = AddControl<QRadioButton>(GroupBox1, GroupBox1->layout(), "optDate", "Datum");
-    auto* sortGroup = new QButtonGroup(this);
+    sortOrderGroup = AddGroup(this, groups, "sortOrderGroup", QStringLiteral("Sortieren nach"));
+    sortByTitleButton = AddControl<QRadioButton>(sortOrderGroup, sortOrderGroup->layout(),
+                                                 "sortByTitleButton", "Titel");
+    sortByFileNameButton = AddControl<QRadioButton>(sortOrderGroup, sortOrderGroup->layout(),
+                                                    "sortByFileNameButton", "Dateiname");
+    sortBySizeButton = AddControl<QRadioButton>(sortOrderGroup, sortOrderGroup->layout(),
+                                                "sortBySizeButton", "Größe");
+    sortByDateButton = AddControl<QRadioButton>(sortOrderGroup, sortOrderGroup->layout(),
+                                                "sortByDateButton", "Datum");
+    auto* exclusiveSort = new QButtonGroup(this);
     for (QRadioButton* button : SortButtons()) {
-        sortGroup->addButton(button);
+        exclusiveSort->addButton(button);
     }
 
-    GroupBox2 = AddGroup(this, groups, "GroupBox2", QStringLiteral("Felder"));
-    chkFile = AddControl<QCheckBox>(GroupBox2, GroupBox2->layout(), "chkFile", "Dateiname");
-    chkSize = AddControl<QCheckBox>(GroupBox2, GroupBox2->layout(), "chkSize", "Größe");
-    chkDate = AddControl<QCheckBox>(GroupBox2, GroupBox2->layout(), "chkDate", "Datum");
-    static_cast<QVBoxLayout*>(GroupBox2->layout())->addStretch();
-    chkPageCache = AddControl<QCheckBox>(this, layout, "chkPageCache",
-                                         "Seiten nur lesen, wenn sie sich geändert haben");
-    chkRelative = AddControl<QCheckBox>(this, layout, "chkRelative", "Relative links");
-    chkRelative->setToolTip(
+    fieldsGroup = AddGroup(this, groups, "fieldsGroup", QStringLiteral("Felder"));
+    fileNameCheckBox =
+        AddControl<QCheckBox>(fieldsGroup, fieldsGroup->layout(), "fileNameCheckBox", "Dateiname");
+    sizeCheckBox =
+        AddControl<QCheckBox>(fieldsGroup, fieldsGroup->layout(), "sizeCheckBox", "Größe");
+    dateCheckBox =
+        AddControl<QCheckBox>(fieldsGroup, fieldsGroup->layout(), "dateCheckBox", "Datum");
+    static_cast<QVBoxLayout*>(fieldsGroup->layout())->addStretch();
+    pageCacheCheckBox = AddControl<QCheckBox>(this, layout, "pageCacheCheckBox",
+                                              "Seiten nur lesen, wenn sie sich geändert haben");
+    relativeLinksCheckBox =
+        AddControl<QCheckBox>(this, layout, "relativeLinksCheckBox", "Relative links");
+    relativeLinksCheckBox->setToolTip(
         QStringLiteral("Links relative to each index page, with the pictures inside the page:\n"
                        "the indexed tree can be moved, zipped or served by a web server."));
 
-    const OkCancelButtons buttons = AddOkCancelRow(*this, *layout, "cmdOK", "cmdCancel");
-    cmdOK = buttons.Ok;
-    cmdCancel = buttons.Cancel;
-    connect(cmdOK, &QPushButton::clicked, this, &OptionsDialog::takeOptions);
-    connect(cmdCancel, &QPushButton::clicked, this, &OptionsDialog::cancelOptions);
+    const OkCancelButtons buttons = AddOkCancelRow(*this, *layout, "okButton", "cancelButton");
+    okButton = buttons.Ok;
+    cancelButton = buttons.Cancel;
+    connect(okButton, &QPushButton::clicked, this, &OptionsDialog::takeOptions);
+    connect(cancelButton, &QPushButton::clicked, this, &OptionsDialog::cancelOptions);
 }
 
-void OptionsDialog::FormCreate() {
+void OptionsDialog::SetCaptions() {
     setWindowTitle(ToQt(GetMsg(Msg::OptionsCaption)));
-    GroupBox1->setTitle(ToQt(GetMsg(Msg::SortFor)));
-    optTitle->setText(ToQt(GetMsg(Msg::SortTitle)));
-    optFile->setText(ToQt(GetMsg(Msg::SortFileName)));
-    optSize->setText(ToQt(GetMsg(Msg::SortSize)));
-    optDate->setText(ToQt(GetMsg(Msg::SortDate)));
-    GroupBox2->setTitle(ToQt(GetMsg(Msg::Fields)));
-    chkFile->setText(ToQt(GetMsg(Msg::SortFileName)));
-    chkSize->setText(ToQt(GetMsg(Msg::SortSize)));
-    chkDate->setText(ToQt(GetMsg(Msg::SortDate)));
-    chkPageCache->setText(QStringLiteral("Read only pages that &changed (page cache)"));
-    chkRelative->setText(ToQt(GetMsg(Msg::RelativeLinks)));
-    cmdOK->setText(ToQt(GetMsg(Msg::OptionsOk)));
-    cmdCancel->setText(ToQt(GetMsg(Msg::OptionsCancel)));
-    LoadControls();
-}
-
-void OptionsDialog::FormShow() {
-    LoadControls();
+    sortOrderGroup->setTitle(ToQt(GetMsg(Msg::SortFor)));
+    sortByTitleButton->setText(ToQt(GetMsg(Msg::SortTitle)));
+    sortByFileNameButton->setText(ToQt(GetMsg(Msg::SortFileName)));
+    sortBySizeButton->setText(ToQt(GetMsg(Msg::SortSize)));
+    sortByDateButton->setText(ToQt(GetMsg(Msg::SortDate)));
+    fieldsGroup->setTitle(ToQt(GetMsg(Msg::Fields)));
+    fileNameCheckBox->setText(ToQt(GetMsg(Msg::SortFileName)));
+    sizeCheckBox->setText(ToQt(GetMsg(Msg::SortSize)));
+    dateCheckBox->setText(ToQt(GetMsg(Msg::SortDate)));
+    pageCacheCheckBox->setText(QStringLiteral("Read only pages that &changed (page cache)"));
+    relativeLinksCheckBox->setText(ToQt(GetMsg(Msg::RelativeLinks)));
+    okButton->setText(ToQt(GetMsg(Msg::OptionsOk)));
+    cancelButton->setText(ToQt(GetMsg(Msg::OptionsCancel)));
 }
 
 void OptionsDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    LoadControls();
     QDialog::showEvent(event);
 }
 
 // A sort order outside 1 to 4 leaves the buttons as they are.
 void OptionsDialog::LoadControls() {
     const IndexSettings& settings = CurrentSettings();
-    chkFile->setChecked(settings.FieldFileName == 1);
-    chkSize->setChecked(settings.FieldSize == 1);
-    chkDate->setChecked(settings.FieldDate == 1);
-    chkPageCache->setChecked(settings.PageCache != 0);
-    chkRelative->setChecked(settings.Links == RelativeLinks);
+    fileNameCheckBox->setChecked(settings.FieldFileName == 1);
+    sizeCheckBox->setChecked(settings.FieldSize == 1);
+    dateCheckBox->setChecked(settings.FieldDate == 1);
+    pageCacheCheckBox->setChecked(settings.PageCache != 0);
+    relativeLinksCheckBox->setChecked(settings.Links == RelativeLinks);
     if (settings.SortOrder >= 1 && settings.SortOrder <= 4) {
         SortButtons()[static_cast<std::size_t>(settings.SortOrder - 1)]->setChecked(true);
     }
 }
 
 std::array<QRadioButton*, 4> OptionsDialog::SortButtons() const {
-    return {optTitle, optFile, optSize, optDate};
+    return {sortByTitleButton, sortByFileNameButton, sortBySizeButton, sortByDateButton};
 }
 
 void OptionsDialog::takeOptions() {
@@ -136,9 +140,9 @@ void OptionsDialog::takeOptions() {
             sortOrder = static_cast<int32_t>(i + 1);
         }
     }
-    SetIndexOptions(sortOrder, Flag(chkFile), Flag(chkSize), Flag(chkDate));
-    SetPageCacheChoice(Flag(chkPageCache));
-    SetLinks(chkRelative->isChecked() ? RelativeLinks : AbsoluteLinks);
+    SetIndexOptions(sortOrder, Flag(fileNameCheckBox), Flag(sizeCheckBox), Flag(dateCheckBox));
+    SetPageCacheChoice(Flag(pageCacheCheckBox));
+    SetLinks(relativeLinksCheckBox->isChecked() ? RelativeLinks : AbsoluteLinks);
     accept();
 }
 

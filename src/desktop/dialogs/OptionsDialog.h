@@ -14,27 +14,27 @@ class QRadioButton;
 class OptionsDialog : public QDialog {
     Q_OBJECT
   public:
-    // Runs FormCreate: the settings must have been read before.
+    // Sets the captions and loads the settings into the controls: the settings must have
+    // been read before.
     explicit OptionsDialog(QWidget* parent = nullptr);
 
-    void FormCreate();
-    void FormShow();
+    void SetCaptions();
     void takeOptions();
     void cancelOptions();
 
-    QGroupBox* GroupBox1;
-    QRadioButton* optTitle;
-    QRadioButton* optFile;
-    QRadioButton* optSize;
-    QRadioButton* optDate;
-    QGroupBox* GroupBox2;
-    QCheckBox* chkFile;
-    QCheckBox* chkSize;
-    QCheckBox* chkDate;
-    QCheckBox* chkPageCache;
-    QCheckBox* chkRelative;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
+    QGroupBox* sortOrderGroup;
+    QRadioButton* sortByTitleButton;
+    QRadioButton* sortByFileNameButton;
+    QRadioButton* sortBySizeButton;
+    QRadioButton* sortByDateButton;
+    QGroupBox* fieldsGroup;
+    QCheckBox* fileNameCheckBox;
+    QCheckBox* sizeCheckBox;
+    QCheckBox* dateCheckBox;
+    QCheckBox* pageCacheCheckBox;
+    QCheckBox* relativeLinksCheckBox;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
   protected:
     void showEvent(QShowEvent* event) override;

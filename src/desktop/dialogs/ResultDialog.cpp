@@ -40,62 +40,62 @@ ResultDialog::ResultDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     SetDialogFrame(*this, *layout, "resultDialog", QStringLiteral("Status"));
 
-    lblResultDir = AddLabel(this, layout, "lblResultDir", QStringLiteral("Sarnaby"));
-    QFont heading = lblResultDir->font();
+    headingLabel = AddLabel(this, layout, "headingLabel", QStringLiteral("Sarnaby"));
+    QFont heading = headingLabel->font();
     heading.setBold(true);
     heading.setPointSizeF(heading.pointSizeF() * 1.4);
-    lblResultDir->setFont(heading);
-    lblResultDirVal = AddLabel(this, layout, "lblResultDirVal", QString());
-    lblResultDirVal->setFixedWidth(320);
-    lblResultErrMsg = AddLabel(this, layout, "lblResultErrMsg", QString());
+    headingLabel->setFont(heading);
+    directoryLabel = AddLabel(this, layout, "directoryLabel", QString());
+    directoryLabel->setFixedWidth(320);
+    messageLabel = AddLabel(this, layout, "messageLabel", QString());
 
     auto* rows = new QFormLayout;
     layout->addLayout(rows);
-    txtResultCreateVal = AddCountRow(this, rows, lblResultCreate, "lblResultCreate",
-                                     QStringLiteral("neu:"), "txtResultCreateVal");
-    txtResultChangeVal = AddCountRow(this, rows, lblResultChange, "lblResultChange",
-                                     QStringLiteral("geändert:"), "txtResultChangeVal");
-    txtResultDeleteVal = AddCountRow(this, rows, lblResultDelete, "lblResultDelete",
-                                     QStringLiteral("gelöscht:"), "txtResultDeleteVal");
+    newCountField =
+        AddCountRow(this, rows, newLabel, "newLabel", QStringLiteral("neu:"), "newCountField");
+    changedCountField = AddCountRow(this, rows, changedLabel, "changedLabel",
+                                    QStringLiteral("geändert:"), "changedCountField");
+    deletedCountField = AddCountRow(this, rows, deletedLabel, "deletedLabel",
+                                    QStringLiteral("gelöscht:"), "deletedCountField");
 
-    ResultShow = new QTimer(this);
-    ResultShow->setObjectName(QStringLiteral("ResultShow"));
-    ResultShow->setInterval(3000);
-    ResultShow->setSingleShot(true);
-    connect(ResultShow, &QTimer::timeout, this, &ResultDialog::closeAfterShowing);
+    closeTimer = new QTimer(this);
+    closeTimer->setObjectName(QStringLiteral("closeTimer"));
+    closeTimer->setInterval(3000);
+    closeTimer->setSingleShot(true);
+    connect(closeTimer, &QTimer::timeout, this, &ResultDialog::closeAfterShowing);
 }
 
 void ResultDialog::SetResult(const std::string& Directory, const std::string& Message,
                              const RunCounts& Counts) {
-    lblResultDirVal->setText(ToQt(Directory));
-    lblResultErrMsg->setText(ToQt(Message));
+    directoryLabel->setText(ToQt(Directory));
+    messageLabel->setText(ToQt(Message));
     counts_ = Counts;
 }
 
-void ResultDialog::FormShow() {
-    ResultShow->start();
-    lblResultCreate->setText(ToQt(GetMsg(Msg::NewCount)));
-    lblResultChange->setText(ToQt(GetMsg(Msg::ChangedCount)));
-    lblResultDelete->setText(ToQt(GetMsg(Msg::DeletedCount)));
+void ResultDialog::StartShowing() {
+    closeTimer->start();
+    newLabel->setText(ToQt(GetMsg(Msg::NewCount)));
+    changedLabel->setText(ToQt(GetMsg(Msg::ChangedCount)));
+    deletedLabel->setText(ToQt(GetMsg(Msg::DeletedCount)));
     setWindowTitle(ToQt(GetMsg(Msg::Status)));
-    lblResultDir->setText(ToQt(GetMsg(Msg::ResultHeading)));
-    txtResultCreateVal->setText(QString::number(counts_.New));
-    txtResultChangeVal->setText(QString::number(counts_.Changed));
-    txtResultDeleteVal->setText(QString::number(counts_.Deleted));
+    headingLabel->setText(ToQt(GetMsg(Msg::ResultHeading)));
+    newCountField->setText(QString::number(counts_.New));
+    changedCountField->setText(QString::number(counts_.Changed));
+    deletedCountField->setText(QString::number(counts_.Deleted));
 }
 
 void ResultDialog::closeAfterShowing() {
-    ResultShow->stop();
+    closeTimer->stop();
     accept();
 }
 
 void ResultDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    StartShowing();
     QDialog::showEvent(event);
 }
 
 // Closed early through its close box: the timer must not close the next showing early.
 void ResultDialog::hideEvent(QHideEvent* event) {
-    ResultShow->stop();
+    closeTimer->stop();
     QDialog::hideEvent(event);
 }

@@ -21,19 +21,21 @@ class ResultDialog : public QDialog {
     void SetResult(const std::string& Directory, const std::string& Message,
                    const RunCounts& Counts);
 
-    void FormShow();
+    // The captions and the counts, and the timer that closes the dialog; run on each
+    // showing.
+    void StartShowing();
     void closeAfterShowing();
 
-    QLabel* lblResultDir;
-    QLabel* lblResultDirVal;
-    QLabel* lblResultErrMsg;
-    QLabel* lblResultCreate;
-    QLineEdit* txtResultCreateVal;
-    QLabel* lblResultChange;
-    QLineEdit* txtResultChangeVal;
-    QLabel* lblResultDelete;
-    QLineEdit* txtResultDeleteVal;
-    QTimer* ResultShow;
+    QLabel* headingLabel;
+    QLabel* directoryLabel;
+    QLabel* messageLabel;
+    QLabel* newLabel;
+    QLineEdit* newCountField;
+    QLabel* changedLabel;
+    QLineEdit* changedCountField;
+    QLabel* deletedLabel;
+    QLineEdit* deletedCountField;
+    QTimer* closeTimer;
 
   private:
     RunCounts counts_;

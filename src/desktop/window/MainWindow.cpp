@@ -27,9 +27,9 @@ MainWindow::MainWindow(const std::vector<std::string>& Params, QWidget* parent)
     : QMainWindow(parent), params_(Params) {
     BuildControls();
     std::error_code noWorkingDirectory;
-    dirSelectList->OpenDirectory(std::filesystem::current_path(noWorkingDirectory).string());
+    directoryList->OpenDirectory(std::filesystem::current_path(noWorkingDirectory).string());
     ConnectHandlers();
-    FormCreate();
+    ReadSettingsAndCommandLine();
 }
 
 void MainWindow::AttachDialogs(const MainDialogs& Dialogs) {
@@ -37,27 +37,27 @@ void MainWindow::AttachDialogs(const MainDialogs& Dialogs) {
 }
 
 void MainWindow::ConnectHandlers() {
-    connect(mOptions, &QAction::triggered, this, &MainWindow::showOptions);
-    connect(mDrive, &QAction::triggered, this, &MainWindow::showDrives);
-    connect(mRemove, &QAction::triggered, this, &MainWindow::removeIndexPages);
-    connect(mExit, &QAction::triggered, this, &MainWindow::saveAndEnd);
-    connect(mContent, &QAction::triggered, this, &MainWindow::showHelpContents);
-    connect(mAbout, &QAction::triggered, this, &MainWindow::showAbout);
-    connect(lblAllDrives, &ClickLabel::clicked, this, &MainWindow::checkAllDrivesScope);
-    connect(lblActDrive, &ClickLabel::clicked, this, &MainWindow::checkDriveScope);
-    connect(lblActDir, &ClickLabel::clicked, this, &MainWindow::checkDirectoryScope);
-    connect(drvSelectList, &DriveBox::DriveChanged, this, &MainWindow::driveChanged);
-    connect(dirSelectList, &DirectoryList::DirectoryOpened, this, &MainWindow::directoryChanged);
-    connect(cboBrowser, &QComboBox::currentIndexChanged, this, &MainWindow::browserChanged);
-    connect(cmdSelectCache, &QPushButton::clicked, this, &MainWindow::chooseCacheFolder);
-    connect(cmdSearch, &QPushButton::clicked, this, &MainWindow::startSearch);
-    connect(cmdSearchExit, &QPushButton::clicked, this, &MainWindow::stopOrEnd);
-    connect(cmdStartBrowse, &QPushButton::clicked, this, &MainWindow::openTopIndex);
+    connect(optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
+    connect(drivesAction, &QAction::triggered, this, &MainWindow::showDrives);
+    connect(removeIndexPagesAction, &QAction::triggered, this, &MainWindow::removeIndexPages);
+    connect(endAction, &QAction::triggered, this, &MainWindow::saveAndEnd);
+    connect(helpContentsAction, &QAction::triggered, this, &MainWindow::showHelpContents);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(selectedDrivesLabel, &ClickLabel::clicked, this, &MainWindow::showDrives);
+    connect(currentDriveLabel, &ClickLabel::clicked, this, &MainWindow::checkDriveScope);
+    connect(currentDirectoryLabel, &ClickLabel::clicked, this, &MainWindow::checkDirectoryScope);
+    connect(driveBox, &DriveBox::DriveChanged, this, &MainWindow::onDriveChanged);
+    connect(directoryList, &DirectoryList::DirectoryOpened, this, &MainWindow::onDirectoryOpened);
+    connect(browserBox, &QComboBox::currentIndexChanged, this, &MainWindow::onBrowserChanged);
+    connect(cacheFolderButton, &QPushButton::clicked, this, &MainWindow::chooseCacheFolder);
+    connect(startButton, &QPushButton::clicked, this, &MainWindow::startSearch);
+    connect(stopOrEndButton, &QPushButton::clicked, this, &MainWindow::onStopOrEndClicked);
+    connect(startBrowserButton, &QPushButton::clicked, this, &MainWindow::openTopIndex);
 }
 
 // A failure skips the remaining steps (and so the batch run); the window opens with what was
 // set up so far.
-void MainWindow::FormCreate() {
+void MainWindow::ReadSettingsAndCommandLine() {
     try {
         SetMainCaptions();
         // The cache folder, the drives (available and selected), the sort order and the
@@ -65,7 +65,7 @@ void MainWindow::FormCreate() {
         // is made sure of changes nothing, since a missing key reads as the defaults.
         ReadStartupSettings();
         ShowSelectedDrives();
-        lblSearchPath->clear();
+        searchPathLabel->clear();
         setWindowTitle(ToQt(GetMsg(Msg::ProgramName)));
         EnsureSettingsKey();
         CheckDefaultScope(ReadDefaultScope());
@@ -78,108 +78,108 @@ void MainWindow::FormCreate() {
 }
 
 void MainWindow::SetMainCaptions() {
-    cmdSearch->setText(ToQt(GetMsg(Msg::StartButton)));
-    cmdSearchExit->setText(ToQt(GetMsg(Msg::EndButton)));
-    lblSearchTitle->setText(ToQt(GetMsg(Msg::SearchHeading)));
-    mSetup->setTitle(ToQt(GetMsg(Msg::SettingsMenu)));
-    mOptions->setText(ToQt(GetMsg(Msg::OptionsMenu)));
-    mDrive->setText(ToQt(GetMsg(Msg::DrivesMenu)));
-    mRemove->setText(ToQt(GetMsg(Msg::RemoveIndexMenu)));
-    mExit->setText(ToQt(GetMsg(Msg::EndMenu)));
-    mHelp->setTitle(ToQt(GetMsg(Msg::HelpMenu)));
-    mContent->setText(ToQt(GetMsg(Msg::ContentsMenu)));
-    mAbout->setText(ToQt(GetMsg(Msg::InfoMenu)));
-    lblSearchCriteria->setText(ToQt(GetMsg(Msg::SearchCriteria)));
-    lblSearchFound->setText(ToQt(GetMsg(Msg::FoundFiles)));
-    Frame1->setTitle(ToQt(GetMsg(Msg::DirectoryLabel)));
-    optAllDrives->setText(ToQt(GetMsg(Msg::DrivesScope)));
-    lblActDrive->setText(ToQt(GetMsg(Msg::DriveScope)));
-    lblActDir->setText(ToQt(GetMsg(Msg::DirectoryScope)));
-    optNetCacheDir->setText(ToQt(GetMsg(Msg::CacheScope)));
-    cmdSelectCache->setText(ToQt(GetMsg(Msg::CacheFolderButton)));
-    cmdStartBrowse->setText(ToQt(GetMsg(Msg::StartBrowserButton)));
+    startButton->setText(ToQt(GetMsg(Msg::StartButton)));
+    stopOrEndButton->setText(ToQt(GetMsg(Msg::EndButton)));
+    searchHeadingLabel->setText(ToQt(GetMsg(Msg::SearchHeading)));
+    settingsMenu->setTitle(ToQt(GetMsg(Msg::SettingsMenu)));
+    optionsAction->setText(ToQt(GetMsg(Msg::OptionsMenu)));
+    drivesAction->setText(ToQt(GetMsg(Msg::DrivesMenu)));
+    removeIndexPagesAction->setText(ToQt(GetMsg(Msg::RemoveIndexMenu)));
+    endAction->setText(ToQt(GetMsg(Msg::EndMenu)));
+    helpMenu->setTitle(ToQt(GetMsg(Msg::HelpMenu)));
+    helpContentsAction->setText(ToQt(GetMsg(Msg::ContentsMenu)));
+    aboutAction->setText(ToQt(GetMsg(Msg::InfoMenu)));
+    maskLabel->setText(ToQt(GetMsg(Msg::SearchCriteria)));
+    foundLabel->setText(ToQt(GetMsg(Msg::FoundFiles)));
+    scopeGroup->setTitle(ToQt(GetMsg(Msg::DirectoryLabel)));
+    allDrivesButton->setText(ToQt(GetMsg(Msg::DrivesScope)));
+    currentDriveLabel->setText(ToQt(GetMsg(Msg::DriveScope)));
+    currentDirectoryLabel->setText(ToQt(GetMsg(Msg::DirectoryScope)));
+    cacheButton->setText(ToQt(GetMsg(Msg::CacheScope)));
+    cacheFolderButton->setText(ToQt(GetMsg(Msg::CacheFolderButton)));
+    startBrowserButton->setText(ToQt(GetMsg(Msg::StartBrowserButton)));
 }
 
 void MainWindow::CheckDefaultScope(int32_t Scope) {
     switch (Scope) {
     case 1:
-        optAllDrives->setChecked(true);
+        allDrivesButton->setChecked(true);
         break;
     case 2:
-        optActDrive->setChecked(true);
+        currentDriveButton->setChecked(true);
         break;
     case 3:
-        optActDir->setChecked(true);
+        currentDirectoryButton->setChecked(true);
         break;
     default:
-        optNetCacheDir->setChecked(true);
+        cacheButton->setChecked(true);
     }
 }
 
 // A choice outside the three items selects none.
 void MainWindow::FillBrowserBox(int32_t Choice) {
-    const QSignalBlocker quiet(cboBrowser);
-    cboBrowser->clear();
-    cboBrowser->addItem(ToQt(GetMsg(Msg::NetscapeBrowser)));
-    cboBrowser->addItem(ToQt(GetMsg(Msg::IEBrowser)));
-    cboBrowser->addItem(ToQt(GetMsg(Msg::SearchCacheManual)));
-    cboBrowser->setCurrentIndex(Choice >= 0 && Choice < cboBrowser->count() ? Choice : -1);
+    const QSignalBlocker quiet(browserBox);
+    browserBox->clear();
+    browserBox->addItem(ToQt(GetMsg(Msg::NetscapeBrowser)));
+    browserBox->addItem(ToQt(GetMsg(Msg::IEBrowser)));
+    browserBox->addItem(ToQt(GetMsg(Msg::SearchCacheManual)));
+    browserBox->setCurrentIndex(Choice >= 0 && Choice < browserBox->count() ? Choice : -1);
 }
 
 // A browser's cache is found, not chosen: its field is read-only. The folder chosen by hand
 // (or no choice) can be typed and picked with the cache folder button.
 void MainWindow::ApplyCacheFieldRule() {
-    const int choice = cboBrowser->currentIndex();
+    const int choice = browserBox->currentIndex();
     if (choice == NetscapeCache || choice == IECache) {
         const std::string cache =
             choice == NetscapeCache ? ReadNetscapeCacheDir() : ReadIECacheDir();
         SetCacheFieldText(cache.empty() ? GetMsg(Msg::CacheNotFound) : cache);
-        txtCachePath->setEnabled(false);
-        cmdSelectCache->hide();
+        cacheField->setEnabled(false);
+        cacheFolderButton->hide();
     } else {
         SetCacheFieldText(CurrentSettings().ManualCacheDir);
-        txtCachePath->setEnabled(true);
-        cmdSelectCache->show();
+        cacheField->setEnabled(true);
+        cacheFolderButton->show();
     }
 }
 
-void MainWindow::browserChanged() {
+void MainWindow::onBrowserChanged() {
     ApplyCacheFieldRule();
 }
 
 void MainWindow::ClearSearchDisplay() {
-    lblSearchCount->setText(QStringLiteral("0"));
+    foundCountLabel->setText(QStringLiteral("0"));
     ResetFoundCount();
-    lblSearchPath->clear();
+    searchPathLabel->clear();
 }
 
 // The directory list has already moved to the drive (or the box has gone back to its drive).
-void MainWindow::driveChanged() {
+void MainWindow::onDriveChanged() {
     ClearSearchDisplay();
 }
 
-void MainWindow::directoryChanged() {
+void MainWindow::onDirectoryOpened() {
     ClearSearchDisplay();
 }
 
 void MainWindow::SetCacheFieldText(const std::string& Text) {
     cacheFieldBytes_ = Text;
-    txtCachePath->setText(ToQt(Text));
+    cacheField->setText(ToQt(Text));
 }
 
 std::string MainWindow::CacheFieldText() const {
-    const QString shown = txtCachePath->text();
+    const QString shown = cacheField->text();
     return shown == ToQt(cacheFieldBytes_) ? cacheFieldBytes_ : FromQt(shown);
 }
 
 int32_t MainWindow::CheckedScopeNumber() const {
-    if (optActDrive->isChecked()) {
+    if (currentDriveButton->isChecked()) {
         return 2;
     }
-    if (optActDir->isChecked()) {
+    if (currentDirectoryButton->isChecked()) {
         return 3;
     }
-    return optNetCacheDir->isChecked() ? 4 : 1;
+    return cacheButton->isChecked() ? 4 : 1;
 }
 
 void MainWindow::WriteSettings() {
@@ -189,7 +189,7 @@ void MainWindow::WriteSettings() {
     WriteSortOrder(CurrentSettings().SortOrder);
     WriteLinks(CurrentSettings().Links);
     WriteDefaultScope(CheckedScopeNumber());
-    WriteBrowserChoice(cboBrowser->currentIndex());
+    WriteBrowserChoice(browserBox->currentIndex());
     WriteSelectedDrives(CurrentSettings().SelectedDrives);
     WritePageCacheChoice(CurrentSettings().PageCache);
 }
@@ -236,11 +236,11 @@ void MainWindow::FinishPendingClose() {
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
-        cmdSearchExit->click();
+        stopOrEndButton->click();
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        cmdSearch->click();
+        startButton->click();
         break;
     default:
         QMainWindow::keyPressEvent(event);
@@ -248,16 +248,16 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::ShowSearchPath(const std::string& Path) {
-    lblSearchPath->setText(ToQt(Path));
+    searchPathLabel->setText(ToQt(Path));
 }
 
 void MainWindow::ShowFoundCount(int Count) {
-    lblSearchCount->setText(QString::number(Count));
+    foundCountLabel->setText(QString::number(Count));
 }
 
 void MainWindow::ShowSearchMode(SearchMode Mode) {
-    cmdSearchExit->setText(
+    stopOrEndButton->setText(
         ToQt(GetMsg(Mode == SearchMode::AtRest ? Msg::EndButton : Msg::StopButton)));
-    lblSearchTitle->setText(
+    searchHeadingLabel->setText(
         ToQt(GetMsg(Mode == SearchMode::Batch ? Msg::BatchHeading : Msg::SearchHeading)));
 }

@@ -45,16 +45,17 @@ int CentredEdge(int MainEdge, int MainSize, int DialogSize);
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    // Builds the window with its stored captions, then runs FormCreate with the command-line
-    // parameters (without the program's name).
+    // Builds the window with its stored captions, then runs ReadSettingsAndCommandLine with
+    // Params, the command-line parameters (without the program's name).
     explicit MainWindow(const std::vector<std::string>& Params, QWidget* parent = nullptr);
 
     void AttachDialogs(const MainDialogs& Dialogs);
 
     // Start-up: messages, captions, settings, scope and browser controls, command line.
-    void FormCreate();
+    void ReadSettingsAndCommandLine();
     void SetMainCaptions();
-    // True when FormCreate found parameters: the batch run is due once the window shows.
+    // True when ReadSettingsAndCommandLine found parameters: the batch run is due once the
+    // window shows.
     bool BatchDue() const { return batchDue_; }
     // The batch run over the parameters; ends the program afterwards unless the last one was
     // "/S".
@@ -81,54 +82,53 @@ class MainWindow : public QMainWindow {
     void saveAndEnd();
     void showHelpContents();
     void showAbout();
-    void checkAllDrivesScope();
     void checkDriveScope();
     void checkDirectoryScope();
-    void driveChanged();
-    void directoryChanged();
-    void browserChanged();
+    void onDriveChanged();
+    void onDirectoryOpened();
+    void onBrowserChanged();
     void chooseCacheFolder();
     void startSearch();
-    void stopOrEnd();
+    void onStopOrEndClicked();
     void openTopIndex();
     // Asks, naming the scope and the number of index pages, then deletes the index pages
     // that the program wrote in the chosen scope and shows the result as a search does.
     void removeIndexPages();
 
-    // Controls, named as in the form.
-    QLabel* lblSearchCriteria;
-    QLineEdit* txtSearchSpec;
-    QLabel* lblSearchFound;
-    QLabel* lblSearchCount;
-    QGroupBox* Frame1;
-    QRadioButton* optAllDrives;
-    ClickLabel* lblAllDrives;
-    QRadioButton* optActDrive;
-    ClickLabel* lblActDrive;
-    DriveBox* drvSelectList;
-    QRadioButton* optActDir;
-    ClickLabel* lblActDir;
-    DirectoryList* dirSelectList;
-    QRadioButton* optNetCacheDir;
-    QComboBox* cboBrowser;
-    QLineEdit* txtCachePath;
-    QPushButton* cmdSelectCache;
-    QLabel* lblSearchTitle;
-    QLabel* lblSearchPath;
-    QPushButton* cmdSearch;
-    QPushButton* cmdStartBrowse;
-    QPushButton* cmdSearchExit;
+    // Controls.
+    QLabel* maskLabel;
+    QLineEdit* maskField;
+    QLabel* foundLabel;
+    QLabel* foundCountLabel;
+    QGroupBox* scopeGroup;
+    QRadioButton* allDrivesButton;
+    ClickLabel* selectedDrivesLabel;
+    QRadioButton* currentDriveButton;
+    ClickLabel* currentDriveLabel;
+    DriveBox* driveBox;
+    QRadioButton* currentDirectoryButton;
+    ClickLabel* currentDirectoryLabel;
+    DirectoryList* directoryList;
+    QRadioButton* cacheButton;
+    QComboBox* browserBox;
+    QLineEdit* cacheField;
+    QPushButton* cacheFolderButton;
+    QLabel* searchHeadingLabel;
+    QLabel* searchPathLabel;
+    QPushButton* startButton;
+    QPushButton* startBrowserButton;
+    QPushButton* stopOrEndButton;
 
-    QMenu* mSetup;
-    QAction* mOptions;
-    QAction* mDrive;
-    QAction* mRemove;
-    QAction* mRuler1;
-    QAction* mExit;
-    QMenu* mHelp;
-    QAction* mContent;
-    QAction* mRuler2;
-    QAction* mAbout;
+    QMenu* settingsMenu;
+    QAction* optionsAction;
+    QAction* drivesAction;
+    QAction* removeIndexPagesAction;
+    QAction* settingsSeparator;
+    QAction* endAction;
+    QMenu* helpMenu;
+    QAction* helpContentsAction;
+    QAction* helpSeparator;
+    QAction* aboutAction;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

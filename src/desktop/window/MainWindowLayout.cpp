@@ -1,5 +1,5 @@
-// The main window's controls and menu, built with the captions stored in the layout; the
-// creation handler replaces them with the texts of the message table.
+// The main window's controls and menu, built with the captions stored in the layout;
+// SetMainCaptions replaces them with the texts of the message table.
 #include "desktop/widgets/ClickLabel.h"
 #include "desktop/widgets/DirectoryControls.h"
 #include "desktop/window/MainWindow.h"
@@ -47,75 +47,78 @@ void MainWindow::BuildControls() {
 
     auto* mask = new QGridLayout;
     layout->addLayout(mask);
-    lblSearchCriteria = Named(new QLabel(QStringLiteral("Suche:"), central), "lblSearchCriteria");
-    txtSearchSpec = Named(new QLineEdit(QStringLiteral("*.HTM"), central), "txtSearchSpec");
-    txtSearchSpec->setReadOnly(true);
-    txtSearchSpec->setEnabled(false);
-    txtSearchSpec->setFixedWidth(90);
-    lblSearchFound =
-        Named(new QLabel(QStringLiteral("Gefundene Dateien"), central), "lblSearchFound");
-    lblSearchCount = Named(new QLabel(QStringLiteral("0"), central), "lblSearchCount");
-    lblSearchCount->setMinimumWidth(60);
-    mask->addWidget(lblSearchCriteria, 0, 0);
-    mask->addWidget(txtSearchSpec, 0, 1);
+    maskLabel = Named(new QLabel(QStringLiteral("Suche:"), central), "maskLabel");
+    maskField = Named(new QLineEdit(QStringLiteral("*.HTM"), central), "maskField");
+    maskField->setReadOnly(true);
+    maskField->setEnabled(false);
+    maskField->setFixedWidth(90);
+    foundLabel = Named(new QLabel(QStringLiteral("Gefundene Dateien"), central), "foundLabel");
+    foundCountLabel = Named(new QLabel(QStringLiteral("0"), central), "foundCountLabel");
+    foundCountLabel->setMinimumWidth(60);
+    mask->addWidget(maskLabel, 0, 0);
+    mask->addWidget(maskField, 0, 1);
     mask->setColumnStretch(2, 1);
-    mask->addWidget(lblSearchFound, 0, 3);
-    mask->addWidget(lblSearchCount, 0, 4);
+    mask->addWidget(foundLabel, 0, 3);
+    mask->addWidget(foundCountLabel, 0, 4);
 
     BuildScopeControls();
-    layout->addWidget(Frame1);
+    layout->addWidget(scopeGroup);
 
     auto* path = new QHBoxLayout;
     layout->addLayout(path);
-    lblSearchTitle = Named(new QLabel(QStringLiteral("Suche:"), central), "lblSearchTitle");
-    lblSearchPath = Named(new QLabel(QStringLiteral("Pfad"), central), "lblSearchPath");
-    lblSearchPath->setWordWrap(true);
+    searchHeadingLabel = Named(new QLabel(QStringLiteral("Suche:"), central), "searchHeadingLabel");
+    searchPathLabel = Named(new QLabel(QStringLiteral("Pfad"), central), "searchPathLabel");
+    searchPathLabel->setWordWrap(true);
     // A deep path wraps instead of widening the window.
-    lblSearchPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    lblSearchPath->setMinimumHeight(2 * lblSearchPath->fontMetrics().lineSpacing());
-    lblSearchPath->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    path->addWidget(lblSearchTitle, 0, Qt::AlignTop);
-    path->addWidget(lblSearchPath, 1);
+    searchPathLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    searchPathLabel->setMinimumHeight(2 * searchPathLabel->fontMetrics().lineSpacing());
+    searchPathLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    path->addWidget(searchHeadingLabel, 0, Qt::AlignTop);
+    path->addWidget(searchPathLabel, 1);
 
     BuildButtons();
     BuildMenu();
 }
 
 void MainWindow::BuildScopeControls() {
-    Frame1 = Named(new QGroupBox(QStringLiteral("Verzeichnis")), "Frame1");
-    auto* grid = new QGridLayout(Frame1);
+    scopeGroup = Named(new QGroupBox(QStringLiteral("Verzeichnis")), "scopeGroup");
+    auto* grid = new QGridLayout(scopeGroup);
     grid->setColumnStretch(2, 1);
 
-    optAllDrives = Named(new QRadioButton(QStringLiteral("Laufwerke"), Frame1), "optAllDrives");
-    lblAllDrives = WrappingLabel(Frame1, "lblAllDrives", QStringLiteral("C,"));
-    grid->addWidget(optAllDrives, 0, 0);
-    grid->addWidget(lblAllDrives, 0, 1, 1, 2);
+    allDrivesButton =
+        Named(new QRadioButton(QStringLiteral("Laufwerke"), scopeGroup), "allDrivesButton");
+    selectedDrivesLabel = WrappingLabel(scopeGroup, "selectedDrivesLabel", QStringLiteral("C,"));
+    grid->addWidget(allDrivesButton, 0, 0);
+    grid->addWidget(selectedDrivesLabel, 0, 1, 1, 2);
 
-    optActDrive = Named(new QRadioButton(Frame1), "optActDrive");
-    lblActDrive = WrappingLabel(Frame1, "lblActDrive", QStringLiteral("Aktuelles Laufwerk"));
-    drvSelectList = Named(new DriveBox(Frame1), "drvSelectList");
-    grid->addWidget(optActDrive, 1, 0);
-    grid->addWidget(lblActDrive, 1, 1);
-    grid->addWidget(drvSelectList, 1, 2);
+    currentDriveButton = Named(new QRadioButton(scopeGroup), "currentDriveButton");
+    currentDriveLabel =
+        WrappingLabel(scopeGroup, "currentDriveLabel", QStringLiteral("Aktuelles Laufwerk"));
+    driveBox = Named(new DriveBox(scopeGroup), "driveBox");
+    grid->addWidget(currentDriveButton, 1, 0);
+    grid->addWidget(currentDriveLabel, 1, 1);
+    grid->addWidget(driveBox, 1, 2);
 
-    optActDir = Named(new QRadioButton(Frame1), "optActDir");
-    lblActDir = WrappingLabel(Frame1, "lblActDir", QStringLiteral("Aktuelles Verzeichnis"));
-    dirSelectList = Named(new DirectoryList(Frame1), "dirSelectList");
-    dirSelectList->setMinimumSize(300, 160);
-    drvSelectList->AttachDirectoryList(dirSelectList);
-    grid->addWidget(optActDir, 2, 0);
-    grid->addWidget(lblActDir, 2, 1, 1, 2);
-    grid->addWidget(dirSelectList, 3, 1, 1, 2);
+    currentDirectoryButton = Named(new QRadioButton(scopeGroup), "currentDirectoryButton");
+    currentDirectoryLabel =
+        WrappingLabel(scopeGroup, "currentDirectoryLabel", QStringLiteral("Aktuelles Verzeichnis"));
+    directoryList = Named(new DirectoryList(scopeGroup), "directoryList");
+    directoryList->setMinimumSize(300, 160);
+    driveBox->AttachDirectoryList(directoryList);
+    grid->addWidget(currentDirectoryButton, 2, 0);
+    grid->addWidget(currentDirectoryLabel, 2, 1, 1, 2);
+    grid->addWidget(directoryList, 3, 1, 1, 2);
 
-    optNetCacheDir = Named(new QRadioButton(QStringLiteral("Cache"), Frame1), "optNetCacheDir");
-    cboBrowser = Named(new QComboBox(Frame1), "cboBrowser");
-    txtCachePath = Named(new QLineEdit(Frame1), "txtCachePath");
-    cmdSelectCache = Named(new QPushButton(QStringLiteral("Cache"), Frame1), "cmdSelectCache");
-    grid->addWidget(optNetCacheDir, 4, 0);
-    grid->addWidget(cboBrowser, 4, 1, 1, 2);
+    cacheButton = Named(new QRadioButton(QStringLiteral("Cache"), scopeGroup), "cacheButton");
+    browserBox = Named(new QComboBox(scopeGroup), "browserBox");
+    cacheField = Named(new QLineEdit(scopeGroup), "cacheField");
+    cacheFolderButton =
+        Named(new QPushButton(QStringLiteral("Cache"), scopeGroup), "cacheFolderButton");
+    grid->addWidget(cacheButton, 4, 0);
+    grid->addWidget(browserBox, 4, 1, 1, 2);
     auto* cache = new QHBoxLayout;
-    cache->addWidget(txtCachePath, 1);
-    cache->addWidget(cmdSelectCache);
+    cache->addWidget(cacheField, 1);
+    cache->addWidget(cacheFolderButton);
     grid->addLayout(cache, 5, 1, 1, 2);
 }
 
@@ -123,32 +126,33 @@ void MainWindow::BuildButtons() {
     QWidget* central = centralWidget();
     auto* buttons = new QHBoxLayout;
     static_cast<QVBoxLayout*>(central->layout())->addLayout(buttons);
-    cmdSearch = Named(new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay),
-                                      QStringLiteral("&Start"), central),
-                      "cmdSearch");
-    cmdStartBrowse = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOpenButton),
-                                           QStringLiteral("Start &Browser"), central),
-                           "cmdStartBrowse");
-    cmdSearchExit = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                          QStringLiteral("&Ende"), central),
-                          "cmdSearchExit");
-    for (QPushButton* button : {cmdSearch, cmdStartBrowse, cmdSearchExit}) {
+    startButton = Named(new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay),
+                                        QStringLiteral("&Start"), central),
+                        "startButton");
+    startBrowserButton = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOpenButton),
+                                               QStringLiteral("Start &Browser"), central),
+                               "startBrowserButton");
+    stopOrEndButton = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                            QStringLiteral("&Ende"), central),
+                            "stopOrEndButton");
+    for (QPushButton* button : {startButton, startBrowserButton, stopOrEndButton}) {
         // Enter presses the button that has the focus; elsewhere it presses "Start".
         button->setAutoDefault(true);
         buttons->addWidget(button);
     }
-    cmdSearch->setDefault(true);
+    startButton->setDefault(true);
 }
 
 void MainWindow::BuildMenu() {
-    mSetup = Named(menuBar()->addMenu(QStringLiteral("&Einstellungen")), "mSetup");
-    mOptions = NamedAction(mSetup, "mOptions", QStringLiteral("&Optionen..."));
-    mDrive = NamedAction(mSetup, "mDrive", QStringLiteral("&Laufwerke..."));
-    mRemove = NamedAction(mSetup, "mRemove", QStringLiteral("&Indexseiten entfernen..."));
-    mRuler1 = Named(mSetup->addSeparator(), "mRuler1");
-    mExit = NamedAction(mSetup, "mExit", QStringLiteral("&Ende"));
-    mHelp = Named(menuBar()->addMenu(QStringLiteral("&Hilfe")), "mHelp");
-    mContent = NamedAction(mHelp, "mContent", QStringLiteral("&Inhalt"));
-    mRuler2 = Named(mHelp->addSeparator(), "mRuler2");
-    mAbout = NamedAction(mHelp, "mAbout", QStringLiteral("Über Sarnaby"));
+    settingsMenu = Named(menuBar()->addMenu(QStringLiteral("&Einstellungen")), "settingsMenu");
+    optionsAction = NamedAction(settingsMenu, "optionsAction", QStringLiteral("&Optionen..."));
+    drivesAction = NamedAction(settingsMenu, "drivesAction", QStringLiteral("&Laufwerke..."));
+    removeIndexPagesAction = NamedAction(settingsMenu, "removeIndexPagesAction",
+                                         QStringLiteral("&Indexseiten entfernen..."));
+    settingsSeparator = Named(settingsMenu->addSeparator(), "settingsSeparator");
+    endAction = NamedAction(settingsMenu, "endAction", QStringLiteral("&Ende"));
+    helpMenu = Named(menuBar()->addMenu(QStringLiteral("&Hilfe")), "helpMenu");
+    helpContentsAction = NamedAction(helpMenu, "helpContentsAction", QStringLiteral("&Inhalt"));
+    helpSeparator = Named(helpMenu->addSeparator(), "helpSeparator");
+    aboutAction = NamedAction(helpMenu, "aboutAction", QStringLiteral("Über Sarnaby"));
 }

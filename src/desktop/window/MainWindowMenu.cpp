@@ -51,16 +51,12 @@ void MainWindow::showDrives() {
 // the letters stand for are in its tooltip.
 void MainWindow::ShowSelectedDrives() {
     const std::string& drives = CurrentSettings().SelectedDrives;
-    lblAllDrives->setText(ToQt(drives));
+    selectedDrivesLabel->setText(ToQt(drives));
     QStringList lines;
     for (std::size_t pos = 0; pos < drives.size(); pos += 2) {
         lines << DriveCaption(drives[pos]);
     }
-    lblAllDrives->setToolTip(lines.join(QLatin1Char('\n')));
-}
-
-void MainWindow::checkAllDrivesScope() {
-    showDrives();
+    selectedDrivesLabel->setToolTip(lines.join(QLatin1Char('\n')));
 }
 
 void MainWindow::saveAndEnd() {
@@ -80,18 +76,18 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::checkDriveScope() {
-    optActDrive->setChecked(true);
+    currentDriveButton->setChecked(true);
 }
 
 void MainWindow::checkDirectoryScope() {
-    optActDir->setChecked(true);
+    currentDirectoryButton->setChecked(true);
 }
 
 // A folder chosen is meant to be searched: the cache scope is checked with it.
 void MainWindow::chooseCacheFolder() {
     ShowCentredDialog(*dialogs_.cacheFolderDialog);
     if (dialogs_.cacheFolderDialog->result() == QDialog::Accepted) {
-        optNetCacheDir->setChecked(true);
+        cacheButton->setChecked(true);
     }
     if (!CurrentSettings().ManualCacheDir.empty()) {
         SetCacheFieldText(CurrentSettings().ManualCacheDir);

@@ -31,11 +31,11 @@ class MainWindow::SearchBusy {
   private:
     void Enable(bool enabled) {
         window_.searching_ = !enabled;
-        window_.cmdSearch->setEnabled(enabled);
-        window_.Frame1->setEnabled(enabled);
-        window_.mOptions->setEnabled(enabled);
-        window_.mDrive->setEnabled(enabled);
-        window_.mRemove->setEnabled(enabled);
+        window_.startButton->setEnabled(enabled);
+        window_.scopeGroup->setEnabled(enabled);
+        window_.optionsAction->setEnabled(enabled);
+        window_.drivesAction->setEnabled(enabled);
+        window_.removeIndexPagesAction->setEnabled(enabled);
     }
 
     MainWindow& window_;
@@ -43,18 +43,18 @@ class MainWindow::SearchBusy {
 
 ScopeChoice MainWindow::CurrentScopeChoice() const {
     ScopeChoice choice;
-    if (optAllDrives->isChecked()) {
+    if (allDrivesButton->isChecked()) {
         choice.Scope = SearchScope::AllDrives;
-    } else if (optActDrive->isChecked()) {
+    } else if (currentDriveButton->isChecked()) {
         choice.Scope = SearchScope::CurrentDrive;
-    } else if (optActDir->isChecked()) {
+    } else if (currentDirectoryButton->isChecked()) {
         choice.Scope = SearchScope::CurrentDirectory;
     } else {
         choice.Scope = SearchScope::BrowserCache;
     }
-    choice.Drive = drvSelectList->Drive();
-    choice.Directory = dirSelectList->Directory();
-    choice.Browser = cboBrowser->currentIndex();
+    choice.Drive = driveBox->Drive();
+    choice.Directory = directoryList->Directory();
+    choice.Browser = browserBox->currentIndex();
     choice.CachePath = CacheFieldText();
     return choice;
 }
@@ -66,20 +66,20 @@ void MainWindow::startSearch() {
     {
         const SearchBusy busy(*this);
         try {
-            RunSearch(CurrentScopeChoice(), FromQt(txtSearchSpec->text()));
+            RunSearch(CurrentScopeChoice(), FromQt(maskField->text()));
         } catch (...) {
             ShowSearchMode(SearchMode::AtRest);
             ShowError("50", GetMsg(Msg::Error));
         }
     }
-    cmdSearch->setFocus();
+    startButton->setFocus();
     FinishPendingClose();
 }
 
 // "&End" ends the program with the settings stored; "Stop" ends the running walk at the start
 // of its next directory.
-void MainWindow::stopOrEnd() {
-    if (cmdSearchExit->text() == ToQt(GetMsg(Msg::EndButton))) {
+void MainWindow::onStopOrEndClicked() {
+    if (stopOrEndButton->text() == ToQt(GetMsg(Msg::EndButton))) {
         SaveSettingsAndClose();
     } else {
         StopSearch();
@@ -93,7 +93,7 @@ void MainWindow::StartBatch() {
     {
         const SearchBusy busy(*this);
         try {
-            closeAtEnd = RunBatch(FromQt(txtSearchSpec->text()));
+            closeAtEnd = RunBatch(FromQt(maskField->text()));
         } catch (...) {
             ShowError("51", GetMsg(Msg::Error));
         }

@@ -14,9 +14,9 @@ QStringList LinesOf(QWidget& window) {
         return {box->text()};
     }
     if (auto* result = qobject_cast<ResultDialog*>(&window)) {
-        return {result->lblResultDirVal->text(), result->lblResultErrMsg->text(),
-                result->txtResultCreateVal->text(), result->txtResultChangeVal->text(),
-                result->txtResultDeleteVal->text()};
+        return {result->directoryLabel->text(), result->messageLabel->text(),
+                result->newCountField->text(), result->changedCountField->text(),
+                result->deletedCountField->text()};
     }
     return {};
 }
