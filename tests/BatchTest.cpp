@@ -139,7 +139,7 @@ TEST_F(BatchTest, ACancelAfterTheLastLookOfAWalkSearchesNoFurtherParameter) {
         if (interrupted) {
             CancelBatch();
         }
-        interrupted = interrupted || SearchDir() == tree.Path("one");
+        interrupted = interrupted || CurrentDir() == tree.Path("one");
     };
     RunBatchWith({tree.Path("one"), tree.Path("two")});
     EXPECT_EQ(ResultDirectories(), Names{tree.Path("one")});

@@ -124,7 +124,7 @@ TEST_F(IndexRemovalTest, StopEndsTheWalk) {
 // the directory where it stopped nor those of the directories above.
 TEST_F(IndexRemovalTest, AStopInASubDirectoryDeletesNothingAfterIt) {
     frontEnd.OnPendingMessages = [&](int) {
-        if (SearchDir() == tree.Path("sub/deep")) {
+        if (CurrentDir() == tree.Path("sub/deep")) {
             StopSearch();
         }
     };
@@ -158,7 +158,7 @@ TEST_F(IndexRemovalTest, GoingBackUpToADirectoryReplacedByALinkEndsTheRemoval) {
     }
     const std::string middle = tree.Path("chain/" + ChainPath(MiddleLevel));
     frontEnd.OnPendingMessages = [&](int) {
-        if (SearchDir() == tree.Path("chain/" + ChainPath(Depth))) {
+        if (CurrentDir() == tree.Path("chain/" + ChainPath(Depth))) {
             ASSERT_EQ(::rename(middle.c_str(), (middle + "-moved").c_str()), 0);
             ASSERT_EQ(::symlink(elsewhere.Root().c_str(), middle.c_str()), 0);
         }

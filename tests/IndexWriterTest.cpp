@@ -105,7 +105,7 @@ class IndexWriterTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetIndexCounters();
-        ResetPrevEntries();
+        ResetPendingIndexes();
         SetIndexOptions(1, 1, 1, 1);
     }
     void TearDown() override {
@@ -202,8 +202,8 @@ TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
     EXPECT_TRUE(frontEnd.Errors.empty());
 
     // The page waits for its ancestor, with its size and time as written.
-    ASSERT_EQ(PrevEntryCount(), 1);
-    const PendingIndex& pending = PrevEntryAt(1);
+    ASSERT_EQ(PendingIndexCount(), 1);
+    const PendingIndex& pending = PendingIndexAt(1);
     EXPECT_EQ(pending.Title, "Sarnaby: site");
     EXPECT_EQ(pending.IndexPath, dir + "/_dir.htm");
     EXPECT_EQ(pending.SizeText, std::to_string(tree.ReadFile("site/_dir.htm").size()));
@@ -211,7 +211,7 @@ TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
 
     // A second search writes the page again and counts it as changed.
     ResetIndexCounters();
-    ResetPrevEntries();
+    ResetPendingIndexes();
     ASSERT_TRUE(WriteIndexOf(dir, 0));
     EXPECT_EQ(Counts(), "0 1 0");
 }
@@ -256,7 +256,7 @@ TEST_F(IndexWriterTest, OnlyColumnsSetToOneAreShown) {
 TEST_F(IndexWriterTest, AChildPageGetsTheUpRowToItsParent) {
     ASSERT_TRUE(IndexDir("site/sub", {"s.htm"}, 1));
     const std::string childSize = std::to_string(tree.ReadFile("site/sub/_dir.htm").size());
-    const std::string childDate = PrevEntryAt(1).DateText;
+    const std::string childDate = PendingIndexAt(1).DateText;
     ASSERT_TRUE(IndexDir("site", {"t.htm"}, 0));
 
     const std::string site = tree.Path("site");
@@ -342,7 +342,7 @@ TEST_F(IndexWriterTest, TheUsersOwnIndexPageIsNeverTouched) {
             EXPECT_EQ(tree.ReadFile(dir), c.own.empty() ? ours : c.own) << c.name << " " << dir;
         }
         EXPECT_EQ(IndexEntryCount(), 1) << c.name;
-        EXPECT_EQ(PrevEntryCount(), 0) << c.name;
+        EXPECT_EQ(PendingIndexCount(), 0) << c.name;
         EXPECT_EQ(Counts(), "0 0 0") << c.name;
         ASSERT_EQ(frontEnd.Errors.size(), 1u) << c.name;
         EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
@@ -362,7 +362,7 @@ TEST_F(IndexWriterTest, AUsersPageOfTheSameSizeIsNeitherKeptAsUnchangedNorReplac
     const std::string written = tree.ReadFile("site/_dir.htm");
     const std::string own = "<HTML>\r\n" + std::string(written.size() - 8, 'x');
     tree.WriteFile("site/_dir.htm", own);
-    ResetPrevEntries();
+    ResetPendingIndexes();
 
     EXPECT_FALSE(IndexDir("site", {"a.htm"}, 1));
     EXPECT_EQ(tree.ReadFile("site/_dir.htm"), own);
@@ -374,7 +374,7 @@ TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
     ASSERT_TRUE(IndexDir("site", {"a.htm"}, 0));
     const std::string before = tree.ReadFile("site/_dir.htm");
     ResetIndexCounters(); // a new search
-    ResetPrevEntries();
+    ResetPendingIndexes();
     Fs().RenameAt = RefusedRenameAt;
     EXPECT_FALSE(IndexDir("site", {"a.htm", "b.htm"}, 0));
     EXPECT_EQ(tree.ReadFile("site/_dir.htm"), before);
@@ -393,11 +393,11 @@ TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
 
 TEST_F(IndexWriterTest, ManyPendingPagesDoNotEndTheWalk) {
     for (int n = 1; n <= 1005; ++n) {
-        ASSERT_TRUE(AddPrevEntry(
+        ASSERT_TRUE(AddPendingIndex(
             {.Title = "t", .IndexPath = "/elsewhere/" + std::to_string(n) + "/_dir.htm"}));
     }
     EXPECT_TRUE(IndexDir("site", {"a.htm"}, 1));
-    EXPECT_EQ(PrevEntryCount(), 1006);
+    EXPECT_EQ(PendingIndexCount(), 1006);
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 

@@ -150,7 +150,7 @@ TEST_F(ScopesTest, RelativeTopDirectoriesAreTakenFromTheWorkingDirectory) {
     } cases[] = {
         {[] { ScanCurrentDirectory("web"); }, "web"},
         {[] { ScanCache(ManualCache, "web"); }, "web"},
-        {[] { ScanCache(IECache, "cache"); }, "cache"}, // the folders leave SearchDir() below it
+        {[] { ScanCache(IECache, "cache"); }, "cache"}, // the folders leave CurrentDir() below it
     };
     for (const auto& c : cases) {
         frontEnd.Results.clear();
@@ -185,7 +185,7 @@ TEST_F(ScopesTest, AnotherDrivesRootIsNotWalkedHoweverTheTopIsWritten) {
     for (const std::string& top :
          {tree.Path("lc"), tree.Path("lc/"), "/" + tree.Path("./c"), tree.Path("c//")}) {
         frontEnd.Results.clear();
-        ResetPrevEntries();
+        ResetPendingIndexes();
         ScanCurrentDirectory(top);
         ASSERT_EQ(frontEnd.Results.size(), 1u) << top;
         EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("c")) << top;
@@ -241,7 +241,7 @@ TEST_F(ScopesTest, AFolderCacheWithoutPagesGetsNoIndex) {
 TEST_F(ScopesTest, OtherCacheChoicesWalkTheCacheDirectoryAsATree) {
     for (const int choice : {NetscapeCache, ManualCache, NoBrowser}) {
         ResetIndexCounters();
-        ResetPrevEntries();
+        ResetPendingIndexes();
         WritePage("cache/sub/page.htm");
         ScanCache(choice, tree.Path("cache"));
         EXPECT_TRUE(tree.Exists("cache/sub/_dir.htm")) << choice;

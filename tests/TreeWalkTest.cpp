@@ -20,7 +20,7 @@ class RecordingVisitor : public WalkVisitor {
     void Entered(const std::string&) override {}
     void Skipped(const std::string&, int) override {}
     StepEnd SubDirectoriesDone(const std::string& Dir, DirectoryPages*) override {
-        Steps.push_back({Dir, SearchDir()});
+        Steps.push_back({Dir, CurrentDir()});
         if (Dir == stopIn_) {
             StopSearch();
         }
@@ -48,7 +48,7 @@ TEST_F(TreeWalkTest, EachStepRunsInItsOwnDirectory) {
     for (const std::string& stopIn : {std::string(), tree.Path("a/deep"), tree.Path("b")}) {
         RecordingVisitor visitor(stopIn);
         EnterTopDir(tree.Root());
-        ::WalkTree(SearchDir(), "", visitor);
+        ::WalkTree(CurrentDir(), "", visitor);
         ASSERT_FALSE(visitor.Steps.empty()) << stopIn;
         for (const RecordingVisitor::Step& step : visitor.Steps) {
             EXPECT_EQ(step.RanIn, step.Dir) << "stopped in " << stopIn;

@@ -46,20 +46,20 @@ TEST_F(WalkCursorTest, EnterDirListsADirectoryOnlyWhenItIsNotHeld) {
     const auto listings = [&] { return OpenedPaths().size(); };
 
     ASSERT_TRUE(EnterDir(tree.Root() + "/"));
-    EXPECT_EQ(SearchDir(), tree.Root()) << "no trailing slash";
+    EXPECT_EQ(CurrentDir(), tree.Root()) << "no trailing slash";
     ASSERT_TRUE(EnterDir("sub"));
     ASSERT_TRUE(EnterDir("deeper"));
-    EXPECT_EQ(SearchDir(), tree.Path("sub/deeper"));
+    EXPECT_EQ(CurrentDir(), tree.Path("sub/deeper"));
     EXPECT_EQ(listings(), 3u);
 
     ASSERT_TRUE(EnterDir(tree.Path("sub")));
     ASSERT_TRUE(EnterDir(tree.Root()));
-    ASSERT_TRUE(EnterDir(SearchDir()));
+    ASSERT_TRUE(EnterDir(CurrentDir()));
     EXPECT_EQ(listings(), 3u) << "going back up lists nothing again";
     EXPECT_EQ(ListSubDirs(), Names{"sub"});
 
     ForgetListings();
-    ASSERT_TRUE(EnterDir(SearchDir()));
+    ASSERT_TRUE(EnterDir(CurrentDir()));
     EXPECT_EQ(listings(), 4u);
 }
 
@@ -73,7 +73,7 @@ TEST_F(WalkCursorTest, AFailedEnterChangesNothing) {
     for (const std::string& path :
          {std::string(), std::string("missing"), tree.Path("file.htm"), tree.Path("refused")}) {
         EXPECT_FALSE(EnterDir(path)) << path;
-        EXPECT_EQ(SearchDir(), tree.Root());
+        EXPECT_EQ(CurrentDir(), tree.Root());
         EXPECT_EQ(ListSubDirs(), (Names{"refused", "sub"}));
         EXPECT_EQ(ListPageFiles(), Names{"file.htm"});
     }
@@ -105,12 +105,12 @@ TEST_F(WalkCursorTest, GoingDeepHoldsFewDirectoriesOpenAndGoingBackUpReachesEach
         ASSERT_TRUE(EnterDir("d")) << level;
         most = std::max(most, OpenDescriptors() - before);
     }
-    EXPECT_EQ(SearchDir(), tree.Path(ChainPath(Depth)));
+    EXPECT_EQ(CurrentDir(), tree.Path(ChainPath(Depth)));
     for (int level = Depth; level-- > 0;) {
-        ASSERT_TRUE(EnterDir(ParentPath(SearchDir()))) << level;
+        ASSERT_TRUE(EnterDir(ParentPath(CurrentDir()))) << level;
         most = std::max(most, OpenDescriptors() - before);
-        ASSERT_EQ(SearchDir(), level == 0 ? tree.Root() : tree.Path(ChainPath(level)));
-        EXPECT_TRUE(IsSameDirectory(SearchDirFd(), SearchDir())) << level;
+        ASSERT_EQ(CurrentDir(), level == 0 ? tree.Root() : tree.Path(ChainPath(level)));
+        EXPECT_TRUE(IsSameDirectory(CurrentDirFd(), CurrentDir())) << level;
         EXPECT_EQ(ListSubDirs(), Names{"d"}) << level;
         EXPECT_EQ(ListPageFiles(),
                   level % 50 == 0 ? Names{"p" + std::to_string(level) + ".htm"} : Names{})

@@ -93,7 +93,7 @@ TEST_F(WalkTest, SubDirectoriesDescendingThenPagesAscendingIndexesInPostOrder) {
     EXPECT_EQ(frontEnd.PendingMessageRuns, 5);
     EXPECT_EQ(FoundCount(), 7);
     EXPECT_EQ(DirDepth(), 0);
-    EXPECT_EQ(SearchDir(), tree.Root());
+    EXPECT_EQ(CurrentDir(), tree.Root());
     EXPECT_EQ(ReadIndexRows(IndexOf("")).SubDirs,
               (Names{IndexOf("alpha"), IndexOf("Beta"), IndexOf("gamma")}));
     EXPECT_EQ(ReadIndexRows(IndexOf("Beta")).SubDirs, Names{IndexOf("Beta/inner")});
@@ -147,7 +147,7 @@ TEST_F(WalkTest, StopInADeepDirectoryKeepsFinishedIndexesAndWritesNoOpenOne) {
     EXPECT_EQ(DirDepth(), 0);
     EXPECT_FALSE(SearchActive());
     EXPECT_EQ(frontEnd.PendingMessageRuns, 6);
-    EXPECT_EQ(SearchDir(), tree.Path("b/c/d/e1"));
+    EXPECT_EQ(CurrentDir(), tree.Path("b/c/d/e1"));
     EXPECT_TRUE(tree.Exists("b/c/d/e2/_dir.htm"));
     for (const char* dir : {"", "a", "b", "b/c", "b/c/d", "b/c/d/e1"}) {
         EXPECT_FALSE(tree.Exists(std::string(dir) + (dir[0] ? "/" : "") + "_dir.htm")) << dir;
@@ -234,7 +234,7 @@ TEST_F(WalkTest, GoingBackUpToADirectoryReplacedWhileTheWalkWasBelowItEndsTheWal
         WritePage(std::string(c.top) + "/page.htm");
         frontEnd.Errors.clear();
         frontEnd.OnPendingMessages = [&](int) {
-            if (SearchDir() != top + "/" + ChainPath(DeepChain)) {
+            if (CurrentDir() != top + "/" + ChainPath(DeepChain)) {
                 return;
             }
             ASSERT_EQ(::rename(middle.c_str(), moved.c_str()), 0);
@@ -652,7 +652,7 @@ TEST_F(WalkTest, PagesOfADirectoryDeepDownAreReadFromItWhateverTheWalkLetGoBelow
     Slow = &gate;
     Fs().OpenAt = GatedOpenAt;
     frontEnd.OnPendingMessages = [&](int) {
-        if (SearchDir() == tree.Path(ChainPath(DeepChain))) {
+        if (CurrentDir() == tree.Path(ChainPath(DeepChain))) {
             gate.Gate.CountDown();
         }
     };
@@ -676,7 +676,7 @@ TEST_F(WalkTest, TheNextSiblingsPagesAreReadWhileTheWalkIsInTheOneBefore) {
     Fs().OpenAt = CountingOpenAt;
     bool readAhead = false;
     frontEnd.OnPendingMessages = [&](int) {
-        if (SearchDir() == tree.Path("b")) {
+        if (CurrentDir() == tree.Path("b")) {
             readAhead = aPageOpened.WaitFor(std::chrono::seconds(5));
         }
     };
@@ -729,7 +729,7 @@ TEST_F(WalkTest, AFailureInsideASubDirectoryIsReportedAndTheParentGoesOnInItself
     Fs().OpenAt = ThrowingOnDeepOpenAt;
 
     EXPECT_FALSE(WalkTree(tree.Root()));
-    EXPECT_EQ(SearchDir(), tree.Root());
+    EXPECT_EQ(CurrentDir(), tree.Root());
     EXPECT_EQ(DirDepth(), 0);
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 60");
@@ -761,7 +761,7 @@ TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
     EXPECT_TRUE(WalkTree(tree.Root()));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
-    EXPECT_EQ(SearchDir(), tree.Root());
+    EXPECT_EQ(CurrentDir(), tree.Root());
     EXPECT_FALSE(tree.Exists("a/_dir.htm"));
     EXPECT_FALSE(tree.Exists("_dir.htm"));
 }
@@ -918,7 +918,7 @@ TEST_F(WalkTest, CacheWalkCollectsEveryPageWithItsSizeAndDateAndWritesNoIndex) {
     ASSERT_EQ(::utimensat(AT_FDCWD, first.c_str(), times, 0), 0);
 
     EnterTopDir(tree.Path("cache"));
-    EXPECT_FALSE(ScanCacheDirectory(SearchDir(), ""));
+    EXPECT_FALSE(ScanCacheDirectory(CurrentDir(), ""));
     ASSERT_EQ(IndexEntryCount(), 2);
     EXPECT_EQ(IndexEntryAt(1).FilePath, tree.Path("cache/sub/b.htm"));
     EXPECT_EQ(IndexEntryAt(1).Kind, PageKind::Form);

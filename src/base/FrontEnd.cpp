@@ -6,7 +6,7 @@ namespace {
 
 class QuietFrontEnd final : public FrontEnd {
   public:
-    void RunPendingMessages() override {}
+    void PollUserInput() override {}
     void ShowSearchPath(const std::string&) override {}
     void ShowFoundCount(int) override {}
     void ShowSearchMode(SearchMode) override {}

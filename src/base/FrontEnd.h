@@ -23,7 +23,7 @@ class FrontEnd {
     virtual ~FrontEnd() = default;
 
     // Lets the user's pending commands run; the only moment a "Stop" takes effect.
-    virtual void RunPendingMessages() = 0;
+    virtual void PollUserInput() = 0;
     // The directory being indexed (empty clears the display).
     virtual void ShowSearchPath(const std::string& path) = 0;
     // The found-files count.

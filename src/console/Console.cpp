@@ -101,7 +101,7 @@ class ConsoleFrontEnd final : public FrontEnd {
 
     // Ctrl-C (or SIGTERM, SIGHUP) acts as "Stop" and ends the batch after the walk that is
     // running; the index page being written is finished, so no temporary file is left.
-    void RunPendingMessages() override {
+    void PollUserInput() override {
         if (StoppedBySignal != 0) {
             CancelBatch();
         }

@@ -26,7 +26,7 @@ int AppendSubDirectoryRows(std::string& Page, const std::string& Dir, int DirFd,
                            const std::string& IndexPath, const std::string& Title) {
     int rows = 0;
     PendingIndex pending;
-    while (TakePrevEntry(Dir, pending)) {
+    while (TakePendingIndexBelow(Dir, pending)) {
         if (pending.UpRowTo != IndexPath) { // written before this page was known to list it
             UpdateChildIndex(DirFd, Dir, pending.IndexPath, IndexPath, Title);
         }
@@ -136,11 +136,11 @@ bool WriteIndexPage(const std::string& Dir, int DirFd, const std::string& IndexP
     std::string dateText;
     DescribePage(DirFd, sizeBeforeUpRow, old == OldIndexPage::Unchanged ? &oldInfo : nullptr,
                  sizeText, dateText);
-    return AddPrevEntry({.Title = IndexTitleOf(Dir),
-                         .IndexPath = IndexPath,
-                         .SizeText = std::move(sizeText),
-                         .DateText = std::move(dateText),
-                         .UpRowTo = UpRowDir.empty() ? std::string() : IndexPathOf(UpRowDir)});
+    return AddPendingIndex({.Title = IndexTitleOf(Dir),
+                            .IndexPath = IndexPath,
+                            .SizeText = std::move(sizeText),
+                            .DateText = std::move(dateText),
+                            .UpRowTo = UpRowDir.empty() ? std::string() : IndexPathOf(UpRowDir)});
 }
 
 } // namespace

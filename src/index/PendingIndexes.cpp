@@ -13,7 +13,7 @@
 
 namespace {
 
-// Slot N is Pending[N - 1], oldest first; TakePrevEntry goes down from ScanPos.
+// Slot N is Pending[N - 1], oldest first; TakePendingIndexBelow goes down from ScanPos.
 std::vector<PendingIndex> Pending;
 int ScanPos = 0;
 
@@ -31,28 +31,28 @@ bool InSubTree(const std::string& IndexPath, const std::string& Dir) {
 
 } // namespace
 
-int PrevEntryCount() {
+int PendingIndexCount() {
     return PendingCount();
 }
 
-const PendingIndex& PrevEntryAt(int Number) {
+const PendingIndex& PendingIndexAt(int Number) {
     return Slot(Number);
 }
 
-int PrevScanPos() {
+int PendingScanPos() {
     return ScanPos;
 }
 
-void ResetPrevEntries() {
+void ResetPendingIndexes() {
     Pending.clear();
     ScanPos = 0;
 }
 
-bool AddPrevEntry(PendingIndex Entry) {
+bool AddPendingIndex(PendingIndex Entry) {
     try {
         Entry.Title = std::string(CutToCodePoints(Entry.Title, MaxTitleLength));
-        Entry.SizeText.resize(std::min(Entry.SizeText.size(), MaxPrevTextLength));
-        Entry.DateText.resize(std::min(Entry.DateText.size(), MaxPrevTextLength));
+        Entry.SizeText.resize(std::min(Entry.SizeText.size(), MaxPendingTextLength));
+        Entry.DateText.resize(std::min(Entry.DateText.size(), MaxPendingTextLength));
         Pending.push_back(std::move(Entry));
     } catch (const std::exception&) {
         return false;
@@ -61,7 +61,7 @@ bool AddPrevEntry(PendingIndex Entry) {
     return true;
 }
 
-bool TakePrevEntry(const std::string& Dir, PendingIndex& Entry) {
+bool TakePendingIndexBelow(const std::string& Dir, PendingIndex& Entry) {
     try {
         while (ScanPos > 1) {
             --ScanPos;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-constexpr std::size_t MaxPrevTextLength = 30;
+constexpr std::size_t MaxPendingTextLength = 30;
 
 struct PendingIndex {
     std::string Title{};     // at most 200 characters (code points)
@@ -15,17 +15,17 @@ struct PendingIndex {
     std::string UpRowTo{};
 };
 
-// The pending records, slots 1 to PrevEntryCount(), oldest first.
-int PrevEntryCount();
-const PendingIndex& PrevEntryAt(int Slot);
-// Where the next TakePrevEntry starts looking, going down.
-int PrevScanPos();
+// The pending records, slots 1 to PendingIndexCount(), oldest first.
+int PendingIndexCount();
+const PendingIndex& PendingIndexAt(int Slot);
+// Where the next TakePendingIndexBelow starts looking, going down.
+int PendingScanPos();
 
-void ResetPrevEntries();
+void ResetPendingIndexes();
 
 // Appends a record, its title and texts cut to their lengths; the table grows as needed. False
 // only when memory runs out (nothing reported here).
-bool AddPrevEntry(PendingIndex Entry);
+bool AddPendingIndex(PendingIndex Entry);
 
 // Takes the next pending record, newest first, whose page lies in Dir's sub-tree.
-bool TakePrevEntry(const std::string& Dir, PendingIndex& Entry);
+bool TakePendingIndexBelow(const std::string& Dir, PendingIndex& Entry);

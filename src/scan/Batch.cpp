@@ -58,7 +58,7 @@ void SearchBatchParameter(const std::string& Param) {
     // The parameters are meant as full paths; a relative one is taken from the working directory.
     if (IsExistingDirectory(Param)) {
         EnterTopDir(Param);
-        ScanDirectory(SearchDir(), "");
+        ScanDirectory(CurrentDir(), "");
         SetResultDirectory(Param, "");
     } else {
         SetResultDirectory(Param, GetMsg(Msg::DirectoryMissing));
@@ -118,7 +118,7 @@ void ResetSearchState() {
 void ResetRunState() {
     ResetSearchState();
     ResetIndexCounters();
-    ResetPrevEntries();
+    ResetPendingIndexes();
     SetFileMask("*.HTM");
     Params.fill({});
     ParamCount = 0;
@@ -129,7 +129,7 @@ void RunSearch(const ScopeChoice& Choice, const std::string& Mask) {
     try {
         ResetSearchState();
         ResetIndexCounters();
-        ResetPrevEntries();
+        ResetPendingIndexes();
         CurrentFrontEnd().ShowSearchMode(SearchMode::Interactive);
         SetFileMask(Mask);
         RunScope(Choice);
@@ -151,12 +151,12 @@ bool RunBatch(const std::string& Mask) {
         Cancelled = false;
         for (int slot = 1; slot <= CmdParamCount(); ++slot) {
             // A cancel that came after the last look of the previous walk is seen here.
-            CurrentFrontEnd().RunPendingMessages();
+            CurrentFrontEnd().PollUserInput();
             if (Cancelled) {
                 break;
             }
             ResetIndexCounters();
-            ResetPrevEntries();
+            ResetPendingIndexes();
             closeAtEnd = !IsParameter(CmdParam(slot), "/S");
             if (closeAtEnd) {
                 RunBatchParameter(CmdParam(slot));

@@ -42,12 +42,12 @@ class RemovalVisitor final : public WalkVisitor {
     void DirectoryFailed() override { tally_.Failed = true; }
 
   private:
-    // Dir is the current directory, open as SearchDirFd().
+    // Dir is the current directory, open as CurrentDirFd().
     void VisitIndexPage(const std::string& Dir) {
-        if (!IsGeneratedIndexPageAt(SearchDirFd(), IndexFileName)) {
+        if (!IsGeneratedIndexPageAt(CurrentDirFd(), IndexFileName)) {
             return;
         }
-        if (kind_ == Visit::Count || Fs().UnlinkAt(SearchDirFd(), IndexFileName, 0) == 0) {
+        if (kind_ == Visit::Count || Fs().UnlinkAt(CurrentDirFd(), IndexFileName, 0) == 0) {
             ++tally_.Pages;
             return;
         }
@@ -68,7 +68,7 @@ bool VisitTopDirectory(const std::string& Dir, Visit Kind, TreeTally& Tally) {
     }
     ActivateSearch();
     RemovalVisitor removal(Kind, Tally);
-    WalkTree(SearchDir(), "", removal);
+    WalkTree(CurrentDir(), "", removal);
     CurrentFrontEnd().ShowSearchPath("");
     return true;
 }

@@ -40,12 +40,12 @@ std::string SelectedDriveRoot(int Pos) {
 
 void WalkTopDirectory(const std::string& Dir) {
     EnterTopDir(Dir);
-    ScanDirectory(SearchDir(), "");
+    ScanDirectory(CurrentDir(), "");
 }
 
 void ShowScopeResult() {
     CurrentFrontEnd().ShowFoundCount(FoundCount());
-    SetResultDirectory(SearchDir(), "");
+    SetResultDirectory(CurrentDir(), "");
     ShowResult();
 }
 
@@ -57,7 +57,7 @@ void ScanFolderCache(const std::string& CachePath) {
         const std::string folder = ReadIECachePath(n);
         if (IsExistingDirectory(folder)) {
             EnterTopDir(folder);
-            ScanCacheDirectory(SearchDir(), "");
+            ScanCacheDirectory(CurrentDir(), "");
         }
     }
     EnterTopDir(CachePath);
@@ -103,8 +103,8 @@ std::string NextScanDrive() {
 void EnterTopDir(const std::string& Dir) {
     ForgetListings();
     // As the system reports it: taken from the working directory, as the scopes checked it (not
-    // from SearchDir(), the previous walk's), with links and ".." resolved, so that SearchDir() and
-    // the drive the walk is on are those of the directory really entered.
+    // from CurrentDir(), the previous walk's), with links and ".." resolved, so that CurrentDir()
+    // and the drive the walk is on are those of the directory really entered.
     errno = 0;
     if (!EnterDir(CanonicalPath(Dir))) {
         throw ScopeFailure(Dir, errno);
@@ -115,7 +115,7 @@ void ScanAllDrives() {
     std::string root = FirstScanDrive();
     for (;;) {
         WalkTopDirectory(root);
-        SetResultDirectory(SearchDir(), "");
+        SetResultDirectory(CurrentDir(), "");
         ShowResult();
         if (!SearchActive() || !MoreScanDrives()) {
             return;

@@ -49,8 +49,8 @@ class SiblingPages {
     std::deque<PagesAhead> pages_;
 };
 
-PagesAhead PagesOfSearchDir() {
-    return std::make_unique<DirectoryPages>(SearchDir(), SearchDirFd(), ListPageFiles());
+PagesAhead PagesOfCurrentDir() {
+    return std::make_unique<DirectoryPages>(CurrentDir(), CurrentDirFd(), ListPageFiles());
 }
 
 // Workers read the pages through the descriptor they are made with, while the walk is in the
@@ -58,10 +58,10 @@ PagesAhead PagesOfSearchDir() {
 // directory again on the way back), so there the pages are made, and read, only once the walk is
 // back: nothing is read ahead at that depth. Pages made ahead have their own.
 PagesAhead PagesBeforeSubDirectories(PagesAhead Ahead) {
-    if (Ahead && Ahead->Dir() == SearchDir()) {
+    if (Ahead && Ahead->Dir() == CurrentDir()) {
         return Ahead;
     }
-    return SearchDirHeldWhileBelow() ? PagesOfSearchDir() : nullptr;
+    return CurrentDirHeldWhileBelow() ? PagesOfCurrentDir() : nullptr;
 }
 
 // The steps after the pending messages: the sub-directories from the last to the first, then
@@ -89,7 +89,7 @@ StepEnd WalkSteps(const std::string& Dir, WalkVisitor& Visitor, PagesAhead Ahead
         return StepEnd::Ended;
     }
     if (readsPages && !pages) {
-        pages = PagesOfSearchDir();
+        pages = PagesOfCurrentDir();
     }
     return Visitor.SubDirectoriesDone(Dir, pages.get());
 }
@@ -109,7 +109,7 @@ StepEnd GuardedSteps(const std::string& Dir, WalkVisitor& Visitor, PagesAhead Ah
     }
 }
 
-// Dir and ReturnDir are copies: callers pass SearchDir(), which the walk moves on.
+// Dir and ReturnDir are copies: callers pass CurrentDir(), which the walk moves on.
 bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkVisitor& Visitor, PagesAhead Ahead) {
     // Back up to ReturnDir at the end, whatever happens below. A directory that cannot be gone
     // back up to (reported by the cursor) ends the walk: it must not go on in this one.
@@ -118,7 +118,7 @@ bool WalkDirectory(std::string Dir, std::string ReturnDir, WalkVisitor& Visitor,
     {
         ParentReturn back(ReturnDir, returnFailed);
         ActivateSearch();
-        CurrentFrontEnd().RunPendingMessages();
+        CurrentFrontEnd().PollUserInput();
         if (!SearchActive()) {
             back.Stay();
             return true;

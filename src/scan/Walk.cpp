@@ -18,7 +18,7 @@ namespace {
 // look-up; a file that could not be looked up gets 0 and now.
 void AddPathSizeAndDate(const std::string& name, ListedPage& page) {
     PageRecord& record = page.Record;
-    record.FilePath = JoinPath(SearchDir(), name);
+    record.FilePath = JoinPath(CurrentDir(), name);
     if (page.Found) {
         record.Size = page.Info.st_size;
         record.Date = DayNumberFromTime(page.Info.st_mtime);
@@ -34,7 +34,7 @@ bool OfferPage(const std::string& name, ListedPage page) {
     case PageReadResult::Gone:
         return true; // deleted since the listing: passed over as if it had not been listed
     case PageReadResult::Failed:
-        ShowPathError(ErrorCode::PageLoad, GetMsg(Msg::LoadError), JoinPath(SearchDir(), name),
+        ShowPathError(ErrorCode::PageLoad, GetMsg(Msg::LoadError), JoinPath(CurrentDir(), name),
                       page.Reason);
         StopSearch();
         return false;
@@ -54,7 +54,7 @@ bool OfferPage(const std::string& name, ListedPage page) {
 // Shows where the walk is, then offers the pages of the current directory to the entry table,
 // in listing order. False: one cannot be read.
 bool OfferPages(DirectoryPages& pages) {
-    CurrentFrontEnd().ShowSearchPath(SearchDir());
+    CurrentFrontEnd().ShowSearchPath(CurrentDir());
     CurrentFrontEnd().ShowFoundCount(FoundCount());
     for (const std::string& name : pages.Names()) {
         if (!OfferPage(name, pages.Next())) {
@@ -90,7 +90,7 @@ class IndexVisitor final : public CacheVisitor {
         }
         // A page that cannot be written ends the walk once it is back in the parent, as it always
         // has: a parent page must not link a child page that was never written.
-        return WriteDirIndex(SearchDir(), SearchDirFd(), DirDepth(), ExpectedListingDir())
+        return WriteDirIndex(CurrentDir(), CurrentDirFd(), DirDepth(), ExpectedListingDir())
                    ? StepEnd::GoOn
                    : StepEnd::EndedAbove;
     }
@@ -109,7 +109,7 @@ bool ScanCacheDirectory(const std::string& Dir, const std::string& ReturnDir) {
 }
 
 void WriteCacheIndex() {
-    if (!WriteDirIndex(SearchDir(), SearchDirFd(), 1)) {
+    if (!WriteDirIndex(CurrentDir(), CurrentDirFd(), 1)) {
         StopSearch();
     }
 }

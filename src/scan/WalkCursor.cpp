@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* DefaultFileMask = "*.HTM";
 
-std::string CurrentDir;
+std::string CurrentDirPath;
 bool Active = false;
 int Depth = 0;
 int Found = 0;
@@ -72,13 +72,13 @@ bool IsPlainName(const std::string& path) {
 }
 
 std::string FullPathOf(const std::string& path) {
-    if (!CurrentDir.empty() && IsPlainName(path)) {
-        return JoinPath(CurrentDir, path);
+    if (!CurrentDirPath.empty() && IsPlainName(path)) {
+        return JoinPath(CurrentDirPath, path);
     }
     std::filesystem::path full = path;
     if (full.is_relative()) {
-        full = CurrentDir.empty() ? std::filesystem::absolute(full)
-                                  : std::filesystem::path(CurrentDir) / full;
+        full = CurrentDirPath.empty() ? std::filesystem::absolute(full)
+                                      : std::filesystem::path(CurrentDirPath) / full;
     }
     return WithoutTrailingSlash(full.lexically_normal().string());
 }
@@ -297,8 +297,8 @@ void ListAhead(std::size_t Level, NameOrder First, NameOrder Last) {
 
 } // namespace
 
-const std::string& SearchDir() {
-    return CurrentDir;
+const std::string& CurrentDir() {
+    return CurrentDirPath;
 }
 
 bool SearchActive() {
@@ -363,13 +363,13 @@ bool EnterDir(const std::string& Path) {
                 return false;
             }
             ReleaseHeldFrom(level);
-            CurrentDir = full;
+            CurrentDirPath = full;
             return true;
         }
     }
     const bool belowCurrent = HeldCount > 0 && ParentPath(full) == Held[HeldCount - 1]->Path;
     if (belowCurrent && EnterListedAhead(full)) {
-        CurrentDir = full;
+        CurrentDirPath = full;
         return true;
     }
     const std::string walkRoot = belowCurrent ? Held[0]->Path : full;
@@ -387,7 +387,7 @@ bool EnterDir(const std::string& Path) {
         std::swap(Held[0], Held[spare]);
         HeldCount = 1;
     }
-    CurrentDir = full;
+    CurrentDirPath = full;
     return true;
 }
 
@@ -415,11 +415,11 @@ void ForgetListings() {
     ReleaseHeldFrom(0);
 }
 
-int SearchDirFd() {
+int CurrentDirFd() {
     return HeldCount == 0 ? -1 : Held[HeldCount - 1]->Fd;
 }
 
-bool SearchDirHeldWhileBelow() {
+bool CurrentDirHeldWhileBelow() {
     return HeldCount > 0 && HeldCount <= TopLevelsHeld;
 }
 
@@ -438,7 +438,7 @@ bool ForEachSubDirectory(const std::string& Dir,
         if (!entered) {
             Skipped(JoinPath(Dir, *entry), error);
         }
-        if (entered && Visit(SearchDir())) {
+        if (entered && Visit(CurrentDir())) {
             return true;
         }
     }

@@ -8,7 +8,7 @@
 #include <vector>
 
 // The directory being indexed: a full path without a trailing '/', except "/" itself.
-const std::string& SearchDir();
+const std::string& CurrentDir();
 
 // True while a walk may go on. StopSearch is the Stop command (and Ctrl-C, and a failure that
 // ends the walk); each directory step of a walk makes the search active again first, so a
@@ -34,8 +34,8 @@ void SetFileMask(const std::string& Mask);
 // Back to a walk's start: not active, depth 0, nothing found, no listing held.
 void ResetWalkCursor();
 
-// Makes Path (a full path, or the name of a sub-directory of SearchDir()) the current
-// directory and SearchDir() its full path. A sub-directory of the current directory is opened
+// Makes Path (a full path, or the name of a sub-directory of CurrentDir()) the current
+// directory and CurrentDir() its full path. A sub-directory of the current directory is opened
 // from its descriptor, by name and never through a link; any other directory by its path. False,
 // with nothing changed, when it cannot be entered (missing, not a directory, access refused); the
 // empty text never names one. The directory is listed once when it is entered; entering a directory
@@ -70,19 +70,19 @@ class ParentReturn {
 };
 
 // Lets go of every listing held, so the next EnterDir reads its directory afresh even when
-// it is SearchDir() already. A new search, and each top directory of it, starts this way.
+// it is CurrentDir() already. A new search, and each top directory of it, starts this way.
 void ForgetListings();
 
 // The current directory, open while the walk holds it (until it goes back above it or lets
 // go of the listings); -1 when nothing is held. The calls of the walk work relative to it.
-int SearchDirFd();
+int CurrentDirFd();
 
-// True when SearchDirFd() stays open while the walk is in the current directory's sub-tree.
+// True when CurrentDirFd() stays open while the walk is in the current directory's sub-tree.
 // Whatever the depth, the walk holds open only the directories of the top 64 levels of its way
 // down and of the 64 deepest (and a few siblings listed ahead near the top): below the top
 // levels, a directory is let go while the walk is far below it, so its descriptor must not be
 // used then.
-bool SearchDirHeldWhileBelow();
+bool CurrentDirHeldWhileBelow();
 
 // The current directory's sub-directories (names, not paths): no hidden (dot) names, no
 // links, no virtual file system mount points, no root of another drive. Sorted through the

@@ -8,7 +8,7 @@ RecordingFrontEnd::~RecordingFrontEnd() {
     InstallFrontEnd(nullptr);
 }
 
-void RecordingFrontEnd::RunPendingMessages() {
+void RecordingFrontEnd::PollUserInput() {
     ++PendingMessageRuns;
     if (OnPendingMessages) {
         OnPendingMessages(PendingMessageRuns);

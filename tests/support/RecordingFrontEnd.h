@@ -26,7 +26,7 @@ class RecordingFrontEnd : public FrontEnd {
     RecordingFrontEnd();
     ~RecordingFrontEnd() override;
 
-    void RunPendingMessages() override;
+    void PollUserInput() override;
     void ShowSearchPath(const std::string& path) override;
     void ShowFoundCount(int count) override;
     void ShowSearchMode(SearchMode mode) override;
@@ -34,7 +34,7 @@ class RecordingFrontEnd : public FrontEnd {
                     const RunCounts& counts) override;
     void ShowErrorReport(const std::string& caption, const std::string& body) override;
 
-    // Runs at every RunPendingMessages, with the number of the call (1 for the first):
+    // Runs at every PollUserInput, with the number of the call (1 for the first):
     // tests press "Stop" from here.
     std::function<void(int)> OnPendingMessages;
 

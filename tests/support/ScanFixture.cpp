@@ -46,7 +46,7 @@ std::string ScanFixture::WritePage(const std::string& Relative, const std::strin
 
 bool ScanFixture::WalkTree(const std::string& Top) {
     EnterTopDir(Top);
-    return ScanDirectory(SearchDir(), "");
+    return ScanDirectory(CurrentDir(), "");
 }
 
 std::string ScanFixture::IndexOf(const std::string& Relative) const {

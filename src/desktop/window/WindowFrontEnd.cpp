@@ -14,7 +14,7 @@ void WindowFrontEnd::Attach(MainWindow* Main, ResultDialog* Result) {
     result_ = Result;
 }
 
-void WindowFrontEnd::RunPendingMessages() {
+void WindowFrontEnd::PollUserInput() {
     QCoreApplication::processEvents();
 }
 

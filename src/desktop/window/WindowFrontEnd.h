@@ -12,7 +12,7 @@ class WindowFrontEnd final : public FrontEnd {
     // Error reports can be shown before the windows exist; the rest needs them.
     void Attach(MainWindow* Main, ResultDialog* Result);
 
-    void RunPendingMessages() override;
+    void PollUserInput() override;
     void ShowSearchPath(const std::string& path) override;
     void ShowFoundCount(int count) override;
     void ShowSearchMode(SearchMode mode) override;
