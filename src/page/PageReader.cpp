@@ -469,13 +469,18 @@ PageReadResult ScanPage(int DirFd, const std::string& Name, PageDecoder& Decoder
     // for a read at its end before its charset is chosen.
     struct stat status {};
     struct stat& info = Info != nullptr ? *Info : status;
-    std::size_t taken = 0;
+    // One reference captured: the callback fits in std::function without an allocation per page.
+    struct Progress {
+        PageDecoder& Decoder;
+        const struct stat& Info;
+        std::size_t Taken = 0;
+    } progress{Decoder, info};
     const PageReadResult result = ScanFile(
         DirFd, Name,
-        [&](std::string_view Chunk) {
-            taken += Chunk.size();
-            return Decoder.Take(Chunk, info.st_size > 0 &&
-                                           taken >= static_cast<std::size_t>(info.st_size));
+        [&progress](std::string_view Chunk) {
+            progress.Taken += Chunk.size();
+            const auto size = static_cast<std::size_t>(progress.Info.st_size);
+            return progress.Decoder.Take(Chunk, size > 0 && progress.Taken >= size);
         },
         Reason, &info);
     if (result == PageReadResult::Read) {
