@@ -254,15 +254,6 @@ bool WriteAtomically(int dirFd, const std::string& name, std::string_view conten
     return ok;
 }
 
-// The sub-directory name of dirFd itself: no link, no "." or "..".
-int OpenSubDirectoryNoLink(int dirFd, const std::string& name) {
-    if (name == "." || name == "..") {
-        errno = EINVAL;
-        return -1;
-    }
-    return Fs().OpenAt(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
-}
-
 bool IsStaleTemporaryFile(int dirFd, const char* name, std::string_view target) {
     const pid_t pid = OwnTemporaryNamePid(name, target);
     struct stat info {};
@@ -339,6 +330,14 @@ void RemoveStaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Name
     }
 }
 
+int OpenSubDirectory(int dirFd, const std::string& Name) {
+    if (Name == "." || Name == "..") {
+        errno = EINVAL;
+        return -1;
+    }
+    return Fs().OpenAt(dirFd, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+}
+
 int OpenDirectoryBelow(int dirFd, std::string_view Path) {
     int fd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
     while (fd >= 0 && !Path.empty()) {
@@ -348,7 +347,7 @@ int OpenDirectoryBelow(int dirFd, std::string_view Path) {
         if (name.empty()) {
             continue;
         }
-        const int next = OpenSubDirectoryNoLink(fd, name);
+        const int next = OpenSubDirectory(fd, name);
         const int error = errno;
         Fs().Close(fd);
         fd = next;

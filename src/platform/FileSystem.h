@@ -68,10 +68,14 @@ bool MayBeTemporaryName(std::string_view Name);
 void RemoveStaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Names,
                                  std::string_view Target);
 
+// The sub-directory Name of the directory open as dirFd, opened through Fs().OpenAt and never
+// through a link; "." and ".." are refused (EINVAL). -1, with errno set, when it cannot be opened.
+int OpenSubDirectory(int dirFd, const std::string& Name);
+
 // The directory Path (relative, names joined by '/') below the directory open as dirFd, opened
-// one name at a time through Fs().OpenAt and never through a link, so it cannot lead outside
-// the tree below dirFd; "." and ".." are refused (EINVAL). The empty path gives a new descriptor
-// of dirFd itself. -1, with errno set, when it cannot be opened; the caller closes the result.
+// one name at a time by OpenSubDirectory, so it cannot lead outside the tree below dirFd. The
+// empty path gives a new descriptor of dirFd itself. -1, with errno set, when it cannot be
+// opened; the caller closes the result.
 int OpenDirectoryBelow(int dirFd, std::string_view Path);
 
 // Reads the regular file name in the directory dirFd (a path when dirFd is AT_FDCWD) from

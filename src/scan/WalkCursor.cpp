@@ -125,9 +125,8 @@ void ReleaseHeldFrom(std::size_t Level) {
 // The directory at path opened: by name from parentFd, never through a link, or by path when
 // parentFd is AT_FDCWD. -1, with errno set, when it cannot be opened.
 int OpenDirectory(const std::string& path, int parentFd) {
-    constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    return parentFd == AT_FDCWD ? OpenIn(AT_FDCWD, path, flags)
-                                : OpenIn(parentFd, LastPathPart(path), flags | O_NOFOLLOW);
+    return parentFd == AT_FDCWD ? OpenIn(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                : OpenSubDirectory(parentFd, LastPathPart(path));
 }
 
 // Opens and reads path into slot, which holds nothing open. ParentFd is the held parent's
