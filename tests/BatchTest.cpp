@@ -17,8 +17,8 @@ class BatchTest : public ScanFixture {
   protected:
     // Reads the parameters and runs the batch with the mask of the main window.
     bool RunBatchWith(const Names& params) {
-        ReadCommandLine(params);
-        return RunBatch("*.HTM");
+        Run().SetParams(params);
+        return RunBatch(Run(), "*.HTM");
     }
     Names ResultDirectories() const {
         Names dirs;
@@ -29,18 +29,19 @@ class BatchTest : public ScanFixture {
     }
 };
 
-TEST_F(BatchTest, ReadCommandLineTakesTenParametersAndFailsAtTheEleventh) {
+TEST_F(BatchTest, TheCommandLineTakesTenParametersAndFailsAtTheEleventh) {
     Names params;
     for (int n = 1; n <= 10; ++n) {
         params.push_back("p" + std::to_string(n));
     }
-    EXPECT_TRUE(ReadCommandLine(params));
-    EXPECT_EQ(CmdParam(1), "p1");
-    EXPECT_EQ(CmdParam(10), "p10");
+    EXPECT_TRUE(IsBatchCommandLine(params));
+    Run().SetParams(params);
+    EXPECT_EQ(Run().Params(), params);
     params.push_back("p11");
-    EXPECT_THROW(ReadCommandLine(params), std::length_error);
-    EXPECT_FALSE(ReadCommandLine({}));
-    EXPECT_EQ(CmdParam(1), "") << "slots are emptied before they are filled";
+    EXPECT_THROW(IsBatchCommandLine(params), std::length_error);
+    EXPECT_THROW(Run().SetParams(params), std::length_error);
+    EXPECT_EQ(Run().Params().size(), 10u) << "the parameters stay as they were";
+    EXPECT_FALSE(IsBatchCommandLine({}));
 }
 
 TEST_F(BatchTest, TenDirectoriesAreAllSearchedEachWithItsOwnCounts) {
@@ -61,7 +62,7 @@ TEST_F(BatchTest, TenDirectoriesAreAllSearchedEachWithItsOwnCounts) {
         EXPECT_EQ(result.Message, "");
     }
     EXPECT_EQ(frontEnd.Modes, (std::vector<SearchMode>{SearchMode::Batch, SearchMode::AtRest}));
-    EXPECT_EQ(FoundCount(), 0) << "set back to 0 at the end";
+    EXPECT_EQ(Run().Cursor.FoundCount(), 0) << "set back to 0 at the end";
     EXPECT_EQ(frontEnd.LastFoundCount, 0);
 }
 
@@ -93,7 +94,7 @@ TEST_F(BatchTest, AllInLowerCaseSearchesTheSelectedDrives) {
 TEST_F(BatchTest, ARelativeDirectoryIsTakenFromTheWorkingDirectoryAndShownAsTyped) {
     WritePage("web/page.htm");
     WritePage("earlier/web/page.htm");
-    EnterTopDir(tree.Path("earlier")); // the directory of a previous search
+    EnterTopDir(Run(), tree.Path("earlier")); // the directory of a previous search
     const ScopedWorkingDirectory workingDirectory(tree.Root());
     EXPECT_TRUE(RunBatchWith({"web"}));
     EXPECT_EQ(ResultDirectories(), Names{"web"});
@@ -104,9 +105,9 @@ TEST_F(BatchTest, ARelativeDirectoryIsTakenFromTheWorkingDirectoryAndShownAsType
 TEST_F(BatchTest, StopEndsOnlyTheRunningWalkAndTheNextParameterIsSearched) {
     WritePage("one/sub/page.htm");
     WritePage("two/page.htm");
-    frontEnd.OnPendingMessages = [](int run) {
+    frontEnd.OnPendingMessages = [this](int run) {
         if (run == 3) { // before "one", its top, then its sub-directory
-            StopSearch();
+            Run().StopSearch();
         }
     };
     RunBatchWith({tree.Path("one"), tree.Path("two")});
@@ -118,9 +119,9 @@ TEST_F(BatchTest, StopEndsOnlyTheRunningWalkAndTheNextParameterIsSearched) {
 TEST_F(BatchTest, CancellingEndsTheBatchAfterTheRunningWalk) {
     WritePage("one/sub/page.htm");
     WritePage("two/page.htm");
-    frontEnd.OnPendingMessages = [](int run) {
+    frontEnd.OnPendingMessages = [this](int run) {
         if (run == 3) { // before "one", its top, then its sub-directory
-            CancelBatch();
+            Run().CancelBatch();
         }
     };
     RunBatchWith({tree.Path("one"), tree.Path("two")});
@@ -137,9 +138,9 @@ TEST_F(BatchTest, ACancelAfterTheLastLookOfAWalkSearchesNoFurtherParameter) {
     bool interrupted = false;
     frontEnd.OnPendingMessages = [&](int) {
         if (interrupted) {
-            CancelBatch();
+            Run().CancelBatch();
         }
-        interrupted = interrupted || CurrentDir() == tree.Path("one");
+        interrupted = interrupted || Run().Cursor.CurrentDir() == tree.Path("one");
     };
     RunBatchWith({tree.Path("one"), tree.Path("two")});
     EXPECT_EQ(ResultDirectories(), Names{tree.Path("one")});
@@ -186,7 +187,7 @@ TEST_F(BatchTest, TwoSearchesInARowCountNewThenChangedAndStartFromZero) {
     } searches[] = {{"2 0", 2}, {"0 2", 4}};
     for (const auto& search : searches) {
         frontEnd.Modes.clear();
-        RunSearch(choice, "*.HTM");
+        RunSearch(Run(), choice, "*.HTM");
         ASSERT_FALSE(frontEnd.Results.empty());
         const ShownResult& result = frontEnd.Results.back();
         EXPECT_EQ(result.NewCount + " " + result.ChangedCount, search.counts);
@@ -200,7 +201,7 @@ TEST_F(BatchTest, TwoSearchesInARowCountNewThenChangedAndStartFromZero) {
 TEST_F(BatchTest, AFailedSearchIsReportedAs50WithoutAResult) {
     ScopeChoice choice;
     choice.Directory = tree.Path("missing");
-    RunSearch(choice, "*.HTM");
+    RunSearch(Run(), choice, "*.HTM");
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 50");
     EXPECT_EQ(frontEnd.Errors[0].Body,
@@ -212,14 +213,25 @@ TEST_F(BatchTest, AFailedSearchIsReportedAs50WithoutAResult) {
 // Showing a result writes nothing, wherever the walk was left: the walks write the index pages.
 TEST_F(BatchTest, ShowResultWritesNoIndexPage) {
     WritePage("web/sub/page.htm");
-    ASSERT_TRUE(EnterDir(tree.Path("web/sub")));
-    DescendDir();
-    SetResultDirectory(tree.Path("web"), "");
-    ShowResult();
+    ASSERT_TRUE(Run().Cursor.EnterTop(tree.Path("web")));
+    ASSERT_TRUE(Run().Cursor.EnterChild("sub"));
+    Run().SetResult(tree.Path("web"), "");
+    Run().ShowResult();
     EXPECT_FALSE(tree.Exists("web/sub/_dir.htm"));
     ASSERT_EQ(frontEnd.Results.size(), 1u);
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("web"));
     EXPECT_EQ(frontEnd.Results[0].NewCount, "0");
+}
+
+// Each batch parameter starts with empty tables and zero counts.
+TEST_F(BatchTest, ResetIndexTablesEmptiesTheTablesAndZeroesTheCounts) {
+    ASSERT_TRUE(Run().Index.Entries.Add({"a", PageKind::Text, "", 0, 0}));
+    ASSERT_TRUE(Run().Index.Pending.Add({.Title = "t", .IndexPath = "/w/_dir.htm"}));
+    Run().Index.Counts = {.New = 1, .Changed = 2, .Deleted = 3};
+    Run().ResetIndexTables();
+    EXPECT_EQ(Run().Index.Entries.Count(), 0);
+    EXPECT_EQ(Run().Index.Pending.Count(), 0);
+    EXPECT_EQ(Run().Index.Counts.New + Run().Index.Counts.Changed + Run().Index.Counts.Deleted, 0);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "index/EntryTable.h"
 #include "base/Messages.h"
-#include "index/RunCounts.h"
 #include "settings/Settings.h"
 #include "support/RecordingFrontEnd.h"
 
@@ -17,19 +16,17 @@ using Lines = std::vector<std::string>;
 // Starts each test with an empty table and the default settings.
 class EntryTableTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ResetIndexCounters();
-        SetIndexOptions(1, 1, 1, 1);
-    }
+    void SetUp() override { SetIndexOptions(1, 1, 1, 1); }
 
     Lines SlotTitles() const {
         Lines titles;
-        for (int slot = 1; slot <= IndexEntryCount(); ++slot) {
-            titles.push_back(IndexEntryAt(slot).Title);
+        for (int slot = 1; slot <= entries.Count(); ++slot) {
+            titles.push_back(entries.At(slot).Title);
         }
         return titles;
     }
 
+    EntryTable entries;
     RecordingFrontEnd frontEnd;
 };
 
@@ -38,10 +35,10 @@ class EntryTableTest : public ::testing::Test {
 // The title was cut where it was read; the path is never cut.
 TEST_F(EntryTableTest, AddIndexEntryKeepsTheTitleAndThePathWhole) {
     const std::string longPath = "/" + std::string(300, 'd') + "/a.htm";
-    ASSERT_TRUE(AddIndexEntry(
+    ASSERT_TRUE(entries.Add(
         {std::string(MaxTitleLength, 't'), PageKind::Gif, longPath, 5'000'000'000, 1.5}));
-    ASSERT_EQ(IndexEntryCount(), 1);
-    const PageRecord& entry = IndexEntryAt(1);
+    ASSERT_EQ(entries.Count(), 1);
+    const PageRecord& entry = entries.At(1);
     EXPECT_EQ(entry.Title, std::string(MaxTitleLength, 't'));
     EXPECT_EQ(entry.FilePath, longPath);
     EXPECT_EQ(entry.Size, 5'000'000'000);
@@ -52,13 +49,13 @@ TEST_F(EntryTableTest, AddIndexEntryKeepsTheTitleAndThePathWhole) {
 TEST_F(EntryTableTest, TheTableGrowsPastAThousandEntriesAndSortsThemAll) {
     constexpr int count = 20000;
     for (int n = count; n >= 1; --n) {
-        ASSERT_TRUE(AddIndexEntry({"t" + std::to_string(100000 + n), PageKind::Text,
-                                   "/w/" + std::to_string(n) + ".htm", n, 0}));
+        ASSERT_TRUE(entries.Add({"t" + std::to_string(100000 + n), PageKind::Text,
+                                 "/w/" + std::to_string(n) + ".htm", n, 0}));
     }
-    EXPECT_EQ(IndexEntryCount(), count);
-    SortIndexEntries(IndexEntryCount());
+    EXPECT_EQ(entries.Count(), count);
+    entries.Sort(entries.Count());
     for (int n : {1, 1000, 1001, 19999, 20000}) {
-        EXPECT_EQ(IndexEntryAt(n).Title, "t" + std::to_string(100000 + n));
+        EXPECT_EQ(entries.At(n).Title, "t" + std::to_string(100000 + n));
     }
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
@@ -95,21 +92,21 @@ TEST_F(EntryTableTest, SortOrdersAndTheirTies) {
         {5, {{"b", "", 2, 2}, {"a", "", 1, 1}}, {"b", "a"}},
     };
     for (const auto& c : cases) {
-        ResetIndexCounters();
+        entries.Clear();
         SetIndexOptions(c.order, CurrentSettings().FieldFileName, CurrentSettings().FieldSize,
                         CurrentSettings().FieldDate);
         for (const Entry& e : c.entries) {
-            ASSERT_TRUE(AddIndexEntry({e.title, PageKind::Text, e.path, e.size, e.date}));
+            ASSERT_TRUE(entries.Add({e.title, PageKind::Text, e.path, e.size, e.date}));
         }
-        SortIndexEntries(IndexEntryCount());
+        entries.Sort(entries.Count());
         EXPECT_EQ(SlotTitles(), c.sorted) << "sort order " << c.order;
     }
 }
 
 TEST_F(EntryTableTest, SortingFewerThanTwoEntriesChangesNothing) {
-    AddIndexEntry({"b", PageKind::Text, "", 0, 0});
-    AddIndexEntry({"a", PageKind::Text, "", 0, 0});
-    SortIndexEntries(0);
-    SortIndexEntries(1);
+    entries.Add({"b", PageKind::Text, "", 0, 0});
+    entries.Add({"a", PageKind::Text, "", 0, 0});
+    entries.Sort(0);
+    entries.Sort(1);
     EXPECT_EQ(SlotTitles(), (Lines{"b", "a"}));
 }

@@ -55,10 +55,10 @@ class IndexRemovalTest : public ScanFixture {
 };
 
 TEST_F(IndexRemovalTest, OnlyThePagesTheProgramWroteAlongTheWalkGo) {
-    EXPECT_EQ(CountIndexPages({tree.Root()}), 3);
+    EXPECT_EQ(CountIndexPages(Run(), {tree.Root()}), 3);
     EXPECT_EQ(IndexPagesLeft(), (Names{"", "sub", "sub/deep", ".hidden", "own"}));
 
-    EXPECT_TRUE(RemoveIndexPages({tree.Root()}));
+    EXPECT_TRUE(RemoveIndexPages(Run(), {tree.Root()}));
     EXPECT_EQ(IndexPagesLeft(), (Names{".hidden", "own"}));
     EXPECT_EQ(tree.ReadFile("own/_dir.htm"), "<HTML>\r\n<! my own index >\r\n");
     ASSERT_EQ(frontEnd.Results.size(), 1u);
@@ -66,13 +66,13 @@ TEST_F(IndexRemovalTest, OnlyThePagesTheProgramWroteAlongTheWalkGo) {
     EXPECT_EQ(frontEnd.Results[0].Message, "");
     EXPECT_EQ(frontEnd.Results[0].DeletedCount, "3");
     EXPECT_TRUE(frontEnd.Errors.empty());
-    EXPECT_EQ(CountIndexPages({tree.Root()}), 0);
+    EXPECT_EQ(CountIndexPages(Run(), {tree.Root()}), 0);
 }
 
 TEST_F(IndexRemovalTest, AMissingDirectoryIsAResultWithItsMessageAndTheOthersStillGo) {
     const std::string missing = tree.Path("no/such");
-    EXPECT_EQ(CountIndexPages({missing, tree.Path("sub")}), 2);
-    EXPECT_FALSE(RemoveIndexPages({missing, tree.Path("sub")}));
+    EXPECT_EQ(CountIndexPages(Run(), {missing, tree.Path("sub")}), 2);
+    EXPECT_FALSE(RemoveIndexPages(Run(), {missing, tree.Path("sub")}));
     ASSERT_EQ(frontEnd.Results.size(), 2u);
     EXPECT_EQ(frontEnd.Results[0].Directory, missing);
     EXPECT_EQ(frontEnd.Results[0].Message, GetMsg(Msg::DirectoryMissing));
@@ -83,7 +83,7 @@ TEST_F(IndexRemovalTest, AMissingDirectoryIsAResultWithItsMessageAndTheOthersSti
 
 TEST_F(IndexRemovalTest, AFailedDeletionIsReportedWithPathAndReason) {
     Fs().UnlinkAt = RefusedUnlinkAt;
-    EXPECT_FALSE(RemoveIndexPages({tree.Path("sub/deep")}));
+    EXPECT_FALSE(RemoveIndexPages(Run(), {tree.Path("sub/deep")}));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 58");
     EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Remove index " + tree.Path("sub/deep/_dir.htm") +
@@ -101,7 +101,7 @@ TEST_F(IndexRemovalTest, AFailureInsideASubDirectoryIsReportedAndTheParentGoesOn
         }
         return ::openat(dirFd, name, flags, mode);
     };
-    EXPECT_FALSE(RemoveIndexPages({tree.Root()}));
+    EXPECT_FALSE(RemoveIndexPages(Run(), {tree.Root()}));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 60");
     EXPECT_EQ(frontEnd.Errors[0].Body,
@@ -112,23 +112,23 @@ TEST_F(IndexRemovalTest, AFailureInsideASubDirectoryIsReportedAndTheParentGoesOn
 
 TEST_F(IndexRemovalTest, StopEndsTheWalk) {
     const int before = frontEnd.PendingMessageRuns;
-    frontEnd.OnPendingMessages = [before](int call) {
+    frontEnd.OnPendingMessages = [this, before](int call) {
         if (call == before + 2) {
-            StopSearch();
+            Run().StopSearch();
         }
     };
-    EXPECT_EQ(CountIndexPages({tree.Root()}), -1);
+    EXPECT_EQ(CountIndexPages(Run(), {tree.Root()}), -1);
 }
 
 // A Stop in a sub-directory ends the removal there: no page goes after it, neither the page of
 // the directory where it stopped nor those of the directories above.
 TEST_F(IndexRemovalTest, AStopInASubDirectoryDeletesNothingAfterIt) {
     frontEnd.OnPendingMessages = [&](int) {
-        if (CurrentDir() == tree.Path("sub/deep")) {
-            StopSearch();
+        if (Run().Cursor.CurrentDir() == tree.Path("sub/deep")) {
+            Run().StopSearch();
         }
     };
-    EXPECT_FALSE(RemoveIndexPages({tree.Root()}));
+    EXPECT_FALSE(RemoveIndexPages(Run(), {tree.Root()}));
     EXPECT_EQ(IndexPagesLeft(), (Names{"", "sub", "sub/deep", ".hidden", "own"}));
     ASSERT_EQ(frontEnd.Results.size(), 1u);
     EXPECT_EQ(frontEnd.Results[0].DeletedCount, "0");
@@ -141,7 +141,7 @@ TEST_F(IndexRemovalTest, AllStandsForTheSelectedDrives) {
     EXPECT_EQ(ParameterDirectories("all"), (Names{tree.Path("sub"), tree.Root()}));
     EXPECT_EQ(ParameterDirectories("/web"), (Names{"/web"}));
     // The walk of C does not enter D's root.
-    EXPECT_EQ(CountIndexPages({tree.Root()}), 1);
+    EXPECT_EQ(CountIndexPages(Run(), {tree.Root()}), 1);
 }
 
 // While the removal is at the bottom of a tree deeper than the walk holds open, a directory in
@@ -158,13 +158,13 @@ TEST_F(IndexRemovalTest, GoingBackUpToADirectoryReplacedByALinkEndsTheRemoval) {
     }
     const std::string middle = tree.Path("chain/" + ChainPath(MiddleLevel));
     frontEnd.OnPendingMessages = [&](int) {
-        if (CurrentDir() == tree.Path("chain/" + ChainPath(Depth))) {
+        if (Run().Cursor.CurrentDir() == tree.Path("chain/" + ChainPath(Depth))) {
             ASSERT_EQ(::rename(middle.c_str(), (middle + "-moved").c_str()), 0);
             ASSERT_EQ(::symlink(elsewhere.Root().c_str(), middle.c_str()), 0);
         }
     };
 
-    EXPECT_FALSE(RemoveIndexPages({tree.Path("chain")}));
+    EXPECT_FALSE(RemoveIndexPages(Run(), {tree.Path("chain")}));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 59");
     EXPECT_EQ(frontEnd.Errors[0].Body,

@@ -1,14 +1,11 @@
 #include "index/IndexWriter.h"
 #include "base/Messages.h"
-#include "index/EntryTable.h"
-#include "index/PendingIndexes.h"
-#include "index/RunCounts.h"
+#include "index/IndexRun.h"
 #include "indexpage/HtmlText.h"
 #include "indexpage/IndexPage.h"
 #include "page/PageReader.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramDir.h"
-#include "scan/WalkCursor.h"
 #include "settings/Settings.h"
 #include "support/FixedTimeZone.h"
 #include "support/RecordingFrontEnd.h"
@@ -89,35 +86,30 @@ int RefusedUnlinkAt(int, const char*, int) {
     return -1;
 }
 
-// Writes the index page of dir as the walk does, through the directory open.
-bool WriteIndexOf(const std::string& dir, int depth) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    EXPECT_GE(fd, 0) << dir;
-    const bool written = WriteDirIndex(dir, fd, depth);
-    ::close(fd);
-    return written;
-}
-
 const std::string TypeNames[] = {"Text", "Form", "GIF", "IMG", "JPEG"};
 
 // Starts each test with empty tables, the default settings, and date texts known in advance.
 class IndexWriterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ResetIndexCounters();
-        ResetPendingIndexes();
-        SetIndexOptions(1, 1, 1, 1);
-    }
+    void SetUp() override { SetIndexOptions(1, 1, 1, 1); }
     void TearDown() override {
         SetIndexOptions(1, 1, 1, 1);
         SetLinks(AbsoluteLinks);
     }
 
+    // Writes the index page of dir as the walk does, through the directory open.
+    bool WriteIndexOf(const std::string& dir, int depth) {
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_GE(fd, 0) << dir;
+        const bool written = WriteDirIndex(index, dir, fd, depth);
+        ::close(fd);
+        return written;
+    }
     // Makes the directory and indexes it with the given pages (name and title each).
     bool IndexDir(const std::string& relative, const Lines& pages, int depth) {
         const std::string dir = tree.MakeDir(relative);
         for (const std::string& name : pages) {
-            EXPECT_TRUE(AddIndexEntry(
+            EXPECT_TRUE(index.Entries.Add(
                 {"Title " + name, PageKind::Text, dir + "/" + name, 10, Year2000Day}));
         }
         return WriteIndexOf(dir, depth);
@@ -129,7 +121,7 @@ class IndexWriterTest : public ::testing::Test {
         return "FILE:///" + EncodeUrlPath(ProgramDirectory()) + "/" + name;
     }
     std::string Counts() const {
-        const RunCounts& counts = CurrentRunCounts();
+        const RunCounts& counts = index.Counts;
         return std::to_string(counts.New) + " " + std::to_string(counts.Changed) + " " +
                std::to_string(counts.Deleted);
     }
@@ -137,20 +129,12 @@ class IndexWriterTest : public ::testing::Test {
     FixedTimeZone utc;
     RecordingFrontEnd frontEnd;
     TempTree tree;
+    IndexRun index;
 };
 
 } // namespace
 
-TEST_F(IndexWriterTest, CountersAndPathsOfADirectory) {
-    CountNewIndex();
-    CountDeletedIndex();
-    CountDeletedIndex();
-    EXPECT_EQ(Counts(), "1 0 2");
-    AddIndexEntry({"a", PageKind::Text, "", 0, 0});
-    ResetIndexCounters();
-    EXPECT_EQ(Counts(), "0 0 0");
-    EXPECT_EQ(IndexEntryCount(), 0);
-
+TEST_F(IndexWriterTest, PathsAndTitlesOfADirectory) {
     EXPECT_EQ(IndexPathOf("/home/web"), "/home/web/_dir.htm");
     EXPECT_EQ(IndexPathOf("/"), "/_dir.htm");
     EXPECT_EQ(IndexTitleOf("/home/web/Docs"), "Sarnaby: Docs");
@@ -159,9 +143,9 @@ TEST_F(IndexWriterTest, CountersAndPathsOfADirectory) {
 
 TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
     const std::string dir = tree.MakeDir("site");
-    ASSERT_TRUE(AddIndexEntry(
+    ASSERT_TRUE(index.Entries.Add(
         {"Zeta page", PageKind::Jpeg, dir + "/z.htm", 3'221'225'472, Year2000Day + 0.5}));
-    ASSERT_TRUE(AddIndexEntry({"alpha", PageKind::Text, dir + "/a.htm", 120, Year2000Day}));
+    ASSERT_TRUE(index.Entries.Add({"alpha", PageKind::Text, dir + "/a.htm", 120, Year2000Day}));
     ASSERT_TRUE(WriteIndexOf(dir, 0));
 
     const std::string link = "FILE:///" + dir;
@@ -197,21 +181,20 @@ TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
                   "<CENTER><FONT SIZE=-2>Sarnaby (c) Brisquel </FONT></CENTER>",
                   "</BODY></HTML>",
               }));
-    EXPECT_EQ(IndexEntryCount(), 0);
+    EXPECT_EQ(index.Entries.Count(), 0);
     EXPECT_EQ(Counts(), "1 0 0");
     EXPECT_TRUE(frontEnd.Errors.empty());
 
     // The page waits for its ancestor, with its size and time as written.
-    ASSERT_EQ(PendingIndexCount(), 1);
-    const PendingIndex& pending = PendingIndexAt(1);
+    ASSERT_EQ(index.Pending.Count(), 1);
+    const PendingIndex& pending = index.Pending.At(1);
     EXPECT_EQ(pending.Title, "Sarnaby: site");
     EXPECT_EQ(pending.IndexPath, dir + "/_dir.htm");
     EXPECT_EQ(pending.SizeText, std::to_string(tree.ReadFile("site/_dir.htm").size()));
     EXPECT_EQ(pending.DateText.substr(0, Today().size()), Today());
 
     // A second search writes the page again and counts it as changed.
-    ResetIndexCounters();
-    ResetPendingIndexes();
+    index = {}; // a new search
     ASSERT_TRUE(WriteIndexOf(dir, 0));
     EXPECT_EQ(Counts(), "0 1 0");
 }
@@ -256,7 +239,7 @@ TEST_F(IndexWriterTest, OnlyColumnsSetToOneAreShown) {
 TEST_F(IndexWriterTest, AChildPageGetsTheUpRowToItsParent) {
     ASSERT_TRUE(IndexDir("site/sub", {"s.htm"}, 1));
     const std::string childSize = std::to_string(tree.ReadFile("site/sub/_dir.htm").size());
-    const std::string childDate = PendingIndexAt(1).DateText;
+    const std::string childDate = index.Pending.At(1).DateText;
     ASSERT_TRUE(IndexDir("site", {"t.htm"}, 0));
 
     const std::string site = tree.Path("site");
@@ -341,14 +324,14 @@ TEST_F(IndexWriterTest, TheUsersOwnIndexPageIsNeverTouched) {
             EXPECT_EQ(S_ISLNK(info.st_mode), c.own.empty()) << c.name;
             EXPECT_EQ(tree.ReadFile(dir), c.own.empty() ? ours : c.own) << c.name << " " << dir;
         }
-        EXPECT_EQ(IndexEntryCount(), 1) << c.name;
-        EXPECT_EQ(PendingIndexCount(), 0) << c.name;
+        EXPECT_EQ(index.Entries.Count(), 1) << c.name;
+        EXPECT_EQ(index.Pending.Count(), 0) << c.name;
         EXPECT_EQ(Counts(), "0 0 0") << c.name;
         ASSERT_EQ(frontEnd.Errors.size(), 1u) << c.name;
         EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
         EXPECT_EQ(frontEnd.Errors[0].Body,
                   "Error: Create index " + tree.Path("full/_dir.htm") + ": File exists");
-        ClearIndexEntries();
+        index.Entries.Clear();
     }
     struct stat targetInfo {};
     ASSERT_EQ(::stat(target.c_str(), &targetInfo), 0);
@@ -362,7 +345,7 @@ TEST_F(IndexWriterTest, AUsersPageOfTheSameSizeIsNeitherKeptAsUnchangedNorReplac
     const std::string written = tree.ReadFile("site/_dir.htm");
     const std::string own = "<HTML>\r\n" + std::string(written.size() - 8, 'x');
     tree.WriteFile("site/_dir.htm", own);
-    ResetPendingIndexes();
+    index.Pending = {};
 
     EXPECT_FALSE(IndexDir("site", {"a.htm"}, 1));
     EXPECT_EQ(tree.ReadFile("site/_dir.htm"), own);
@@ -373,12 +356,11 @@ TEST_F(IndexWriterTest, AUsersPageOfTheSameSizeIsNeitherKeptAsUnchangedNorReplac
 TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
     ASSERT_TRUE(IndexDir("site", {"a.htm"}, 0));
     const std::string before = tree.ReadFile("site/_dir.htm");
-    ResetIndexCounters(); // a new search
-    ResetPendingIndexes();
+    index = {}; // a new search
     Fs().RenameAt = RefusedRenameAt;
     EXPECT_FALSE(IndexDir("site", {"a.htm", "b.htm"}, 0));
     EXPECT_EQ(tree.ReadFile("site/_dir.htm"), before);
-    EXPECT_EQ(IndexEntryCount(), 2);
+    EXPECT_EQ(index.Entries.Count(), 2);
     EXPECT_EQ(Counts(), "0 0 0"); // a page is counted only once it is written
     EXPECT_FALSE(IndexDir("other", {"a.htm"}, 0));
     EXPECT_FALSE(tree.Exists("other/_dir.htm"));
@@ -393,11 +375,11 @@ TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
 
 TEST_F(IndexWriterTest, ManyPendingPagesDoNotEndTheWalk) {
     for (int n = 1; n <= 1005; ++n) {
-        ASSERT_TRUE(AddPendingIndex(
+        ASSERT_TRUE(index.Pending.Add(
             {.Title = "t", .IndexPath = "/elsewhere/" + std::to_string(n) + "/_dir.htm"}));
     }
     EXPECT_TRUE(IndexDir("site", {"a.htm"}, 1));
-    EXPECT_EQ(PendingIndexCount(), 1006);
+    EXPECT_EQ(index.Pending.Count(), 1006);
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
@@ -407,8 +389,8 @@ TEST_F(IndexWriterTest, NamesWithMarkupCharactersGiveWorkingLinksAndNoMarkup) {
     const std::string pageName = "a \"b\" <c>&#%\xe4\r.htm";
     const std::string childDir = parentName + "/" + childName;
     const std::string dir = tree.MakeDir(childDir);
-    ASSERT_TRUE(
-        AddIndexEntry({"T", PageKind::Text, tree.WriteFile(childDir + "/" + pageName, ""), 0, 0}));
+    ASSERT_TRUE(index.Entries.Add(
+        {"T", PageKind::Text, tree.WriteFile(childDir + "/" + pageName, ""), 0, 0}));
     ASSERT_TRUE(WriteIndexOf(dir, 1));
     ASSERT_TRUE(IndexDir(parentName, {}, 0));
 
@@ -491,7 +473,7 @@ TEST_F(IndexWriterTest, EveryPageKindHasItsPicture) {
     const std::string dir = tree.MakeDir("kinds");
     for (const PageKind kind : kinds) {
         const std::string letter(1, KindLetter(kind));
-        AddIndexEntry({letter, kind, dir + "/" + letter + ".htm", 1, 0});
+        index.Entries.Add({letter, kind, dir + "/" + letter + ".htm", 1, 0});
     }
     ASSERT_TRUE(WriteIndexOf(dir, 0));
     const Lines lines = IndexLines("kinds");

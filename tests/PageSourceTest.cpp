@@ -3,7 +3,7 @@
 #include "base/Mutex.h"
 #include "platform/FileSystem.h"
 #include "platform/ThreadStart.h"
-#include "scan/ReadJobs.h"
+#include "scan/PageReading.h"
 #include "support/Latch.h"
 #include "support/TempTree.h"
 
@@ -113,7 +113,6 @@ class PageSourceTest : public ::testing::Test {
         for (const int fd : dirFds) {
             ::close(fd);
         }
-        SetReadJobs(0);
     }
 
     // A directory of the tree, open.
@@ -185,7 +184,7 @@ std::vector<TreeDir> MakeTree(TempTree& Tree,
 // The pages of every directory as the walk takes them: each directory's pages are made a few
 // directories ahead, as the walk makes those of the siblings it lists ahead.
 std::vector<SeenPage> ReadTree(const std::vector<TreeDir>& Dirs, int Jobs) {
-    SetReadJobs(Jobs);
+    PageReading reading(Jobs, false);
     {
         const MutexLock lock(DelayMutex);
         DelayRandom.seed(7);
@@ -196,7 +195,7 @@ std::vector<SeenPage> ReadTree(const std::vector<TreeDir>& Dirs, int Jobs) {
     for (std::size_t next = 0; next < Dirs.size() || !ahead.empty();) {
         while (next < Dirs.size() && ahead.size() <= DirsAhead) {
             const TreeDir& dir = Dirs[next++];
-            ahead.push_back(std::make_unique<DirectoryPages>(dir.Path, dir.Fd, dir.Pages,
+            ahead.push_back(std::make_unique<DirectoryPages>(reading, dir.Path, dir.Fd, dir.Pages,
                                                              DirectoryPages::Descriptor::Copied));
         }
         for (const std::string& name : ahead.front()->Names()) {
@@ -265,12 +264,12 @@ TEST_F(PageSourceTest, AReadThatThrowsOnAWorkerFailsItsPageAndTheWorkerGoesOn) {
         tree.WriteFile("a/" + names.back(), PageText(0, n));
         tree.WriteFile("b/" + names.back(), PageText(1, n));
     }
-    SetReadJobs(2); // one worker
+    PageReading reading(2, false); // one worker
     Fs().OpenAt = ThrowingOpenAt;
     for (const char* dir : {"a", "b"}) {
         Latch opened(static_cast<std::ptrdiff_t>(names.size()));
         PagesOpenedOnWorkers = &opened;
-        DirectoryPages pages(tree.Path(dir), OpenDir(dir), names);
+        DirectoryPages pages(reading, tree.Path(dir), OpenDir(dir), names);
         ASSERT_TRUE(opened.WaitFor()) << dir << ": the worker did not read every page";
         for (const std::string& name : names) {
             const ListedPage page = pages.Next();

@@ -7,32 +7,32 @@
 
 namespace {
 
-// The index paths that TakePendingIndexBelow yields for Dir, in order, until it gives false.
-std::vector<std::string> TakeAll(const std::string& Dir) {
-    std::vector<std::string> taken;
-    PendingIndex entry;
-    while (TakePendingIndexBelow(Dir, entry)) {
-        taken.push_back(entry.IndexPath);
-    }
-    return taken;
-}
-
-std::vector<std::string> PendingPaths() {
-    std::vector<std::string> paths;
-    for (int slot = 1; slot <= PendingIndexCount(); ++slot) {
-        paths.push_back(PendingIndexAt(slot).IndexPath);
-    }
-    return paths;
-}
-
-void Add(const std::string& IndexPath) {
-    ASSERT_TRUE(
-        AddPendingIndex({.Title = "t", .IndexPath = IndexPath, .SizeText = "1", .DateText = "d"}));
-}
-
 class PendingIndexesTest : public ::testing::Test {
   protected:
-    void SetUp() override { ResetPendingIndexes(); }
+    // The index paths that TakeBelow yields for Dir, in order, until it gives false.
+    std::vector<std::string> TakeAll(const std::string& Dir) {
+        std::vector<std::string> taken;
+        PendingIndex entry;
+        while (pending.TakeBelow(Dir, entry)) {
+            taken.push_back(entry.IndexPath);
+        }
+        return taken;
+    }
+
+    std::vector<std::string> PendingPaths() const {
+        std::vector<std::string> paths;
+        for (int slot = 1; slot <= pending.Count(); ++slot) {
+            paths.push_back(pending.At(slot).IndexPath);
+        }
+        return paths;
+    }
+
+    void Add(const std::string& IndexPath) {
+        ASSERT_TRUE(
+            pending.Add({.Title = "t", .IndexPath = IndexPath, .SizeText = "1", .DateText = "d"}));
+    }
+
+    PendingIndexes pending;
     RecordingFrontEnd frontEnd;
 };
 
@@ -42,19 +42,19 @@ using Paths = std::vector<std::string>;
 
 TEST_F(PendingIndexesTest, RecordsKeepTheirFieldsCutToTheirCapacity) {
     const std::string longPath = "/" + std::string(300, 'p') + "/_dir.htm";
-    ASSERT_TRUE(AddPendingIndex({.Title = std::string(250, 't'),
-                                 .IndexPath = longPath,
-                                 .SizeText = std::string(40, '1'),
-                                 .DateText = "01/01/00",
-                                 .UpRowTo = "/_dir.htm"}));
+    ASSERT_TRUE(pending.Add({.Title = std::string(250, 't'),
+                             .IndexPath = longPath,
+                             .SizeText = std::string(40, '1'),
+                             .DateText = "01/01/00",
+                             .UpRowTo = "/_dir.htm"}));
     PendingIndex entry;
-    ASSERT_TRUE(TakePendingIndexBelow("/" + std::string(300, 'p'), entry));
+    ASSERT_TRUE(pending.TakeBelow("/" + std::string(300, 'p'), entry));
     EXPECT_EQ(entry.Title, std::string(200, 't'));
     EXPECT_EQ(entry.IndexPath, longPath);
     EXPECT_EQ(entry.SizeText, std::string(30, '1'));
     EXPECT_EQ(entry.DateText, "01/01/00");
     EXPECT_EQ(entry.UpRowTo, "/_dir.htm");
-    EXPECT_EQ(PendingIndexCount(), 0);
+    EXPECT_EQ(pending.Count(), 0);
 }
 
 TEST_F(PendingIndexesTest, SiblingsWithACommonPrefixStayApart) {
@@ -63,7 +63,7 @@ TEST_F(PendingIndexesTest, SiblingsWithACommonPrefixStayApart) {
     EXPECT_EQ(TakeAll("/w/A"), Paths{});
     Add("/w/A/_dir.htm");
     EXPECT_EQ(TakeAll("/w"), (Paths{"/w/A/_dir.htm", "/w/AB/_dir.htm"}));
-    EXPECT_EQ(PendingIndexCount(), 0);
+    EXPECT_EQ(pending.Count(), 0);
 }
 
 TEST_F(PendingIndexesTest, RecordsOfAnUnindexedDirectoryPassUpToTheNextAncestor) {
@@ -96,20 +96,20 @@ TEST_F(PendingIndexesTest, TheRootTakesEveryPath) {
 
 TEST_F(PendingIndexesTest, EmptyTableGivesNothing) {
     EXPECT_EQ(TakeAll("/w"), Paths{});
-    EXPECT_EQ(PendingScanPos(), 0);
+    EXPECT_EQ(pending.ScanPos(), 0);
 }
 
 TEST_F(PendingIndexesTest, TheTableGrowsPastAThousandRecords) {
     for (int n = 1; n <= 1005; ++n) {
         ASSERT_TRUE(
-            AddPendingIndex({.Title = "t", .IndexPath = "/w/" + std::to_string(n) + "/_dir.htm"}));
+            pending.Add({.Title = "t", .IndexPath = "/w/" + std::to_string(n) + "/_dir.htm"}));
     }
-    EXPECT_EQ(PendingIndexCount(), 1005);
-    EXPECT_EQ(PendingIndexAt(1005).IndexPath, "/w/1005/_dir.htm");
+    EXPECT_EQ(pending.Count(), 1005);
+    EXPECT_EQ(pending.At(1005).IndexPath, "/w/1005/_dir.htm");
     const Paths taken = TakeAll("/w");
     ASSERT_EQ(taken.size(), 1005u);
     EXPECT_EQ(taken.front(), "/w/1005/_dir.htm");
     EXPECT_EQ(taken.back(), "/w/1/_dir.htm");
-    EXPECT_EQ(PendingIndexCount(), 0);
+    EXPECT_EQ(pending.Count(), 0);
     EXPECT_TRUE(frontEnd.Errors.empty());
 }

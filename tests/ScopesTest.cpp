@@ -1,7 +1,5 @@
 #include "scan/Scopes.h"
-#include "index/PendingIndexes.h"
-#include "index/RunCounts.h"
-#include "scan/WalkCursor.h"
+#include "index/IndexRun.h"
 #include "settings/Settings.h"
 #include "support/IndexPage.h"
 #include "support/ScanFixture.h"
@@ -49,28 +47,21 @@ class ScopesTest : public ScanFixture {
 TEST_F(ScopesTest, DriveRootsComeFromTheSelectedLettersInTheirOrder) {
     UseTwoDrives();
     SetSelectedDrives("D,C,Q,");
-    EXPECT_EQ(FirstScanDrive(), tree.Path("d"));
-    EXPECT_EQ(DrivePos(), 3);
-    EXPECT_EQ(NextScanDrive(), tree.Path("c"));
-    EXPECT_EQ(NextScanDrive(), "") << "a letter without a drive names no directory";
-    EXPECT_EQ(NextScanDrive(), "");
-    EXPECT_EQ(DrivePos(), 7);
+    EXPECT_EQ(SelectedDriveRoots(), (Names{tree.Path("d"), tree.Path("c"), ""}))
+        << "a letter without a drive names no directory";
     SetSelectedDrives("");
-    EXPECT_EQ(FirstScanDrive(), "");
+    EXPECT_EQ(SelectedDriveRoots(), Names{""});
 }
 
-TEST_F(ScopesTest, TheFirstSelectedDriveIsToldWithoutMovingTheDrivePosition) {
+TEST_F(ScopesTest, TheFirstSelectedDriveIsToldAtAnyTime) {
     UseTwoDrives();
     SetSelectedDrives("D,C,");
-    FirstScanDrive();
-    ASSERT_EQ(DrivePos(), 3);
     EXPECT_EQ(FirstSelectedDriveRoot(), tree.Path("d"));
-    EXPECT_EQ(DrivePos(), 3);
 
     // Asked for during an all-drives search (Start Browser), each drive is still searched once.
     Names asked;
     frontEnd.OnPendingMessages = [&](int) { asked.push_back(FirstSelectedDriveRoot()); };
-    ScanAllDrives();
+    ScanAllDrives(Run());
     ASSERT_EQ(frontEnd.Results.size(), 2u);
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("d"));
     EXPECT_EQ(frontEnd.Results[1].Directory, tree.Path("c"));
@@ -84,7 +75,7 @@ TEST_F(ScopesTest, AllDrivesShowAResultAfterEachDriveAndWalkEachDriveOnce) {
     SetSelectedDrives("C,D,");
     WritePage("top.htm");
     WritePage("d/page.htm");
-    ScanAllDrives();
+    ScanAllDrives(Run());
     ASSERT_EQ(frontEnd.Results.size(), 2u);
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Root());
     EXPECT_EQ(frontEnd.Results[0].NewCount, "1");
@@ -98,12 +89,12 @@ TEST_F(ScopesTest, StopDuringTheFirstDriveShowsItsResultAndSearchesNoOtherDrive)
     UseTwoDrives();
     WritePage("c/sub/page.htm");
     WritePage("d/page.htm");
-    frontEnd.OnPendingMessages = [](int run) {
+    frontEnd.OnPendingMessages = [this](int run) {
         if (run == 2) {
-            StopSearch();
+            Run().StopSearch();
         }
     };
-    ScanAllDrives();
+    ScanAllDrives(Run());
     ASSERT_EQ(frontEnd.Results.size(), 1u);
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("c/sub"));
     EXPECT_FALSE(tree.Exists("d/_dir.htm"));
@@ -112,25 +103,25 @@ TEST_F(ScopesTest, StopDuringTheFirstDriveShowsItsResultAndSearchesNoOtherDrive)
 TEST_F(ScopesTest, ADriveThatCannotBeEnteredEndsTheScopeWithAFailure) {
     UseTwoDrives();
     SetSelectedDrives("Q,C,");
-    EXPECT_THROW(ScanAllDrives(), ScopeFailure);
+    EXPECT_THROW(ScanAllDrives(Run()), ScopeFailure);
     EXPECT_TRUE(frontEnd.Results.empty());
     SetSelectedDrives("");
-    EXPECT_THROW(ScanAllDrives(), ScopeFailure);
-    EXPECT_THROW(ScanCurrentDirectory(tree.Path("missing")), ScopeFailure);
-    EXPECT_THROW(ScanCurrentDrive('Q'), ScopeFailure);
+    EXPECT_THROW(ScanAllDrives(Run()), ScopeFailure);
+    EXPECT_THROW(ScanCurrentDirectory(Run(), tree.Path("missing")), ScopeFailure);
+    EXPECT_THROW(ScanCurrentDrive(Run(), 'Q'), ScopeFailure);
 }
 
 TEST_F(ScopesTest, CurrentDirectoryAndDriveNameTheirTopInTheResult) {
     UseTwoDrives();
     WritePage("c/Docs/a.htm");
     WritePage("c/Pics/b.htm");
-    ScanCurrentDirectory(tree.Path("c") + "/");
+    ScanCurrentDirectory(Run(), tree.Path("c") + "/");
     ASSERT_EQ(frontEnd.Results.size(), 1u);
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("c"));
     EXPECT_EQ(frontEnd.LastFoundCount, 2);
     EXPECT_EQ(ReadIndexRows(IndexOf("c")).SubDirs, (Names{IndexOf("c/Docs"), IndexOf("c/Pics")}));
 
-    ScanCurrentDrive('D');
+    ScanCurrentDrive(Run(), 'D');
     ASSERT_EQ(frontEnd.Results.size(), 2u);
     EXPECT_EQ(frontEnd.Results[1].Directory, tree.Path("d"));
     EXPECT_TRUE(tree.Exists("d/_dir.htm")) << "the top gets an index without pages";
@@ -148,13 +139,14 @@ TEST_F(ScopesTest, RelativeTopDirectoriesAreTakenFromTheWorkingDirectory) {
         std::function<void()> Scope;
         const char* top;
     } cases[] = {
-        {[] { ScanCurrentDirectory("web"); }, "web"},
-        {[] { ScanCache(ManualCache, "web"); }, "web"},
-        {[] { ScanCache(IECache, "cache"); }, "cache"}, // the folders leave CurrentDir() below it
+        {[this] { ScanCurrentDirectory(Run(), "web"); }, "web"},
+        {[this] { ScanCache(Run(), ManualCache, "web"); }, "web"},
+        {[this] { ScanCache(Run(), IECache, "cache"); },
+         "cache"}, // the folders leave CurrentDir() below it
     };
     for (const auto& c : cases) {
         frontEnd.Results.clear();
-        EnterTopDir(tree.Path("earlier"));
+        EnterTopDir(Run(), tree.Path("earlier"));
         ASSERT_NO_THROW(c.Scope()) << c.top;
         ASSERT_EQ(frontEnd.Results.size(), 1u) << c.top;
         EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path(c.top));
@@ -170,7 +162,7 @@ TEST_F(ScopesTest, ATopDirectoryIsTheOneTheSystemFindsThroughLinks) {
     WritePage("x/page.htm");
     tree.MakeDir("real/inner");
     ASSERT_EQ(::symlink(tree.Path("real/inner").c_str(), tree.Path("lnk").c_str()), 0);
-    ScanCurrentDirectory(tree.Path("lnk/../x"));
+    ScanCurrentDirectory(Run(), tree.Path("lnk/../x"));
     ASSERT_EQ(frontEnd.Results.size(), 1u);
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("real/x"));
     EXPECT_TRUE(tree.Exists("real/x/_dir.htm"));
@@ -185,8 +177,8 @@ TEST_F(ScopesTest, AnotherDrivesRootIsNotWalkedHoweverTheTopIsWritten) {
     for (const std::string& top :
          {tree.Path("lc"), tree.Path("lc/"), "/" + tree.Path("./c"), tree.Path("c//")}) {
         frontEnd.Results.clear();
-        ResetPendingIndexes();
-        ScanCurrentDirectory(top);
+        Run().ResetIndexTables();
+        ScanCurrentDirectory(Run(), top);
         ASSERT_EQ(frontEnd.Results.size(), 1u) << top;
         EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("c")) << top;
         EXPECT_EQ(ReadIndexRows(IndexOf("c")).SubDirs, Names{IndexOf("c/own")}) << top;
@@ -202,7 +194,7 @@ TEST_F(ScopesTest, FolderCacheGivesOneIndexOfAllFoldersAtTheTop) {
     const std::string oldIndex = "<HTML>\r\n<! Date: 1.1.2020Created by Sarnaby>\r\n";
     tree.WriteFile("cache/one/_dir.htm", oldIndex);
 
-    ScanCache(IECache, tree.Path("cache"));
+    ScanCache(Run(), IECache, tree.Path("cache"));
     const IndexRows top = ReadIndexRows(IndexOf("cache"));
     EXPECT_EQ(top.Pages.size(), 7u);
     EXPECT_TRUE(top.SubDirs.empty());
@@ -220,12 +212,12 @@ TEST_F(ScopesTest, StopInTheFirstCacheFolderStillWalksTheOthers) {
     WritePages("cache/one", 3);
     WritePages("cache/one/sub", 1);
     WritePages("cache/two", 4);
-    frontEnd.OnPendingMessages = [](int run) {
+    frontEnd.OnPendingMessages = [this](int run) {
         if (run == 1) {
-            StopSearch();
+            Run().StopSearch();
         }
     };
-    ScanCache(IECache, tree.Path("cache"));
+    ScanCache(Run(), IECache, tree.Path("cache"));
     EXPECT_EQ(ReadIndexRows(IndexOf("cache")).Pages.size(), 4u);
     EXPECT_EQ(frontEnd.Results.size(), 1u);
 }
@@ -233,17 +225,16 @@ TEST_F(ScopesTest, StopInTheFirstCacheFolderStillWalksTheOthers) {
 TEST_F(ScopesTest, AFolderCacheWithoutPagesGetsNoIndex) {
     WriteCacheStore(1, {"empty"});
     tree.MakeDir("cache/empty");
-    ScanCache(IECache, tree.Path("cache"));
+    ScanCache(Run(), IECache, tree.Path("cache"));
     EXPECT_FALSE(tree.Exists("cache/_dir.htm"));
     EXPECT_EQ(frontEnd.Results.size(), 1u);
 }
 
 TEST_F(ScopesTest, OtherCacheChoicesWalkTheCacheDirectoryAsATree) {
     for (const int choice : {NetscapeCache, ManualCache, NoBrowser}) {
-        ResetIndexCounters();
-        ResetPendingIndexes();
+        Run().ResetIndexTables();
         WritePage("cache/sub/page.htm");
-        ScanCache(choice, tree.Path("cache"));
+        ScanCache(Run(), choice, tree.Path("cache"));
         EXPECT_TRUE(tree.Exists("cache/sub/_dir.htm")) << choice;
         EXPECT_EQ(ReadIndexRows(IndexOf("cache")).SubDirs, Names{IndexOf("cache/sub")});
     }
@@ -252,11 +243,11 @@ TEST_F(ScopesTest, OtherCacheChoicesWalkTheCacheDirectoryAsATree) {
 
 TEST_F(ScopesTest, AnInvalidCacheDirectoryIsReportedAndNothingIsWalked) {
     for (const int choice : {IECache, NetscapeCache}) {
-        ScanCache(choice, "Cache not found");
+        ScanCache(Run(), choice, "Cache not found");
     }
     const std::string file = tree.WriteFile("file.htm", "text");
-    ScanCache(NetscapeCache, tree.Path("gone"));
-    ScanCache(IECache, file);
+    ScanCache(Run(), NetscapeCache, tree.Path("gone"));
+    ScanCache(Run(), IECache, file);
     ASSERT_EQ(frontEnd.Errors.size(), 4u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 2");
     EXPECT_EQ(frontEnd.Errors[0].Body, "Invalid Directory"); // the field names no path

@@ -1,6 +1,5 @@
 #include "scan/TreeWalk.h"
 #include "scan/Scopes.h"
-#include "scan/WalkCursor.h"
 #include "support/ScanFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +12,16 @@ namespace {
 // a page the entry table cannot take does) and lets the walk go on.
 class RecordingVisitor : public WalkVisitor {
   public:
-    explicit RecordingVisitor(std::string StopIn) : stopIn_(std::move(StopIn)) {}
+    RecordingVisitor(SearchRun& Run, std::string StopIn) : run_(Run), stopIn_(std::move(StopIn)) {}
 
     bool ReadsPages() const override { return false; }
     bool EndsDirectoryOnFailure() const override { return true; }
     void Entered(const std::string&) override {}
     void Skipped(const std::string&, int) override {}
     StepEnd SubDirectoriesDone(const std::string& Dir, DirectoryPages*) override {
-        Steps.push_back({Dir, CurrentDir()});
+        Steps.push_back({Dir, run_.Cursor.CurrentDir()});
         if (Dir == stopIn_) {
-            StopSearch();
+            run_.StopSearch();
         }
         return StepEnd::GoOn;
     }
@@ -35,6 +34,7 @@ class RecordingVisitor : public WalkVisitor {
     std::vector<Step> Steps;
 
   private:
+    SearchRun& run_;
     std::string stopIn_;
 };
 
@@ -46,9 +46,9 @@ TEST_F(TreeWalkTest, EachStepRunsInItsOwnDirectory) {
     tree.MakeDir("a/deep");
     tree.MakeDir("b");
     for (const std::string& stopIn : {std::string(), tree.Path("a/deep"), tree.Path("b")}) {
-        RecordingVisitor visitor(stopIn);
-        EnterTopDir(tree.Root());
-        ::WalkTree(CurrentDir(), "", visitor);
+        RecordingVisitor visitor(Run(), stopIn);
+        EnterTopDir(Run(), tree.Root());
+        ::WalkTree(Run(), visitor);
         ASSERT_FALSE(visitor.Steps.empty()) << stopIn;
         for (const RecordingVisitor::Step& step : visitor.Steps) {
             EXPECT_EQ(step.RanIn, step.Dir) << "stopped in " << stopIn;

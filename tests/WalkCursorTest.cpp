@@ -24,58 +24,75 @@ TEST_F(WalkCursorTest, ListsAreSortedCaseIgnoredAndKeepNamesEqualButForCase) {
     for (const char* page : {"b.htm", "c.html", "A.htm", "x.htm", "X.htm", "note.txt"}) {
         tree.WriteFile(page, "");
     }
-    ASSERT_TRUE(EnterDir(tree.Root()));
-    EXPECT_EQ(ListSubDirs(), (Names{"alpha", "Beta", "gamma", "Same", "same"}));
-    EXPECT_EQ(ListPageFiles(), (Names{"A.htm", "b.htm", "c.html", "X.htm", "x.htm"}));
+    ASSERT_TRUE(Run().Cursor.EnterTop(tree.Root()));
+    EXPECT_EQ(Run().Cursor.ListSubDirs(), (Names{"alpha", "Beta", "gamma", "Same", "same"}));
+    EXPECT_EQ(Run().Cursor.ListPageFiles(), (Names{"A.htm", "b.htm", "c.html", "X.htm", "x.htm"}));
 }
 
 TEST_F(WalkCursorTest, RootsOfOtherDrivesAreNotListedButCanBeWalkedThemselves) {
     tree.MakeDir("data/inside");
     tree.MakeDir("plain");
     UseDrives("C=/;D=" + tree.Path("data"));
-    ASSERT_TRUE(EnterDir(tree.Root()));
-    EXPECT_EQ(ListSubDirs(), Names{"plain"});
-    ForgetListings();
-    ASSERT_TRUE(EnterDir(tree.Path("data")));
-    EXPECT_EQ(ListSubDirs(), Names{"inside"});
+    ASSERT_TRUE(Run().Cursor.EnterTop(tree.Root()));
+    EXPECT_EQ(Run().Cursor.ListSubDirs(), Names{"plain"});
+    Run().Cursor.ForgetListings();
+    ASSERT_TRUE(Run().Cursor.EnterTop(tree.Path("data")));
+    EXPECT_EQ(Run().Cursor.ListSubDirs(), Names{"inside"});
 }
 
-TEST_F(WalkCursorTest, EnterDirListsADirectoryOnlyWhenItIsNotHeld) {
+TEST_F(WalkCursorTest, ADirectoryIsListedOnlyWhenItIsNotHeld) {
     tree.MakeDir("sub/deeper");
     WatchOpens();
     const auto listings = [&] { return OpenedPaths().size(); };
 
-    ASSERT_TRUE(EnterDir(tree.Root() + "/"));
-    EXPECT_EQ(CurrentDir(), tree.Root()) << "no trailing slash";
-    ASSERT_TRUE(EnterDir("sub"));
-    ASSERT_TRUE(EnterDir("deeper"));
-    EXPECT_EQ(CurrentDir(), tree.Path("sub/deeper"));
+    WalkCursor& cursor = Run().Cursor;
+    ASSERT_TRUE(cursor.EnterTop(tree.Root() + "/"));
+    EXPECT_EQ(cursor.CurrentDir(), tree.Root()) << "no trailing slash";
+    ASSERT_TRUE(cursor.EnterChild("sub"));
+    ASSERT_TRUE(cursor.EnterChild("deeper"));
+    EXPECT_EQ(cursor.CurrentDir(), tree.Path("sub/deeper"));
     EXPECT_EQ(listings(), 3u);
 
-    ASSERT_TRUE(EnterDir(tree.Path("sub")));
-    ASSERT_TRUE(EnterDir(tree.Root()));
-    ASSERT_TRUE(EnterDir(CurrentDir()));
+    ASSERT_TRUE(cursor.ReturnTo(tree.Path("sub")));
+    ASSERT_TRUE(cursor.ReturnTo(tree.Root()));
+    ASSERT_TRUE(cursor.ReturnTo(cursor.CurrentDir()));
     EXPECT_EQ(listings(), 3u) << "going back up lists nothing again";
-    EXPECT_EQ(ListSubDirs(), Names{"sub"});
+    EXPECT_EQ(cursor.ListSubDirs(), Names{"sub"});
 
-    ForgetListings();
-    ASSERT_TRUE(EnterDir(CurrentDir()));
-    EXPECT_EQ(listings(), 4u);
+    ASSERT_TRUE(cursor.EnterTop(cursor.CurrentDir()));
+    EXPECT_EQ(listings(), 4u) << "a new top is listed afresh";
 }
 
 TEST_F(WalkCursorTest, AFailedEnterChangesNothing) {
-    tree.MakeDir("sub");
+    tree.MakeDir("sub/deeper");
     tree.MakeDir("refused");
     tree.WriteFile("file.htm", "");
-    ASSERT_TRUE(EnterDir(tree.Root()));
+    WalkCursor& cursor = Run().Cursor;
+    ASSERT_TRUE(cursor.EnterTop(tree.Root()));
     WatchOpens([&](const std::string& path) { return path == tree.Path("refused"); });
 
-    for (const std::string& path :
-         {std::string(), std::string("missing"), tree.Path("file.htm"), tree.Path("refused")}) {
-        EXPECT_FALSE(EnterDir(path)) << path;
-        EXPECT_EQ(CurrentDir(), tree.Root());
-        EXPECT_EQ(ListSubDirs(), (Names{"refused", "sub"}));
-        EXPECT_EQ(ListPageFiles(), Names{"file.htm"});
+    using Enter = bool (WalkCursor::*)(const std::string&);
+    const struct {
+        Enter enter;
+        std::string dir;
+    } cases[] = {
+        {&WalkCursor::EnterChild, ""},
+        {&WalkCursor::EnterChild, "missing"},
+        {&WalkCursor::EnterChild, "file.htm"},
+        {&WalkCursor::EnterChild, "refused"},
+        {&WalkCursor::EnterChild, "sub/deeper"},
+        {&WalkCursor::EnterChild, ".."},
+        {&WalkCursor::EnterTop, ""},
+        {&WalkCursor::EnterTop, tree.Path("missing")},
+        {&WalkCursor::EnterTop, tree.Path("file.htm")},
+        {&WalkCursor::ReturnTo, tree.Path("sub")}, // not held: never entered
+        {&WalkCursor::ReturnTo, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE((cursor.*c.enter)(c.dir)) << c.dir;
+        EXPECT_EQ(cursor.CurrentDir(), tree.Root());
+        EXPECT_EQ(cursor.ListSubDirs(), (Names{"refused", "sub"}));
+        EXPECT_EQ(cursor.ListPageFiles(), Names{"file.htm"});
     }
 }
 
@@ -100,19 +117,21 @@ TEST_F(WalkCursorTest, GoingDeepHoldsFewDirectoriesOpenAndGoingBackUpReachesEach
     }
     const int before = OpenDescriptors();
     int most = 0;
-    ASSERT_TRUE(EnterDir(tree.Root()));
+    ASSERT_TRUE(Run().Cursor.EnterTop(tree.Root()));
     for (int level = 1; level <= Depth; ++level) {
-        ASSERT_TRUE(EnterDir("d")) << level;
+        ASSERT_TRUE(Run().Cursor.EnterChild("d")) << level;
         most = std::max(most, OpenDescriptors() - before);
     }
-    EXPECT_EQ(CurrentDir(), tree.Path(ChainPath(Depth)));
+    EXPECT_EQ(Run().Cursor.CurrentDir(), tree.Path(ChainPath(Depth)));
     for (int level = Depth; level-- > 0;) {
-        ASSERT_TRUE(EnterDir(ParentPath(CurrentDir()))) << level;
+        ASSERT_TRUE(Run().Cursor.ReturnTo(ParentPath(Run().Cursor.CurrentDir()))) << level;
         most = std::max(most, OpenDescriptors() - before);
-        ASSERT_EQ(CurrentDir(), level == 0 ? tree.Root() : tree.Path(ChainPath(level)));
-        EXPECT_TRUE(IsSameDirectory(CurrentDirFd(), CurrentDir())) << level;
-        EXPECT_EQ(ListSubDirs(), Names{"d"}) << level;
-        EXPECT_EQ(ListPageFiles(),
+        ASSERT_EQ(Run().Cursor.CurrentDir(),
+                  level == 0 ? tree.Root() : tree.Path(ChainPath(level)));
+        EXPECT_TRUE(IsSameDirectory(Run().Cursor.CurrentDirFd(), Run().Cursor.CurrentDir()))
+            << level;
+        EXPECT_EQ(Run().Cursor.ListSubDirs(), Names{"d"}) << level;
+        EXPECT_EQ(Run().Cursor.ListPageFiles(),
                   level % 50 == 0 ? Names{"p" + std::to_string(level) + ".htm"} : Names{})
             << level;
     }

@@ -1,7 +1,7 @@
 #include "scan/Walk.h"
 #include "base/Paths.h"
 #include "index/EntryTable.h"
-#include "index/RunCounts.h"
+#include "index/IndexRun.h"
 #include "pagecache/PageCache.h"
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
@@ -58,7 +58,7 @@ class WalkTest : public ScanFixture {
             WritePage("d" + std::to_string(n % 7) + "/p" + std::to_string(n) + ".htm",
                       "T" + std::to_string(n * 7919 % 300));
         }
-        SetPageCacheUse(false);
+        NewRun({.Jobs = 1, .UseCache = false});
         EXPECT_FALSE(WalkTree(tree.Root()));
         std::vector<std::string> pages;
         for (int d = 0; d < 7; ++d) {
@@ -91,13 +91,13 @@ TEST_F(WalkTest, SubDirectoriesDescendingThenPagesAscendingIndexesInPostOrder) {
     ASSERT_GE(read.size(), 3u);
     EXPECT_EQ(Names(read.end() - 3, read.end()), (Names{"A.htm", "b.htm", "c.htm"}));
     EXPECT_EQ(frontEnd.PendingMessageRuns, 5);
-    EXPECT_EQ(FoundCount(), 7);
-    EXPECT_EQ(DirDepth(), 0);
-    EXPECT_EQ(CurrentDir(), tree.Root());
+    EXPECT_EQ(Run().Cursor.FoundCount(), 7);
+    EXPECT_EQ(Run().Cursor.DirDepth(), 0);
+    EXPECT_EQ(Run().Cursor.CurrentDir(), tree.Root());
     EXPECT_EQ(ReadIndexRows(IndexOf("")).SubDirs,
               (Names{IndexOf("alpha"), IndexOf("Beta"), IndexOf("gamma")}));
     EXPECT_EQ(ReadIndexRows(IndexOf("Beta")).SubDirs, Names{IndexOf("Beta/inner")});
-    EXPECT_EQ(CurrentRunCounts().New, 5);
+    EXPECT_EQ(Run().Index.Counts.New, 5);
 }
 
 TEST_F(WalkTest, EachDirectoryIsListedOnceAlsoWhenTheWalkComesBackUp) {
@@ -138,16 +138,16 @@ TEST_F(WalkTest, StopInADeepDirectoryKeepsFinishedIndexesAndWritesNoOpenOne) {
     WritePage("b/c/d/e2/page.htm");
     WritePage("top.htm");
     // Directory order: top, b, c, d, e2 (finished), e1 (stopped), then nothing more.
-    frontEnd.OnPendingMessages = [](int run) {
+    frontEnd.OnPendingMessages = [this](int run) {
         if (run == 6) {
-            StopSearch();
+            Run().StopSearch();
         }
     };
     EXPECT_TRUE(WalkTree(tree.Root()));
-    EXPECT_EQ(DirDepth(), 0);
-    EXPECT_FALSE(SearchActive());
+    EXPECT_EQ(Run().Cursor.DirDepth(), 0);
+    EXPECT_FALSE(Run().Cursor.SearchActive());
     EXPECT_EQ(frontEnd.PendingMessageRuns, 6);
-    EXPECT_EQ(CurrentDir(), tree.Path("b/c/d/e1"));
+    EXPECT_EQ(Run().Cursor.CurrentDir(), tree.Path("b/c/d/e1"));
     EXPECT_TRUE(tree.Exists("b/c/d/e2/_dir.htm"));
     for (const char* dir : {"", "a", "b", "b/c", "b/c/d", "b/c/d/e1"}) {
         EXPECT_FALSE(tree.Exists(std::string(dir) + (dir[0] ? "/" : "") + "_dir.htm")) << dir;
@@ -162,7 +162,7 @@ TEST_F(WalkTest, ASubDirectoryThatCannotBeEnteredIsSkippedSilently) {
     const std::string refused = tree.Path("b");
     WatchOpens([&](const std::string& path) { return path == refused; });
     EXPECT_FALSE(WalkTree(tree.Root()));
-    EXPECT_EQ(DirDepth(), 0);
+    EXPECT_EQ(Run().Cursor.DirDepth(), 0);
     EXPECT_TRUE(frontEnd.Errors.empty());
     EXPECT_EQ(ReadIndexRows(IndexOf("")).SubDirs, (Names{IndexOf("a"), IndexOf("c")}));
     EXPECT_FALSE(tree.Exists("b/_dir.htm"));
@@ -234,7 +234,7 @@ TEST_F(WalkTest, GoingBackUpToADirectoryReplacedWhileTheWalkWasBelowItEndsTheWal
         WritePage(std::string(c.top) + "/page.htm");
         frontEnd.Errors.clear();
         frontEnd.OnPendingMessages = [&](int) {
-            if (CurrentDir() != top + "/" + ChainPath(DeepChain)) {
+            if (Run().Cursor.CurrentDir() != top + "/" + ChainPath(DeepChain)) {
                 return;
             }
             ASSERT_EQ(::rename(middle.c_str(), moved.c_str()), 0);
@@ -275,7 +275,7 @@ TEST_F(WalkTest, AnUnreadablePageEndsTheWholeWalkWithOneReport) {
     EXPECT_FALSE(tree.Exists("b/_dir.htm"));
     EXPECT_FALSE(tree.Exists("a/_dir.htm"));
     EXPECT_FALSE(tree.Exists("_dir.htm"));
-    EXPECT_EQ(DirDepth(), 0);
+    EXPECT_EQ(Run().Cursor.DirDepth(), 0);
 }
 
 // Pages are opened by name in their directory.
@@ -295,7 +295,7 @@ TEST_F(WalkTest, APageGoneWhenItIsOpenedIsPassedOverSilently) {
     EXPECT_FALSE(WalkTree(tree.Root()));
     EXPECT_TRUE(frontEnd.Errors.empty());
     EXPECT_EQ(ReadIndexRows(IndexOf("")).Pages, (Names{tree.Path("a.htm"), tree.Path("c.htm")}));
-    EXPECT_EQ(FoundCount(), 2);
+    EXPECT_EQ(Run().Cursor.FoundCount(), 2);
 }
 
 TEST_F(WalkTest, AUsersPageQuotingTheMarkerIsListedAndNeverDeleted) {
@@ -326,7 +326,7 @@ TEST_F(WalkTest, UnchangedPagesComeFromThePageCacheAndChangedOnesAreReadAgain) {
     ASSERT_FALSE(WalkTree(tree.Root()));
 
     WatchOpens();
-    ForgetListings();
+    Run().Cursor.ForgetListings();
     ASSERT_FALSE(WalkTree(tree.Root()));
     EXPECT_EQ(PagesRead(), Names{}) << "nothing changed, nothing read";
     const std::string index = tree.ReadFile("_dir.htm");
@@ -340,7 +340,7 @@ TEST_F(WalkTest, UnchangedPagesComeFromThePageCacheAndChangedOnesAreReadAgain) {
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, changed.c_str(), times, 0), 0);
     WatchOpens();
-    ForgetListings();
+    Run().Cursor.ForgetListings();
     ASSERT_FALSE(WalkTree(tree.Root()));
     EXPECT_EQ(PagesRead(), Names{"b.htm"});
     EXPECT_NE(tree.ReadFile("_dir.htm").find(">Bet2<"), std::string::npos);
@@ -362,7 +362,7 @@ TEST_F(WalkTest, ATitleFromAnEditedPageCacheIsWrittenAsText) {
         sqlite3_close(database);
     }
     WatchOpens();
-    ForgetListings();
+    Run().Cursor.ForgetListings();
     ASSERT_FALSE(WalkTree(tree.Root()));
     ASSERT_EQ(PagesRead(), Names{}) << "the title comes from the cache";
     const std::string index = tree.ReadFile("_dir.htm");
@@ -417,7 +417,7 @@ TEST_F(WalkTest, AnEditedPageCacheRowGivesNoMoreThanTheReaderWould) {
             sqlite3_close(database);
         }
         WatchOpens();
-        ForgetListings();
+        Run().Cursor.ForgetListings();
         ASSERT_FALSE(WalkTree(tree.Root())) << c.name;
         EXPECT_EQ(PagesRead(), c.read) << c.name;
         const std::string index = tree.ReadFile("_dir.htm");
@@ -429,8 +429,8 @@ TEST_F(WalkTest, AnEditedPageCacheRowGivesNoMoreThanTheReaderWould) {
 
 TEST_F(WalkTest, FourJobsGiveWhatOneJobGives) {
     const std::vector<std::string> oneJob = WalkSevenDirectoriesWithOneJob();
-    SetReadJobs(4);
-    ForgetListings();
+    Run().Reading.Jobs = 4;
+    Run().Cursor.ForgetListings();
     ASSERT_FALSE(WalkTree(tree.Root()));
     for (int d = 0; d < 7; ++d) {
         EXPECT_EQ(tree.ReadFile("d" + std::to_string(d) + "/_dir.htm"), oneJob[d]) << d;
@@ -471,8 +471,8 @@ TEST_F(WalkTest, WorkersThatCannotStartLeaveTheirPagesToTheWalksThread) {
         ThreadStarts = 0;
         RefuseStart = c.refuse;
         Threads().Start = RefusingStart;
-        SetReadJobs(256); // more workers than any walk before asked for
-        ForgetListings();
+        Run().Reading.Jobs = 256; // more workers than any walk before asked for
+        Run().Cursor.ForgetListings();
         EXPECT_FALSE(WalkTree(tree.Root())) << c.name;
         RestoreThreadCalls();
         for (int d = 0; d < 7; ++d) {
@@ -493,7 +493,7 @@ TEST_F(WalkTest, AReadThatThrowsFailsItsPageWithTheReason) {
     }
     const int dirFd = ::open(tree.Path("big").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dirFd, 0);
-    SetReadJobs(4);
+    Run().Reading.Jobs = 4;
     Fs().OpenAt = [](int dirFd, const char* path, int flags, mode_t mode) {
         if (std::string_view(path).starts_with("p3")) {
             throw std::runtime_error("no buffer for the read");
@@ -501,7 +501,7 @@ TEST_F(WalkTest, AReadThatThrowsFailsItsPageWithTheReason) {
         return ::openat(dirFd, path, flags, mode);
     };
     {
-        DirectoryPages pages(tree.Path("big"), dirFd, names);
+        DirectoryPages pages(Run().Reading, tree.Path("big"), dirFd, names);
         for (const std::string& name : names) {
             const ListedPage page = pages.Next();
             if (name.starts_with("p3")) {
@@ -513,7 +513,7 @@ TEST_F(WalkTest, AReadThatThrowsFailsItsPageWithTheReason) {
         }
     }
     ::close(dirFd);
-    SetReadJobs(1);
+    Run().Reading.Jobs = 1;
 }
 
 namespace {
@@ -556,11 +556,11 @@ TEST_F(WalkTest, PagesAreReadAheadOfTheWalkOnlyWithinABoundedWindow) {
     }
     const int dirFd = ::open(tree.Path("big").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dirFd, 0);
-    SetReadJobs(2);
+    Run().Reading.Jobs = 2;
     PageOpens = 0;
     Fs().OpenAt = CountingOpenAt;
     {
-        DirectoryPages pages(tree.Path("big"), dirFd, names);
+        DirectoryPages pages(Run().Reading, tree.Path("big"), dirFd, names);
         const int aheadAtStart = SettledPageOpens();
         EXPECT_GT(aheadAtStart, 1) << "workers read ahead";
         EXPECT_LE(aheadAtStart, 1025);
@@ -570,7 +570,7 @@ TEST_F(WalkTest, PagesAreReadAheadOfTheWalkOnlyWithinABoundedWindow) {
         EXPECT_LE(SettledPageOpens(), 500 + 1025);
         EXPECT_LT(SettledPageOpens(), Pages);
     }
-    SetReadJobs(1);
+    Run().Reading.Jobs = 1;
     ::close(dirFd);
 }
 
@@ -613,15 +613,15 @@ TEST_F(WalkTest, ADirectoryIsLetGoWithoutWaitingForAWorkerBusyElsewhere) {
     const int quickFd = ::open(tree.Path("quick").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(slowFd, 0);
     ASSERT_GE(quickFd, 0);
-    SetReadJobs(2); // one worker
+    Run().Reading.Jobs = 2; // one worker
     SlowGate gate;
     Slow = &gate;
     Fs().OpenAt = GatedOpenAt;
     {
-        DirectoryPages slow(tree.Path("slow"), slowFd, slowNames);
+        DirectoryPages slow(Run().Reading, tree.Path("slow"), slowFd, slowNames);
         ASSERT_TRUE(gate.Waiting.WaitFor());
         {
-            DirectoryPages quick(tree.Path("quick"), quickFd, quickNames);
+            DirectoryPages quick(Run().Reading, tree.Path("quick"), quickFd, quickNames);
             for (std::size_t n = 0; n < quickNames.size(); ++n) {
                 EXPECT_EQ(quick.Next().Result, PageReadResult::Read);
             }
@@ -632,7 +632,7 @@ TEST_F(WalkTest, ADirectoryIsLetGoWithoutWaitingForAWorkerBusyElsewhere) {
         }
     }
     EXPECT_FALSE(gate.GaveUp) << "the walk waited for the worker busy with the other directory";
-    SetReadJobs(1);
+    Run().Reading.Jobs = 1;
     ::close(slowFd);
     ::close(quickFd);
 }
@@ -647,19 +647,19 @@ TEST_F(WalkTest, PagesOfADirectoryDeepDownAreReadFromItWhateverTheWalkLetGoBelow
         WritePage(names.back().substr(tree.Root().size() + 1));
     }
     WritePage(ChainPath(DeepChain) + "/page.htm");
-    SetReadJobs(2);
+    Run().Reading.Jobs = 2;
     SlowGate gate;
     Slow = &gate;
     Fs().OpenAt = GatedOpenAt;
     frontEnd.OnPendingMessages = [&](int) {
-        if (CurrentDir() == tree.Path(ChainPath(DeepChain))) {
+        if (Run().Cursor.CurrentDir() == tree.Path(ChainPath(DeepChain))) {
             gate.Gate.CountDown();
         }
     };
     EXPECT_FALSE(WalkTree(tree.Root()));
     EXPECT_TRUE(frontEnd.Errors.empty());
     EXPECT_EQ(ReadIndexRows(IndexOf(ChainPath(MiddleLevel))).Pages, names);
-    SetReadJobs(1);
+    Run().Reading.Jobs = 1;
 }
 
 // The walk enters "b" before "a". While it is in "b", a worker already reads the pages of "a",
@@ -669,14 +669,14 @@ TEST_F(WalkTest, TheNextSiblingsPagesAreReadWhileTheWalkIsInTheOneBefore) {
         WritePage("a/ap" + std::to_string(n) + ".htm");
         WritePage("b/bp" + std::to_string(n) + ".htm");
     }
-    SetReadJobs(2);
+    Run().Reading.Jobs = 2;
     CountedPagePrefix = "ap"; // the pages of "a"
     Latch aPageOpened(1);
     CountedPageOpened = &aPageOpened;
     Fs().OpenAt = CountingOpenAt;
     bool readAhead = false;
     frontEnd.OnPendingMessages = [&](int) {
-        if (CurrentDir() == tree.Path("b")) {
+        if (Run().Cursor.CurrentDir() == tree.Path("b")) {
             readAhead = aPageOpened.WaitFor(std::chrono::seconds(5));
         }
     };
@@ -686,7 +686,7 @@ TEST_F(WalkTest, TheNextSiblingsPagesAreReadWhileTheWalkIsInTheOneBefore) {
     EXPECT_TRUE(readAhead);
     EXPECT_TRUE(frontEnd.Errors.empty());
     EXPECT_EQ(ReadIndexRows(IndexOf("a")).Pages.size(), 10u);
-    SetReadJobs(1);
+    Run().Reading.Jobs = 1;
 }
 
 TEST_F(WalkTest, APageGoneSinceTheDirectoryWasListedIsPassedOverSilently) {
@@ -705,9 +705,9 @@ TEST_F(WalkTest, APageGoneSinceTheDirectoryWasListedIsPassedOverSilently) {
     };
     EXPECT_FALSE(WalkTree(tree.Root()));
     EXPECT_TRUE(frontEnd.Errors.empty());
-    EXPECT_TRUE(SearchActive());
+    EXPECT_TRUE(Run().Cursor.SearchActive());
     EXPECT_EQ(ReadIndexRows(IndexOf("")).Pages, (Names{tree.Path("a.htm"), tree.Path("c.htm")}));
-    EXPECT_EQ(FoundCount(), 3);
+    EXPECT_EQ(Run().Cursor.FoundCount(), 3);
 }
 
 // Opening the directory "deep" throws, as a failure nobody reports would.
@@ -729,8 +729,8 @@ TEST_F(WalkTest, AFailureInsideASubDirectoryIsReportedAndTheParentGoesOnInItself
     Fs().OpenAt = ThrowingOnDeepOpenAt;
 
     EXPECT_FALSE(WalkTree(tree.Root()));
-    EXPECT_EQ(CurrentDir(), tree.Root());
-    EXPECT_EQ(DirDepth(), 0);
+    EXPECT_EQ(Run().Cursor.CurrentDir(), tree.Root());
+    EXPECT_EQ(Run().Cursor.DirDepth(), 0);
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 60");
     EXPECT_EQ(frontEnd.Errors[0].Body,
@@ -761,7 +761,7 @@ TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
     EXPECT_TRUE(WalkTree(tree.Root()));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
-    EXPECT_EQ(CurrentDir(), tree.Root());
+    EXPECT_EQ(Run().Cursor.CurrentDir(), tree.Root());
     EXPECT_FALSE(tree.Exists("a/_dir.htm"));
     EXPECT_FALSE(tree.Exists("_dir.htm"));
 }
@@ -787,7 +787,7 @@ TEST_F(WalkTest, BigDirectoriesAreListedWholeAndTheWalkGoesOn) {
     const IndexRows top = ReadIndexRows(IndexOf(""));
     EXPECT_EQ(top.SubDirs, (Names{IndexOf("a"), IndexOf("big"), IndexOf("subs"), IndexOf("z")}));
     EXPECT_EQ(top.Pages, Names{tree.Path("top.htm")});
-    EXPECT_EQ(FoundCount(), 1001 + 1005 + 4);
+    EXPECT_EQ(Run().Cursor.FoundCount(), 1001 + 1005 + 4);
 }
 
 TEST_F(WalkTest, DepthDecidesWhichDirectoriesWithoutPagesGetAnIndex) {
@@ -798,12 +798,12 @@ TEST_F(WalkTest, DepthDecidesWhichDirectoriesWithoutPagesGetAnIndex) {
     EXPECT_FALSE(WalkTree(tree.Root()));
     EXPECT_FALSE(tree.Exists("empty/_dir.htm"));
     EXPECT_FALSE(tree.Exists("bare/_dir.htm"));
-    EXPECT_EQ(CurrentRunCounts().Deleted, 1);
+    EXPECT_EQ(Run().Index.Counts.Deleted, 1);
     const IndexRows top = ReadIndexRows(IndexOf(""));
     EXPECT_EQ(top.SubDirs, Names{IndexOf("empty/deep")});
     EXPECT_TRUE(top.Pages.empty());
     EXPECT_EQ(ReadIndexRows(IndexOf("empty/deep")).Ups, Names{IndexOf("")});
-    EXPECT_EQ(FoundCount(), 2) << "the old index page counts as found";
+    EXPECT_EQ(Run().Cursor.FoundCount(), 2) << "the old index page counts as found";
 }
 
 namespace {
@@ -889,16 +889,16 @@ TEST_F(WalkTest, ASecondRunWritesOnlyTheIndexPagesThatChange) {
         before[dir] = tree.ReadFile(IndexOf(dir).substr(tree.Root().size() + 1));
     }
     RecordIndexReplacements();
-    ResetRunState();
+    NewRun();
     EXPECT_FALSE(WalkTree(tree.Root()));
     EXPECT_TRUE(ReplacedIndexDirs.empty());
-    EXPECT_EQ(CurrentRunCounts().Changed, 4) << "a page that is up to date counts as rewritten";
+    EXPECT_EQ(Run().Index.Counts.Changed, 4) << "a page that is up to date counts as rewritten";
     for (const std::string& dir : dirs) {
         EXPECT_EQ(tree.ReadFile(IndexOf(dir).substr(tree.Root().size() + 1)), before[dir]) << dir;
     }
 
     WritePage("a/b/page.htm", "New title");
-    ResetRunState();
+    NewRun();
     EXPECT_FALSE(WalkTree(tree.Root()));
     ASSERT_FALSE(ReplacedIndexDirs.empty());
     EXPECT_EQ(ReplacedIndexDirs.front(), InodeOf(tree.Path("a/b")));
@@ -917,19 +917,20 @@ TEST_F(WalkTest, CacheWalkCollectsEveryPageWithItsSizeAndDateAndWritesNoIndex) {
     const timespec times[2] = {{oddSecond, 0}, {oddSecond, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, first.c_str(), times, 0), 0);
 
-    EnterTopDir(tree.Path("cache"));
-    EXPECT_FALSE(ScanCacheDirectory(CurrentDir(), ""));
-    ASSERT_EQ(IndexEntryCount(), 2);
-    EXPECT_EQ(IndexEntryAt(1).FilePath, tree.Path("cache/sub/b.htm"));
-    EXPECT_EQ(IndexEntryAt(1).Kind, PageKind::Form);
-    EXPECT_EQ(IndexEntryAt(1).Size, 12);
-    EXPECT_EQ(IndexEntryAt(2).Title, "First");
-    EXPECT_EQ(IndexEntryAt(2).Size, static_cast<int64_t>(tree.ReadFile("cache/a.htm").size()));
-    EXPECT_EQ(IndexEntryAt(2).Date, DayNumberFromTime(oddSecond));
+    EnterTopDir(Run(), tree.Path("cache"));
+    EXPECT_FALSE(ScanCacheDirectory(Run()));
+    ASSERT_EQ(Run().Index.Entries.Count(), 2);
+    EXPECT_EQ(Run().Index.Entries.At(1).FilePath, tree.Path("cache/sub/b.htm"));
+    EXPECT_EQ(Run().Index.Entries.At(1).Kind, PageKind::Form);
+    EXPECT_EQ(Run().Index.Entries.At(1).Size, 12);
+    EXPECT_EQ(Run().Index.Entries.At(2).Title, "First");
+    EXPECT_EQ(Run().Index.Entries.At(2).Size,
+              static_cast<int64_t>(tree.ReadFile("cache/a.htm").size()));
+    EXPECT_EQ(Run().Index.Entries.At(2).Date, DayNumberFromTime(oddSecond));
     EXPECT_FALSE(tree.Exists("cache/_dir.htm"));
     EXPECT_EQ(tree.ReadFile("cache/sub/_dir.htm"), oldIndex);
-    EXPECT_EQ(FoundCount(), 3);
-    EXPECT_EQ(CurrentRunCounts().New + CurrentRunCounts().Changed, 0);
+    EXPECT_EQ(Run().Cursor.FoundCount(), 3);
+    EXPECT_EQ(Run().Index.Counts.New + Run().Index.Counts.Changed, 0);
 }
 
 } // namespace

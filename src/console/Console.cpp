@@ -7,8 +7,8 @@
 #include "base/Version.h"
 #include "scan/Batch.h"
 #include "scan/IndexRemoval.h"
-#include "scan/PageCacheSession.h"
 #include "scan/ReadJobs.h"
+#include "scan/SearchRun.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -60,9 +60,6 @@ constexpr const char* UsageText =
 constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile std::sig_atomic_t StoppedBySignal = 0;
 
-// The reason of the first failed write to standard output.
-int OutputError = 0;
-
 extern "C" void OnStopSignal(int Number) {
     StoppedBySignal = Number;
 }
@@ -86,10 +83,35 @@ std::string OneLine(const std::string& text) {
     return line;
 }
 
+// The reason of the first failed write to standard output, kept from the moment it failed.
+class OutputCheck {
+  public:
+    void Flush() {
+        if (std::fflush(stdout) != 0 && error_ == 0) {
+            error_ = errno;
+        }
+    }
+    // Standard output can fail (a full disk, /dev/full): then the status is 1 with a message.
+    int Checked(int Status) {
+        Flush();
+        if (std::ferror(stdout) == 0) {
+            return Status;
+        }
+        const int error = error_ != 0 ? error_ : EIO;
+        std::fprintf(stderr, "sarnaby: cannot write to standard output: %s\n",
+                     std::strerror(error));
+        return Status == ExitOk ? ExitFailed : Status;
+    }
+
+  private:
+    int error_ = 0;
+};
+
 class ConsoleFrontEnd final : public FrontEnd {
   public:
-    // A removal's results show only the deleted count.
-    ConsoleFrontEnd(bool statusLine, bool removing) : statusLine_(statusLine), removing_(removing) {
+    // A removal's results show only the deleted count. Ctrl-C cancels Run's batch.
+    ConsoleFrontEnd(SearchRun& Run, OutputCheck& Output, bool statusLine, bool removing)
+        : run_(Run), output_(Output), statusLine_(statusLine), removing_(removing) {
         InstallFrontEnd(this);
     }
     ~ConsoleFrontEnd() override {
@@ -103,7 +125,7 @@ class ConsoleFrontEnd final : public FrontEnd {
     // running; the index page being written is finished, so no temporary file is left.
     void PollUserInput() override {
         if (StoppedBySignal != 0) {
-            CancelBatch();
+            run_.CancelBatch();
         }
     }
     void ShowSearchPath(const std::string& path) override {
@@ -133,9 +155,7 @@ class ConsoleFrontEnd final : public FrontEnd {
                         GetMsg(Msg::ChangedCount).c_str(), counts.Changed,
                         GetMsg(Msg::DeletedCount).c_str(), counts.Deleted);
         }
-        if (std::fflush(stdout) != 0 && OutputError == 0) {
-            OutputError = errno;
-        }
+        output_.Flush();
     }
     void ShowErrorReport(const std::string& caption, const std::string& body) override {
         ClearStatus();
@@ -201,6 +221,8 @@ class ConsoleFrontEnd final : public FrontEnd {
         return 80;
     }
 
+    SearchRun& run_;
+    OutputCheck& output_;
     bool statusLine_;
     bool removing_;
     bool statusShown_ = false;
@@ -320,21 +342,8 @@ class StopSignalHandlers {
     struct sigaction previous_[std::size(StopSignals)]{};
 };
 
-// Standard output can fail (a full disk, /dev/full): then the status is 1 with a message.
-int WithOutputChecked(int Status) {
-    if (std::fflush(stdout) != 0 && OutputError == 0) {
-        OutputError = errno;
-    }
-    if (std::ferror(stdout) == 0) {
-        return Status;
-    }
-    const int error = OutputError != 0 ? OutputError : EIO;
-    std::fprintf(stderr, "sarnaby: cannot write to standard output: %s\n", std::strerror(error));
-    return Status == ExitOk ? ExitFailed : Status;
-}
-
 // True when every directory was there and every page could be deleted.
-bool RemoveOnConsole(const std::vector<std::string>& Params) {
+bool RemoveOnConsole(SearchRun& Run, const std::vector<std::string>& Params) {
     std::vector<std::string> dirs;
     for (const std::string& param : Params) {
         if (CompareUpperAZ(param, "/S") == 0) {
@@ -343,14 +352,13 @@ bool RemoveOnConsole(const std::vector<std::string>& Params) {
         const std::vector<std::string> named = ParameterDirectories(param);
         dirs.insert(dirs.end(), named.begin(), named.end());
     }
-    return RemoveIndexPages(dirs);
+    return RemoveIndexPages(Run, dirs);
 }
 
-int RunBatchOnConsole(const ConsoleArgs& Args) {
-    SetReadJobs(Args.Jobs);
-    SetPageCacheUse(!Args.NoCache);
+int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
+    SearchRun run({.Jobs = Args.Jobs, .UseCache = !Args.NoCache});
     StopSignalHandlers stopSignalHandlers;
-    ConsoleFrontEnd frontEnd(::isatty(STDERR_FILENO) == 1, Args.Remove);
+    ConsoleFrontEnd frontEnd(run, Output, ::isatty(STDERR_FILENO) == 1, Args.Remove);
     ReadStartupSettings();
     if (Args.Links) {
         SetLinks(*Args.Links);
@@ -358,23 +366,24 @@ int RunBatchOnConsole(const ConsoleArgs& Args) {
     // Removing takes the same parameters as indexing, at most ten of them.
     bool paramsRead = false;
     try {
-        paramsRead = ReadCommandLine(Args.Params);
+        paramsRead = IsBatchCommandLine(Args.Params);
+        run.SetParams(Args.Params);
     } catch (const std::exception&) {
         ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
     }
     if (Args.Remove) {
-        const bool removed = paramsRead && RemoveOnConsole(Args.Params);
+        const bool removed = paramsRead && RemoveOnConsole(run, Args.Params);
         if (StoppedBySignal != 0) {
             return ExitBySignal + StoppedBySignal;
         }
         return removed && !frontEnd.Failed() ? ExitOk : ExitFailed;
     }
     if (paramsRead) {
-        RunBatch(ConsoleMask);
+        RunBatch(run, ConsoleMask);
     }
-    if (!PageCacheFailure().empty()) {
-        std::fprintf(stderr, "sarnaby: page cache not used: %s\n",
-                     OneLine(PageCacheFailure()).c_str());
+    const std::string& cacheFailure = run.Reading.CacheSession.Failure();
+    if (!cacheFailure.empty()) {
+        std::fprintf(stderr, "sarnaby: page cache not used: %s\n", OneLine(cacheFailure).c_str());
     }
     if (StoppedBySignal != 0) {
         return ExitBySignal + StoppedBySignal;
@@ -382,7 +391,7 @@ int RunBatchOnConsole(const ConsoleArgs& Args) {
     return frontEnd.Failed() ? ExitFailed : ExitOk;
 }
 
-int RunParsedConsole(const ConsoleArgs& Parsed) {
+int RunParsedConsole(const ConsoleArgs& Parsed, OutputCheck& Output) {
     if (!Parsed.UsageError.empty()) {
         std::fprintf(stderr, "sarnaby: %s\n%s", OneLine(Parsed.UsageError).c_str(), UsageText);
         return ExitUsage;
@@ -395,7 +404,7 @@ int RunParsedConsole(const ConsoleArgs& Parsed) {
         std::printf("Sarnaby %s\n", ProgramVersion);
         return ExitOk;
     }
-    return RunBatchOnConsole(Parsed);
+    return RunBatchOnConsole(Parsed, Output);
 }
 
 } // namespace
@@ -410,5 +419,6 @@ std::vector<std::string> WindowParams(const std::vector<std::string>& Args) {
 }
 
 int RunConsole(const std::vector<std::string>& Args) {
-    return WithOutputChecked(RunParsedConsole(ParseArgs(Args)));
+    OutputCheck output;
+    return output.Checked(RunParsedConsole(ParseArgs(Args), output));
 }

@@ -8,17 +8,8 @@
 #include <algorithm>
 #include <exception>
 #include <utility>
-#include <vector>
 
 namespace {
-
-// Slot N is Entries[N - 1]. Cleared slots are kept, and filled again for the next directory.
-std::vector<PageRecord> Entries;
-int EntryCount = 0;
-
-PageRecord& Slot(int Number) {
-    return Entries[static_cast<std::size_t>(Number - 1)];
-}
 
 // Negative, zero or positive as the sort key of A is below, equal to or above that of B, for
 // the sort orders 1 title, 2 path, 3 size and 4 date.
@@ -37,21 +28,21 @@ int CompareSortKeys(int32_t SortOrder, const PageRecord& A, const PageRecord& B)
 
 } // namespace
 
-int IndexEntryCount() {
-    return EntryCount;
+PageRecord& EntryTable::Slot(int Number) {
+    return entries_[static_cast<std::size_t>(Number - 1)];
 }
 
-const PageRecord& IndexEntryAt(int Number) {
-    return Slot(Number);
+const PageRecord& EntryTable::At(int Number) const {
+    return entries_[static_cast<std::size_t>(Number - 1)];
 }
 
-bool AddIndexEntry(PageRecord&& Record) {
+bool EntryTable::Add(PageRecord&& Record) {
     try {
-        if (Entries.size() <= static_cast<std::size_t>(EntryCount)) {
-            Entries.emplace_back();
+        if (entries_.size() <= static_cast<std::size_t>(count_)) {
+            entries_.emplace_back();
         }
-        Slot(EntryCount + 1) = std::move(Record);
-        ++EntryCount;
+        Slot(count_ + 1) = std::move(Record);
+        ++count_;
         return true;
     } catch (const std::exception&) {
         // only running out of memory refuses a page
@@ -60,12 +51,12 @@ bool AddIndexEntry(PageRecord&& Record) {
     return false;
 }
 
-void SortIndexEntries(int Count) {
+void EntryTable::Sort(int Count) {
     const int32_t sortOrder = CurrentSettings().SortOrder;
     if (sortOrder < 1 || sortOrder > 4) {
         return;
     }
-    Count = std::min(Count, EntryCount);
+    Count = std::min(Count, count_);
     for (int gap = Count / 2; gap > 0; gap /= 2) {
         for (int i = 1; i <= Count - gap; ++i) {
             for (int j = i; j >= 1 && CompareSortKeys(sortOrder, Slot(j), Slot(j + gap)) > 0;
@@ -74,8 +65,4 @@ void SortIndexEntries(int Count) {
             }
         }
     }
-}
-
-void ClearIndexEntries() {
-    EntryCount = 0;
 }

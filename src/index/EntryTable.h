@@ -3,16 +3,29 @@
 
 #include "page/PageRecord.h"
 
-// The number of entries in use, slots 1 to IndexEntryCount().
-int IndexEntryCount();
-const PageRecord& IndexEntryAt(int Slot);
+#include <vector>
 
-// Takes one page's record, its title cut where it was found; the table grows as needed. False
-// (reported with code "20") only when memory runs out, with Record left as it was.
-bool AddIndexEntry(PageRecord&& Record);
+class EntryTable {
+  public:
+    // The number of entries in use, slots 1 to Count().
+    int Count() const { return count_; }
+    const PageRecord& At(int Slot) const;
 
-// Sorts slots 1 to Count by the sort order of the settings with the exact Shell sort, whose
-// steps decide where entries with equal keys go (older index pages show that order).
-void SortIndexEntries(int Count);
+    // Takes one page's record, its title cut where it was found; the table grows as needed.
+    // False (reported with code "20") only when memory runs out, with Record left as it was.
+    bool Add(PageRecord&& Record);
 
-void ClearIndexEntries();
+    // Sorts slots 1 to Count by the sort order of the settings with the exact Shell sort, whose
+    // steps decide where entries with equal keys go (older index pages show that order).
+    void Sort(int Count);
+
+    void Clear() { count_ = 0; }
+
+  private:
+    PageRecord& Slot(int Number);
+
+    // Slot N is entries_[N - 1]. Cleared slots are kept, and filled again for the next
+    // directory, so a walk allocates no record per page once its directories are that large.
+    std::vector<PageRecord> entries_;
+    int count_ = 0;
+};

@@ -2,9 +2,7 @@
 
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
-#include "index/EntryTable.h"
-#include "index/PendingIndexes.h"
-#include "index/RunCounts.h"
+#include "index/IndexRun.h"
 #include "indexpage/ChildIndexUpdate.h"
 #include "indexpage/IndexPage.h"
 #include "page/PageReader.h"
@@ -22,11 +20,11 @@ namespace {
 
 // The rows of the pending index pages of Dir's sub-tree (Dir open as DirFd), each of which
 // receives its up row linking to this page. Returns the number of rows.
-int AppendSubDirectoryRows(std::string& Page, const std::string& Dir, int DirFd,
-                           const std::string& IndexPath, const std::string& Title) {
+int AppendSubDirectoryRows(PendingIndexes& Pending, std::string& Page, const std::string& Dir,
+                           int DirFd, const std::string& IndexPath, const std::string& Title) {
     int rows = 0;
     PendingIndex pending;
-    while (TakePendingIndexBelow(Dir, pending)) {
+    while (Pending.TakeBelow(Dir, pending)) {
         if (pending.UpRowTo != IndexPath) { // written before this page was known to list it
             UpdateChildIndex(DirFd, Dir, pending.IndexPath, IndexPath, Title);
         }
@@ -40,11 +38,11 @@ int AppendSubDirectoryRows(std::string& Page, const std::string& Dir, int DirFd,
     return rows;
 }
 
-int AppendPageRows(std::string& Page, const std::string& Dir) {
-    for (int slot = 1; slot <= IndexEntryCount(); ++slot) {
-        AppendPageRow(Page, Dir, IndexEntryAt(slot));
+int AppendPageRows(const EntryTable& Entries, std::string& Page, const std::string& Dir) {
+    for (int slot = 1; slot <= Entries.Count(); ++slot) {
+        AppendPageRow(Page, Dir, Entries.At(slot));
     }
-    return IndexEntryCount();
+    return Entries.Count();
 }
 
 // What the directory holds under the index page's name before this run writes it: the page
@@ -81,17 +79,18 @@ void DescribePage(int DirFd, std::size_t SizeBeforeUpRow, const struct stat* Kno
 
 // Only an index page that the program wrote is ever deleted, and only a deletion that
 // happened is counted.
-void DeleteOldIndex(int DirFd) {
+void DeleteOldIndex(int DirFd, RunCounts& Counts) {
     if (IsGeneratedIndexPageAt(DirFd, IndexFileName) &&
         Fs().UnlinkAt(DirFd, IndexFileName, 0) == 0) {
-        CountDeletedIndex();
+        ++Counts.Deleted;
     }
 }
 
 // The page's text: the rows of Dir's pending sub-directory pages and of its pages, with the
 // up row to UpRowDir's page unless that is empty. SizeBeforeUpRow receives its size without it.
-std::string IndexPageText(const std::string& Dir, int DirFd, const std::string& IndexPath,
-                          const std::string& UpRowDir, std::size_t& SizeBeforeUpRow) {
+std::string IndexPageText(IndexRun& Run, const std::string& Dir, int DirFd,
+                          const std::string& IndexPath, const std::string& UpRowDir,
+                          std::size_t& SizeBeforeUpRow) {
     const std::string title = IndexTitleOf(Dir);
     std::string page;
     AppendPageHead(page, Dir, title);
@@ -100,9 +99,9 @@ std::string IndexPageText(const std::string& Dir, int DirFd, const std::string& 
         page.append(UpRow(IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir))).append(CRLF);
     }
     const std::size_t upRowSize = page.size() - headSize;
-    SortIndexEntries(IndexEntryCount());
-    int rows = AppendSubDirectoryRows(page, Dir, DirFd, IndexPath, title);
-    rows += AppendPageRows(page, Dir);
+    Run.Entries.Sort(Run.Entries.Count());
+    int rows = AppendSubDirectoryRows(Run.Pending, page, Dir, DirFd, IndexPath, title);
+    rows += AppendPageRows(Run.Entries, page, Dir);
     AppendPageFoot(page, rows);
     SizeBeforeUpRow = page.size() - upRowSize;
     return page;
@@ -114,11 +113,11 @@ std::string IndexPageText(const std::string& Dir, int DirFd, const std::string& 
 // parent's row, and the parent page, stay the same too. False on any failure, a file of that
 // name that the program did not write among them: that is the user's. Error receives the
 // system's error number of the failure, or 0 when there is none.
-bool WriteIndexPage(const std::string& Dir, int DirFd, const std::string& IndexPath,
+bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, const std::string& IndexPath,
                     const std::string& UpRowDir, int& Error) {
     Error = 0;
     std::size_t sizeBeforeUpRow = 0;
-    const std::string page = IndexPageText(Dir, DirFd, IndexPath, UpRowDir, sizeBeforeUpRow);
+    const std::string page = IndexPageText(Run, Dir, DirFd, IndexPath, UpRowDir, sizeBeforeUpRow);
     struct stat oldInfo {};
     const OldIndexPage old = LookAtOldIndexPage(DirFd, page, oldInfo);
     if (old == OldIndexPage::Users) {
@@ -131,12 +130,12 @@ bool WriteIndexPage(const std::string& Dir, int DirFd, const std::string& IndexP
     }
     // Only a page that is now as this run made it counts; one that held it already counts as
     // rewritten, as it always has.
-    old == OldIndexPage::None ? CountNewIndex() : CountChangedIndex();
+    ++(old == OldIndexPage::None ? Run.Counts.New : Run.Counts.Changed);
     std::string sizeText;
     std::string dateText;
     DescribePage(DirFd, sizeBeforeUpRow, old == OldIndexPage::Unchanged ? &oldInfo : nullptr,
                  sizeText, dateText);
-    return AddPendingIndex({.Title = IndexTitleOf(Dir),
+    return Run.Pending.Add({.Title = IndexTitleOf(Dir),
                             .IndexPath = IndexPath,
                             .SizeText = std::move(sizeText),
                             .DateText = std::move(dateText),
@@ -145,17 +144,18 @@ bool WriteIndexPage(const std::string& Dir, int DirFd, const std::string& IndexP
 
 } // namespace
 
-bool WriteDirIndex(const std::string& Dir, int DirFd, int Depth, const std::string& UpRowDir) {
+bool WriteDirIndex(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
+                   const std::string& UpRowDir) {
     const std::string indexPath = IndexPathOf(Dir);
-    if (IndexEntryCount() < 1 && Depth != 0) {
-        DeleteOldIndex(DirFd);
-        ClearIndexEntries();
+    if (Run.Entries.Count() < 1 && Depth != 0) {
+        DeleteOldIndex(DirFd, Run.Counts);
+        Run.Entries.Clear();
         return true;
     }
     int error = 0;
     try {
-        if (WriteIndexPage(Dir, DirFd, indexPath, UpRowDir, error)) {
-            ClearIndexEntries();
+        if (WriteIndexPage(Run, Dir, DirFd, indexPath, UpRowDir, error)) {
+            Run.Entries.Clear();
             return true;
         }
     } catch (const std::bad_alloc&) {

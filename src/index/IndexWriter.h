@@ -3,12 +3,16 @@
 
 #include <string>
 
-// Writes (or, below the top with no pages, deletes) the index page of Dir from the entry
-// table and the pending index pages of Dir's sub-tree, then empties the entry table. False
+struct IndexRun;
+
+// Writes (or, below the top with no pages, deletes) the index page of Dir from Run's entry
+// table and the pending index pages of Dir's sub-tree, then empties the entry table; the write
+// or deletion is counted in Run. False
 // after a failure, already reported with code "21"; the walk then ends, as it always has, so
 // that no parent page links a child page that was not written. DirFd is Dir open: the page is
 // looked up, written and deleted by name in it; Dir gives the texts of the page and reports.
 // UpRowDir, unless empty, is the directory whose index page is expected to list this one: the
 // page is written with the up row to it at once, so it is written once, not twice; a page that
 // holds exactly what would be written is left as it is.
-bool WriteDirIndex(const std::string& Dir, int DirFd, int Depth, const std::string& UpRowDir = {});
+bool WriteDirIndex(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
+                   const std::string& UpRowDir = {});

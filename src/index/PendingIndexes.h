@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 constexpr std::size_t MaxPendingTextLength = 30;
 
@@ -15,17 +16,23 @@ struct PendingIndex {
     std::string UpRowTo{};
 };
 
-// The pending records, slots 1 to PendingIndexCount(), oldest first.
-int PendingIndexCount();
-const PendingIndex& PendingIndexAt(int Slot);
-// Where the next TakePendingIndexBelow starts looking, going down.
-int PendingScanPos();
+class PendingIndexes {
+  public:
+    // The pending records, slots 1 to Count(), oldest first.
+    int Count() const { return static_cast<int>(pending_.size()); }
+    const PendingIndex& At(int Slot) const;
+    // Where the next TakeBelow starts looking, going down.
+    int ScanPos() const { return scanPos_; }
 
-void ResetPendingIndexes();
+    // Appends a record, its title and texts cut to their lengths; the table grows as needed.
+    // False only when memory runs out (nothing reported here).
+    bool Add(PendingIndex Entry);
 
-// Appends a record, its title and texts cut to their lengths; the table grows as needed. False
-// only when memory runs out (nothing reported here).
-bool AddPendingIndex(PendingIndex Entry);
+    // Takes the next pending record, newest first, whose page lies in Dir's sub-tree.
+    bool TakeBelow(const std::string& Dir, PendingIndex& Entry);
 
-// Takes the next pending record, newest first, whose page lies in Dir's sub-tree.
-bool TakePendingIndexBelow(const std::string& Dir, PendingIndex& Entry);
+  private:
+    // Slot N is pending_[N - 1], oldest first; TakeBelow goes down from scanPos_.
+    std::vector<PendingIndex> pending_;
+    int scanPos_ = 0;
+};

@@ -4,135 +4,89 @@
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "base/Text.h"
-#include "index/PendingIndexes.h"
-#include "index/RunCounts.h"
 #include "platform/DirListing.h"
-#include "scan/SearchResult.h"
+#include "scan/SearchRun.h"
 #include "scan/Walk.h"
-#include "scan/WalkCursor.h"
 
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
-
-// Slots 1 to 10 (slot 0 unused), of which the first ParamCount are given.
-std::array<std::string, MaxCmdParams + 1> Params;
-int ParamCount = 0;
-bool Cancelled = false;
 
 bool IsParameter(const std::string& Param, std::string_view Word) {
     return CompareUpperAZ(Param, Word) == 0;
 }
 
-// The window at rest: "&End", "Search:", the found count 0 and no path.
-void ShowAtRest() {
-    CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
-    CurrentFrontEnd().ShowFoundCount(0);
-    ResetFoundCount();
-    CurrentFrontEnd().ShowSearchPath("");
-}
-
-void RunScope(const ScopeChoice& Choice) {
+void RunScope(SearchRun& Run, const ScopeChoice& Choice) {
     switch (Choice.Scope) {
     case SearchScope::AllDrives:
-        ScanAllDrives();
+        ScanAllDrives(Run);
         break;
     case SearchScope::CurrentDrive:
-        ScanCurrentDrive(Choice.Drive);
+        ScanCurrentDrive(Run, Choice.Drive);
         break;
     case SearchScope::CurrentDirectory:
-        ScanCurrentDirectory(Choice.Directory);
+        ScanCurrentDirectory(Run, Choice.Directory);
         break;
     case SearchScope::BrowserCache:
-        ScanCache(Choice.Browser, Choice.CachePath);
+        ScanCache(Run, Choice.Browser, Choice.CachePath);
         break;
     }
 }
 
-void SearchBatchParameter(const std::string& Param) {
+void SearchBatchParameter(SearchRun& Run, const std::string& Param) {
     if (IsParameter(Param, "ALL")) {
-        ScanAllDrives();
+        ScanAllDrives(Run);
         return;
     }
     // The parameters are meant as full paths; a relative one is taken from the working directory.
     if (IsExistingDirectory(Param)) {
-        EnterTopDir(Param);
-        ScanDirectory(CurrentDir(), "");
-        SetResultDirectory(Param, "");
+        EnterTopDir(Run, Param);
+        ScanDirectory(Run);
+        Run.SetResult(Param, "");
     } else {
-        SetResultDirectory(Param, GetMsg(Msg::DirectoryMissing));
+        Run.SetResult(Param, GetMsg(Msg::DirectoryMissing));
     }
-    ShowResult();
+    Run.ShowResult();
 }
 
 // A top directory that cannot be entered is this parameter's failure alone: it is reported
 // with its reason and shown as an invalid directory, and the batch goes on.
-void RunBatchParameter(const std::string& Param) {
+void RunBatchParameter(SearchRun& Run, const std::string& Param) {
     try {
-        SearchBatchParameter(Param);
+        SearchBatchParameter(Run, Param);
     } catch (const ScopeFailure& failure) {
         ShowPathError(ErrorCode::Batch, GetMsg(Msg::Error), failure.Path, failure.Error);
-        SetResultDirectory(failure.Path, GetMsg(Msg::InvalidDirectory));
-        ShowResult();
+        Run.SetResult(failure.Path, GetMsg(Msg::InvalidDirectory));
+        Run.ShowResult();
     }
 }
 
 } // namespace
 
-const std::string& CmdParam(int Slot) {
-    return Params[static_cast<std::size_t>(Slot)];
-}
-
-bool ReadCommandLine(const std::vector<std::string>& Given) {
-    Params.fill({});
-    ParamCount = 0;
-    for (std::size_t i = 0; i < Given.size(); ++i) {
-        if (i >= MaxCmdParams) {
-            throw std::length_error("more than ten command-line parameters");
-        }
-        Params[i + 1] = Given[i];
-        ++ParamCount;
+bool IsBatchCommandLine(const std::vector<std::string>& Params) {
+    if (Params.size() > MaxCmdParams) {
+        throw std::length_error("more than ten command-line parameters");
     }
-    return !Given.empty();
+    return !Params.empty();
 }
 
-int CmdParamCount() {
-    return ParamCount;
+void ShowAtRest(SearchRun& Run) {
+    CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
+    CurrentFrontEnd().ShowFoundCount(0);
+    CurrentFrontEnd().ShowSearchPath("");
+    Run.Cursor.ResetFoundCount();
 }
 
-bool BatchCancelled() {
-    return Cancelled;
-}
-
-void CancelBatch() {
-    StopSearch();
-    Cancelled = true;
-}
-
-void ResetSearchState() {
-    ShowAtRest();
-    ResetWalkCursor();
-}
-
-void ResetRunState() {
-    ResetSearchState();
-    ResetIndexCounters();
-    ResetPendingIndexes();
-    SetFileMask("*.HTM");
-    Params.fill({});
-    ParamCount = 0;
-    Cancelled = false;
-}
-
-void RunSearch(const ScopeChoice& Choice, const std::string& Mask) {
+void RunSearch(SearchRun& Run, const ScopeChoice& Choice, const std::string& Mask) {
     try {
-        ResetSearchState();
-        ResetIndexCounters();
-        ResetPendingIndexes();
+        ShowAtRest(Run);
+        Run.Cursor.Reset();
+        Run.ResetIndexTables();
         CurrentFrontEnd().ShowSearchMode(SearchMode::Interactive);
-        SetFileMask(Mask);
-        RunScope(Choice);
+        Run.Cursor.SetFileMask(Mask);
+        RunScope(Run, Choice);
         CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
     } catch (const ScopeFailure& failure) {
         CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
@@ -143,26 +97,24 @@ void RunSearch(const ScopeChoice& Choice, const std::string& Mask) {
     }
 }
 
-bool RunBatch(const std::string& Mask) {
+bool RunBatch(SearchRun& Run, const std::string& Mask) {
     try {
         CurrentFrontEnd().ShowSearchMode(SearchMode::Batch);
-        SetFileMask(Mask);
+        Run.Cursor.SetFileMask(Mask);
         bool closeAtEnd = true;
-        Cancelled = false;
-        for (int slot = 1; slot <= CmdParamCount(); ++slot) {
+        for (const std::string& param : Run.Params()) {
             // A cancel that came after the last look of the previous walk is seen here.
             CurrentFrontEnd().PollUserInput();
-            if (Cancelled) {
+            if (Run.BatchCancelled()) {
                 break;
             }
-            ResetIndexCounters();
-            ResetPendingIndexes();
-            closeAtEnd = !IsParameter(CmdParam(slot), "/S");
+            Run.ResetIndexTables();
+            closeAtEnd = !IsParameter(param, "/S");
             if (closeAtEnd) {
-                RunBatchParameter(CmdParam(slot));
+                RunBatchParameter(Run, param);
             }
         }
-        ShowAtRest();
+        ShowAtRest(Run);
         return closeAtEnd;
     } catch (const std::exception&) {
         ShowError(ErrorCode::Batch, GetMsg(Msg::Error));

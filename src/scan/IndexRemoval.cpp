@@ -9,9 +9,8 @@
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
+#include "scan/SearchRun.h"
 #include "scan/TreeWalk.h"
-#include "scan/WalkCursor.h"
-#include "settings/Settings.h"
 
 #include <cerrno>
 
@@ -28,7 +27,8 @@ struct TreeTally {
 // indexing. A failure in a directory ends that directory only, with a report.
 class RemovalVisitor final : public WalkVisitor {
   public:
-    RemovalVisitor(Visit Kind, TreeTally& Tally) : kind_(Kind), tally_(Tally) {}
+    RemovalVisitor(const WalkCursor& Cursor, Visit Kind, TreeTally& Tally)
+        : cursor_(Cursor), kind_(Kind), tally_(Tally) {}
 
     bool ReadsPages() const override { return false; }
     bool EndsDirectoryOnFailure() const override { return true; }
@@ -42,12 +42,13 @@ class RemovalVisitor final : public WalkVisitor {
     void DirectoryFailed() override { tally_.Failed = true; }
 
   private:
-    // Dir is the current directory, open as CurrentDirFd().
+    // Dir is the current directory, open as the cursor's CurrentDirFd().
     void VisitIndexPage(const std::string& Dir) {
-        if (!IsGeneratedIndexPageAt(CurrentDirFd(), IndexFileName)) {
+        const int dirFd = cursor_.CurrentDirFd();
+        if (!IsGeneratedIndexPageAt(dirFd, IndexFileName)) {
             return;
         }
-        if (kind_ == Visit::Count || Fs().UnlinkAt(CurrentDirFd(), IndexFileName, 0) == 0) {
+        if (kind_ == Visit::Count || Fs().UnlinkAt(dirFd, IndexFileName, 0) == 0) {
             ++tally_.Pages;
             return;
         }
@@ -56,19 +57,20 @@ class RemovalVisitor final : public WalkVisitor {
         tally_.Failed = true;
     }
 
+    const WalkCursor& cursor_;
     Visit kind_;
     TreeTally& tally_;
 };
 
 // False when Dir cannot be entered as the top of a walk.
-bool VisitTopDirectory(const std::string& Dir, Visit Kind, TreeTally& Tally) {
-    ResetWalkCursor();
-    if (!IsExistingDirectory(Dir) || !EnterDir(CanonicalPath(Dir))) {
+bool VisitTopDirectory(SearchRun& Run, const std::string& Dir, Visit Kind, TreeTally& Tally) {
+    Run.Cursor.Reset();
+    if (!IsExistingDirectory(Dir) || !Run.Cursor.EnterTop(CanonicalPath(Dir))) {
         return false;
     }
-    ActivateSearch();
-    RemovalVisitor removal(Kind, Tally);
-    WalkTree(CurrentDir(), "", removal);
+    Run.Cursor.ActivateSearch();
+    RemovalVisitor removal(Run.Cursor, Kind, Tally);
+    WalkTree(Run, removal);
     CurrentFrontEnd().ShowSearchPath("");
     return true;
 }
@@ -94,32 +96,28 @@ std::vector<std::string> ParameterDirectories(const std::string& Param) {
         return {Param};
     }
     // A selected letter without a drive gives the empty text, which is shown as missing.
-    std::vector<std::string> roots = {FirstScanDrive()};
-    while (static_cast<std::size_t>(DrivePos()) <= CurrentSettings().SelectedDrives.size()) {
-        roots.push_back(NextScanDrive());
-    }
-    return roots;
+    return SelectedDriveRoots();
 }
 
-int CountIndexPages(const std::vector<std::string>& Dirs) {
+int CountIndexPages(SearchRun& Run, const std::vector<std::string>& Dirs) {
     TreeTally tally;
     for (const std::string& dir : Dirs) {
-        if (VisitTopDirectory(dir, Visit::Count, tally) && !SearchActive()) {
+        if (VisitTopDirectory(Run, dir, Visit::Count, tally) && !Run.Cursor.SearchActive()) {
             return -1;
         }
     }
     return tally.Pages;
 }
 
-bool RemoveIndexPages(const std::vector<std::string>& Dirs) {
+bool RemoveIndexPages(SearchRun& Run, const std::vector<std::string>& Dirs) {
     bool allDone = true;
     for (const std::string& dir : Dirs) {
         TreeTally tally;
-        const bool entered = VisitTopDirectory(dir, Visit::Delete, tally);
+        const bool entered = VisitTopDirectory(Run, dir, Visit::Delete, tally);
         const std::string message = entered ? "" : GetMsg(Msg::DirectoryMissing);
         CurrentFrontEnd().ShowResult(dir, message, {.Deleted = tally.Pages});
         allDone = allDone && entered && !tally.Failed;
-        if (entered && !SearchActive()) {
+        if (entered && !Run.Cursor.SearchActive()) {
             return false;
         }
     }

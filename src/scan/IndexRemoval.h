@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class SearchRun;
+
 // The top directories that a search of Choice walks: the selected drives, the drive's root,
 // the directory or the cache folder.
 std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice);
@@ -16,12 +18,12 @@ std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice);
 // (any letter case), else the parameter itself.
 std::vector<std::string> ParameterDirectories(const std::string& Param);
 
-// The number of index pages that the program wrote in the trees of Dirs; a missing directory
-// adds none. -1 when Stop ended the walk.
-int CountIndexPages(const std::vector<std::string>& Dirs);
+// The number of index pages that the program wrote in the trees of Dirs, walked with Run's
+// cursor; a missing directory adds none. -1 when Stop ended the walk.
+int CountIndexPages(SearchRun& Run, const std::vector<std::string>& Dirs);
 
 // Deletes those pages and shows one result for each directory, as a search does: the directory
 // with the number deleted, or the message of a missing one. A page that cannot be deleted is
 // an error report with its path and the system's reason. False when a directory was missing
 // or a deletion failed. Stop (Ctrl-C) ends the walk.
-bool RemoveIndexPages(const std::vector<std::string>& Dirs);
+bool RemoveIndexPages(SearchRun& Run, const std::vector<std::string>& Dirs);

@@ -5,57 +5,50 @@
 #include "pagecache/PageCache.h"
 #include "settings/Settings.h"
 
-#include <memory>
+PageCacheSession::PageCacheSession(bool Wanted) : wanted_(Wanted) {}
 
-namespace {
+PageCacheSession::~PageCacheSession() {
+    Close();
+}
 
-bool CacheWanted = true;
-std::unique_ptr<PageCache> Cache; // open during a walk that uses it
-std::string CacheFailure;
-
-void NoteCacheFailure(const std::string& Reason) {
-    if (CacheFailure.empty()) {
-        CacheFailure = Reason;
+void PageCacheSession::NoteFailure(const std::string& Reason) {
+    if (failure_.empty()) {
+        failure_ = Reason;
     }
 }
 
-} // namespace
-
-void SetPageCacheUse(bool Use) {
-    CacheWanted = Use;
-}
-
-PageCacheSession::PageCacheSession() {
-    if (!CacheWanted || CurrentSettings().PageCache == 0 || Cache) {
+void PageCacheSession::Open() {
+    if (!wanted_ || CurrentSettings().PageCache == 0 || cache_) {
         return;
     }
     const std::string directory = PageCacheDirectory();
     if (directory.empty()) {
-        NoteCacheFailure("no home directory for it");
+        NoteFailure("no home directory for it");
         return;
     }
-    Cache = std::make_unique<PageCache>(directory, PageReaderVersion);
+    cache_ = std::make_unique<PageCache>(directory, PageReaderVersion);
 }
 
-PageCacheSession::~PageCacheSession() {
-    if (!Cache) {
+void PageCacheSession::Close() {
+    if (!cache_) {
         return;
     }
-    Cache->Flush();
-    if (!Cache->Usable()) {
-        NoteCacheFailure(Cache->FailureReason());
+    cache_->Flush();
+    if (!cache_->Usable()) {
+        NoteFailure(cache_->FailureReason());
     }
-    Cache.reset();
+    cache_.reset();
 }
 
-PageCache* OpenPageCache() {
-    return Cache.get();
+OpenPageCacheScope::OpenPageCacheScope(PageCacheSession& Session) {
+    if (Session.Cache() == nullptr) {
+        Session.Open();
+        opened_ = &Session;
+    }
 }
 
-const std::string& PageCacheFailure() {
-    return CacheFailure;
-}
-
-void ResetPageCacheFailure() {
-    CacheFailure.clear();
+OpenPageCacheScope::~OpenPageCacheScope() {
+    if (opened_ != nullptr) {
+        opened_->Close();
+    }
 }

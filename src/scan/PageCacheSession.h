@@ -1,28 +1,49 @@
-// The page cache of one walk: opened at its top, written at its end. It never fails a walk:
-// when it cannot be used, the pages are read.
+// The page cache of one search: opened at the top of each walk that reads pages, written at its
+// end. It never fails a walk: when it cannot be used, the pages are read.
 #pragma once
 
+#include <memory>
 #include <string>
 
 class PageCache;
 
-// False turns the page cache off whatever the settings' PageCache says (--no-cache).
-void SetPageCacheUse(bool Use);
-
-// Opens the page cache, when it is used, for one walk, and writes what it learnt at the end.
 class PageCacheSession {
   public:
-    PageCacheSession();
+    // Wanted false turns the cache off whatever the settings' PageCache says (--no-cache).
+    explicit PageCacheSession(bool Wanted);
     ~PageCacheSession();
     PageCacheSession(const PageCacheSession&) = delete;
     PageCacheSession& operator=(const PageCacheSession&) = delete;
+
+    // Opens the cache, when it is used, for one walk; Close writes what it learnt. A walk that
+    // opens it while it is open (a walk inside a walk) leaves it to the outer one.
+    void Open();
+    void Close();
+
+    // The cache open for the walk under way, or null when there is none or it is not used. For
+    // the walk's thread only: the cache is not shared between threads.
+    PageCache* Cache() const { return cache_.get(); }
+
+    // Why the page cache could not be used, the first reason given; empty when it worked or
+    // was not used.
+    const std::string& Failure() const { return failure_; }
+
+  private:
+    void NoteFailure(const std::string& Reason);
+
+    bool wanted_;
+    std::unique_ptr<PageCache> cache_;
+    std::string failure_;
 };
 
-// The cache of the session under way, or null when there is none or it is not used. For the
-// walk's thread only: the cache is not shared between threads.
-PageCache* OpenPageCache();
+// Keeps the session's cache open for its lifetime, unless it was open already.
+class OpenPageCacheScope {
+  public:
+    explicit OpenPageCacheScope(PageCacheSession& Session);
+    ~OpenPageCacheScope();
+    OpenPageCacheScope(const OpenPageCacheScope&) = delete;
+    OpenPageCacheScope& operator=(const OpenPageCacheScope&) = delete;
 
-// Why the page cache could not be used since the last reset, the first reason given; empty
-// when it worked or was not used.
-const std::string& PageCacheFailure();
-void ResetPageCacheFailure();
+  private:
+    PageCacheSession* opened_ = nullptr;
+};

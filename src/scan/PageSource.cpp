@@ -2,10 +2,7 @@
 
 #include "base/Mutex.h"
 #include "pagecache/PageCache.h"
-#include "scan/PageCacheSession.h"
-#include "scan/ReadJobs.h"
-#include "scan/ReadPool.h"
-#include "scan/ReadWaitGauge.h"
+#include "scan/PageReading.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,8 +32,6 @@ constexpr std::size_t DiskBoundJobFactor = 8;
 // More reads at once than this gain nothing on any disk, and each worker is a thread.
 constexpr std::size_t MaxDiskBoundWorkers = 64;
 
-ReadWaitGauge ReadWaits;
-
 } // namespace
 
 // The pages of one directory. The walk's thread looks each page up in the cache ahead of the
@@ -44,12 +39,15 @@ ReadWaitGauge ReadWaits;
 // page itself when it needs it before any worker took it, and workers take the others in order,
 // at most a window of pages ahead of the walk.
 //
-// Fixed once made: Dir, DirFd, OwnFd, Names, Window, Workers, MaxWorkers. The walk's thread's
-// alone: Rows, Prepared, Given. A page's Pages, Keys and ReadFromFile entries are handed from
-// thread to thread with its number: the walk's thread fills them before it queues the number
+// Fixed once made: Reading, Dir, DirFd, OwnFd, Names, Window, Workers, MaxWorkers. The walk's
+// thread's alone: Rows, Prepared, Given. A page's Pages, Keys and ReadFromFile entries are handed
+// from thread to thread with its number: the walk's thread fills them before it queues the number
 // in ToRead, the thread that takes it from there reads the page, and the walk's thread takes
 // the page once Ready says so; the mutex orders each hand-over.
 struct DirectoryPages::State : std::enable_shared_from_this<State> {
+    explicit State(PageReading& Reading) : Reading(Reading) {}
+
+    PageReading& Reading;
     std::string Dir;
     int DirFd = -1;
     int OwnFd = -1; // a copy of the walk's descriptor, closed with this
@@ -80,7 +78,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     // Looks the page up when the cache is open, and answers from it or queues its read. Without
     // the cache, the page is only queued.
     void Prepare(std::size_t N) EXCLUDES(Guard) {
-        PageCache* cache = OpenPageCache();
+        PageCache* cache = Reading.CacheSession.Cache();
         if (!cache) {
             const MutexLock lock(Guard);
             ToRead.push_back(N);
@@ -138,7 +136,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
             timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         page.Result = ReadCatchingFailures(N);
         if (timed) {
-            ReadWaits.Note(std::chrono::steady_clock::now() - start);
+            Reading.Waits.Note(std::chrono::steady_clock::now() - start);
         }
         page.Found = page.Found || page.Result == PageReadResult::Read;
     }
@@ -220,7 +218,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         int asked = 0;
         {
             const MutexLock lock(Guard);
-            workers = ReadWaits.ReadsWaitForTheDisk() ? MaxWorkers : Workers;
+            workers = Reading.Waits.ReadsWaitForTheDisk() ? MaxWorkers : Workers;
             const bool worthHelp = ToRead.size() >= HelpBatch || Prepared == Names.size();
             const std::size_t wanted = worthHelp ? std::min(workers, ToRead.size()) : 0;
             asked = std::max(0, static_cast<int>(wanted) - Helpers);
@@ -239,13 +237,12 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     // Queues a worker's part in the pool, which may start a thread for it: never with the lock
     // held, as a start may take long while readers wait for the lock.
     bool AskWorker(std::size_t Workers) EXCLUDES(Guard) {
-        return ReadPool::Instance().Run(Workers,
-                                        [state = shared_from_this()] { state->ReadOnWorker(); });
+        return Reading.Pool.Run(Workers, [state = shared_from_this()] { state->ReadOnWorker(); });
     }
 
     void Remember(std::size_t N) {
         const ListedPage& page = Pages[N];
-        PageCache* cache = OpenPageCache();
+        PageCache* cache = Reading.CacheSession.Cache();
         if (cache && ReadFromFile[N] && page.Found && page.Result == PageReadResult::Read) {
             cache->Store(Dir, Names[N],
                          {.Key = Keys[N], .Record = page.Record, .Generated = page.Generated});
@@ -253,9 +250,9 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     }
 };
 
-DirectoryPages::DirectoryPages(const std::string& Dir, int DirFd,
+DirectoryPages::DirectoryPages(PageReading& Reading, const std::string& Dir, int DirFd,
                                const std::vector<std::string>& Names, Descriptor Use)
-    : state_(std::make_shared<State>()) {
+    : state_(std::make_shared<State>(Reading)) {
     State& state = *state_;
     state.Dir = Dir;
     // Without a copy it was asked for (no descriptor left), only the walk's thread reads, and
@@ -271,11 +268,11 @@ DirectoryPages::DirectoryPages(const std::string& Dir, int DirFd,
         state.Ready.resize(Names.size());
     }
     const bool workersMayRead = Use == Descriptor::Borrowed || state.OwnFd >= 0;
-    state.Workers = workersMayRead ? static_cast<std::size_t>(ReadJobs() - 1) : 0;
+    state.Workers = workersMayRead ? static_cast<std::size_t>(Reading.Jobs - 1) : 0;
     state.MaxWorkers =
         std::max(state.Workers, std::min(state.Workers * DiskBoundJobFactor, MaxDiskBoundWorkers));
     state.Window = 1 + std::min(state.MaxWorkers * PagesAheadPerJob, MaxPagesAhead);
-    if (PageCache* cache = OpenPageCache()) {
+    if (PageCache* cache = Reading.CacheSession.Cache()) {
         state.Rows = cache->RowsOfDirectory(Dir, Names);
     }
     state.PrepareUpTo(std::min(Names.size(), state.Window));

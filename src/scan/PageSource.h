@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+struct PageReading;
+
 // What the walk learns about one listed page file.
 struct ListedPage {
     bool Found = false; // looked up: Info holds its status
@@ -24,15 +26,16 @@ struct ListedPage {
 // given back in the order of Names. The walk makes it when it lists the directory, so workers
 // read its pages while the walk is still in the sub-directories, or earlier still, when the
 // directory is listed ahead of the walk. They are looked up and opened by name in the directory
-// open as DirFd (Dir names it for the page cache and the walk).
+// open as DirFd (Dir names it for the page cache and the walk), by the workers of Reading and
+// with its cache, which outlive this.
 class DirectoryPages {
   public:
     // Borrowed: DirFd stays open while this lives. Copied: this keeps a descriptor of its own,
     // for pages made ahead of the walk, whose directory the walk may let go first.
     enum class Descriptor { Borrowed, Copied };
 
-    DirectoryPages(const std::string& Dir, int DirFd, const std::vector<std::string>& Names,
-                   Descriptor Use = Descriptor::Borrowed);
+    DirectoryPages(PageReading& Reading, const std::string& Dir, int DirFd,
+                   const std::vector<std::string>& Names, Descriptor Use = Descriptor::Borrowed);
     ~DirectoryPages(); // waits for the reads still running
     DirectoryPages(const DirectoryPages&) = delete;
     DirectoryPages& operator=(const DirectoryPages&) = delete;

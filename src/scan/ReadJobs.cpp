@@ -10,8 +10,6 @@ namespace {
 
 constexpr int MaxJobs = 256;
 
-int RequestedJobs = 0;
-
 } // namespace
 
 int ReadJobsFromText(std::string_view Text) {
@@ -22,20 +20,16 @@ int ReadJobsFromText(std::string_view Text) {
     return whole && jobs >= 1 && jobs <= MaxJobs ? jobs : 0;
 }
 
-void SetReadJobs(int Jobs) {
-    RequestedJobs = std::clamp(Jobs, 0, MaxJobs);
-}
-
-int ReadJobs() {
-    if (RequestedJobs > 0) {
-        return RequestedJobs;
+int ReadJobs(int Requested) {
+    if (Requested > 0) {
+        return std::min(Requested, MaxJobs);
     }
     if (const char* text = std::getenv("SARNABY_JOBS")) {
         if (const int jobs = ReadJobsFromText(text); jobs > 0) {
             return jobs;
         }
     }
-    // Asked once: the system reads a file for it, and every directory asks.
-    static const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
+    // Asked once for a search, not for every directory: the system reads a file for it.
+    const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
     return cpus > 0 ? static_cast<int>(std::min<long>(cpus, MaxJobs)) : 1;
 }

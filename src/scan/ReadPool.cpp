@@ -22,11 +22,6 @@ ReadPool::~ReadPool() {
     }
 }
 
-ReadPool& ReadPool::Instance() {
-    static ReadPool pool;
-    return pool;
-}
-
 bool ReadPool::Run(std::size_t Workers, std::function<void()> Job) {
     StartWorkers(Workers);
     if (workers_.empty()) {

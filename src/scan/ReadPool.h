@@ -1,5 +1,6 @@
 // Worker threads that run jobs beside the thread that hands them out (the walk's, which has
-// pages read ahead of it). Workers start as they are asked for and live until the pool ends.
+// pages read ahead of it). Workers start as they are asked for and live until the pool ends,
+// with the search that owns it.
 #pragma once
 
 #include "base/Mutex.h"
@@ -19,9 +20,6 @@ class ReadPool {
     ~ReadPool();
     ReadPool(const ReadPool&) = delete;
     ReadPool& operator=(const ReadPool&) = delete;
-
-    // The program's pool, which lives until the program ends.
-    static ReadPool& Instance();
 
     // Runs Job on a worker, starting workers until there are Workers of them. The newest job
     // runs first: the walk goes depth first, so the directory listed last is the one it needs

@@ -6,9 +6,8 @@
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
-#include "scan/SearchResult.h"
+#include "scan/SearchRun.h"
 #include "scan/Walk.h"
-#include "scan/WalkCursor.h"
 #include "settings/BrowserCaches.h"
 #include "settings/Settings.h"
 
@@ -20,15 +19,8 @@ namespace {
 constexpr int FirstDrivePos = 1;
 constexpr int DrivePosStep = 2; // a letter and its comma
 
-// The position of the next drive letter in the selected drives: 1, 3, 5, ...
-int NextDrivePos = FirstDrivePos;
-
 bool IsDrivePos(int Pos) {
     return Pos >= 1 && static_cast<std::size_t>(Pos) <= CurrentSettings().SelectedDrives.size();
-}
-
-bool MoreScanDrives() {
-    return IsDrivePos(NextDrivePos);
 }
 
 // The root of the drive whose letter stands at Pos; the empty text past the end.
@@ -38,30 +30,30 @@ std::string SelectedDriveRoot(int Pos) {
                : std::string();
 }
 
-void WalkTopDirectory(const std::string& Dir) {
-    EnterTopDir(Dir);
-    ScanDirectory(CurrentDir(), "");
+void WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
+    EnterTopDir(Run, Dir);
+    ScanDirectory(Run);
 }
 
-void ShowScopeResult() {
-    CurrentFrontEnd().ShowFoundCount(FoundCount());
-    SetResultDirectory(CurrentDir(), "");
-    ShowResult();
+void ShowScopeResult(SearchRun& Run) {
+    CurrentFrontEnd().ShowFoundCount(Run.Cursor.FoundCount());
+    Run.SetResult(Run.Cursor.CurrentDir(), "");
+    Run.ShowResult();
 }
 
 // The folder-by-folder cache: every existing cache folder collected into the entry table,
 // then one index page in the cache's top directory.
-void ScanFolderCache(const std::string& CachePath) {
+void ScanFolderCache(SearchRun& Run, const std::string& CachePath) {
     const int32_t count = ReadIECachePathCount();
     for (int32_t n = 1; n <= count; ++n) {
         const std::string folder = ReadIECachePath(n);
         if (IsExistingDirectory(folder)) {
-            EnterTopDir(folder);
-            ScanCacheDirectory(CurrentDir(), "");
+            EnterTopDir(Run, folder);
+            ScanCacheDirectory(Run);
         }
     }
-    EnterTopDir(CachePath);
-    WriteCacheIndex();
+    EnterTopDir(Run, CachePath);
+    WriteCacheIndex(Run);
 }
 
 // With the path and the reason, unless the cache field says that no cache was found.
@@ -78,70 +70,57 @@ void ReportInvalidCacheDirectory(const std::string& CachePath) {
 
 } // namespace
 
+std::vector<std::string> SelectedDriveRoots() {
+    std::vector<std::string> roots = {SelectedDriveRoot(FirstDrivePos)};
+    for (int pos = FirstDrivePos + DrivePosStep; IsDrivePos(pos); pos += DrivePosStep) {
+        roots.push_back(SelectedDriveRoot(pos));
+    }
+    return roots;
+}
+
 std::string FirstSelectedDriveRoot() {
     return SelectedDriveRoot(FirstDrivePos);
 }
 
-std::string FirstScanDrive() {
-    NextDrivePos = FirstDrivePos + DrivePosStep;
-    return FirstSelectedDriveRoot();
-}
-
-int DrivePos() {
-    return NextDrivePos;
-}
-
-std::string NextScanDrive() {
-    if (!MoreScanDrives()) {
-        return {};
-    }
-    const std::string root = SelectedDriveRoot(NextDrivePos);
-    NextDrivePos += DrivePosStep;
-    return root;
-}
-
-void EnterTopDir(const std::string& Dir) {
-    ForgetListings();
+void EnterTopDir(SearchRun& Run, const std::string& Dir) {
     // As the system reports it: taken from the working directory, as the scopes checked it (not
     // from CurrentDir(), the previous walk's), with links and ".." resolved, so that CurrentDir()
     // and the drive the walk is on are those of the directory really entered.
     errno = 0;
-    if (!EnterDir(CanonicalPath(Dir))) {
+    if (!Run.Cursor.EnterTop(CanonicalPath(Dir))) {
         throw ScopeFailure(Dir, errno);
     }
 }
 
-void ScanAllDrives() {
-    std::string root = FirstScanDrive();
-    for (;;) {
-        WalkTopDirectory(root);
-        SetResultDirectory(CurrentDir(), "");
-        ShowResult();
-        if (!SearchActive() || !MoreScanDrives()) {
+void ScanAllDrives(SearchRun& Run) {
+    for (const std::string& root : SelectedDriveRoots()) {
+        WalkTopDirectory(Run, root);
+        Run.SetResult(Run.Cursor.CurrentDir(), "");
+        Run.ShowResult();
+        if (!Run.Cursor.SearchActive()) {
             return;
         }
-        root = NextScanDrive();
     }
 }
 
-void ScanCurrentDrive(char Letter) {
-    ScanCurrentDirectory(DriveRoot(Letter));
+void ScanCurrentDrive(SearchRun& Run, char Letter) {
+    ScanCurrentDirectory(Run, DriveRoot(Letter));
 }
 
-void ScanCurrentDirectory(const std::string& Dir) {
-    WalkTopDirectory(Dir);
-    ShowScopeResult();
+void ScanCurrentDirectory(SearchRun& Run, const std::string& Dir) {
+    WalkTopDirectory(Run, Dir);
+    ShowScopeResult(Run);
 }
 
-void ScanCache(int Choice, const std::string& CachePath) {
+void ScanCache(SearchRun& Run, int Choice, const std::string& CachePath) {
     if (!IsExistingDirectory(CachePath)) {
         ReportInvalidCacheDirectory(CachePath);
         return;
     }
     if (Choice == IECache) {
-        ScanFolderCache(CachePath);
+        ScanFolderCache(Run, CachePath);
     } else {
-        WalkTopDirectory(CachePath);
+        WalkTopDirectory(Run, CachePath);
     }
-    ShowScopeResult();
+    ShowScopeResult(Run);
 }

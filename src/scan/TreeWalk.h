@@ -6,6 +6,7 @@
 #include <string>
 
 class DirectoryPages;
+class SearchRun;
 
 // How a visitor's step in a directory leaves the walk.
 enum class StepEnd {
@@ -40,8 +41,8 @@ class WalkVisitor {
     WalkVisitor& operator=(const WalkVisitor&) = default;
 };
 
-// Dir is already the current directory; ReturnDir is entered again at the end (empty for the top
-// of a walk). Each directory's step makes the search active again first and looks at the pending
-// messages; a Stop there ends the walk. True: the walk was ended (a Stop, a visitor's step that
-// ends it, a directory that could not be gone back up to) and every open call must return at once.
-bool WalkTree(const std::string& Dir, const std::string& ReturnDir, WalkVisitor& Visitor);
+// Walks the tree of Run's current directory, which Run's cursor has entered as the top of a walk.
+// Each directory's step makes the search active again first and looks at the user's input; a
+// Stop there ends the walk. True: the walk was ended (a Stop, a visitor's step that ends it, a
+// directory that could not be gone back up to).
+bool WalkTree(SearchRun& Run, WalkVisitor& Visitor);

@@ -4,21 +4,20 @@
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "base/Paths.h"
-#include "index/EntryTable.h"
 #include "index/IndexWriter.h"
 #include "page/PageReader.h"
 #include "platform/LocaleFormat.h"
 #include "scan/PageSource.h"
+#include "scan/SearchRun.h"
 #include "scan/TreeWalk.h"
-#include "scan/WalkCursor.h"
 
 namespace {
 
 // The walk's part of a page's record: its path, and the size and date of its file from its
 // look-up; a file that could not be looked up gets 0 and now.
-void AddPathSizeAndDate(const std::string& name, ListedPage& page) {
+void AddPathSizeAndDate(const std::string& Dir, const std::string& name, ListedPage& page) {
     PageRecord& record = page.Record;
-    record.FilePath = JoinPath(CurrentDir(), name);
+    record.FilePath = JoinPath(Dir, name);
     if (page.Found) {
         record.Size = page.Info.st_size;
         record.Date = DayNumberFromTime(page.Info.st_mtime);
@@ -28,36 +27,38 @@ void AddPathSizeAndDate(const std::string& name, ListedPage& page) {
     }
 }
 
-// Offers one page file to the entry table. False: the page cannot be read, the walk ends.
-bool OfferPage(const std::string& name, ListedPage page) {
+// Offers one page file of the current directory to Run's entry table. False: the page cannot be
+// read, the walk ends.
+bool OfferPage(SearchRun& Run, const std::string& name, ListedPage page) {
+    const std::string& dir = Run.Cursor.CurrentDir();
     switch (page.Result) {
     case PageReadResult::Gone:
         return true; // deleted since the listing: passed over as if it had not been listed
     case PageReadResult::Failed:
-        ShowPathError(ErrorCode::PageLoad, GetMsg(Msg::LoadError), JoinPath(CurrentDir(), name),
+        ShowPathError(ErrorCode::PageLoad, GetMsg(Msg::LoadError), JoinPath(dir, name),
                       page.Reason);
-        StopSearch();
+        Run.StopSearch();
         return false;
     case PageReadResult::Read:
         break;
     }
     if (!page.Generated) {
-        AddPathSizeAndDate(name, page);
-        if (!AddIndexEntry(std::move(page.Record))) {
-            StopSearch();
+        AddPathSizeAndDate(dir, name, page);
+        if (!Run.Index.Entries.Add(std::move(page.Record))) {
+            Run.StopSearch();
         }
     }
-    CountFoundPage();
+    Run.Cursor.CountFoundPage();
     return true;
 }
 
 // Shows where the walk is, then offers the pages of the current directory to the entry table,
 // in listing order. False: one cannot be read.
-bool OfferPages(DirectoryPages& pages) {
-    CurrentFrontEnd().ShowSearchPath(CurrentDir());
-    CurrentFrontEnd().ShowFoundCount(FoundCount());
+bool OfferPages(SearchRun& Run, DirectoryPages& pages) {
+    CurrentFrontEnd().ShowSearchPath(Run.Cursor.CurrentDir());
+    CurrentFrontEnd().ShowFoundCount(Run.Cursor.FoundCount());
     for (const std::string& name : pages.Names()) {
-        if (!OfferPage(name, pages.Next())) {
+        if (!OfferPage(Run, name, pages.Next())) {
             return false;
         }
     }
@@ -67,6 +68,8 @@ bool OfferPages(DirectoryPages& pages) {
 // Collects the pages of each directory into the entry table. Unexpected failures end the scope.
 class CacheVisitor : public WalkVisitor {
   public:
+    explicit CacheVisitor(SearchRun& Run) : run_(Run) {}
+
     bool ReadsPages() const override { return true; }
     bool EndsDirectoryOnFailure() const override { return false; }
     void Entered(const std::string&) override {}
@@ -74,14 +77,19 @@ class CacheVisitor : public WalkVisitor {
         CurrentFrontEnd().ShowSkippedDirectory(SubDir, Error);
     }
     StepEnd SubDirectoriesDone(const std::string&, DirectoryPages* Pages) override {
-        return OfferPages(*Pages) ? StepEnd::GoOn : StepEnd::Ended;
+        return OfferPages(run_, *Pages) ? StepEnd::GoOn : StepEnd::Ended;
     }
     void DirectoryFailed() override {}
+
+  protected:
+    SearchRun& run_;
 };
 
 // Writes the index page of each directory from its pages. Unexpected failures end the directory.
 class IndexVisitor final : public CacheVisitor {
   public:
+    using CacheVisitor::CacheVisitor;
+
     bool EndsDirectoryOnFailure() const override { return true; }
     StepEnd SubDirectoriesDone(const std::string& Dir, DirectoryPages* Pages) override {
         const StepEnd offered = CacheVisitor::SubDirectoriesDone(Dir, Pages);
@@ -90,7 +98,9 @@ class IndexVisitor final : public CacheVisitor {
         }
         // A page that cannot be written ends the walk once it is back in the parent, as it always
         // has: a parent page must not link a child page that was never written.
-        return WriteDirIndex(CurrentDir(), CurrentDirFd(), DirDepth(), ExpectedListingDir())
+        const WalkCursor& cursor = run_.Cursor;
+        return WriteDirIndex(run_.Index, cursor.CurrentDir(), cursor.CurrentDirFd(),
+                             cursor.DirDepth(), cursor.ExpectedListingDir())
                    ? StepEnd::GoOn
                    : StepEnd::EndedAbove;
     }
@@ -98,18 +108,18 @@ class IndexVisitor final : public CacheVisitor {
 
 } // namespace
 
-bool ScanDirectory(const std::string& Dir, const std::string& ReturnDir) {
-    IndexVisitor indexing;
-    return WalkTree(Dir, ReturnDir, indexing);
+bool ScanDirectory(SearchRun& Run) {
+    IndexVisitor indexing(Run);
+    return WalkTree(Run, indexing);
 }
 
-bool ScanCacheDirectory(const std::string& Dir, const std::string& ReturnDir) {
-    CacheVisitor collecting;
-    return WalkTree(Dir, ReturnDir, collecting);
+bool ScanCacheDirectory(SearchRun& Run) {
+    CacheVisitor collecting(Run);
+    return WalkTree(Run, collecting);
 }
 
-void WriteCacheIndex() {
-    if (!WriteDirIndex(CurrentDir(), CurrentDirFd(), 1)) {
-        StopSearch();
+void WriteCacheIndex(SearchRun& Run) {
+    if (!WriteDirIndex(Run.Index, Run.Cursor.CurrentDir(), Run.Cursor.CurrentDirFd(), 1)) {
+        Run.StopSearch();
     }
 }

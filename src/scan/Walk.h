@@ -3,14 +3,14 @@
 // of scan/TreeWalk.h with a visitor of their own.
 #pragma once
 
-#include <string>
+class SearchRun;
 
-// Dir is already the current directory; ReturnDir is entered again at the end (empty for
-// the top of a walk). True: the walk was ended and every open call must return at once.
-bool ScanDirectory(const std::string& Dir, const std::string& ReturnDir);
-bool ScanCacheDirectory(const std::string& Dir, const std::string& ReturnDir);
+// Walk the tree of Run's current directory, which its cursor has entered as the top of a walk.
+// True: the walk was ended before its end (a Stop, a page that could not be read or written).
+bool ScanDirectory(SearchRun& Run);
+bool ScanCacheDirectory(SearchRun& Run);
 
 // The folder-by-folder cache's last step, once its folders are walked: the pages collected from
 // all of them written into the index page of the current directory, the cache's top. A page that
 // cannot be written (reported) stops the search.
-void WriteCacheIndex();
+void WriteCacheIndex(SearchRun& Run);

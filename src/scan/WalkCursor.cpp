@@ -24,11 +24,21 @@ namespace {
 
 constexpr const char* DefaultFileMask = "*.HTM";
 
-std::string CurrentDirPath;
-bool Active = false;
-int Depth = 0;
-int Found = 0;
-std::string PageMask = DefaultFileMask;
+// So that depth costs no descriptors beyond a bound, only the top slots and the deepest ones
+// (the current directory and those right above it) hold their directories open; those between
+// are let go while the walk is below them, and opened again, one component at a time from the
+// nearest one held and checked to be the very directory let go, when it goes back up to them.
+constexpr std::size_t TopLevelsHeld = 64;
+constexpr std::size_t DeepLevelsHeld = 64;
+
+// The number of next sub-directories listed ahead of the walk at each level.
+constexpr std::size_t SiblingsListedAhead = 2;
+// Each listing held ahead keeps its directory open: below this level nothing is listed ahead,
+// so that a very deep tree does not run out of descriptors.
+constexpr std::size_t DeepestLevelListedAhead = 32;
+static_assert(DeepestLevelListedAhead < TopLevelsHeld, "siblings are listed from a held parent");
+
+} // namespace
 
 struct HeldListing {
     std::string Path;
@@ -39,48 +49,29 @@ struct HeldListing {
     ino_t Inode = 0;
 };
 
-// The listings of the current directory and of each directory above it up to the walk's top
-// directory (slot 0), so going back up lists nothing again. A sub-directory is opened from its
-// parent's descriptor, so no call resolves a full path. Slots past HeldCount are kept for reuse:
-// a walk allocates nothing new per directory once it has been as deep before.
-std::vector<std::unique_ptr<HeldListing>> Held;
-std::size_t HeldCount = 0;
+// One level further down for its lifetime.
+class WalkCursor::DepthStep {
+  public:
+    explicit DepthStep(WalkCursor& Cursor) : cursor_(Cursor) { ++cursor_.depth_; }
+    ~DepthStep() { --cursor_.depth_; }
+    DepthStep(const DepthStep&) = delete;
+    DepthStep& operator=(const DepthStep&) = delete;
 
-// So that depth costs no descriptors beyond a bound, only the top slots and the deepest ones
-// (the current directory and those right above it) hold their directories open; those between
-// are let go while the walk is below them, and opened again, one component at a time from the
-// nearest one held and checked to be the very directory let go, when it goes back up to them.
-constexpr std::size_t TopLevelsHeld = 64;
-constexpr std::size_t DeepLevelsHeld = 64;
+  private:
+    WalkCursor& cursor_;
+};
 
-// Sub-directories listed ahead of the walk, for each level: those that ForEachSubDirectory
-// enters next there, in that order, siblings of the one the walk is in. Their pages can be read
-// while the walk is still in the sibling's sub-tree. Level L holds sub-directories of Held slot
-// L - 1; a sibling that could not be opened keeps its place with no descriptor.
-constexpr std::size_t SiblingsListedAhead = 2;
-// Each listing held ahead keeps its directory open: below this level nothing is listed ahead,
-// so that a very deep tree does not run out of descriptors.
-constexpr std::size_t DeepestLevelListedAhead = 32;
-static_assert(DeepestLevelListedAhead < TopLevelsHeld, "siblings are listed from a held parent");
-std::vector<std::deque<std::unique_ptr<HeldListing>>> Ahead;
+namespace {
 
-const DirListing EmptyListing;
-
-// A plain name that is no "." or "..", as the walk gives for each sub-directory.
-bool IsPlainName(const std::string& path) {
-    return path != "." && path != ".." && path.find('/') == std::string::npos;
+// The full path of a top directory: a relative one is taken from the working directory.
+std::string TopPathOf(const std::string& Path) {
+    const std::filesystem::path full = std::filesystem::absolute(Path);
+    return WithoutTrailingSlash(full.lexically_normal().string());
 }
 
-std::string FullPathOf(const std::string& path) {
-    if (!CurrentDirPath.empty() && IsPlainName(path)) {
-        return JoinPath(CurrentDirPath, path);
-    }
-    std::filesystem::path full = path;
-    if (full.is_relative()) {
-        full = CurrentDirPath.empty() ? std::filesystem::absolute(full)
-                                      : std::filesystem::path(CurrentDirPath) / full;
-    }
-    return WithoutTrailingSlash(full.lexically_normal().string());
+// A plain name that is no "." or "..", as the walk gives for each sub-directory.
+bool IsPlainName(const std::string& Name) {
+    return !Name.empty() && Name != "." && Name != ".." && Name.find('/') == std::string::npos;
 }
 
 void SortPageFiles(std::vector<std::string>& names) {
@@ -97,12 +88,6 @@ void CloseListing(HeldListing& Listing) {
     }
 }
 
-void EnsureSpareSlot() {
-    while (Held.size() <= HeldCount) {
-        Held.push_back(std::make_unique<HeldListing>());
-    }
-}
-
 void ForgetListedAhead(std::deque<std::unique_ptr<HeldListing>>& Listings) {
     for (const std::unique_ptr<HeldListing>& listing : Listings) {
         CloseListing(*listing);
@@ -110,50 +95,11 @@ void ForgetListedAhead(std::deque<std::unique_ptr<HeldListing>>& Listings) {
     Listings.clear();
 }
 
-// Lets go of the held listings from slot Level on, closing their directories, and of those
-// listed ahead below them.
-void ReleaseHeldFrom(std::size_t Level) {
-    for (std::size_t level = Level; level < HeldCount; ++level) {
-        CloseListing(*Held[level]);
-    }
-    for (std::size_t level = Level + 1; level < Ahead.size(); ++level) {
-        ForgetListedAhead(Ahead[level]);
-    }
-    HeldCount = std::min(HeldCount, Level);
-}
-
 // The directory at path opened: by name from parentFd, never through a link, or by path when
 // parentFd is AT_FDCWD. -1, with errno set, when it cannot be opened.
 int OpenDirectory(const std::string& path, int parentFd) {
     return parentFd == AT_FDCWD ? OpenIn(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                                 : OpenSubDirectory(parentFd, LastPathPart(path));
-}
-
-// Opens and reads path into slot, which holds nothing open. ParentFd is the held parent's
-// descriptor, or AT_FDCWD for a directory named by path.
-bool ReadListing(HeldListing& slot, const std::string& path, int parentFd,
-                 const std::string& walkRoot) {
-    const int fd = OpenDirectory(path, parentFd);
-    if (fd < 0) {
-        return false;
-    }
-    const auto wantsFile = [](std::string_view name) { return MatchesFileMask(name, PageMask); };
-    if (!ReadDirListing(fd, wantsFile, slot.Listing)) {
-        const int error = errno;
-        Fs().Close(fd);
-        errno = error;
-        return false;
-    }
-    slot.Path = path;
-    slot.Fd = fd;
-    // Left by a killed run.
-    RemoveStaleTemporaryFilesAt(fd, slot.Listing.Temporaries, IndexFileName);
-    std::erase_if(slot.Listing.SubDirs, [&](const std::string& name) {
-        return IsForeignMountPoint(JoinPath(path, name), walkRoot);
-    });
-    SortSubDirNames(slot.Listing.SubDirs);
-    SortPageFiles(slot.Listing.Files);
-    return true;
 }
 
 // Closes the descriptor of a held slot between the top and the deepest ones, keeping the
@@ -167,14 +113,6 @@ void LetGoDescriptor(HeldListing& Slot) {
     Slot.Device = info.st_dev;
     Slot.Inode = info.st_ino;
     CloseListing(Slot);
-}
-
-// After a slot was added at the bottom: the one that left the deepest slots is let go, unless it
-// is a top one.
-void LetGoAboveDeepLevels() {
-    if (HeldCount > TopLevelsHeld + DeepLevelsHeld) {
-        LetGoDescriptor(*Held[HeldCount - DeepLevelsHeld - 1]);
-    }
 }
 
 // Slot's directory, whose descriptor was let go, opened again by name from ParentFd. -1, with
@@ -195,41 +133,6 @@ int OpenAgain(const HeldListing& Slot, int ParentFd, std::string& Failure) {
     return -1;
 }
 
-// Opens the directory of slot Level again, whose descriptor was let go, going down from the
-// nearest slot above it that is held, one component at a time. Of the slots opened on the way,
-// the deepest ones stay held, as after a walk down to Level. False, with every slot as before,
-// when one of them cannot be opened again as the directory it was: that is reported.
-bool ReopenLetGo(std::size_t Level) {
-    std::size_t nearest = Level;
-    while (Held[nearest]->Fd < 0) {
-        --nearest; // the top slot is always held
-    }
-    for (std::size_t level = nearest + 1; level <= Level; ++level) {
-        HeldListing& slot = *Held[level];
-        std::string failure;
-        slot.Fd = OpenAgain(slot, Held[level - 1]->Fd, failure);
-        if (slot.Fd < 0) {
-            for (std::size_t opened = nearest + 1; opened < level; ++opened) {
-                CloseListing(*Held[opened]);
-            }
-            ShowPathError(ErrorCode::ReturnDir, GetMsg(Msg::ReturnDirError), slot.Path, failure);
-            return false;
-        }
-        if (level > nearest + 1 && level - 1 + DeepLevelsHeld <= Level) {
-            CloseListing(*Held[level - 1]); // above the deepest slots: its identity is known
-        }
-    }
-    return true;
-}
-
-// One level further down for its lifetime.
-struct DepthStep {
-    DepthStep() { DescendDir(); }
-    ~DepthStep() { AscendDir(); }
-    DepthStep(const DepthStep&) = delete;
-    DepthStep& operator=(const DepthStep&) = delete;
-};
-
 // A failed return to Parent reported from a destructor, which nothing may leave.
 void ShowPathErrorQuietly(const std::string& Parent, const std::string& Reason) {
     try {
@@ -238,41 +141,129 @@ void ShowPathErrorQuietly(const std::string& Parent, const std::string& Reason) 
     }
 }
 
-const DirListing& CurrentListing() {
-    return HeldCount == 0 ? EmptyListing : Held[HeldCount - 1]->Listing;
+} // namespace
+
+WalkCursor::WalkCursor() : fileMask_(DefaultFileMask) {}
+
+WalkCursor::~WalkCursor() {
+    ReleaseHeldFrom(0);
+}
+
+// Opens and reads Path into Slot, which holds nothing open. ParentFd is the held parent's
+// descriptor, or AT_FDCWD for a directory named by path.
+bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int ParentFd,
+                             const std::string& WalkRoot) const {
+    const int fd = OpenDirectory(Path, ParentFd);
+    if (fd < 0) {
+        return false;
+    }
+    const auto wantsFile = [this](std::string_view name) {
+        return MatchesFileMask(name, fileMask_);
+    };
+    if (!ReadDirListing(fd, wantsFile, Slot.Listing)) {
+        const int error = errno;
+        Fs().Close(fd);
+        errno = error;
+        return false;
+    }
+    Slot.Path = Path;
+    Slot.Fd = fd;
+    // Left by a killed run.
+    RemoveStaleTemporaryFilesAt(fd, Slot.Listing.Temporaries, IndexFileName);
+    std::erase_if(Slot.Listing.SubDirs, [&](const std::string& name) {
+        return IsForeignMountPoint(JoinPath(Path, name), WalkRoot);
+    });
+    SortSubDirNames(Slot.Listing.SubDirs);
+    SortPageFiles(Slot.Listing.Files);
+    return true;
+}
+
+void WalkCursor::EnsureSpareSlot() {
+    while (held_.size() <= heldCount_) {
+        held_.push_back(std::make_unique<HeldListing>());
+    }
+}
+
+// Lets go of the held listings from slot Level on, closing their directories, and of those
+// listed ahead below them.
+void WalkCursor::ReleaseHeldFrom(std::size_t Level) {
+    for (std::size_t level = Level; level < heldCount_; ++level) {
+        CloseListing(*held_[level]);
+    }
+    for (std::size_t level = Level + 1; level < ahead_.size(); ++level) {
+        ForgetListedAhead(ahead_[level]);
+    }
+    heldCount_ = std::min(heldCount_, Level);
+}
+
+// After a slot was added at the bottom: the one that left the deepest slots is let go, unless it
+// is a top one.
+void WalkCursor::LetGoAboveDeepLevels() {
+    if (heldCount_ > TopLevelsHeld + DeepLevelsHeld) {
+        LetGoDescriptor(*held_[heldCount_ - DeepLevelsHeld - 1]);
+    }
+}
+
+// Opens the directory of slot Level again, whose descriptor was let go, going down from the
+// nearest slot above it that is held, one component at a time. Of the slots opened on the way,
+// the deepest ones stay held, as after a walk down to Level. False, with every slot as before,
+// when one of them cannot be opened again as the directory it was: that is reported.
+bool WalkCursor::ReopenLetGo(std::size_t Level) {
+    std::size_t nearest = Level;
+    while (held_[nearest]->Fd < 0) {
+        --nearest; // the top slot is always held
+    }
+    for (std::size_t level = nearest + 1; level <= Level; ++level) {
+        HeldListing& slot = *held_[level];
+        std::string failure;
+        slot.Fd = OpenAgain(slot, held_[level - 1]->Fd, failure);
+        if (slot.Fd < 0) {
+            for (std::size_t opened = nearest + 1; opened < level; ++opened) {
+                CloseListing(*held_[opened]);
+            }
+            ShowPathError(ErrorCode::ReturnDir, GetMsg(Msg::ReturnDirError), slot.Path, failure);
+            return false;
+        }
+        if (level > nearest + 1 && level - 1 + DeepLevelsHeld <= Level) {
+            CloseListing(*held_[level - 1]); // above the deepest slots: its identity is known
+        }
+    }
+    return true;
+}
+
+const DirListing& WalkCursor::CurrentListing() const {
+    return heldCount_ == 0 ? emptyListing_ : held_[heldCount_ - 1]->Listing;
 }
 
 // Makes the first listing held ahead at the spare slot's level current when it is that of
-// path; one that could not be opened ahead only gives its place up.
-bool EnterListedAhead(const std::string& path) {
-    if (Ahead.size() <= HeldCount || Ahead[HeldCount].empty() ||
-        Ahead[HeldCount].front()->Path != path) {
+// Path; one that could not be opened ahead only gives its place up.
+bool WalkCursor::EnterListedAhead(const std::string& Path) {
+    if (ahead_.size() <= heldCount_ || ahead_[heldCount_].empty() ||
+        ahead_[heldCount_].front()->Path != Path) {
         return false;
     }
-    std::unique_ptr<HeldListing> first = std::move(Ahead[HeldCount].front());
-    Ahead[HeldCount].pop_front();
+    std::unique_ptr<HeldListing> first = std::move(ahead_[heldCount_].front());
+    ahead_[heldCount_].pop_front();
     if (first->Fd < 0) {
         return false;
     }
     EnsureSpareSlot();
-    Held[HeldCount] = std::move(first);
-    ++HeldCount;
+    held_[heldCount_] = std::move(first);
+    ++heldCount_;
     LetGoAboveDeepLevels();
     return true;
 }
 
-using NameOrder = std::vector<std::string>::const_reverse_iterator;
-
 // Lists ahead the sub-directories First to Last of the directory held at Level - 1 that are not
 // yet, the first of them to be entered first. Listings held ahead for other names are let go.
-void ListAhead(std::size_t Level, NameOrder First, NameOrder Last) {
+void WalkCursor::ListAhead(std::size_t Level, NameOrder First, NameOrder Last) {
     if (Level > DeepestLevelListedAhead) {
         return;
     }
-    if (Ahead.size() <= Level) {
-        Ahead.resize(Level + 1);
+    if (ahead_.size() <= Level) {
+        ahead_.resize(Level + 1);
     }
-    std::deque<std::unique_ptr<HeldListing>>& listings = Ahead[Level];
+    Listings& listings = ahead_[Level];
     const bool heldInOrder =
         static_cast<std::ptrdiff_t>(listings.size()) <= Last - First &&
         std::equal(listings.begin(), listings.end(), First,
@@ -282,11 +273,11 @@ void ListAhead(std::size_t Level, NameOrder First, NameOrder Last) {
     if (!heldInOrder) {
         ForgetListedAhead(listings);
     }
-    const HeldListing& parent = *Held[Level - 1];
+    const HeldListing& parent = *held_[Level - 1];
     for (auto name = First + static_cast<std::ptrdiff_t>(listings.size()); name != Last; ++name) {
         auto listing = std::make_unique<HeldListing>();
         const std::string path = JoinPath(parent.Path, *name);
-        if (!ReadListing(*listing, path, parent.Fd, Held[0]->Path)) {
+        if (!ReadListing(*listing, path, parent.Fd, held_[0]->Path)) {
             listing->Listing = {}; // entering it reports why
         }
         listing->Path = path;
@@ -294,104 +285,65 @@ void ListAhead(std::size_t Level, NameOrder First, NameOrder Last) {
     }
 }
 
-} // namespace
-
-const std::string& CurrentDir() {
-    return CurrentDirPath;
-}
-
-bool SearchActive() {
-    return Active;
-}
-
-void StopSearch() {
-    Active = false;
-}
-
-void ActivateSearch() {
-    Active = true;
-}
-
-int DirDepth() {
-    return Depth;
-}
-
-void DescendDir() {
-    ++Depth;
-}
-
-void AscendDir() {
-    --Depth;
-}
-
-int FoundCount() {
-    return Found;
-}
-
-void CountFoundPage() {
-    ++Found;
-}
-
-void ResetFoundCount() {
-    Found = 0;
-}
-
-const std::string& FileMask() {
-    return PageMask;
-}
-
-void SetFileMask(const std::string& NewMask) {
-    PageMask = NewMask;
-}
-
-void ResetWalkCursor() {
-    Active = false;
-    Depth = 0;
-    Found = 0;
+void WalkCursor::Reset() {
+    active_ = false;
+    depth_ = 0;
+    found_ = 0;
     ReleaseHeldFrom(0);
 }
 
-bool EnterDir(const std::string& Path) {
-    if (Path.empty()) {
+bool WalkCursor::EnterTop(const std::string& Dir) {
+    if (Dir.empty()) {
         return false;
     }
-    const std::string full = FullPathOf(Path);
-    for (std::size_t level = HeldCount; level > 0; --level) {
-        if (Held[level - 1]->Path == full) {
-            if (Held[level - 1]->Fd < 0 && !ReopenLetGo(level - 1)) {
-                return false;
-            }
-            ReleaseHeldFrom(level);
-            CurrentDirPath = full;
-            return true;
-        }
-    }
-    const bool belowCurrent = HeldCount > 0 && ParentPath(full) == Held[HeldCount - 1]->Path;
-    if (belowCurrent && EnterListedAhead(full)) {
-        CurrentDirPath = full;
-        return true;
-    }
-    const std::string walkRoot = belowCurrent ? Held[0]->Path : full;
+    const std::string full = TopPathOf(Dir);
+    // Read into the spare slot first, so a directory that cannot be entered changes nothing.
     EnsureSpareSlot();
-    if (!ReadListing(*Held[HeldCount], full, belowCurrent ? Held[HeldCount - 1]->Fd : AT_FDCWD,
-                     walkRoot)) {
+    if (!ReadListing(*held_[heldCount_], full, AT_FDCWD, full)) {
         return false;
     }
-    if (belowCurrent) {
-        ++HeldCount;
-        LetGoAboveDeepLevels();
-    } else {
-        const std::size_t spare = HeldCount;
-        ReleaseHeldFrom(0);
-        std::swap(Held[0], Held[spare]);
-        HeldCount = 1;
-    }
-    CurrentDirPath = full;
+    const std::size_t spare = heldCount_;
+    ReleaseHeldFrom(0);
+    std::swap(held_[0], held_[spare]);
+    heldCount_ = 1;
+    currentDir_ = full;
     return true;
 }
 
-ParentReturn::ParentReturn(std::string Parent, bool& Failed)
-    : parent_(std::move(Parent)), failed_(Failed) {}
+bool WalkCursor::EnterChild(const std::string& Name) {
+    if (heldCount_ == 0 || !IsPlainName(Name)) {
+        return false;
+    }
+    const std::string full = JoinPath(currentDir_, Name);
+    if (!EnterListedAhead(full)) {
+        EnsureSpareSlot();
+        if (!ReadListing(*held_[heldCount_], full, held_[heldCount_ - 1]->Fd, held_[0]->Path)) {
+            return false;
+        }
+        ++heldCount_;
+        LetGoAboveDeepLevels();
+    }
+    currentDir_ = full;
+    return true;
+}
+
+bool WalkCursor::ReturnTo(const std::string& Dir) {
+    for (std::size_t level = heldCount_; level > 0; --level) {
+        if (held_[level - 1]->Path != Dir) {
+            continue;
+        }
+        if (held_[level - 1]->Fd < 0 && !ReopenLetGo(level - 1)) {
+            return false;
+        }
+        ReleaseHeldFrom(level);
+        currentDir_ = Dir;
+        return true;
+    }
+    return false;
+}
+
+ParentReturn::ParentReturn(WalkCursor& Cursor, std::string Parent, bool& Failed)
+    : cursor_(Cursor), parent_(std::move(Parent)), failed_(Failed) {}
 
 ParentReturn::~ParentReturn() {
     if (parent_.empty()) {
@@ -399,37 +351,37 @@ ParentReturn::~ParentReturn() {
     }
     bool back = false;
     try {
-        back = EnterDir(parent_);
+        back = cursor_.ReturnTo(parent_);
     } catch (const std::exception& failure) {
         // Nothing may leave a destructor; the walk ends as after a return that failed.
         ShowPathErrorQuietly(parent_, failure.what());
     }
     if (!back) {
-        StopSearch();
+        cursor_.StopSearch();
         failed_ = true;
     }
 }
 
-void ForgetListings() {
+void WalkCursor::ForgetListings() {
     ReleaseHeldFrom(0);
 }
 
-int CurrentDirFd() {
-    return HeldCount == 0 ? -1 : Held[HeldCount - 1]->Fd;
+int WalkCursor::CurrentDirFd() const {
+    return heldCount_ == 0 ? -1 : held_[heldCount_ - 1]->Fd;
 }
 
-bool CurrentDirHeldWhileBelow() {
-    return HeldCount > 0 && HeldCount <= TopLevelsHeld;
+bool WalkCursor::CurrentDirHeldWhileBelow() const {
+    return heldCount_ > 0 && heldCount_ <= TopLevelsHeld;
 }
 
-bool ForEachSubDirectory(const std::string& Dir,
-                         const std::function<bool(const std::string&)>& Visit,
-                         const std::function<void(const std::string&, int)>& Skipped) {
+bool WalkCursor::ForEachSubDirectory(const std::string& Dir,
+                                     const std::function<bool(const std::string&)>& Visit,
+                                     const std::function<void(const std::string&, int)>& Skipped) {
     const std::vector<std::string>& subDirs = ListSubDirs();
-    const std::size_t level = HeldCount; // that of the sub-directories
+    const std::size_t level = heldCount_; // that of the sub-directories
     for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive(); ++entry) {
-        const DepthStep below; // up again however the visit ends
-        const bool entered = EnterDir(*entry);
+        const DepthStep below(*this); // up again however the visit ends
+        const bool entered = EnterChild(*entry);
         const int error = errno;
         const auto next = std::next(entry);
         ListAhead(level, next,
@@ -444,21 +396,22 @@ bool ForEachSubDirectory(const std::string& Dir,
     return false;
 }
 
-void ForEachSiblingAhead(
-    const std::function<void(const std::string&, int, const std::vector<std::string>&)>& Visit) {
-    if (HeldCount == 0 || Ahead.size() < HeldCount) {
+void WalkCursor::ForEachSiblingAhead(
+    const std::function<void(const std::string&, int, const std::vector<std::string>&)>& Visit)
+    const {
+    if (heldCount_ == 0 || ahead_.size() < heldCount_) {
         return;
     }
-    for (const std::unique_ptr<HeldListing>& sibling : Ahead[HeldCount - 1]) {
+    for (const std::unique_ptr<HeldListing>& sibling : ahead_[heldCount_ - 1]) {
         if (sibling->Fd >= 0) {
             Visit(sibling->Path, sibling->Fd, sibling->Listing.Files);
         }
     }
 }
 
-std::string ExpectedListingDir() {
-    for (std::size_t level = HeldCount; level-- > 1;) {
-        const HeldListing& above = *Held[level - 1];
+std::string WalkCursor::ExpectedListingDir() const {
+    for (std::size_t level = heldCount_; level-- > 1;) {
+        const HeldListing& above = *held_[level - 1];
         const auto ordinaryPage = [](const std::string& name) { return name != IndexFileName; };
         if (level == 1 ||
             std::any_of(above.Listing.Files.begin(), above.Listing.Files.end(), ordinaryPage)) {
@@ -468,10 +421,10 @@ std::string ExpectedListingDir() {
     return {};
 }
 
-const std::vector<std::string>& ListSubDirs() {
+const std::vector<std::string>& WalkCursor::ListSubDirs() const {
     return CurrentListing().SubDirs;
 }
 
-const std::vector<std::string>& ListPageFiles() {
+const std::vector<std::string>& WalkCursor::ListPageFiles() const {
     return CurrentListing().Files;
 }

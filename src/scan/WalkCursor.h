@@ -1,51 +1,153 @@
-// The walk cursor: the directory being indexed with the listings held on the way down to
-// it, and the state of the running walk. This module owns that state; the walks, the scopes
-// and the front ends change it only through the functions below.
+// The walk cursor: the directory being indexed with the listings held on the way down to it,
+// and the state of the running walk. One search owns one; the walks, the scopes and the front
+// ends change it only through the functions below.
 #pragma once
 
+#include "platform/DirListing.h"
+
+#include <cstddef>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-// The directory being indexed: a full path without a trailing '/', except "/" itself.
-const std::string& CurrentDir();
+// A directory whose listing the walk holds (defined where the cursor is).
+struct HeldListing;
 
-// True while a walk may go on. StopSearch is the Stop command (and Ctrl-C, and a failure that
-// ends the walk); each directory step of a walk makes the search active again first, so a
-// Stop takes effect at the step's look at the pending messages.
-bool SearchActive();
-void StopSearch();
-void ActivateSearch();
+class WalkCursor {
+  public:
+    WalkCursor();
+    ~WalkCursor(); // lets go of every directory held
+    WalkCursor(const WalkCursor&) = delete;
+    WalkCursor& operator=(const WalkCursor&) = delete;
 
-// The depth below the walk's top directory.
-int DirDepth();
-void DescendDir();
-void AscendDir();
+    // The directory being indexed: a full path without a trailing '/', except "/" itself.
+    const std::string& CurrentDir() const { return currentDir_; }
 
-// Page files met since the last reset.
-int FoundCount();
-void CountFoundPage();
-void ResetFoundCount();
+    // True while a walk may go on. StopSearch is the Stop command (and Ctrl-C, and a failure
+    // that ends the walk); each directory step of a walk makes the search active again first,
+    // so a Stop takes effect at the step's look at the user's input.
+    bool SearchActive() const { return active_; }
+    void StopSearch() { active_ = false; }
+    void ActivateSearch() { active_ = true; }
 
-// The patterns joined by ';' that page files match, set by the search command ("*.HTM").
-const std::string& FileMask();
-void SetFileMask(const std::string& Mask);
+    // The depth below the walk's top directory.
+    int DirDepth() const { return depth_; }
 
-// Back to a walk's start: not active, depth 0, nothing found, no listing held.
-void ResetWalkCursor();
+    // Page files met since the last reset.
+    int FoundCount() const { return found_; }
+    void CountFoundPage() { ++found_; }
+    void ResetFoundCount() { found_ = 0; }
 
-// Makes Path (a full path, or the name of a sub-directory of CurrentDir()) the current
-// directory and CurrentDir() its full path. A sub-directory of the current directory is opened
-// from its descriptor, by name and never through a link; any other directory by its path. False,
-// with nothing changed, when it cannot be entered (missing, not a directory, access refused); the
-// empty text never names one. The directory is listed once when it is entered; entering a directory
-// whose listing the walk still holds (going back up to the parent) lists nothing again.
-// Deep down, a directory whose descriptor was let go while the walk was far below it is opened
-// again on the way back up, by name from the nearest directory above still open. When it is no
-// longer the directory the walk left (removed, or replaced by a link or another directory while
-// the walk was below it), going back up is refused: the failure is reported with the path and
-// the reason, and false returned with nothing changed; the walk must end there.
-bool EnterDir(const std::string& Path);
+    // The patterns joined by ';' that page files match, set by the search command ("*.HTM").
+    const std::string& FileMask() const { return fileMask_; }
+    void SetFileMask(const std::string& Mask) { fileMask_ = Mask; }
+
+    // Back to a walk's start: not active, depth 0, nothing found, no listing held.
+    void Reset();
+
+    // Makes Dir (a full path, or one relative to the working directory) the current directory
+    // as the top of a new walk, listed afresh by its path; the listings held before are let go.
+    // False, with nothing changed, when it cannot be entered (missing, not a directory, access
+    // refused); the empty text never names one.
+    bool EnterTop(const std::string& Dir);
+    // Makes the sub-directory Name of the current directory the current one: opened from the
+    // current directory's descriptor, by name and never through a link, and listed (or taken
+    // from the listings made ahead). False, with nothing changed, when it cannot be entered.
+    bool EnterChild(const std::string& Name);
+    // Goes back up to Dir, the current directory or one above it whose listing the walk holds:
+    // nothing is listed again. Deep down, a directory whose descriptor was let go while the walk
+    // was far below it is opened again, by name from the nearest directory above still open.
+    // When it is no longer the directory the walk left (removed, or replaced by a link or
+    // another directory while the walk was below it), or Dir is not held, going back is refused:
+    // a replaced directory is reported with the path and the reason, and false returned with
+    // nothing changed; the walk must end there.
+    bool ReturnTo(const std::string& Dir);
+
+    // Lets go of every listing held, so the next EnterTop reads its directory afresh.
+    void ForgetListings();
+
+    // The current directory, open while the walk holds it (until it goes back above it or lets
+    // go of the listings); -1 when nothing is held. The calls of the walk work relative to it.
+    int CurrentDirFd() const;
+
+    // True when CurrentDirFd() stays open while the walk is in the current directory's sub-tree.
+    // Whatever the depth, the walk holds open only the directories of the top 64 levels of its
+    // way down and of the 64 deepest (and a few siblings listed ahead near the top): below the
+    // top levels, a directory is let go while the walk is far below it, so its descriptor must
+    // not be used then.
+    bool CurrentDirHeldWhileBelow() const;
+
+    // The current directory's sub-directories (names, not paths): no hidden (dot) names, no
+    // links, no virtual file system mount points, no root of another drive. Sorted through the
+    // locale's collation of the upper-cased copies; names equal there are both kept, by byte
+    // value.
+    const std::vector<std::string>& ListSubDirs() const;
+
+    // The current directory's page files (names): regular files, or links to them, that match
+    // FileMask() and are not hidden, sorted by their upper-cased copies, ties by byte value.
+    const std::vector<std::string>& ListPageFiles() const;
+
+    // Goes down into each sub-directory of the current directory Dir, from the last name to the
+    // first and one level deeper, and calls Visit with its path there; Skipped gets the path and
+    // the system's error number of one that cannot be entered. Stops once the search is no longer
+    // active or Visit returns true (the walk has ended), which it then returns too. The walk stays
+    // in the last directory visited: Visit goes back up to Dir itself. Before each Visit, the next
+    // sub-directories to be entered are listed ahead (see ForEachSiblingAhead); entering one takes
+    // that listing.
+    bool ForEachSubDirectory(const std::string& Dir,
+                             const std::function<bool(const std::string&)>& Visit,
+                             const std::function<void(const std::string&, int)>& Skipped);
+
+    // Calls Visit, in the order ForEachSubDirectory will enter them, for the siblings of the
+    // current directory listed ahead of the walk that could be opened: with the full path, the
+    // directory (open until it is entered, or the walk goes back above their parent) and the page
+    // files, as ListPageFiles() will give them there.
+    void ForEachSiblingAhead(
+        const std::function<void(const std::string&, int, const std::vector<std::string>&)>& Visit)
+        const;
+
+    // The directory whose index page will list the current directory's, as far as the listings
+    // held tell before any page is read: the nearest one above it that lists a page file other
+    // than an index page "_dir.htm", else the walk's top directory. Empty at the top.
+    std::string ExpectedListingDir() const;
+
+  private:
+    using Listings = std::deque<std::unique_ptr<HeldListing>>;
+    using NameOrder = std::vector<std::string>::const_reverse_iterator;
+    class DepthStep;
+
+    const DirListing& CurrentListing() const;
+    bool ReadListing(HeldListing& Slot, const std::string& Path, int ParentFd,
+                     const std::string& WalkRoot) const;
+    void EnsureSpareSlot();
+    void ReleaseHeldFrom(std::size_t Level);
+    void LetGoAboveDeepLevels();
+    bool ReopenLetGo(std::size_t Level);
+    bool EnterListedAhead(const std::string& Path);
+    void ListAhead(std::size_t Level, NameOrder First, NameOrder Last);
+
+    std::string currentDir_;
+    bool active_ = false;
+    int depth_ = 0;
+    int found_ = 0;
+    std::string fileMask_;
+    const DirListing emptyListing_{};
+
+    // The listings of the current directory and of each directory above it up to the walk's top
+    // directory (slot 0), so going back up lists nothing again. A sub-directory is opened from
+    // its parent's descriptor, so no call resolves a full path. Slots past heldCount_ are kept for
+    // reuse: a walk allocates nothing new per directory once it has been as deep before.
+    std::vector<std::unique_ptr<HeldListing>> held_;
+    std::size_t heldCount_ = 0;
+
+    // Sub-directories listed ahead of the walk, for each level: those that ForEachSubDirectory
+    // enters next there, in that order, siblings of the one the walk is in. Their pages can be
+    // read while the walk is still in the sibling's sub-tree. Level L holds sub-directories of
+    // held_ slot L - 1; a sibling that could not be opened keeps its place with no descriptor.
+    std::vector<Listings> ahead_;
+};
 
 // Goes back up to the directory Parent (a full path; empty at the top of a walk, where there is
 // nothing to go back to) when it goes out of scope, however the walk of the directory below it
@@ -56,7 +158,7 @@ bool EnterDir(const std::string& Path);
 // outside the guard's scope and checks: the walk must end there and go on in no other directory.
 class ParentReturn {
   public:
-    ParentReturn(std::string Parent, bool& Failed);
+    ParentReturn(WalkCursor& Cursor, std::string Parent, bool& Failed);
     ~ParentReturn();
     ParentReturn(const ParentReturn&) = delete;
     ParentReturn& operator=(const ParentReturn&) = delete;
@@ -65,53 +167,7 @@ class ParentReturn {
     void Stay() { parent_.clear(); }
 
   private:
+    WalkCursor& cursor_;
     std::string parent_;
     bool& failed_;
 };
-
-// Lets go of every listing held, so the next EnterDir reads its directory afresh even when
-// it is CurrentDir() already. A new search, and each top directory of it, starts this way.
-void ForgetListings();
-
-// The current directory, open while the walk holds it (until it goes back above it or lets
-// go of the listings); -1 when nothing is held. The calls of the walk work relative to it.
-int CurrentDirFd();
-
-// True when CurrentDirFd() stays open while the walk is in the current directory's sub-tree.
-// Whatever the depth, the walk holds open only the directories of the top 64 levels of its way
-// down and of the 64 deepest (and a few siblings listed ahead near the top): below the top
-// levels, a directory is let go while the walk is far below it, so its descriptor must not be
-// used then.
-bool CurrentDirHeldWhileBelow();
-
-// The current directory's sub-directories (names, not paths): no hidden (dot) names, no
-// links, no virtual file system mount points, no root of another drive. Sorted through the
-// locale's collation of the upper-cased copies; names equal there are both kept, by byte value.
-const std::vector<std::string>& ListSubDirs();
-
-// The current directory's page files (names): regular files, or links to them, that match
-// FileMask() and are not hidden, sorted by their upper-cased copies, ties by byte value.
-const std::vector<std::string>& ListPageFiles();
-
-// Goes down into each sub-directory of the current directory Dir, from the last name to the
-// first and one level deeper, and calls Visit with its path there; Skipped gets the path and the
-// system's error number of one that cannot be entered. Stops once the search is no longer active
-// or Visit returns true (the walk has ended), which it then returns too. The walk stays in the
-// last directory visited: Visit goes back up to Dir itself. Before each Visit, the next
-// sub-directories to be entered are listed ahead (see ForEachSiblingAhead); entering one takes
-// that listing.
-bool ForEachSubDirectory(const std::string& Dir,
-                         const std::function<bool(const std::string&)>& Visit,
-                         const std::function<void(const std::string&, int)>& Skipped);
-
-// Calls Visit, in the order ForEachSubDirectory will enter them, for the siblings of the current
-// directory listed ahead of the walk that could be opened: with the full path, the directory
-// (open until it is entered, or the walk goes back above their parent) and the page files, as
-// ListPageFiles() will give them there.
-void ForEachSiblingAhead(
-    const std::function<void(const std::string&, int, const std::vector<std::string>&)>& Visit);
-
-// The directory whose index page will list the current directory's, as far as the listings
-// held tell before any page is read: the nearest one above it that lists a page file other
-// than an index page "_dir.htm", else the walk's top directory. Empty at the top.
-std::string ExpectedListingDir();

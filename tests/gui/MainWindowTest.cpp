@@ -1,6 +1,5 @@
 #include "desktop/widgets/ClickLabel.h"
 #include "desktop/widgets/DirectoryControls.h"
-#include "scan/WalkCursor.h"
 #include "settings/Settings.h"
 #include "support/GuiTest.h"
 #include "support/SettingsFile.h"
@@ -207,13 +206,9 @@ TEST_F(MainWindowTest, ChoosingADirectoryOrADriveResetsTheFoundCount) {
         [&] { w.driveBox->ChooseDrive('D'); },
     };
     for (const auto& choose : choices) {
-        for (int page = 0; page < 7; ++page) {
-            CountFoundPage();
-        }
         w.ShowFoundCount(7);
         w.ShowSearchPath("/web");
         choose();
-        EXPECT_EQ(FoundCount(), 0);
         EXPECT_EQ(w.foundCountLabel->text(), "0");
         EXPECT_EQ(w.searchPathLabel->text(), "");
     }

@@ -1,6 +1,6 @@
 #include "desktop/dialogs/ResultDialog.h"
+#include "base/FrontEnd.h"
 #include "base/Messages.h"
-#include "index/RunCounts.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,12 +3,8 @@
 #include "base/Messages.h"
 #include "indexpage/IndexPage.h"
 #include "platform/FileSystem.h"
-#include "scan/Batch.h"
-#include "scan/PageCacheSession.h"
-#include "scan/ReadJobs.h"
 #include "scan/Scopes.h"
 #include "scan/Walk.h"
-#include "scan/WalkCursor.h"
 #include "settings/Settings.h"
 #include "support/SettingsFile.h"
 
@@ -16,10 +12,7 @@ ScanFixture::ScanFixture() {
     UseDrives("C=/");
     ResetSettings();
     SetIndexOptions(1, 1, 1, 1);
-    ResetRunState();
-    SetReadJobs(1); // reads in listing order, on the walk's thread
-    SetPageCacheUse(true);
-    ResetPageCacheFailure();
+    NewRun(); // reads in listing order, on the walk's thread
     frontEnd.Modes.clear();
     frontEnd.Paths.clear();
 }
@@ -27,7 +20,12 @@ ScanFixture::ScanFixture() {
 ScanFixture::~ScanFixture() {
     // Before the end of the test puts them back: the listings are let go through the real calls.
     RestoreFileSystemCalls();
-    ForgetListings();
+    run.reset();
+}
+
+void ScanFixture::NewRun(const RunOptions& Options) {
+    run.reset();
+    run.emplace(Options);
 }
 
 void ScanFixture::UseDrives(const std::string& Table) {
@@ -45,8 +43,8 @@ std::string ScanFixture::WritePage(const std::string& Relative, const std::strin
 }
 
 bool ScanFixture::WalkTree(const std::string& Top) {
-    EnterTopDir(Top);
-    return ScanDirectory(CurrentDir(), "");
+    EnterTopDir(Run(), Top);
+    return ScanDirectory(Run());
 }
 
 std::string ScanFixture::IndexOf(const std::string& Relative) const {

@@ -1,9 +1,9 @@
 // A clean stage for in-process tests of the walks, the scopes and the batch run: a temporary
-// tree, a recording front end, reset scan state and index tables, default settings, the
-// drive table "C=/", an empty registry store and a page cache of its own, pages read on
-// the walk's thread.
+// tree, a recording front end, a new search run that reads pages on the walk's thread, default
+// settings, the drive table "C=/", an empty registry store and a page cache of its own.
 #pragma once
 
+#include "scan/SearchRun.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/ScopedEnv.h"
 #include "support/TempRegistry.h"
@@ -25,6 +25,10 @@ class ScanFixture : public ::testing::Test {
     void WriteMachineStore(const std::string& Sections);
     // A page with the given title at the relative path.
     std::string WritePage(const std::string& Relative, const std::string& Title = "A page");
+    // The run of the test's walks, searches and batches.
+    SearchRun& Run() { return *run; }
+    // Replaces it with a new run: a second search, or one with other options.
+    void NewRun(const RunOptions& Options = {.Jobs = 1});
     // Enters Top as a new walk's top directory and walks it; the walk's result.
     bool WalkTree(const std::string& Top);
     // The index page path of a directory of the tree ("" for the top).
@@ -35,4 +39,5 @@ class ScanFixture : public ::testing::Test {
     ScopedEnv cacheDir{"SARNABY_CACHE_DIR", tree.Path(".page-cache").c_str()};
     std::optional<ScopedDriveSetting> drives;
     RecordingFrontEnd frontEnd;
+    std::optional<SearchRun> run;
 };

@@ -1,9 +1,9 @@
 #include "desktop/dialogs/ResultDialog.h"
 
+#include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "desktop/widgets/DialogFrame.h"
 #include "desktop/widgets/QtText.h"
-#include "index/RunCounts.h"
 
 #include <QFormLayout>
 #include <QLabel>

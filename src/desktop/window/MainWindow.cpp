@@ -6,7 +6,7 @@
 #include "desktop/widgets/ClickLabel.h"
 #include "desktop/widgets/DirectoryControls.h"
 #include "desktop/widgets/QtText.h"
-#include "scan/WalkCursor.h"
+#include "scan/SearchRun.h"
 #include "settings/BrowserCaches.h"
 #include "settings/Settings.h"
 
@@ -71,7 +71,7 @@ void MainWindow::ReadSettingsAndCommandLine() {
         CheckDefaultScope(ReadDefaultScope());
         FillBrowserBox(ReadBrowserChoice());
         ApplyCacheFieldRule();
-        batchDue_ = ReadCommandLine(params_);
+        batchDue_ = IsBatchCommandLine(params_);
     } catch (...) {
         ShowError("51", GetMsg(Msg::Error));
     }
@@ -149,7 +149,6 @@ void MainWindow::onBrowserChanged() {
 
 void MainWindow::ClearSearchDisplay() {
     foundCountLabel->setText(QStringLiteral("0"));
-    ResetFoundCount();
     searchPathLabel->clear();
 }
 
@@ -218,7 +217,9 @@ void MainWindow::CloseAfterSearch(PendingClose Kind) {
     if (pendingClose_ == PendingClose::None) {
         pendingClose_ = Kind;
     }
-    CancelBatch();
+    if (activeRun_ != nullptr) {
+        activeRun_->CancelBatch();
+    }
 }
 
 void MainWindow::FinishPendingClose() {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class SearchRun;
+
 class ClickLabel;
 class DirectoryList;
 class DriveBox;
@@ -165,5 +167,6 @@ class MainWindow : public QMainWindow {
     MainDialogs dialogs_;
     bool batchDue_ = false;
     bool searching_ = false;
+    SearchRun* activeRun_ = nullptr; // the search under way, which Stop ends
     PendingClose pendingClose_ = PendingClose::None;
 };

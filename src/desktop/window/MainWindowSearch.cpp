@@ -7,7 +7,7 @@
 #include "desktop/window/BrowserStart.h"
 #include "desktop/window/MainWindow.h"
 #include "scan/IndexRemoval.h"
-#include "scan/WalkCursor.h"
+#include "scan/SearchRun.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -19,14 +19,23 @@
 
 #include <filesystem>
 
-// One search at a time: while one runs, the commands that would start another or change what
-// it searches are disabled. "Stop" (and Esc), the about box and help stay usable.
+// One search at a time, with a run of its own: while one runs, the commands that would start
+// another or change what it searches are disabled. "Stop" (and Esc), the about box and help stay
+// usable; they reach the run under way.
 class MainWindow::SearchBusy {
   public:
-    explicit SearchBusy(MainWindow& window) : window_(window) { Enable(false); }
-    ~SearchBusy() { Enable(true); }
+    explicit SearchBusy(MainWindow& window) : window_(window) {
+        Enable(false);
+        window_.activeRun_ = &run_;
+    }
+    ~SearchBusy() {
+        window_.activeRun_ = nullptr;
+        Enable(true);
+    }
     SearchBusy(const SearchBusy&) = delete;
     SearchBusy& operator=(const SearchBusy&) = delete;
+
+    SearchRun& Run() { return run_; }
 
   private:
     void Enable(bool enabled) {
@@ -39,6 +48,7 @@ class MainWindow::SearchBusy {
     }
 
     MainWindow& window_;
+    SearchRun run_;
 };
 
 ScopeChoice MainWindow::CurrentScopeChoice() const {
@@ -64,9 +74,9 @@ void MainWindow::startSearch() {
         return;
     }
     {
-        const SearchBusy busy(*this);
+        SearchBusy busy(*this);
         try {
-            RunSearch(CurrentScopeChoice(), FromQt(maskField->text()));
+            RunSearch(busy.Run(), CurrentScopeChoice(), FromQt(maskField->text()));
         } catch (...) {
             ShowSearchMode(SearchMode::AtRest);
             ShowError("50", GetMsg(Msg::Error));
@@ -81,8 +91,8 @@ void MainWindow::startSearch() {
 void MainWindow::onStopOrEndClicked() {
     if (stopOrEndButton->text() == ToQt(GetMsg(Msg::EndButton))) {
         SaveSettingsAndClose();
-    } else {
-        StopSearch();
+    } else if (activeRun_ != nullptr) {
+        activeRun_->StopSearch();
     }
 }
 
@@ -91,9 +101,10 @@ void MainWindow::onStopOrEndClicked() {
 void MainWindow::StartBatch() {
     bool closeAtEnd = false;
     {
-        const SearchBusy busy(*this);
+        SearchBusy busy(*this);
         try {
-            closeAtEnd = RunBatch(FromQt(maskField->text()));
+            busy.Run().SetParams(params_);
+            closeAtEnd = RunBatch(busy.Run(), FromQt(maskField->text()));
         } catch (...) {
             ShowError("51", GetMsg(Msg::Error));
         }
@@ -125,9 +136,9 @@ void MainWindow::removeIndexPages() {
     const std::vector<std::string> dirs = ScopeDirectories(CurrentScopeChoice());
     int pages = 0;
     {
-        const SearchBusy busy(*this);
+        SearchBusy busy(*this);
         ShowSearchMode(SearchMode::Interactive);
-        pages = CountIndexPages(dirs);
+        pages = CountIndexPages(busy.Run(), dirs);
         ShowSearchMode(SearchMode::AtRest);
     }
     if (ClosePending() || pages < 0) {
@@ -146,9 +157,9 @@ void MainWindow::removeIndexPages() {
         return;
     }
     {
-        const SearchBusy busy(*this);
+        SearchBusy busy(*this);
         ShowSearchMode(SearchMode::Interactive);
-        RemoveIndexPages(dirs);
+        RemoveIndexPages(busy.Run(), dirs);
         ShowSearchMode(SearchMode::AtRest);
     }
     FinishPendingClose();

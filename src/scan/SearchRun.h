@@ -1,0 +1,56 @@
+// One search, or one batch run, and everything it keeps: the walk cursor, the entry table, the
+// pending index pages and the counts, the reads of its pages with the page cache, the batch
+// parameters and the result it shows. A front end makes one for each search it starts and
+// passes it down; nothing of it outlives the run, so no run inherits another's state.
+#pragma once
+
+#include "index/IndexRun.h"
+#include "scan/PageReading.h"
+#include "scan/WalkCursor.h"
+
+#include <string>
+#include <vector>
+
+struct RunOptions {
+    int Jobs = 0;         // pages read at once; 0: SARNABY_JOBS, else one per CPU
+    bool UseCache = true; // false reads every page, without the page cache (--no-cache)
+};
+
+class SearchRun {
+  public:
+    explicit SearchRun(const RunOptions& Options = {});
+
+    WalkCursor Cursor;
+    IndexRun Index;
+    PageReading Reading;
+
+    // The Stop command: ends the walk under way.
+    void StopSearch() { Cursor.StopSearch(); }
+    // Ends the batch run after the walk that is running, as the Stop command ends that walk
+    // (Ctrl-C in the console, the window closed during a batch): no further parameter is
+    // searched. The batch lets the front end's pending input run before each parameter, so a
+    // cancel between two parameters counts as well.
+    void CancelBatch();
+    bool BatchCancelled() const { return cancelled_; }
+
+    // The batch parameters, at most ten: see IsBatchCommandLine, which throws for more, with the
+    // parameters left as they were. A parameter given as the empty text is a directory that
+    // does not exist.
+    void SetParams(const std::vector<std::string>& Params);
+    const std::vector<std::string>& Params() const { return params_; }
+
+    // The result that the next ShowResult shows.
+    void SetResult(const std::string& Directory, const std::string& Message);
+    // Shows the result with the run's counts. It writes nothing: the walks write their pages.
+    void ShowResult() const;
+
+    // A new batch parameter or search starts with an empty entry table, no pending index page
+    // and zero counts.
+    void ResetIndexTables();
+
+  private:
+    std::vector<std::string> params_;
+    bool cancelled_ = false;
+    std::string resultDirectory_;
+    std::string resultMessage_;
+};
