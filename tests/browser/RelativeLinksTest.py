@@ -47,10 +47,19 @@ def make_tree(root, sample_site):
             page.write("<html>\n" + body + "\n</html>\n")
 
 
+def own_home(work):
+    """An environment whose home, settings and cache folders lie in work, not the user's."""
+    home = os.path.join(work, "home")
+    os.makedirs(home, exist_ok=True)
+    return dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                XDG_CACHE_HOME=os.path.join(home, ".cache"))
+
+
 def index_tree(exe, root, work):
     registry = os.path.join(work, "registry")
     os.makedirs(registry)
-    env = dict(os.environ, SARNABY_REGISTRY_DIR=registry, SARNABY_DRIVES="C=" + work)
+    env = dict(own_home(work), SARNABY_REGISTRY_DIR=registry, SARNABY_DRIVES="C=" + work,
+               SARNABY_CACHE_DIR=os.path.join(work, "page-cache"))
     run = subprocess.run([exe, "--console", "--relative", root], env=env,
                          capture_output=True, text=True, timeout=120)
     if run.returncode != 0:
@@ -88,16 +97,20 @@ def start_server(directory):
     fail("the web server did not start")
 
 
-def start_browser():
+def start_browser(work):
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
 
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                     "--disable-dev-shm-usage"):
+    arguments = ["--headless=new", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--user-data-dir=" + os.path.join(work, "profile")]
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        arguments.append("--no-sandbox")  # Chromium refuses to start as root with its sandbox
+    for argument in arguments:
         options.add_argument(argument)
-    return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    return webdriver.Chrome(service=Service(CHROMEDRIVER, env=own_home(work)), options=options)
 
 
 def served_file(root, base, url):
@@ -139,8 +152,8 @@ def check_page(browser, root, base, page):
     return linked_indexes
 
 
-def check_tree(root, base):
-    browser = start_browser()
+def check_tree(root, base, work):
+    browser = start_browser(work)
     try:
         expected = index_pages(root)
         linked = set()
@@ -182,7 +195,7 @@ def main():
         os.rename(tree, moved)
         server, base = start_server(moved)
         try:
-            check_tree(moved, base)
+            check_tree(moved, base, work)
         finally:
             server.terminate()
             server.wait()
