@@ -266,6 +266,19 @@ TEST(DecodeTitleTest, Utf16TitleBytes) {
     EXPECT_EQ(DecodeTitle(std::string("\0C\0a\0f\0\xE9\0", 9), "utf-16be"), CafeUtf8 + Replacement);
 }
 
+// Names and titles in Windows-1252 are decoded without iconv: each byte must give what glibc's
+// converter gives, the five undefined ones one U+FFFD each.
+TEST(DisplayNameTest, EveryByteIsWhatIconvMakesOfItInWindows1252) {
+    for (int byte = 0; byte < 256; ++byte) {
+        // After a byte that is no UTF-8, so that the name is decoded.
+        const std::string name = "\xFF" + std::string(1, static_cast<char>(byte));
+        const std::optional<std::string> iconvs = ConvertToUtf8(name, "WINDOWS-1252");
+        ASSERT_TRUE(iconvs.has_value());
+        EXPECT_EQ(DisplayName(name), *iconvs) << byte;
+        EXPECT_EQ(DecodeTitle(name, "windows-1252"), *iconvs) << byte;
+    }
+}
+
 TEST(DisplayNameTest, Utf8StaysAndAnythingElseIsWindows1252) {
     const struct {
         std::string name;
