@@ -519,7 +519,8 @@ std::optional<std::string_view> DetectPageCharset(std::string_view PageHead) {
     return DeclaredCharset(head);
 }
 
-std::string DecodeTitle(std::string_view TitleBytes, std::optional<std::string_view> Charset) {
+std::string DecodeTitle(std::string_view TitleBytes, std::optional<std::string_view> Charset,
+                        ConverterCache& Converters) {
     const std::optional<TextEncoding> encoding = Charset ? EncodingOfLabel(*Charset) : std::nullopt;
     if (!encoding) {
         return DisplayName(TitleBytes);
@@ -535,7 +536,8 @@ std::string DecodeTitle(std::string_view TitleBytes, std::optional<std::string_v
         encoding->Name == EncodingName::UserDefined) {
         return Windows1252ToUtf8(TitleBytes);
     }
-    std::optional<std::string> converted = ConvertToUtf8(TitleBytes, encoding->IconvName);
+    std::optional<std::string> converted =
+        ConvertToUtf8(TitleBytes, encoding->IconvName, Converters);
     return converted ? std::move(*converted) : DisplayName(TitleBytes);
 }
 

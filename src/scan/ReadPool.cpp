@@ -27,7 +27,7 @@ ReadPool& ReadPool::Instance() {
     return pool;
 }
 
-bool ReadPool::Run(std::size_t Workers, std::function<void()> Job) {
+bool ReadPool::Run(std::size_t Workers, std::function<void(PageReaderScratch&)> Job) {
     StartWorkers(Workers);
     if (workers_.empty()) {
         return false;
@@ -58,8 +58,9 @@ void ReadPool::StartWorkers(std::size_t Workers) {
 }
 
 void ReadPool::Work() {
+    PageReaderScratch scratch;
     for (;;) {
-        std::function<void()> job;
+        std::function<void(PageReaderScratch&)> job;
         {
             const MutexLock lock(mutex_);
             while (!stopping_ && jobs_.empty()) {
@@ -71,6 +72,6 @@ void ReadPool::Work() {
             job = std::move(jobs_.back());
             jobs_.pop_back();
         }
-        job();
+        job(scratch);
     }
 }
