@@ -41,10 +41,16 @@ struct PageRead {
     bool Generated = false;
 };
 
+// Kept from input to input, as a reading thread keeps its own from page to page.
+PageReaderScratch& Scratch() {
+    static PageReaderScratch scratch;
+    return scratch;
+}
+
 PageRead Read(const std::string& path) {
     PageRead read;
     std::string reason;
-    if (ReadPage(path, read.Record, read.Generated, reason) != PageReadResult::Read) {
+    if (ReadPage(Scratch(), path, read.Record, read.Generated, reason) != PageReadResult::Read) {
         __builtin_trap();
     }
     return read;
@@ -185,7 +191,8 @@ void CheckAgainstLineRules(const PageRead& read, const PageText& text) {
         __builtin_trap();
     }
     if (expected.TitleBytes.size() <= 4096) {
-        std::string title = TrimmedEnd(DecodeTitle(expected.TitleBytes, text.TitleCharset));
+        std::string title =
+            TrimmedEnd(DecodeTitle(expected.TitleBytes, text.TitleCharset, Scratch().Converters));
         title.erase(0, std::find_if(title.begin(), title.end(), [](char c) {
                            return !IsBlank(c);
                        }) - title.begin());

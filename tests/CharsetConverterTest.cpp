@@ -52,12 +52,14 @@ const Conversion ManyCharsets[] = {
 } // namespace
 
 TEST(ConvertToUtf8Test, KnownCharsets) {
+    ConverterCache converters;
     for (const Conversion& c : ManyCharsets) {
-        EXPECT_EQ(ConvertToUtf8(c.bytes, c.label), c.utf8) << c.label;
+        EXPECT_EQ(ConvertToUtf8(c.bytes, c.label, converters), c.utf8) << c.label;
     }
 }
 
 TEST(ConvertToUtf8Test, EachByteThatCannotBeConvertedIsOneReplacement) {
+    ConverterCache converters;
     const Conversion cases[] = {
         // The five bytes that Windows-1252 leaves undefined.
         {"windows-1252",
@@ -77,38 +79,45 @@ TEST(ConvertToUtf8Test, EachByteThatCannotBeConvertedIsOneReplacement) {
          "A" + Replacement + Replacement + Replacement + Replacement},
     };
     for (const Conversion& c : cases) {
-        EXPECT_EQ(ConvertToUtf8(c.bytes, c.label), c.utf8)
+        EXPECT_EQ(ConvertToUtf8(c.bytes, c.label, converters), c.utf8)
             << c.label << " " << testing::PrintToString(std::string(c.bytes));
     }
 }
 
 TEST(ConvertToUtf8Test, LabelsThatNameNoCharsetGiveNothing) {
+    ConverterCache converters;
     const std::string_view labels[] = {
         "x-foo", "", "windows-1252//TRANSLIT", "utf-8//IGNORE", std::string_view("utf-8\0x", 7),
     };
     for (const std::string_view label : labels) {
-        EXPECT_EQ(ConvertToUtf8("Caf\xE9", label), std::nullopt)
+        EXPECT_EQ(ConvertToUtf8("Caf\xE9", label, converters), std::nullopt)
             << testing::PrintToString(std::string(label));
     }
 }
 
 TEST(ConvertToUtf8Test, TextLongerThanOneChunk) {
-    EXPECT_EQ(ConvertToUtf8(Repeat("\xE9", 1000), "windows-1252"), Repeat("\xC3\xA9", 1000));
-    EXPECT_EQ(ConvertToUtf8(Repeat("\x81", 300), "windows-1252"), Repeat(Replacement, 300));
+    ConverterCache converters;
+    EXPECT_EQ(ConvertToUtf8(Repeat("\xE9", 1000), "windows-1252", converters),
+              Repeat("\xC3\xA9", 1000));
+    EXPECT_EQ(ConvertToUtf8(Repeat("\x81", 300), "windows-1252", converters),
+              Repeat(Replacement, 300));
 }
 
 TEST(ConvertToUtf8Test, NoShiftStateCarriesOverToTheNextText) {
+    ConverterCache converters;
     // Ends in the JIS X 0208 set without going back to ASCII.
-    EXPECT_EQ(ConvertToUtf8("\x1B$B\x30\x21", "iso-2022-jp"), "\xE4\xBA\x9C");
-    EXPECT_EQ(ConvertToUtf8("AB", "iso-2022-jp"), "AB");
+    EXPECT_EQ(ConvertToUtf8("\x1B$B\x30\x21", "iso-2022-jp", converters), "\xE4\xBA\x9C");
+    EXPECT_EQ(ConvertToUtf8("AB", "iso-2022-jp", converters), "AB");
 }
 
 TEST(ConvertToUtf8Test, ConvertersStayRightWhenMoreLabelsAreUsedThanKept) {
+    ConverterCache converters;
     for (int round = 0; round < 3; ++round) {
         for (const Conversion& c : ManyCharsets) {
-            EXPECT_EQ(ConvertToUtf8(c.bytes, c.label), c.utf8) << c.label << " round " << round;
+            EXPECT_EQ(ConvertToUtf8(c.bytes, c.label, converters), c.utf8)
+                << c.label << " round " << round;
         }
-        EXPECT_EQ(ConvertToUtf8("x", "x-foo"), std::nullopt);
+        EXPECT_EQ(ConvertToUtf8("x", "x-foo", converters), std::nullopt);
     }
 }
 
@@ -123,9 +132,10 @@ TEST(ConvertToUtf8Test, ThreadsConvertAtTheSameTime) {
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; ++t) {
         threads.emplace_back([&, t] {
+            ConverterCache converters; // one per thread, as a converter holds state
             for (int i = 0; i < 300; ++i) {
-                wrong[t] += ConvertToUtf8(jis, "iso-2022-jp") != kanji;
-                wrong[t] += ConvertToUtf8(ascii, "iso-2022-jp") != ascii;
+                wrong[t] += ConvertToUtf8(jis, "iso-2022-jp", converters) != kanji;
+                wrong[t] += ConvertToUtf8(ascii, "iso-2022-jp", converters) != ascii;
             }
         });
     }

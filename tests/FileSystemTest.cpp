@@ -1,14 +1,17 @@
 #include "platform/FileSystem.h"
+#include "platform/ReadBuffer.h"
 #include "support/ChildProgram.h"
 #include "support/FileSystemFaults.h"
 #include "support/TempTree.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
+#include <span>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -192,9 +195,10 @@ TEST_F(FileSystemTest, ChunkedReadStopsWhenTheReaderHasEnough) {
     tree.WriteFile("big.htm", std::string(300000, 'a'));
     const int dirFd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dirFd, 0);
+    ReadBuffer buffer;
     std::string read;
     int chunks = 0;
-    EXPECT_EQ(ReadFileChunksAt(dirFd, "big.htm", 0,
+    EXPECT_EQ(ReadFileChunksAt(dirFd, "big.htm", 0, buffer.Bytes(),
                                [&](std::string_view chunk) {
                                    read += chunk;
                                    return ++chunks < 2;
@@ -204,9 +208,46 @@ TEST_F(FileSystemTest, ChunkedReadStopsWhenTheReaderHasEnough) {
     EXPECT_GT(read.size(), 0u);
     EXPECT_LT(read.size(), 300000u);
     EXPECT_EQ(read, std::string(read.size(), 'a'));
-    EXPECT_EQ(ReadFileChunksAt(dirFd, "missing.htm", 0, [](std::string_view) { return true; }),
+    EXPECT_EQ(ReadFileChunksAt(dirFd, "missing.htm", 0, buffer.Bytes(),
+                               [](std::string_view) { return true; }),
               ENOENT);
     ::close(dirFd);
+}
+
+// Each chunk is read into the buffer given, which bounds it: a small one reads the file whole
+// in pieces of its size, the program's buffer in a small first piece, then pieces of its size.
+TEST_F(FileSystemTest, ChunksAreReadIntoTheBufferGiven) {
+    std::string content;
+    for (int i = 0; i < 40000; ++i) {
+        content += std::to_string(i);
+    }
+    tree.WriteFile("big.htm", content);
+    ReadBuffer programBuffer;
+    std::array<char, 7> small;
+    const struct {
+        std::span<char> buffer;
+        std::size_t firstChunk;
+        std::size_t laterChunks;
+    } cases[] = {
+        {small, small.size(), small.size()},
+        {programBuffer.Bytes(), FirstReadSize, ReadBuffer::Size},
+    };
+    for (const auto& c : cases) {
+        std::string read;
+        std::vector<std::size_t> sizes;
+        EXPECT_EQ(ReadFileChunksAt(AT_FDCWD, tree.Path("big.htm"), 0, c.buffer,
+                                   [&](std::string_view chunk) {
+                                       EXPECT_EQ(chunk.data(), c.buffer.data());
+                                       read += chunk;
+                                       sizes.push_back(chunk.size());
+                                       return true;
+                                   }),
+                  0);
+        EXPECT_EQ(read, content) << c.buffer.size();
+        ASSERT_GE(sizes.size(), 2u) << c.buffer.size();
+        EXPECT_EQ(sizes.front(), c.firstChunk);
+        EXPECT_EQ(sizes[1], std::min(c.laterChunks, content.size() - c.firstChunk));
+    }
 }
 
 TEST_F(FileSystemTest, NoTemporaryNameIsVisibleWhileTheContentIsWritten) {

@@ -26,6 +26,7 @@ std::string Padding(std::size_t Length) {
 
 // Real pages: the charset is found in the page and the title read by it.
 TEST(PageTitleTest, TitleDecodedByThePagesCharset) {
+    ConverterCache converters;
     const struct {
         const char* what;
         std::string head;
@@ -80,13 +81,14 @@ TEST(PageTitleTest, TitleDecodedByThePagesCharset) {
         const std::string page = Page(c.head, c.title);
         const std::optional<std::string_view> charset = DetectPageCharset(page);
         EXPECT_EQ(charset, c.charset) << c.what;
-        EXPECT_EQ(DecodeTitle(c.title, charset), c.utf8) << c.what;
+        EXPECT_EQ(DecodeTitle(c.title, charset, converters), c.utf8) << c.what;
     }
 }
 
 // Only the labels browsers know select a decoder: any other charset, however well iconv knows
 // it, is read as no charset is.
 TEST(PageTitleTest, OnlyTheLabelsOfTheEncodingStandardSelectADecoder) {
+    ConverterCache converters;
     // <script> in EBCDIC.
     const std::string ebcdic = "\x4C\xA2\x83\x99\x89\x97\xA3\x6E";
     const struct {
@@ -122,7 +124,7 @@ TEST(PageTitleTest, OnlyTheLabelsOfTheEncodingStandardSelectADecoder) {
         const std::string page = Page("<meta charset=\"" + std::string(c.label) + "\">", c.title);
         const std::optional<std::string_view> charset = DetectPageCharset(page);
         EXPECT_EQ(charset, c.charset) << c.label;
-        EXPECT_EQ(DecodeTitle(c.title, charset), c.utf8) << c.label;
+        EXPECT_EQ(DecodeTitle(c.title, charset, converters), c.utf8) << c.label;
     }
 }
 
@@ -156,6 +158,7 @@ TEST(EncodingOfLabelTest, BlanksAroundAndLetterCaseDoNotMatter) {
 }
 
 TEST(EncodingOfLabelTest, EveryLabelFindsItsEncodingAndEveryDecoderOpens) {
+    ConverterCache converters;
     std::set<std::string_view> names;
     for (const TextEncoding& encoding : TextEncodings()) {
         EXPECT_TRUE(names.insert(encoding.Name).second) << encoding.Name;
@@ -164,7 +167,7 @@ TEST(EncodingOfLabelTest, EveryLabelFindsItsEncodingAndEveryDecoderOpens) {
             continue;
         }
         // Two bytes, so that a UTF-16 converter has a whole unit.
-        EXPECT_TRUE(ConvertToUtf8("ab", encoding.IconvName).has_value())
+        EXPECT_TRUE(ConvertToUtf8("ab", encoding.IconvName, converters).has_value())
             << encoding.Name << " as " << encoding.IconvName;
     }
     EXPECT_EQ(names.size(), 40u);
@@ -238,6 +241,7 @@ TEST(DetectPageCharsetTest, OnlyTheFirst1024BytesCount) {
 }
 
 TEST(DecodeTitleTest, EachByteThatCannotBeDecodedIsOneReplacement) {
+    ConverterCache converters;
     const struct {
         std::string bytes;
         std::optional<std::string_view> charset;
@@ -256,14 +260,31 @@ TEST(DecodeTitleTest, EachByteThatCannotBeDecodedIsOneReplacement) {
         {"\xF4\x90\x80\x80", "UTF8", Replacement + Replacement + Replacement + Replacement},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DecodeTitle(c.bytes, c.charset), c.utf8) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(DecodeTitle(c.bytes, c.charset, converters), c.utf8)
+            << testing::PrintToString(c.bytes);
     }
 }
 
 TEST(DecodeTitleTest, Utf16TitleBytes) {
-    EXPECT_EQ(DecodeTitle(std::string("C\0a\0f\0\xE9\0", 8), "utf-16le"), CafeUtf8);
+    ConverterCache converters;
+    EXPECT_EQ(DecodeTitle(std::string("C\0a\0f\0\xE9\0", 8), "utf-16le", converters), CafeUtf8);
     // A byte left over at the end.
-    EXPECT_EQ(DecodeTitle(std::string("\0C\0a\0f\0\xE9\0", 9), "utf-16be"), CafeUtf8 + Replacement);
+    EXPECT_EQ(DecodeTitle(std::string("\0C\0a\0f\0\xE9\0", 9), "utf-16be", converters),
+              CafeUtf8 + Replacement);
+}
+
+// Names and titles in Windows-1252 are decoded without iconv: each byte must give what glibc's
+// converter gives, the five undefined ones one U+FFFD each.
+TEST(DisplayNameTest, EveryByteIsWhatIconvMakesOfItInWindows1252) {
+    ConverterCache converters;
+    for (int byte = 0; byte < 256; ++byte) {
+        // After a byte that is no UTF-8, so that the name is decoded.
+        const std::string name = "\xFF" + std::string(1, static_cast<char>(byte));
+        const std::optional<std::string> iconvs = ConvertToUtf8(name, "WINDOWS-1252", converters);
+        ASSERT_TRUE(iconvs.has_value());
+        EXPECT_EQ(DisplayName(name), *iconvs) << byte;
+        EXPECT_EQ(DecodeTitle(name, "windows-1252", converters), *iconvs) << byte;
+    }
 }
 
 TEST(DisplayNameTest, Utf8StaysAndAnythingElseIsWindows1252) {

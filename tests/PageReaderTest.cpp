@@ -72,7 +72,7 @@ class PageReaderTest : public ::testing::Test {
         PageRecord record;
         bool generated = false;
         std::string reason;
-        EXPECT_EQ(ReadPage(tree.WriteFile("p.htm", content), record, generated, reason),
+        EXPECT_EQ(ReadPage(scratch, tree.WriteFile("p.htm", content), record, generated, reason),
                   PageReadResult::Read)
             << reason;
         if (Generated != nullptr) {
@@ -106,6 +106,7 @@ class PageReaderTest : public ::testing::Test {
 
     RecordingFrontEnd frontEnd;
     TempTree tree;
+    PageReaderScratch scratch;
 };
 
 } // namespace
@@ -326,6 +327,35 @@ TEST_F(PageReaderTest, PagesInUtf16AndIso2022JpAreDecodedAsTheyAreRead) {
     }
 }
 
+// One thread's scratch reads page after page: nothing of one page (bytes left in the buffer by a
+// longer one, a converter used for another charset) may show in the next.
+TEST_F(PageReaderTest, PagesReadWithOneScratchGiveWhatEachGivesAlone) {
+    const std::string labels[] = {"windows-1251", "koi8-r",     "shift_jis",  "euc-kr",
+                                  "big5",         "iso-8859-7", "iso-8859-2", "gbk",
+                                  "windows-1250", "iso-8859-5"};
+    std::vector<std::string> pages;
+    for (const std::string& label : labels) {
+        pages.push_back("<meta charset=" + label + "><title>\xC1\xC2\xC3\xC4</title>");
+        pages.push_back("<title>" + std::string(200000, 'x') + "</title>" + label + "<img gif>");
+        pages.push_back("<title>" + label + "</title>");
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const std::string path = tree.WriteFile("p" + std::to_string(i) + ".htm", pages[i]);
+            PageReaderScratch alone;
+            PageRecord expected;
+            PageRecord record;
+            bool generated = false;
+            std::string reason;
+            ASSERT_EQ(ReadPage(alone, path, expected, generated, reason), PageReadResult::Read);
+            ASSERT_EQ(ReadPage(scratch, path, record, generated, reason), PageReadResult::Read);
+            EXPECT_EQ(record, expected) << pages[i].substr(0, 60) << " round " << round;
+        }
+    }
+    EXPECT_EQ(TitleOf("<meta charset=koi8-r><title>\xF0\xD2\xC9\xD7\xC5\xD4</title>"),
+              "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
+}
+
 TEST_F(PageReaderTest, AHugeSparsePageIsReadInBoundedMemory) {
     const std::string path = tree.WriteFile("huge.htm", "");
     const int fd = ::open(path.c_str(), O_WRONLY);
@@ -337,7 +367,7 @@ TEST_F(PageReaderTest, AHugeSparsePageIsReadInBoundedMemory) {
     PageRecord record;
     bool generated = false;
     std::string reason;
-    ASSERT_EQ(ReadPage(path, record, generated, reason), PageReadResult::Read);
+    ASSERT_EQ(ReadPage(scratch, path, record, generated, reason), PageReadResult::Read);
     EXPECT_EQ(record.Title, "At the end");
     EXPECT_EQ(record.Kind, PageKind::Gif);
 }
@@ -346,15 +376,18 @@ TEST_F(PageReaderTest, MissingAndUnreadablePages) {
     PageRecord record;
     bool generated = false;
     std::string reason;
-    EXPECT_EQ(ReadPage(tree.Path("missing.htm"), record, generated, reason), PageReadResult::Gone);
+    EXPECT_EQ(ReadPage(scratch, tree.Path("missing.htm"), record, generated, reason),
+              PageReadResult::Gone);
     const std::string fifo = tree.Path("x.htm");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(ReadPage(fifo, record, generated, reason), PageReadResult::Failed); // never waited on
-    EXPECT_EQ(ReadPage(tree.MakeDir("d.htm"), record, generated, reason), PageReadResult::Failed);
+    EXPECT_EQ(ReadPage(scratch, fifo, record, generated, reason),
+              PageReadResult::Failed); // never waited on
+    EXPECT_EQ(ReadPage(scratch, tree.MakeDir("d.htm"), record, generated, reason),
+              PageReadResult::Failed);
     EXPECT_EQ(reason, "Is a directory");
     const std::string page = tree.WriteFile("refused.htm", "<title>x</title>");
     Fs().Open = RefusedOpen;
-    EXPECT_EQ(ReadPage(page, record, generated, reason), PageReadResult::Failed);
+    EXPECT_EQ(ReadPage(scratch, page, record, generated, reason), PageReadResult::Failed);
     EXPECT_EQ(reason, "Permission denied");
     EXPECT_FALSE(IsGeneratedIndexPage(page));
     EXPECT_TRUE(frontEnd.Errors.empty()) << "the caller reports";
@@ -368,7 +401,7 @@ TEST_F(PageReaderTest, APageTooLargeToHoldFailsAndItsFileIsClosed) {
     PageRecord record;
     bool generated = false;
     std::string reason;
-    EXPECT_EQ(ReadPage(page, record, generated, reason), PageReadResult::Failed);
+    EXPECT_EQ(ReadPage(scratch, page, record, generated, reason), PageReadResult::Failed);
     EXPECT_EQ(reason, "Cannot allocate memory");
     EXPECT_EQ(ClosedDescriptors, 1);
 }

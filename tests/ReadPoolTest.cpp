@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,21 +35,44 @@ void LimitStarts(int Allowed) {
     Threads().Start = LimitedStart;
 }
 
-// The threads jobs ran on.
+// The threads jobs ran on, and the scratch each job was given.
 class ThreadsSeen {
   public:
-    void Note() EXCLUDES(mutex_) {
+    void Note(const PageReaderScratch& Scratch) EXCLUDES(mutex_) {
         const MutexLock lock(mutex_);
-        seen_.insert(std::this_thread::get_id());
+        seen_.insert({std::this_thread::get_id(), &Scratch});
     }
     std::set<std::thread::id> Seen() EXCLUDES(mutex_) {
         const MutexLock lock(mutex_);
-        return seen_;
+        std::set<std::thread::id> threads;
+        for (const auto& [thread, scratch] : seen_) {
+            threads.insert(thread);
+        }
+        return threads;
+    }
+    std::set<const PageReaderScratch*> Scratches() EXCLUDES(mutex_) {
+        const MutexLock lock(mutex_);
+        std::set<const PageReaderScratch*> scratches;
+        for (const auto& [thread, scratch] : seen_) {
+            scratches.insert(scratch);
+        }
+        return scratches;
+    }
+    // Each thread had one scratch for all its jobs, and no two threads had the same one.
+    bool OneScratchPerThread() EXCLUDES(mutex_) {
+        const MutexLock lock(mutex_);
+        std::set<std::thread::id> threads;
+        std::set<const PageReaderScratch*> scratches;
+        for (const auto& [thread, scratch] : seen_) {
+            threads.insert(thread);
+            scratches.insert(scratch);
+        }
+        return threads.size() == seen_.size() && scratches.size() == seen_.size();
     }
 
   private:
     Mutex mutex_;
-    std::set<std::thread::id> seen_ GUARDED_BY(mutex_);
+    std::set<std::pair<std::thread::id, const PageReaderScratch*>> seen_ GUARDED_BY(mutex_);
 };
 
 } // namespace
@@ -64,14 +88,14 @@ TEST(ReadPoolTest, TheWorkersAskedForRunJobsAtOnceBesideTheCaller) {
     {
         ReadPool pool;
         for (int n = 0; n < 3; ++n) {
-            ASSERT_TRUE(pool.Run(3, [&] {
-                threads.Note();
+            ASSERT_TRUE(pool.Run(3, [&](PageReaderScratch& Scratch) {
+                threads.Note(Scratch);
                 running.CountDown();
                 release.WaitFor();
             }));
         }
         ASSERT_TRUE(running.WaitFor()) << "fewer than three jobs ran at once";
-        ASSERT_TRUE(pool.Run(3, [&] { fourthDone.CountDown(); }));
+        ASSERT_TRUE(pool.Run(3, [&](PageReaderScratch&) { fourthDone.CountDown(); }));
         EXPECT_EQ(StartsAsked, 3) << "a fourth worker started";
         release.CountDown();
         EXPECT_TRUE(fourthDone.WaitFor());
@@ -79,6 +103,7 @@ TEST(ReadPoolTest, TheWorkersAskedForRunJobsAtOnceBesideTheCaller) {
     const std::set<std::thread::id> seen = threads.Seen();
     EXPECT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen.count(std::this_thread::get_id()), 0u);
+    EXPECT_TRUE(threads.OneScratchPerThread());
 }
 
 // The walk goes depth first: the directory listed last is the one it needs soonest.
@@ -89,13 +114,13 @@ TEST(ReadPoolTest, TheNewestJobRunsFirst) {
     std::string order; // written by the one worker only, read once it is done
     {
         ReadPool pool;
-        ASSERT_TRUE(pool.Run(1, [&] {
+        ASSERT_TRUE(pool.Run(1, [&](PageReaderScratch&) {
             busy.CountDown();
             release.WaitFor();
         }));
         ASSERT_TRUE(busy.WaitFor());
         for (const char job : {'a', 'b', 'c'}) {
-            ASSERT_TRUE(pool.Run(1, [&order, &done, job] {
+            ASSERT_TRUE(pool.Run(1, [&order, &done, job](PageReaderScratch&) {
                 order += job;
                 done.CountDown();
             }));
@@ -113,9 +138,9 @@ TEST(ReadPoolTest, ARefusedStartLeavesTheJobToTheCaller) {
     std::atomic<int> ran{0};
     {
         ReadPool pool;
-        EXPECT_FALSE(pool.Run(4, [&] { ++ran; }));
+        EXPECT_FALSE(pool.Run(4, [&](PageReaderScratch&) { ++ran; }));
         EXPECT_EQ(StartsAsked, 1);
-        EXPECT_FALSE(pool.Run(4, [&] { ++ran; }));
+        EXPECT_FALSE(pool.Run(4, [&](PageReaderScratch&) { ++ran; }));
         EXPECT_EQ(StartsAsked, 1) << "a start was asked for again at once";
     }
     EXPECT_EQ(ran, 0) << "a refused job ran all the same";
@@ -129,16 +154,19 @@ TEST(ReadPoolTest, WorkersThatStartedRunTheJobsWhenTheOthersAreRefused) {
     {
         ReadPool pool;
         for (int n = 0; n < 20; ++n) {
-            ASSERT_TRUE(pool.Run(8, [&] {
-                threads.Note();
+            ASSERT_TRUE(pool.Run(8, [&](PageReaderScratch& Scratch) {
+                threads.Note(Scratch);
                 done.CountDown();
             }));
         }
         ASSERT_TRUE(done.WaitFor());
+        // The caller's scratch is its own: a page it reads never shares a worker's.
+        EXPECT_EQ(threads.Scratches().count(&pool.CallerReader()), 0u);
     }
     EXPECT_EQ(StartsAsked, 3);
     EXPECT_LE(threads.Seen().size(), 2u);
     EXPECT_EQ(threads.Seen().count(std::this_thread::get_id()), 0u);
+    EXPECT_TRUE(threads.OneScratchPerThread());
 }
 
 // The pool's end runs what is still queued before the workers end: no job handed out is lost.
@@ -148,13 +176,13 @@ TEST(ReadPoolTest, TheEndRunsTheJobsStillQueued) {
     std::atomic<int> ran{0};
     {
         ReadPool pool;
-        ASSERT_TRUE(pool.Run(1, [&] {
+        ASSERT_TRUE(pool.Run(1, [&](PageReaderScratch&) {
             busy.CountDown();
             release.WaitFor();
         }));
         ASSERT_TRUE(busy.WaitFor());
         for (int n = 0; n < 5; ++n) {
-            ASSERT_TRUE(pool.Run(1, [&] { ++ran; }));
+            ASSERT_TRUE(pool.Run(1, [&](PageReaderScratch&) { ++ran; }));
         }
         release.CountDown();
     }

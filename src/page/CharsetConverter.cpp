@@ -13,56 +13,11 @@ namespace {
 
 const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
 
-// Opening a converter reads glibc's module list, which costs far more than converting a
-// title, so each thread keeps the ones it used last, failures included. Per thread, because
-// a converter holds state and must not be shared.
-class ConverterCache {
-  public:
-    ConverterCache() = default;
-    ConverterCache(const ConverterCache&) = delete;
-    ConverterCache& operator=(const ConverterCache&) = delete;
-    ~ConverterCache() {
-        for (const Entry& entry : Entries) {
-            Close(entry.Converter);
-        }
+void Close(iconv_t Converter) {
+    if (Converter != NoConverter) {
+        iconv_close(Converter);
     }
-
-    // The converter from Label to UTF-8, or NoConverter when iconv does not know Label.
-    iconv_t ConverterFor(std::string_view Label) {
-        const auto hit = std::find_if(Entries.begin(), Entries.end(),
-                                      [&](const Entry& entry) { return entry.Label == Label; });
-        if (hit != Entries.end()) {
-            std::rotate(Entries.begin(), hit, hit + 1);
-        } else {
-            if (Entries.size() == MaxEntries) {
-                Close(Entries.back().Converter);
-                Entries.pop_back();
-            }
-            std::string label(Label);
-            const iconv_t converter = iconv_open("UTF-8", label.c_str());
-            Entries.insert(Entries.begin(), {std::move(label), converter});
-        }
-        return Entries.front().Converter;
-    }
-
-  private:
-    static constexpr std::size_t MaxEntries = 8;
-
-    struct Entry {
-        std::string Label;
-        iconv_t Converter;
-    };
-
-    static void Close(iconv_t Converter) {
-        if (Converter != NoConverter) {
-            iconv_close(Converter);
-        }
-    }
-
-    std::vector<Entry> Entries; // the one used last first
-};
-
-thread_local ConverterCache Converters;
+}
 
 // Converts Bytes into Utf8 until they are used up; each sequence that iconv cannot convert is
 // one U+FFFD, and SkipSize bytes from its start are passed over. With CutMayGoOn, a character
@@ -111,7 +66,31 @@ bool IsPlainLabel(std::string_view Label) {
 
 } // namespace
 
-std::optional<std::string> ConvertToUtf8(std::string_view Bytes, std::string_view Label) {
+ConverterCache::~ConverterCache() {
+    for (const Entry& entry : entries_) {
+        Close(entry.Converter);
+    }
+}
+
+iconv_t ConverterCache::ConverterFor(std::string_view Label) {
+    const auto hit = std::find_if(entries_.begin(), entries_.end(),
+                                  [&](const Entry& entry) { return entry.Label == Label; });
+    if (hit != entries_.end()) {
+        std::rotate(entries_.begin(), hit, hit + 1);
+    } else {
+        if (entries_.size() == MaxEntries) {
+            Close(entries_.back().Converter);
+            entries_.pop_back();
+        }
+        std::string label(Label);
+        const iconv_t converter = iconv_open("UTF-8", label.c_str());
+        entries_.insert(entries_.begin(), {std::move(label), converter});
+    }
+    return entries_.front().Converter;
+}
+
+std::optional<std::string> ConvertToUtf8(std::string_view Bytes, std::string_view Label,
+                                         ConverterCache& Converters) {
     if (!IsPlainLabel(Label)) {
         return std::nullopt;
     }
@@ -133,9 +112,7 @@ Utf8StreamConverter::Utf8StreamConverter(std::string_view Label, std::size_t Uni
       unitSize_(std::max<std::size_t>(UnitSize, 1)) {}
 
 Utf8StreamConverter::~Utf8StreamConverter() {
-    if (Usable()) {
-        iconv_close(converter_);
-    }
+    Close(converter_);
 }
 
 bool Utf8StreamConverter::Usable() const {

@@ -6,15 +6,43 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// The converters to UTF-8 that one thread opened, for the labels it used last (failures
+// included): opening one reads glibc's module list, which costs far more than converting a
+// title. One per thread, as a converter holds state and must not be shared; the converters are
+// closed with it.
+class ConverterCache {
+  public:
+    ConverterCache() = default;
+    ConverterCache(const ConverterCache&) = delete;
+    ConverterCache& operator=(const ConverterCache&) = delete;
+    ~ConverterCache();
+
+    // The converter from Label to UTF-8, or (iconv_t)-1 when iconv does not know Label. It
+    // stays open until MaxEntries other labels have been asked for since.
+    iconv_t ConverterFor(std::string_view Label);
+
+    static constexpr std::size_t MaxEntries = 8;
+
+  private:
+    struct Entry {
+        std::string Label;
+        iconv_t Converter;
+    };
+
+    std::vector<Entry> entries_; // the one used last first
+};
 
 // Bytes in the charset named Label, as UTF-8. Each byte that cannot be converted (undefined
 // in that charset, or part of a malformed or cut-short sequence) becomes one U+FFFD, and the
 // conversion goes on after it. The result is always valid UTF-8: a code point above U+10FFFF
 // that iconv lets through becomes one U+FFFD for each of its bytes. std::nullopt when iconv knows
 // no charset by that name; an empty label and one holding '/' (iconv would read what follows as
-// options) or a NUL count as unknown. Letter case does not matter. Each thread keeps the converters
-// it opened for the labels it used last, so converting many texts opens few.
-std::optional<std::string> ConvertToUtf8(std::string_view Bytes, std::string_view Label);
+// options) or a NUL count as unknown. Letter case does not matter. The converter is taken from
+// Converters, so converting many texts opens few.
+std::optional<std::string> ConvertToUtf8(std::string_view Bytes, std::string_view Label,
+                                         ConverterCache& Converters);
 
 // Text in the charset named Label that arrives in pieces, converted to UTF-8 piece by piece: a
 // character split between two pieces is converted whole with the next one, and the shift state

@@ -454,16 +454,37 @@ std::optional<std::string_view> DeclaredCharset(std::string_view Head) {
     return encoding->Name;
 }
 
-// Each byte as itself when it is ASCII and as U+FFFD when not: what is left when not even
-// Windows-1252 can be converted, as on a system without glibc's charset modules.
-std::string AsciiOrReplacement(std::string_view Bytes) {
+// The characters of Windows-1252's bytes 0x80 to 0x9F as glibc's converter gives them, U+FFFD
+// for the five it leaves undefined. Every other byte is the code point of its value.
+constexpr char16_t Undefined = 0xFFFD;
+constexpr std::array<char16_t, 32> Windows1252Controls = {
+    0x20AC,    Undefined, 0x201A, 0x0192, 0x201E, 0x2026,    0x2020, 0x2021,
+    0x02C6,    0x2030,    0x0160, 0x2039, 0x0152, Undefined, 0x017D, Undefined,
+    Undefined, 0x2018,    0x2019, 0x201C, 0x201D, 0x2022,    0x2013, 0x2014,
+    0x02DC,    0x2122,    0x0161, 0x203A, 0x0153, Undefined, 0x017E, 0x0178,
+};
+
+void AppendUtf8(std::string& Text, char16_t CodePoint) {
+    if (CodePoint < 0x80) {
+        Text += static_cast<char>(CodePoint);
+    } else if (CodePoint < 0x800) {
+        Text += static_cast<char>(0xC0 | (CodePoint >> 6));
+        Text += static_cast<char>(0x80 | (CodePoint & 0x3F));
+    } else {
+        Text += static_cast<char>(0xE0 | (CodePoint >> 12));
+        Text += static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F));
+        Text += static_cast<char>(0x80 | (CodePoint & 0x3F));
+    }
+}
+
+// Bytes in Windows-1252 as UTF-8, each undefined byte as one U+FFFD. Decoded here rather than by
+// iconv: names are shown by threads that keep no converters, and the charset is fixed.
+std::string Windows1252ToUtf8(std::string_view Bytes) {
     std::string text;
+    text.reserve(Bytes.size());
     for (const char c : Bytes) {
-        if (static_cast<unsigned char>(c) < 0x80) {
-            text += c;
-        } else {
-            text += ReplacementCharacter;
-        }
+        const auto byte = static_cast<unsigned char>(c);
+        AppendUtf8(text, byte >= 0x80 && byte < 0xA0 ? Windows1252Controls[byte - 0x80] : byte);
     }
     return text;
 }
@@ -498,7 +519,8 @@ std::optional<std::string_view> DetectPageCharset(std::string_view PageHead) {
     return DeclaredCharset(head);
 }
 
-std::string DecodeTitle(std::string_view TitleBytes, std::optional<std::string_view> Charset) {
+std::string DecodeTitle(std::string_view TitleBytes, std::optional<std::string_view> Charset,
+                        ConverterCache& Converters) {
     const std::optional<TextEncoding> encoding = Charset ? EncodingOfLabel(*Charset) : std::nullopt;
     if (!encoding) {
         return DisplayName(TitleBytes);
@@ -510,22 +532,15 @@ std::string DecodeTitle(std::string_view TitleBytes, std::optional<std::string_v
     if (encoding->Name == EncodingName::Replacement) {
         return TitleBytes.empty() ? std::string() : std::string(ReplacementCharacter);
     }
-    const bool windows1252 =
-        encoding->Name == EncodingName::Windows1252 || encoding->Name == EncodingName::UserDefined;
-    if (windows1252 && IsAscii(TitleBytes)) {
-        return std::string(TitleBytes);
+    if (encoding->Name == EncodingName::Windows1252 ||
+        encoding->Name == EncodingName::UserDefined) {
+        return Windows1252ToUtf8(TitleBytes);
     }
     std::optional<std::string> converted =
-        ConvertToUtf8(TitleBytes, windows1252 ? EncodingNamed(EncodingName::Windows1252).IconvName
-                                              : encoding->IconvName);
+        ConvertToUtf8(TitleBytes, encoding->IconvName, Converters);
     return converted ? std::move(*converted) : DisplayName(TitleBytes);
 }
 
 std::string DisplayName(std::string_view NameBytes) {
-    if (IsValidUtf8(NameBytes)) {
-        return std::string(NameBytes);
-    }
-    std::optional<std::string> converted =
-        ConvertToUtf8(NameBytes, EncodingNamed(EncodingName::Windows1252).IconvName);
-    return converted ? std::move(*converted) : AsciiOrReplacement(NameBytes);
+    return IsValidUtf8(NameBytes) ? std::string(NameBytes) : Windows1252ToUtf8(NameBytes);
 }

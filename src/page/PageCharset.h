@@ -4,6 +4,8 @@
 // markup) is read as one that names none.
 #pragma once
 
+#include "page/CharsetConverter.h"
+
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -60,10 +62,12 @@ std::optional<std::string_view> DetectPageCharset(std::string_view PageHead);
 // A title's bytes as UTF-8: decoded from Charset (a label of the standard, such as the names
 // DetectPageCharset gives), each byte that cannot be converted as one U+FFFD; in "replacement",
 // one U+FFFD for the whole title; in "x-user-defined", as Windows-1252. Without a charset, or
-// with one that is no label of the standard, decoded as DisplayName does. UTF-8 titles, and
-// ASCII titles of Windows-1252 pages, are only checked, without opening a converter.
-std::string DecodeTitle(std::string_view TitleBytes, std::optional<std::string_view> Charset);
+// with one that is no label of the standard, decoded as DisplayName does. A converter is taken
+// from Converters only for the charsets other than UTF-8, Windows-1252 and "replacement".
+std::string DecodeTitle(std::string_view TitleBytes, std::optional<std::string_view> Charset,
+                        ConverterCache& Converters);
 
 // A file or directory name as UTF-8 for showing: kept when it is valid UTF-8, else decoded
-// as Windows-1252, whose five undefined bytes become U+FFFD.
+// as Windows-1252, whose five undefined bytes become U+FFFD. No converter is needed, so any
+// thread may show names.
 std::string DisplayName(std::string_view NameBytes);

@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -198,7 +199,8 @@ class PageScanner {
 
     // The title and kind found, once the file has ended or Take said enough; Generated() then
     // holds its final answer. TitleCharset: that of the bytes taken, as DecodeTitle takes it.
-    void Finish(PageRecord& Record, std::optional<std::string_view> TitleCharset) {
+    void Finish(PageRecord& Record, std::optional<std::string_view> TitleCharset,
+                ConverterCache& Converters) {
         if (line_ <= MaxPageLines) {
             EndLine(); // the last line needs no line end
         }
@@ -208,11 +210,13 @@ class PageScanner {
         if (titleCut) {
             // A title of more bytes than were kept is judged by all its bytes.
             title_.resize(title_.size() - CutCharacterLength(title_));
-            title = DecodeTitle(title_, TitleCharset.value_or(titleUtf8_.Valid()
-                                                                  ? EncodingName::Utf8
-                                                                  : EncodingName::Windows1252));
+            title =
+                DecodeTitle(title_,
+                            TitleCharset.value_or(titleUtf8_.Valid() ? EncodingName::Utf8
+                                                                     : EncodingName::Windows1252),
+                            Converters);
         } else {
-            title = DecodeTitle(title_, TitleCharset);
+            title = DecodeTitle(title_, TitleCharset, Converters);
         }
         Record.Title =
             CutToCodePoints(Trimmed(title, titleOverBudget_ != OverBudget::Text), MaxTitleLength);
@@ -450,11 +454,11 @@ class PageScanner {
 };
 
 // Feeds the regular file Name in the directory DirFd (a path when AT_FDCWD) to Take in chunks
-// until it has ended or Take returns false.
-PageReadResult ScanFile(int DirFd, const std::string& Name,
+// read into Buffer until it has ended or Take returns false.
+PageReadResult ScanFile(ReadBuffer& Buffer, int DirFd, const std::string& Name,
                         const std::function<bool(std::string_view Chunk)>& Take,
                         std::string& Reason, struct stat* Info) {
-    const int error = ReadFileChunksAt(DirFd, Name, 0, Take, Info);
+    const int error = ReadFileChunksAt(DirFd, Name, 0, Buffer.Bytes(), Take, Info);
     if (error == 0) {
         return PageReadResult::Read;
     }
@@ -463,8 +467,8 @@ PageReadResult ScanFile(int DirFd, const std::string& Name,
 }
 
 // The same with the page's text for Scanner (see PageDecoder); Decoder is then finished.
-PageReadResult ScanPage(int DirFd, const std::string& Name, PageDecoder& Decoder,
-                        std::string& Reason, struct stat* Info) {
+PageReadResult ScanPage(ReadBuffer& Buffer, int DirFd, const std::string& Name,
+                        PageDecoder& Decoder, std::string& Reason, struct stat* Info) {
     // The file's size is known before the first read: a page read whole in it need not wait
     // for a read at its end before its charset is chosen.
     struct stat status {};
@@ -476,7 +480,7 @@ PageReadResult ScanPage(int DirFd, const std::string& Name, PageDecoder& Decoder
         std::size_t Taken = 0;
     } progress{Decoder, info};
     const PageReadResult result = ScanFile(
-        DirFd, Name,
+        Buffer, DirFd, Name,
         [&progress](std::string_view Chunk) {
             progress.Taken += Chunk.size();
             const auto size = static_cast<std::size_t>(progress.Info.st_size);
@@ -491,13 +495,14 @@ PageReadResult ScanPage(int DirFd, const std::string& Name, PageDecoder& Decoder
 
 } // namespace
 
-PageReadResult ReadPage(const std::string& Path, PageRecord& Record, bool& Generated,
-                        std::string& Reason) {
-    return ReadPageAt(AT_FDCWD, Path, Record, Generated, Reason);
+PageReadResult ReadPage(PageReaderScratch& Scratch, const std::string& Path, PageRecord& Record,
+                        bool& Generated, std::string& Reason) {
+    return ReadPageAt(Scratch, AT_FDCWD, Path, Record, Generated, Reason);
 }
 
-PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageRecord& Record, bool& Generated,
-                          std::string& Reason, struct stat* Info) {
+PageReadResult ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::string& Name,
+                          PageRecord& Record, bool& Generated, std::string& Reason,
+                          struct stat* Info) {
     try {
         PageScanner scanner(false);
         PageDecoder decoder([&scanner, &decoder](std::string_view Text) {
@@ -506,9 +511,9 @@ PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageRecord& Record
             }
             return scanner.Take(Text);
         });
-        const PageReadResult result = ScanPage(DirFd, Name, decoder, Reason, Info);
+        const PageReadResult result = ScanPage(Scratch.Buffer, DirFd, Name, decoder, Reason, Info);
         if (result == PageReadResult::Read) {
-            scanner.Finish(Record, decoder.TitleCharset());
+            scanner.Finish(Record, decoder.TitleCharset(), Scratch.Converters);
             Generated = scanner.Generated();
         }
         return result;
@@ -525,9 +530,10 @@ bool IsGeneratedIndexPage(const std::string& Path) {
 // A link is never ours, whatever it points to: the program writes only regular files.
 bool IsGeneratedIndexPageAt(int DirFd, const std::string& Name) {
     PageScanner scanner(true);
-    const int error = ReadFileChunksAt(DirFd, Name, O_NOFOLLOW, [&scanner](std::string_view Chunk) {
-        return scanner.Take(Chunk);
-    });
+    std::array<char, FirstReadSize> buffer; // the first read tells, almost always
+    const int error =
+        ReadFileChunksAt(DirFd, Name, O_NOFOLLOW, buffer,
+                         [&scanner](std::string_view Chunk) { return scanner.Take(Chunk); });
     return error == 0 && scanner.GeneratedAtEnd();
 }
 

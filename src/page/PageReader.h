@@ -3,6 +3,7 @@
 // what is found, and its memory does not depend on the size of the page.
 #pragma once
 
+#include "page/PageReaderScratch.h"
 #include "page/PageRecord.h"
 
 #include <string>
@@ -29,13 +30,14 @@ enum class PageReadResult {
 // Reads the page at Path (only a regular file is read, a FIFO is never waited on) into the
 // title and kind of Record; Generated tells whether it is an index page the program wrote, whose
 // title and kind mean nothing. Nothing is reported and no shared state is touched, so pages may
-// be read on several threads.
-PageReadResult ReadPage(const std::string& Path, PageRecord& Record, bool& Generated,
-                        std::string& Reason);
+// be read on several threads, each with its own Scratch.
+PageReadResult ReadPage(PageReaderScratch& Scratch, const std::string& Path, PageRecord& Record,
+                        bool& Generated, std::string& Reason);
 // The same for the page Name in the directory open as DirFd. Info, when given, receives the
 // status of the page read.
-PageReadResult ReadPageAt(int DirFd, const std::string& Name, PageRecord& Record, bool& Generated,
-                          std::string& Reason, struct stat* Info = nullptr);
+PageReadResult ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::string& Name,
+                          PageRecord& Record, bool& Generated, std::string& Reason,
+                          struct stat* Info = nullptr);
 
 // True when the file at Path exists, is a regular file (not a link to one) and is an index
 // page the program wrote: line 1 is exactly "<HTML>" and line 2 exactly the marker line

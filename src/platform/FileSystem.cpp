@@ -3,6 +3,7 @@
 #include "base/Paths.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -13,7 +14,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <memory>
 #include <new>
 #include <optional>
 #include <sys/stat.h>
@@ -356,12 +356,8 @@ int OpenDirectoryBelow(int dirFd, std::string_view Path) {
     return fd;
 }
 
-int ReadFileChunksAt(int dirFd, const std::string& name, int extraFlags,
+int ReadFileChunksAt(int dirFd, const std::string& name, int extraFlags, std::span<char> Buffer,
                      const std::function<bool(std::string_view chunk)>& Take, struct stat* Info) {
-    // The first read is small, as most readers stop early; a file that goes on is read in
-    // larger chunks, which saves system calls on big files.
-    constexpr std::size_t FirstChunkSize = 16 * 1024;
-    constexpr std::size_t ChunkSize = 128 * 1024;
     const int fd = OpenIn(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | extraFlags);
     if (fd < 0) {
         return errno;
@@ -375,20 +371,20 @@ int ReadFileChunksAt(int dirFd, const std::string& name, int extraFlags,
         *Info = info;
     }
     try {
-        // One buffer per thread, kept for every file it reads.
-        thread_local const std::unique_ptr<char[]> chunk = std::make_unique<char[]>(ChunkSize);
+        // A file that goes on past the first read is read in chunks as large as the buffer,
+        // which saves system calls on big files.
         const auto size = static_cast<std::size_t>(info.st_size);
         std::size_t total = 0;
-        for (std::size_t wanted = FirstChunkSize; error == 0 && (size == 0 || total < size);
-             wanted = ChunkSize) {
-            const ssize_t got = Fs().Read(fd, chunk.get(), wanted);
+        for (std::size_t wanted = std::min(FirstReadSize, Buffer.size());
+             error == 0 && (size == 0 || total < size); wanted = Buffer.size()) {
+            const ssize_t got = Fs().Read(fd, Buffer.data(), wanted);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
             if (got < 0) {
                 error = errno;
             }
-            if (got <= 0 || !Take(std::string_view(chunk.get(), static_cast<std::size_t>(got)))) {
+            if (got <= 0 || !Take(std::string_view(Buffer.data(), static_cast<std::size_t>(got)))) {
                 break;
             }
             total += static_cast<std::size_t>(got);
@@ -409,10 +405,13 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
 
 bool ReadWholeFileAt(int dirFd, const std::string& name, int extraFlags, std::string& content) {
     content.clear();
-    const int error = ReadFileChunksAt(dirFd, name, extraFlags, [&](std::string_view chunk) {
-        content += chunk;
-        return true;
-    });
+    // On the stack: these files are read by threads that keep no ReadBuffer.
+    std::array<char, FirstReadSize> buffer;
+    const int error =
+        ReadFileChunksAt(dirFd, name, extraFlags, buffer, [&](std::string_view chunk) {
+            content += chunk;
+            return true;
+        });
     errno = error;
     return error == 0;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -78,15 +79,20 @@ int OpenSubDirectory(int dirFd, const std::string& Name);
 // opened; the caller closes the result.
 int OpenDirectoryBelow(int dirFd, std::string_view Path);
 
+// The first read of ReadFileChunksAt is this small, as most readers stop early; a buffer of this
+// size on the stack serves a reader that needs only the start of a file, or reads one rarely.
+constexpr std::size_t FirstReadSize = 16 * 1024;
+
 // Reads the regular file name in the directory dirFd (a path when dirFd is AT_FDCWD) from
 // its start, chunk after chunk, giving each to Take until Take returns false or the file ends.
-// Memory does not depend on the size of the file. Only a regular file is read: it is opened
-// without blocking (with extraFlags added, O_NOFOLLOW say) and checked before the first read,
-// so a FIFO or device is never waited on. Returns 0, or the system's error number of what
+// Each chunk is read into Buffer (a ReadBuffer's bytes, say), whose size bounds it: memory does
+// not depend on the size of the file, and nothing is allocated. Only a regular file is read: it is
+// opened without blocking (with extraFlags added, O_NOFOLLOW say) and checked before the first
+// read, so a FIFO or device is never waited on. Returns 0, or the system's error number of what
 // failed: ENOENT when it does not exist, EISDIR or ENODEV when it is not a regular file.
 // Info, when given, receives the status of the file opened. The file ends where its status
 // says, when that is more than 0 bytes (no read is spent on finding the end).
-int ReadFileChunksAt(int dirFd, const std::string& name, int extraFlags,
+int ReadFileChunksAt(int dirFd, const std::string& name, int extraFlags, std::span<char> Buffer,
                      const std::function<bool(std::string_view chunk)>& Take,
                      struct stat* Info = nullptr);
 

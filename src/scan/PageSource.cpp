@@ -129,12 +129,12 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
 
     // A page not looked up in the cache gets its status from the file opened for reading. On
     // any thread.
-    void Read(std::size_t N) EXCLUDES(Guard) {
+    void Read(std::size_t N, PageReaderScratch& Scratch) EXCLUDES(Guard) {
         ListedPage& page = Pages[N];
         const bool timed = MaxWorkers > 0; // only workers can help a disk
         const auto start =
             timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
-        page.Result = ReadCatchingFailures(N);
+        page.Result = ReadCatchingFailures(N, Scratch);
         if (timed) {
             Reading.Waits.Note(std::chrono::steady_clock::now() - start);
         }
@@ -143,10 +143,10 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
 
     // A read that throws (memory short, say) fails its page with the reason: it must not end a
     // worker, nor lose the page.
-    PageReadResult ReadCatchingFailures(std::size_t N) {
+    PageReadResult ReadCatchingFailures(std::size_t N, PageReaderScratch& Scratch) {
         ListedPage& page = Pages[N];
         try {
-            return ReadPageAt(DirFd, Names[N], page.Record, page.Generated, page.Reason,
+            return ReadPageAt(Scratch, DirFd, Names[N], page.Record, page.Generated, page.Reason,
                               ReadFromFile[N] ? nullptr : &page.Info);
         } catch (const std::exception& failure) {
             page.Reason = failure.what();
@@ -157,12 +157,12 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     // A worker's part: the queued pages, in order, within the window. It leaves when the
     // window is full rather than wait, so the worker may help another directory meanwhile; the
     // walk asks for help again as it moves on.
-    void ReadOnWorker() EXCLUDES(Guard) {
+    void ReadOnWorker(PageReaderScratch& Scratch) EXCLUDES(Guard) {
         const MutexLock lock(Guard);
         if (!Cancelled) {
             ++Running;
             while (!Cancelled && !ToRead.empty() && ToRead.front() < Taken + Window) {
-                ReadFirstQueued();
+                ReadFirstQueued(Scratch);
                 NotifyWaiting();
             }
             --Running;
@@ -193,17 +193,17 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
             if (ToRead.empty()) {
                 AwaitChange();
             } else {
-                ReadFirstQueued();
+                ReadFirstQueued(Reading.Pool.CallerReader());
             }
         }
     }
 
     // Takes the first queued page and reads it with the lock let go.
-    void ReadFirstQueued() REQUIRES(Guard) {
+    void ReadFirstQueued(PageReaderScratch& Scratch) REQUIRES(Guard) {
         const std::size_t n = ToRead.front();
         ToRead.pop_front();
         Guard.Unlock();
-        Read(n);
+        Read(n, Scratch);
         Guard.Lock();
         Ready[n] = 1;
     }
@@ -237,7 +237,9 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     // Queues a worker's part in the pool, which may start a thread for it: never with the lock
     // held, as a start may take long while readers wait for the lock.
     bool AskWorker(std::size_t Workers) EXCLUDES(Guard) {
-        return Reading.Pool.Run(Workers, [state = shared_from_this()] { state->ReadOnWorker(); });
+        return Reading.Pool.Run(Workers, [state = shared_from_this()](PageReaderScratch& Scratch) {
+            state->ReadOnWorker(Scratch);
+        });
     }
 
     void Remember(std::size_t N) {

@@ -22,7 +22,7 @@ ReadPool::~ReadPool() {
     }
 }
 
-bool ReadPool::Run(std::size_t Workers, std::function<void()> Job) {
+bool ReadPool::Run(std::size_t Workers, std::function<void(PageReaderScratch&)> Job) {
     StartWorkers(Workers);
     if (workers_.empty()) {
         return false;
@@ -53,8 +53,9 @@ void ReadPool::StartWorkers(std::size_t Workers) {
 }
 
 void ReadPool::Work() {
+    PageReaderScratch scratch;
     for (;;) {
-        std::function<void()> job;
+        std::function<void(PageReaderScratch&)> job;
         {
             const MutexLock lock(mutex_);
             while (!stopping_ && jobs_.empty()) {
@@ -66,6 +67,6 @@ void ReadPool::Work() {
             job = std::move(jobs_.back());
             jobs_.pop_back();
         }
-        job();
+        job(scratch);
     }
 }

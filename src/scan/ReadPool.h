@@ -1,9 +1,10 @@
-// Worker threads that run jobs beside the thread that hands them out (the walk's, which has
-// pages read ahead of it). Workers start as they are asked for and live until the pool ends,
-// with the search that owns it.
+// Worker threads that read pages beside the thread that hands out the jobs (the walk's, which has
+// pages read ahead of it). Workers start as they are asked for and live until the pool ends, with
+// the search that owns it; each keeps its own PageReaderScratch for every job it runs.
 #pragma once
 
 #include "base/Mutex.h"
+#include "page/PageReaderScratch.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -24,10 +25,14 @@ class ReadPool {
     // Runs Job on a worker, starting workers until there are Workers of them. The newest job
     // runs first: the walk goes depth first, so the directory listed last is the one it needs
     // soonest, and one listed long ago (a parent) only once its whole sub-tree is done. False,
-    // with nothing queued, when no worker runs and none can start: the caller runs Job itself.
-    // Jobs catch their own failures: one that throws ends the program. Called from one thread
-    // only.
-    bool Run(std::size_t Workers, std::function<void()> Job) EXCLUDES(mutex_);
+    // with nothing queued, when no worker runs and none can start: the caller runs Job itself,
+    // with CallerReader(). Job gets the scratch of the worker that runs it. Jobs catch their own
+    // failures: one that throws ends the program. Called from one thread only.
+    bool Run(std::size_t Workers, std::function<void(PageReaderScratch&)> Job) EXCLUDES(mutex_);
+
+    // The scratch of the thread that hands out the jobs, for the pages it reads itself. For
+    // that thread only, as Run is.
+    PageReaderScratch& CallerReader() { return callerReader_; }
 
   private:
     // Threads start with no lock held: a start may take long, and workers take the lock.
@@ -36,9 +41,10 @@ class ReadPool {
 
     Mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_ GUARDED_BY(mutex_);
+    std::deque<std::function<void(PageReaderScratch&)>> jobs_ GUARDED_BY(mutex_);
     bool stopping_ GUARDED_BY(mutex_) = false;
     // The thread that hands out jobs alone touches these (and the pool's end).
     std::vector<std::thread> workers_;
     std::chrono::steady_clock::time_point nextStart_;
+    PageReaderScratch callerReader_;
 };

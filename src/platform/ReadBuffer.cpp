@@ -1,0 +1,8 @@
+#include "platform/ReadBuffer.h"
+
+std::span<char> ReadBuffer::Bytes() {
+    if (!bytes_) {
+        bytes_ = std::make_unique_for_overwrite<char[]>(Size);
+    }
+    return {bytes_.get(), Size};
+}
