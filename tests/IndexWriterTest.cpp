@@ -89,15 +89,6 @@ int RefusedUnlinkAt(int, const char*, int) {
     return -1;
 }
 
-// Writes the index page of dir as the walk does, through the directory open.
-bool WriteIndexOf(const std::string& dir, int depth) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    EXPECT_GE(fd, 0) << dir;
-    const bool written = WriteDirIndex(dir, fd, depth);
-    ::close(fd);
-    return written;
-}
-
 const std::string TypeNames[] = {"Text", "Form", "GIF", "IMG", "JPEG"};
 
 // Starts each test with empty tables, the default settings, and date texts known in advance.
@@ -113,6 +104,14 @@ class IndexWriterTest : public ::testing::Test {
         SetLinks(AbsoluteLinks);
     }
 
+    // Writes the index page of dir as the walk does, through the directory open.
+    bool WriteIndexOf(const std::string& dir, int depth) {
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_GE(fd, 0) << dir;
+        const bool written = WriteDirIndex(texts, dir, fd, depth);
+        ::close(fd);
+        return written;
+    }
     // Makes the directory and indexes it with the given pages (name and title each).
     bool IndexDir(const std::string& relative, const Lines& pages, int depth) {
         const std::string dir = tree.MakeDir(relative);
@@ -137,6 +136,7 @@ class IndexWriterTest : public ::testing::Test {
     FixedTimeZone utc;
     RecordingFrontEnd frontEnd;
     TempTree tree;
+    IndexPageTexts texts; // one for the test's pages, as for one walk
 };
 
 } // namespace

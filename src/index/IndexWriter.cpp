@@ -22,15 +22,15 @@ namespace {
 
 // The rows of the pending index pages of Dir's sub-tree (Dir open as DirFd), each of which
 // receives its up row linking to this page. Returns the number of rows.
-int AppendSubDirectoryRows(std::string& Page, const std::string& Dir, int DirFd,
-                           const std::string& IndexPath, const std::string& Title) {
+int AppendSubDirectoryRows(IndexPageTexts& Texts, std::string& Page, const std::string& Dir,
+                           int DirFd, const std::string& IndexPath, const std::string& Title) {
     int rows = 0;
     PendingIndex pending;
     while (TakePendingIndexBelow(Dir, pending)) {
         if (pending.UpRowTo != IndexPath) { // written before this page was known to list it
-            UpdateChildIndex(DirFd, Dir, pending.IndexPath, IndexPath, Title);
+            UpdateChildIndex(Texts, DirFd, Dir, pending.IndexPath, IndexPath, Title);
         }
-        AppendSubDirRow(Page, Dir,
+        AppendSubDirRow(Texts, Page, Dir,
                         {.Title = pending.Title,
                          .IndexPath = pending.IndexPath,
                          .SizeText = pending.SizeText,
@@ -40,9 +40,9 @@ int AppendSubDirectoryRows(std::string& Page, const std::string& Dir, int DirFd,
     return rows;
 }
 
-int AppendPageRows(std::string& Page, const std::string& Dir) {
+int AppendPageRows(IndexPageTexts& Texts, std::string& Page, const std::string& Dir) {
     for (int slot = 1; slot <= IndexEntryCount(); ++slot) {
-        AppendPageRow(Page, Dir, IndexEntryAt(slot));
+        AppendPageRow(Texts, Page, Dir, IndexEntryAt(slot));
     }
     return IndexEntryCount();
 }
@@ -90,19 +90,21 @@ void DeleteOldIndex(int DirFd) {
 
 // The page's text: the rows of Dir's pending sub-directory pages and of its pages, with the
 // up row to UpRowDir's page unless that is empty. SizeBeforeUpRow receives its size without it.
-std::string IndexPageText(const std::string& Dir, int DirFd, const std::string& IndexPath,
-                          const std::string& UpRowDir, std::size_t& SizeBeforeUpRow) {
+std::string IndexPageText(IndexPageTexts& Texts, const std::string& Dir, int DirFd,
+                          const std::string& IndexPath, const std::string& UpRowDir,
+                          std::size_t& SizeBeforeUpRow) {
     const std::string title = IndexTitleOf(Dir);
     std::string page;
     AppendPageHead(page, Dir, title);
     const std::size_t headSize = page.size();
     if (!UpRowDir.empty()) { // its place: right below the table's heading row, which ends the head
-        page.append(UpRow(IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir))).append(CRLF);
+        page.append(UpRow(Texts, IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir)))
+            .append(CRLF);
     }
     const std::size_t upRowSize = page.size() - headSize;
     SortIndexEntries(IndexEntryCount());
-    int rows = AppendSubDirectoryRows(page, Dir, DirFd, IndexPath, title);
-    rows += AppendPageRows(page, Dir);
+    int rows = AppendSubDirectoryRows(Texts, page, Dir, DirFd, IndexPath, title);
+    rows += AppendPageRows(Texts, page, Dir);
     AppendPageFoot(page, rows);
     SizeBeforeUpRow = page.size() - upRowSize;
     return page;
@@ -114,11 +116,11 @@ std::string IndexPageText(const std::string& Dir, int DirFd, const std::string& 
 // parent's row, and the parent page, stay the same too. False on any failure, a file of that
 // name that the program did not write among them: that is the user's. Error receives the
 // system's error number of the failure, or 0 when there is none.
-bool WriteIndexPage(const std::string& Dir, int DirFd, const std::string& IndexPath,
-                    const std::string& UpRowDir, int& Error) {
+bool WriteIndexPage(IndexPageTexts& Texts, const std::string& Dir, int DirFd,
+                    const std::string& IndexPath, const std::string& UpRowDir, int& Error) {
     Error = 0;
     std::size_t sizeBeforeUpRow = 0;
-    const std::string page = IndexPageText(Dir, DirFd, IndexPath, UpRowDir, sizeBeforeUpRow);
+    const std::string page = IndexPageText(Texts, Dir, DirFd, IndexPath, UpRowDir, sizeBeforeUpRow);
     struct stat oldInfo {};
     const OldIndexPage old = LookAtOldIndexPage(DirFd, page, oldInfo);
     if (old == OldIndexPage::Users) {
@@ -145,7 +147,8 @@ bool WriteIndexPage(const std::string& Dir, int DirFd, const std::string& IndexP
 
 } // namespace
 
-bool WriteDirIndex(const std::string& Dir, int DirFd, int Depth, const std::string& UpRowDir) {
+bool WriteDirIndex(IndexPageTexts& Texts, const std::string& Dir, int DirFd, int Depth,
+                   const std::string& UpRowDir) {
     const std::string indexPath = IndexPathOf(Dir);
     if (IndexEntryCount() < 1 && Depth != 0) {
         DeleteOldIndex(DirFd);
@@ -154,7 +157,7 @@ bool WriteDirIndex(const std::string& Dir, int DirFd, int Depth, const std::stri
     }
     int error = 0;
     try {
-        if (WriteIndexPage(Dir, DirFd, indexPath, UpRowDir, error)) {
+        if (WriteIndexPage(Texts, Dir, DirFd, indexPath, UpRowDir, error)) {
             ClearIndexEntries();
             return true;
         }

@@ -1,6 +1,8 @@
 // The writer of a directory's index page _dir.htm, and the deletion of a stale one.
 #pragma once
 
+#include "indexpage/IndexPageTexts.h"
+
 #include <string>
 
 // Writes (or, below the top with no pages, deletes) the index page of Dir from the entry
@@ -10,5 +12,7 @@
 // looked up, written and deleted by name in it; Dir gives the texts of the page and reports.
 // UpRowDir, unless empty, is the directory whose index page is expected to list this one: the
 // page is written with the up row to it at once, so it is written once, not twice; a page that
-// holds exactly what would be written is left as it is.
-bool WriteDirIndex(const std::string& Dir, int DirFd, int Depth, const std::string& UpRowDir = {});
+// holds exactly what would be written is left as it is. The rows take their pictures, addresses
+// and dates through Texts.
+bool WriteDirIndex(IndexPageTexts& Texts, const std::string& Dir, int DirFd, int Depth,
+                   const std::string& UpRowDir = {});

@@ -6,6 +6,7 @@
 #include "base/Paths.h"
 #include "index/EntryTable.h"
 #include "index/IndexWriter.h"
+#include "indexpage/IndexPageTexts.h"
 #include "page/PageReader.h"
 #include "platform/LocaleFormat.h"
 #include "scan/PageSource.h"
@@ -90,10 +91,13 @@ class IndexVisitor final : public CacheVisitor {
         }
         // A page that cannot be written ends the walk once it is back in the parent, as it always
         // has: a parent page must not link a child page that was never written.
-        return WriteDirIndex(CurrentDir(), CurrentDirFd(), DirDepth(), ExpectedListingDir())
+        return WriteDirIndex(Texts, CurrentDir(), CurrentDirFd(), DirDepth(), ExpectedListingDir())
                    ? StepEnd::GoOn
                    : StepEnd::EndedAbove;
     }
+
+  private:
+    IndexPageTexts Texts; // one per walk, so each walk sees the program's pictures as they are now
 };
 
 } // namespace
@@ -109,7 +113,8 @@ bool ScanCacheDirectory(const std::string& Dir, const std::string& ReturnDir) {
 }
 
 void WriteCacheIndex() {
-    if (!WriteDirIndex(CurrentDir(), CurrentDirFd(), 1)) {
+    IndexPageTexts texts;
+    if (!WriteDirIndex(texts, CurrentDir(), CurrentDirFd(), 1)) {
         StopSearch();
     }
 }
