@@ -1,7 +1,6 @@
 #include "indexpage/IndexPageTexts.h"
 
 #include "base/Paths.h"
-#include "indexpage/HtmlText.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramDir.h"
 #include "settings/Settings.h"
@@ -25,7 +24,7 @@ const std::string& IndexPageTexts::PictureAddress(const std::string& Picture) {
 }
 
 std::string IndexPageTexts::LinkAddress(std::string_view PageDir, std::string_view Path) {
-    return RelativeLinksWanted() ? RelativeAddress(PageDir, Path) : FileAddress(Path);
+    return RelativeLinksWanted() ? RelativeAddress(PageDir, Path) : Files.Address(Path);
 }
 
 const std::string& IndexPageTexts::EmbeddedPicture(const std::string& Picture) {

@@ -1,7 +1,9 @@
 // What the rows of index pages share, made once and kept for the pages that follow: the
-// addresses of the pictures. Each walk makes its own, so a picture put beside the program since
-// an earlier walk is seen.
+// addresses of the pictures and the encoded directory part of file addresses. Each walk makes
+// its own, so a picture put beside the program since an earlier walk is seen.
 #pragma once
+
+#include "indexpage/HtmlText.h"
 
 #include <map>
 #include <string>
@@ -29,4 +31,5 @@ class IndexPageTexts {
     std::string PictureDir;
     std::map<std::string, std::string> EmbeddedPictures;
     std::map<std::string, std::string> PictureFileAddresses;
+    FileAddresses Files;
 };
