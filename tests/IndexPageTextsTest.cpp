@@ -2,6 +2,7 @@
 #include "indexpage/HtmlText.h"
 #include "platform/ProgramDir.h"
 #include "settings/Settings.h"
+#include "support/FixedTimeZone.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -61,4 +62,11 @@ TEST_F(IndexPageTextsTest, ThePicturesLieBesideTheProgramUnlessGivenADirectory) 
     EXPECT_EQ(IndexPageTexts().PictureAddress("up.gif"),
               "FILE:///" + EncodeUrlPath(ProgramDirectory()) + "/up.gif");
     EXPECT_EQ(IndexPageTexts(PictureDir()).PictureAddress("up.gif"), PictureFileAddress("up.gif"));
+}
+
+TEST_F(IndexPageTextsTest, DatesAreTheDateTimeTexts) {
+    const FixedTimeZone utc;
+    IndexPageTexts texts(PictureDir());
+    EXPECT_EQ(texts.DateText(36526.5), "01/01/00 12:00:00");
+    EXPECT_EQ(texts.DateText(36527), "01/02/00");
 }

@@ -104,7 +104,7 @@ void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Di
     const RowStart start = {
         .PictureAddress = picture, .AltText = type, .LinkAddress = link, .LinkHtml = titleHtml};
     AppendIndexRow(Page, start, NameHtml(LastPathPart(Row.FilePath)), std::to_string(Row.Size),
-                   DateTimeText(Row.Date));
+                   Texts.DateText(Row.Date));
     Page.append(CRLF);
 }
 

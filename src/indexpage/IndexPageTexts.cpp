@@ -27,6 +27,10 @@ std::string IndexPageTexts::LinkAddress(std::string_view PageDir, std::string_vi
     return RelativeLinksWanted() ? RelativeAddress(PageDir, Path) : Files.Address(Path);
 }
 
+std::string IndexPageTexts::DateText(double Day) {
+    return Dates.Text(Day);
+}
+
 const std::string& IndexPageTexts::EmbeddedPicture(const std::string& Picture) {
     auto found = EmbeddedPictures.find(Picture);
     if (found == EmbeddedPictures.end()) {

@@ -1,9 +1,10 @@
 // What the rows of index pages share, made once and kept for the pages that follow: the
-// addresses of the pictures and the encoded directory part of file addresses. Each walk makes
-// its own, so a picture put beside the program since an earlier walk is seen.
+// addresses of the pictures, the encoded directory part of file addresses, and date texts.
+// Each walk makes its own, so a picture put beside the program since an earlier walk is seen.
 #pragma once
 
 #include "indexpage/HtmlText.h"
+#include "platform/LocaleFormat.h"
 
 #include <map>
 #include <string>
@@ -23,6 +24,8 @@ class IndexPageTexts {
     const std::string& PictureAddress(const std::string& Picture);
     // The address of Path in the index page of the directory PageDir, as the settings ask.
     std::string LinkAddress(std::string_view PageDir, std::string_view Path);
+    // The DateTimeText of Day, kept for the rows of the same time.
+    std::string DateText(double Day);
 
   private:
     const std::string& EmbeddedPicture(const std::string& Picture);
@@ -32,4 +35,5 @@ class IndexPageTexts {
     std::map<std::string, std::string> EmbeddedPictures;
     std::map<std::string, std::string> PictureFileAddresses;
     FileAddresses Files;
+    DateTexts Dates;
 };
