@@ -2,6 +2,7 @@
 #include "base/Messages.h"
 #include "indexpage/HtmlText.h"
 #include "indexpage/IndexPage.h"
+#include "indexpage/IndexPageTexts.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramDir.h"
 #include "settings/Settings.h"
@@ -45,20 +46,22 @@ class ChildIndexUpdateTest : public ::testing::Test {
     bool Update(const std::string& Child, const std::string& ParentTitle = "Sarnaby: web",
                 const std::string& ParentIndex = "/web/_dir.htm") {
         const int rootFd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool updated = UpdateChildIndex(rootFd, tree.Root(), Child, ParentIndex, ParentTitle);
+        const bool updated =
+            UpdateChildIndex(texts, rootFd, tree.Root(), Child, ParentIndex, ParentTitle);
         ::close(rootFd);
         return updated;
     }
 
     TempTree tree;
     RecordingFrontEnd frontEnd;
+    IndexPageTexts texts;
 };
 
 // Two runs at once, or one after an earlier run, meet a child page that has its up row already.
 TEST_F(ChildIndexUpdateTest, AnUpRowThatIsThereAlreadyIsReplacedNotDoubled) {
     const std::string childIndex = tree.Path("sub/_dir.htm");
-    const std::string oldUp = UpRow(childIndex, "/old/_dir.htm", "Sarnaby: old");
-    const std::string newUp = UpRow(childIndex, "/web/_dir.htm", "Sarnaby: web");
+    const std::string oldUp = UpRow(texts, childIndex, "/old/_dir.htm", "Sarnaby: old");
+    const std::string newUp = UpRow(texts, childIndex, "/web/_dir.htm", "Sarnaby: web");
     const std::string userRow = "<TR><TD> <IMG SRC=\"x.gif\" alt=\"Dir\"></TD> <TD>mine</TD></TR>";
     const struct {
         const char* name;
@@ -155,8 +158,9 @@ TEST_F(ChildIndexUpdateTest, NothingButOurPageInsideTheTreeIsRewritten) {
     std::filesystem::create_directory_symlink("../outside/mid", tree.Path("top/mid"));
     const std::string top = tree.Path("top");
     const int topFd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    EXPECT_FALSE(UpdateChildIndex(topFd, top, top + "/mid/child/_dir.htm", "/web/_dir.htm", "t"));
-    EXPECT_FALSE(UpdateChildIndex(topFd, top, usersPage, "/web/_dir.htm", "t"));
+    EXPECT_FALSE(
+        UpdateChildIndex(texts, topFd, top, top + "/mid/child/_dir.htm", "/web/_dir.htm", "t"));
+    EXPECT_FALSE(UpdateChildIndex(texts, topFd, top, usersPage, "/web/_dir.htm", "t"));
     ::close(topFd);
     EXPECT_EQ(tree.ReadFile("outside/mid/child/_dir.htm"), OurPage({"<TR><TH>x"}) + "\x1a tail");
     EXPECT_EQ(tree.ReadFile("top/users/_dir.htm"), users);

@@ -92,14 +92,26 @@ TEST(EncodeUrlPathTest, Cases) {
 }
 
 TEST(FileAddressTest, PutsTheSchemeBeforeTheEncodedPath) {
-    EXPECT_EQ(FileAddress("/home/a.htm"), "FILE:////home/a.htm");
-    EXPECT_EQ(FileAddress("/w/\"x\" y.htm"), "FILE:////w/%22x%22%20y.htm");
-    // Rows of one directory after the other, and back: each address stands on its own.
-    EXPECT_EQ(FileAddress("/w/b.htm"), "FILE:////w/b.htm");
-    EXPECT_EQ(FileAddress("/w x/b.htm"), "FILE:////w%20x/b.htm");
-    EXPECT_EQ(FileAddress("/w/x/b.htm"), "FILE:////w/x/b.htm");
-    EXPECT_EQ(FileAddress("/w/c d.htm"), "FILE:////w/c%20d.htm");
-    EXPECT_EQ(FileAddress("e.htm"), "FILE:///e.htm");
+    // In this order, rows of one directory after the other, and back: with the directory part
+    // kept from the row before, each address must still stand on its own.
+    const struct {
+        const char* path;
+        const char* address;
+    } cases[] = {
+        {"/home/a.htm", "FILE:////home/a.htm"},
+        {"/w/\"x\" y.htm", "FILE:////w/%22x%22%20y.htm"},
+        {"/w/b.htm", "FILE:////w/b.htm"},
+        {"/w x/b.htm", "FILE:////w%20x/b.htm"},
+        {"/w/x/b.htm", "FILE:////w/x/b.htm"},
+        {"/w/c d.htm", "FILE:////w/c%20d.htm"},
+        {"e.htm", "FILE:///e.htm"},
+        {"/w/c d.htm", "FILE:////w/c%20d.htm"},
+    };
+    FileAddresses kept;
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileAddress(c.path), c.address) << c.path;
+        EXPECT_EQ(kept.Address(c.path), c.address) << c.path;
+    }
 }
 
 TEST(RelativePathTest, Cases) {

@@ -65,8 +65,24 @@ TEST_F(LocaleFormatTest, DateTimeTextLeavesOutTheTimeOnlyAtMidnight) {
         {Year2000Day + 1 - Second / 10, "01/02/00"}, // rounds up to the next midnight
         {25569 + 0.75, "01/01/70 18:00:00"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(DateTimeText(c.day), c.text) << c.day;
+    // The kept texts give the same, each for its own day, when asked first and again.
+    DateTexts kept;
+    for (const char* pass : {"made", "kept"}) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(DateTimeText(c.day), c.text) << c.day;
+            EXPECT_EQ(kept.Text(c.day), c.text) << c.day << " " << pass;
+        }
+    }
+}
+
+// More days than are kept: the texts made anew after the bound are the right ones.
+TEST_F(LocaleFormatTest, DateTextsBeyondTheKeptOnesAreMadeAgain) {
+    DateTexts kept;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int day = 0; day < 600; ++day) {
+            const double time = Year2000Day + day + 0.5;
+            ASSERT_EQ(kept.Text(time), DateTimeText(time)) << day << " " << pass;
+        }
     }
 }
 

@@ -1,13 +1,16 @@
 // What one search keeps while it writes index pages: the pages of the directory being indexed,
-// the index pages that no ancestor lists yet, and the counts that reach the front end.
+// the index pages that no ancestor lists yet, the counts that reach the front end, and the texts
+// its pages share (pictures read once for the run, addresses and dates kept from row to row).
 #pragma once
 
 #include "base/FrontEnd.h"
 #include "index/EntryTable.h"
 #include "index/PendingIndexes.h"
+#include "indexpage/IndexPageTexts.h"
 
 struct IndexRun {
     EntryTable Entries;
     PendingIndexes Pending;
     RunCounts Counts;
+    IndexPageTexts Texts;
 };

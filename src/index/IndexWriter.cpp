@@ -20,15 +20,15 @@ namespace {
 
 // The rows of the pending index pages of Dir's sub-tree (Dir open as DirFd), each of which
 // receives its up row linking to this page. Returns the number of rows.
-int AppendSubDirectoryRows(PendingIndexes& Pending, std::string& Page, const std::string& Dir,
-                           int DirFd, const std::string& IndexPath, const std::string& Title) {
+int AppendSubDirectoryRows(IndexRun& Run, std::string& Page, const std::string& Dir, int DirFd,
+                           const std::string& IndexPath, const std::string& Title) {
     int rows = 0;
     PendingIndex pending;
-    while (Pending.TakeBelow(Dir, pending)) {
+    while (Run.Pending.TakeBelow(Dir, pending)) {
         if (pending.UpRowTo != IndexPath) { // written before this page was known to list it
-            UpdateChildIndex(DirFd, Dir, pending.IndexPath, IndexPath, Title);
+            UpdateChildIndex(Run.Texts, DirFd, Dir, pending.IndexPath, IndexPath, Title);
         }
-        AppendSubDirRow(Page, Dir,
+        AppendSubDirRow(Run.Texts, Page, Dir,
                         {.Title = pending.Title,
                          .IndexPath = pending.IndexPath,
                          .SizeText = pending.SizeText,
@@ -38,11 +38,11 @@ int AppendSubDirectoryRows(PendingIndexes& Pending, std::string& Page, const std
     return rows;
 }
 
-int AppendPageRows(const EntryTable& Entries, std::string& Page, const std::string& Dir) {
-    for (int slot = 1; slot <= Entries.Count(); ++slot) {
-        AppendPageRow(Page, Dir, Entries.At(slot));
+int AppendPageRows(IndexRun& Run, std::string& Page, const std::string& Dir) {
+    for (int slot = 1; slot <= Run.Entries.Count(); ++slot) {
+        AppendPageRow(Run.Texts, Page, Dir, Run.Entries.At(slot));
     }
-    return Entries.Count();
+    return Run.Entries.Count();
 }
 
 // What the directory holds under the index page's name before this run writes it: the page
@@ -96,12 +96,13 @@ std::string IndexPageText(IndexRun& Run, const std::string& Dir, int DirFd,
     AppendPageHead(page, Dir, title);
     const std::size_t headSize = page.size();
     if (!UpRowDir.empty()) { // its place: right below the table's heading row, which ends the head
-        page.append(UpRow(IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir))).append(CRLF);
+        page.append(UpRow(Run.Texts, IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir)))
+            .append(CRLF);
     }
     const std::size_t upRowSize = page.size() - headSize;
     Run.Entries.Sort(Run.Entries.Count());
-    int rows = AppendSubDirectoryRows(Run.Pending, page, Dir, DirFd, IndexPath, title);
-    rows += AppendPageRows(Run.Entries, page, Dir);
+    int rows = AppendSubDirectoryRows(Run, page, Dir, DirFd, IndexPath, title);
+    rows += AppendPageRows(Run, page, Dir);
     AppendPageFoot(page, rows);
     SizeBeforeUpRow = page.size() - upRowSize;
     return page;

@@ -13,6 +13,7 @@ struct IndexRun;
 // looked up, written and deleted by name in it; Dir gives the texts of the page and reports.
 // UpRowDir, unless empty, is the directory whose index page is expected to list this one: the
 // page is written with the up row to it at once, so it is written once, not twice; a page that
-// holds exactly what would be written is left as it is.
+// holds exactly what would be written is left as it is. The rows take their pictures, addresses
+// and dates through Run's page texts.
 bool WriteDirIndex(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
                    const std::string& UpRowDir = {});

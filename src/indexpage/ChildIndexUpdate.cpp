@@ -24,8 +24,8 @@ bool IsWrittenUpRow(std::string_view line) {
 
 // The system's error number of a failure to give the index page in the directory ChildFd its
 // up row, or 0. A page that is not the program's is the user's: EEXIST, as when writing one.
-int RewriteWithUpRow(int ChildFd, const std::string& ChildPath, const std::string& ParentIndex,
-                     const std::string& ParentTitle) {
+int RewriteWithUpRow(IndexPageTexts& Texts, int ChildFd, const std::string& ChildPath,
+                     const std::string& ParentIndex, const std::string& ParentTitle) {
     std::string page;
     if (!ReadWholeFileAt(ChildFd, IndexFileName, O_NOFOLLOW, page)) {
         return errno;
@@ -33,7 +33,7 @@ int RewriteWithUpRow(int ChildFd, const std::string& ChildPath, const std::strin
     if (!IsGeneratedIndexText(page)) {
         return EEXIST;
     }
-    const std::string updated = WithUpRows(page, UpRow(ChildPath, ParentIndex, ParentTitle));
+    const std::string updated = WithUpRows(page, UpRow(Texts, ChildPath, ParentIndex, ParentTitle));
     if (updated != page && !WriteFileAtomicallyAt(ChildFd, IndexFileName, updated)) {
         return errno;
     }
@@ -61,16 +61,17 @@ std::string WithUpRows(const std::string& page, const std::string& upRow) {
     return updated;
 }
 
-bool UpdateChildIndex(int DirFd, const std::string& Dir, const std::string& ChildPath,
-                      const std::string& ParentIndex, const std::string& ParentTitle) {
+bool UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
+                      const std::string& ChildPath, const std::string& ParentIndex,
+                      const std::string& ParentTitle) {
     int error = 0;
     try {
         const std::string childDir = ParentPath(ChildPath);
         const int childFd = IsInsideDirectory(childDir, Dir)
                                 ? OpenDirectoryBelow(DirFd, PathInside(childDir, Dir))
                                 : (errno = EINVAL, -1);
-        error =
-            childFd < 0 ? errno : RewriteWithUpRow(childFd, ChildPath, ParentIndex, ParentTitle);
+        error = childFd < 0 ? errno
+                            : RewriteWithUpRow(Texts, childFd, ChildPath, ParentIndex, ParentTitle);
         if (childFd >= 0) {
             Fs().Close(childFd);
         }

@@ -1,6 +1,8 @@
 // The up row that a sub-directory's index page receives once its parent's page is written.
 #pragma once
 
+#include "indexpage/IndexPageTexts.h"
+
 #include <string>
 
 // Page with UpRow (without line end) after each line that begins with "<TR><TH>", in place of
@@ -15,5 +17,7 @@ std::string WithUpRows(const std::string& Page, const std::string& UpRow);
 // at a time, never through a link, so a directory swapped for a link while the walk ran leads
 // nowhere outside the tree; and only an index page that the program wrote is rewritten. False
 // after a failure (reported with code "4"); the child page then keeps its previous contents.
-bool UpdateChildIndex(int DirFd, const std::string& Dir, const std::string& ChildPath,
-                      const std::string& ParentIndex, const std::string& ParentTitle);
+// The row takes its picture and addresses through Texts.
+bool UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
+                      const std::string& ChildPath, const std::string& ParentIndex,
+                      const std::string& ParentTitle);

@@ -110,19 +110,17 @@ std::string EncodeUrlPath(std::string_view Path) {
 }
 
 std::string FileAddress(std::string_view Path) {
-    // The rows of one index page link files of one directory: its part is encoded once.
-    struct LastDirectory {
-        std::string Path;
-        std::string Address = "FILE:///";
-    };
-    thread_local LastDirectory last;
+    return "FILE:///" + EncodeUrlPath(Path);
+}
+
+std::string FileAddresses::Address(std::string_view Path) {
     const std::size_t slash = Path.rfind('/');
     const std::string_view directory = Path.substr(0, slash == std::string_view::npos ? 0 : slash);
-    if (directory != last.Path) {
-        last.Path = directory;
-        last.Address = "FILE:///" + EncodeUrlPath(directory);
+    if (directory != LastDirectory) {
+        LastDirectory = directory;
+        LastDirectoryAddress = FileAddress(directory);
     }
-    return last.Address + EncodeUrlPath(Path.substr(directory.size()));
+    return LastDirectoryAddress + EncodeUrlPath(Path.substr(directory.size()));
 }
 
 std::string RelativePath(std::string_view FromDir, std::string_view ToPath) {

@@ -25,6 +25,18 @@ std::string EncodeUrlPath(std::string_view Path);
 // The address of a file of the file system: "FILE:///" and the encoded path.
 std::string FileAddress(std::string_view Path);
 
+// FileAddress with the directory part of the last path kept encoded: the rows of one index
+// page link files of one directory, so it is encoded once per page, not once per row. Used by
+// one thread, the one that builds the pages.
+class FileAddresses {
+  public:
+    std::string Address(std::string_view Path);
+
+  private:
+    std::string LastDirectory;
+    std::string LastDirectoryAddress = FileAddress("");
+};
+
 // The path that leads from the directory FromDir to the file ToPath, both full paths:
 // "a.htm", "sub/_dir.htm", "../../_dir.htm".
 std::string RelativePath(std::string_view FromDir, std::string_view ToPath);

@@ -4,12 +4,9 @@
 #include "base/Paths.h"
 #include "page/PageCharset.h"
 #include "page/PageReader.h"
-#include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
-#include "platform/ProgramDir.h"
 #include "settings/Settings.h"
 
-#include <map>
 #include <utility>
 
 namespace {
@@ -36,53 +33,6 @@ std::string_view TypeText(PageKind Kind) {
 // Windows-1252, so that the UTF-8 page reads right whatever the name's bytes.
 std::string NameHtml(std::string_view Name) {
     return EscapeHtmlText(DisplayName(Name));
-}
-
-bool RelativeLinksWanted() {
-    return CurrentSettings().Links == RelativeLinks;
-}
-
-// The addresses of the pictures, each made once: every row shows one. One map holds the
-// "data:" addresses of the pictures read from the program's directory (the page then needs
-// nothing outside its tree), the other their "FILE:///" addresses.
-struct PictureAddresses {
-    std::map<std::string, std::string> Embedded;
-    std::map<std::string, std::string> Files;
-};
-
-PictureAddresses& MadePictureAddresses() {
-    static PictureAddresses made;
-    return made;
-}
-
-const std::string& EmbeddedPicture(const std::string& Picture) {
-    std::map<std::string, std::string>& embedded = MadePictureAddresses().Embedded;
-    auto found = embedded.find(Picture);
-    if (found == embedded.end()) {
-        std::string bytes;
-        ReadWholeFile(JoinPath(ProgramDirectory(), Picture), bytes);
-        found = embedded.emplace(Picture, DataAddress("image/gif", bytes)).first;
-    }
-    return found->second;
-}
-
-const std::string& PictureFileAddress(const std::string& Picture) {
-    std::map<std::string, std::string>& addresses = MadePictureAddresses().Files;
-    auto found = addresses.find(Picture);
-    if (found == addresses.end()) {
-        found =
-            addresses.emplace(Picture, FileAddress(JoinPath(ProgramDirectory(), Picture))).first;
-    }
-    return found->second;
-}
-
-const std::string& PictureAddress(const std::string& Picture) {
-    return RelativeLinksWanted() ? EmbeddedPicture(Picture) : PictureFileAddress(Picture);
-}
-
-// The address of Path in the index page of the directory PageDir.
-std::string LinkAddress(std::string_view PageDir, std::string_view Path) {
-    return RelativeLinksWanted() ? RelativeAddress(PageDir, Path) : FileAddress(Path);
 }
 
 template <typename... Parts> void AppendLine(std::string& Page, const Parts&... Pieces) {
@@ -133,10 +83,11 @@ void AppendPageHead(std::string& Page, const std::string& Dir, const std::string
     AppendLine(Page, heading, "</TR>");
 }
 
-void AppendSubDirRow(std::string& Page, std::string_view Dir, const SubDirRow& Row) {
+void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
+                     const SubDirRow& Row) {
     const std::string linkHtml = NameHtml(Row.Title);
-    const std::string& picture = PictureAddress("dir.gif");
-    const std::string link = LinkAddress(Dir, Row.IndexPath);
+    const std::string& picture = Texts.PictureAddress("dir.gif");
+    const std::string link = Texts.LinkAddress(Dir, Row.IndexPath);
     const RowStart start = {
         .PictureAddress = picture, .AltText = "Dir", .LinkAddress = link, .LinkHtml = linkHtml};
     AppendIndexRow(Page, start, NameHtml(LastPathPart(std::string(Row.IndexPath))), Row.SizeText,
@@ -144,23 +95,24 @@ void AppendSubDirRow(std::string& Page, std::string_view Dir, const SubDirRow& R
     Page.append(CRLF);
 }
 
-void AppendPageRow(std::string& Page, std::string_view Dir, const PageRecord& Row) {
+void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
+                   const PageRecord& Row) {
     const std::string_view type = TypeText(Row.Kind);
-    const std::string& picture = PictureAddress(std::string(type) + ".GIF");
-    const std::string link = LinkAddress(Dir, Row.FilePath);
+    const std::string& picture = Texts.PictureAddress(std::string(type) + ".GIF");
+    const std::string link = Texts.LinkAddress(Dir, Row.FilePath);
     const std::string titleHtml = PageTitleHtml(Row.Title);
     const RowStart start = {
         .PictureAddress = picture, .AltText = type, .LinkAddress = link, .LinkHtml = titleHtml};
     AppendIndexRow(Page, start, NameHtml(LastPathPart(Row.FilePath)), std::to_string(Row.Size),
-                   DateTimeText(Row.Date));
+                   Texts.DateText(Row.Date));
     Page.append(CRLF);
 }
 
-std::string UpRow(const std::string& ChildIndex, const std::string& ParentIndex,
-                  const std::string& ParentTitle) {
+std::string UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
+                  const std::string& ParentIndex, const std::string& ParentTitle) {
     const std::string linkHtml = NameHtml(ParentTitle);
-    const std::string& picture = PictureAddress("up.gif");
-    const std::string link = LinkAddress(ParentPath(ChildIndex), ParentIndex);
+    const std::string& picture = Texts.PictureAddress("up.gif");
+    const std::string link = Texts.LinkAddress(ParentPath(ChildIndex), ParentIndex);
     std::string row;
     const RowStart start = {.PictureAddress = picture,
                             .AltText = "Up",

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "indexpage/HtmlText.h"
+#include "indexpage/IndexPageTexts.h"
 #include "page/PageRecord.h"
 
 #include <string>
@@ -29,16 +30,19 @@ struct SubDirRow {
     std::string_view SizeText;
     std::string_view DateText;
 };
-// Dir is the directory whose index page holds the row: relative links start from it.
-void AppendSubDirRow(std::string& Page, std::string_view Dir, const SubDirRow& Row);
+// Dir is the directory whose index page holds the row: relative links start from it. The rows
+// take their pictures, addresses and dates through Texts.
+void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
+                     const SubDirRow& Row);
 
 // The row of a page, with its line end; its title is written as PageTitleHtml makes it.
-void AppendPageRow(std::string& Page, std::string_view Dir, const PageRecord& Row);
+void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
+                   const PageRecord& Row);
 
 // The up row that the index page ChildIndex receives, linking to the index page ParentIndex
 // of an ancestor, which may lie several levels up (without line end).
-std::string UpRow(const std::string& ChildIndex, const std::string& ParentIndex,
-                  const std::string& ParentTitle);
+std::string UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
+                  const std::string& ParentIndex, const std::string& ParentTitle);
 
 // The last lines, with the count line of Rows.
 void AppendPageFoot(std::string& Page, int Rows);

@@ -4,7 +4,6 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 namespace {
 
@@ -108,23 +107,20 @@ std::string ShortDateText(double Day) {
 }
 
 std::string DateTimeText(double Day) {
-    // The pages of a tree share few times (copied or unpacked together, and times go by two
-    // seconds): the texts made are kept, for the locale they were made in, up to a bound.
-    constexpr std::size_t KeptTexts = 256;
-    struct KeptDateTexts {
-        std::unordered_map<double, std::string> Texts;
-        std::string Locale; // the LC_TIME locale they were made in
-    };
-    thread_local KeptDateTexts kept;
-    const char* locale = std::setlocale(LC_TIME, nullptr);
-    if (locale == nullptr || kept.Locale != locale || kept.Texts.size() >= KeptTexts) {
-        kept.Texts.clear();
-        kept.Locale = locale != nullptr ? locale : "";
-    }
-    if (const auto text = kept.Texts.find(Day); text != kept.Texts.end()) {
-        return text->second;
-    }
     const std::tm fields = LocalFields(Day);
     const bool midnight = fields.tm_hour == 0 && fields.tm_min == 0 && fields.tm_sec == 0;
-    return kept.Texts.emplace(Day, Format(midnight ? "%x" : "%x %X", fields)).first->second;
+    return Format(midnight ? "%x" : "%x %X", fields);
+}
+
+std::string DateTexts::Text(double Day) {
+    constexpr std::size_t KeptTexts = 256;
+    const char* locale = std::setlocale(LC_TIME, nullptr);
+    if (locale == nullptr || Locale != locale || Texts.size() >= KeptTexts) {
+        Texts.clear();
+        Locale = locale != nullptr ? locale : "";
+    }
+    if (const auto text = Texts.find(Day); text != Texts.end()) {
+        return text->second;
+    }
+    return Texts.emplace(Day, DateTimeText(Day)).first->second;
 }

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <unordered_map>
 
 // The local day number of a file time, taken to the even second below (the resolution of the
 // file times that the index pages have always shown).
@@ -15,3 +16,15 @@ double NowDayNumber();
 std::string ShortDateText(double Day);
 // The short date, a blank and the locale's time of day ("%X"); only the date at midnight.
 std::string DateTimeText(double Day);
+
+// DateTimeText with the texts made kept, for the locale they were made in, up to a bound: the
+// pages of a tree share few times (copied or unpacked together, and times go by two seconds).
+// Used by one thread, the one that builds the pages.
+class DateTexts {
+  public:
+    std::string Text(double Day);
+
+  private:
+    std::unordered_map<double, std::string> Texts;
+    std::string Locale; // the LC_TIME locale they were made in
+};

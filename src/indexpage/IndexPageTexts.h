@@ -1,0 +1,39 @@
+// What the rows of index pages share, made once and kept for the pages that follow: the
+// addresses of the pictures, the encoded directory part of file addresses, and date texts.
+// Each walk makes its own, so a picture put beside the program since an earlier walk is seen.
+#pragma once
+
+#include "indexpage/HtmlText.h"
+#include "platform/LocaleFormat.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+// Used by one thread, the one that builds the pages.
+class IndexPageTexts {
+  public:
+    // With the pictures of the program's directory.
+    IndexPageTexts();
+    // With the pictures of PictureDir.
+    explicit IndexPageTexts(std::string PictureDir);
+
+    // The address of the picture file Picture, read on first use: with relative links a "data:"
+    // address of its bytes (the page then needs nothing outside its tree), else its "FILE:///"
+    // address.
+    const std::string& PictureAddress(const std::string& Picture);
+    // The address of Path in the index page of the directory PageDir, as the settings ask.
+    std::string LinkAddress(std::string_view PageDir, std::string_view Path);
+    // The DateTimeText of Day, kept for the rows of the same time.
+    std::string DateText(double Day);
+
+  private:
+    const std::string& EmbeddedPicture(const std::string& Picture);
+    const std::string& PictureFileAddress(const std::string& Picture);
+
+    std::string PictureDir;
+    std::map<std::string, std::string> EmbeddedPictures;
+    std::map<std::string, std::string> PictureFileAddresses;
+    FileAddresses Files;
+    DateTexts Dates;
+};
