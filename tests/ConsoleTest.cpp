@@ -80,6 +80,19 @@ class ConsoleTest : public ::testing::Test {
         params.insert(params.begin(), "--console");
         return Run(params);
     }
+    // Runs the console over Top, without the page cache, as the unprivileged "nobody" (root may
+    // open every file); its exit status, with its output in io's "out" and "err". Every directory
+    // of Dirs (relative to the tree, "" its root) is made open to all first.
+    int RunConsoleAsNobody(const std::string& Top, const Names& Dirs) {
+        for (const std::string& dir : Dirs) {
+            EXPECT_EQ(::chmod(tree.Path(dir).c_str(), 0777), 0) << dir;
+        }
+        const ChildProgram child({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                  "--clear-groups", SARNABY_EXE, "--console", "--no-cache", Top},
+                                 WithTestEnvironment({}, io, "C=" + tree.Root()), io.Path("out"),
+                                 io.Path("err"));
+        return child.Wait();
+    }
     // Far more directories than the walk passes before the first index page appears.
     void WriteManyDirectories(const std::string& top) {
         for (int group = 0; group < 20; ++group) {
@@ -141,7 +154,7 @@ TEST_F(ConsoleTest, OneJobAndFourJobsGiveTheSamePagesOutputAndReports) {
     for (int n = 0; n < 60; ++n) {
         WritePage("web/d" + std::to_string(n % 4) + "/p" + std::to_string(n) + ".htm");
     }
-    // A page that exists but cannot be read ends the walk, whatever was read ahead of it.
+    // A page that exists but cannot be read is left out, whatever was read ahead of it.
     ASSERT_EQ(::symlink("/proc/self/mem", tree.Path("web/d2/p30x.htm").c_str()), 0);
     std::vector<std::pair<Finished, std::vector<std::string>>> runs;
     for (const char* jobs : {"1", "4"}) {
@@ -161,9 +174,10 @@ TEST_F(ConsoleTest, OneJobAndFourJobsGiveTheSamePagesOutputAndReports) {
     EXPECT_EQ(one.Status, 1);
     EXPECT_EQ(one.Err,
               "Error 1: Error: Load " + tree.Path("web/d2/p30x.htm") + ": Input/output error\n");
-    EXPECT_EQ(runs[0].second, (std::vector<std::string>{"none", "none", "none", "none",
-                                                        tree.ReadFile("web/d3/_dir.htm")}))
-        << "only d3, walked before d2, got its index";
+    for (const std::string& page : runs[0].second) {
+        EXPECT_NE(page, "none");
+    }
+    EXPECT_EQ(ReadIndexRows(IndexOf("web/d2")).Pages.size(), 15u);
     EXPECT_EQ(runs[1].first.Status, one.Status);
     EXPECT_EQ(runs[1].first.Out, one.Out);
     EXPECT_EQ(runs[1].first.Err, one.Err);
@@ -245,7 +259,6 @@ TEST_F(ConsoleTest, SampleSiteDirectoryWithoutPagesPassesItsSubDirectoryUp) {
     }
 }
 
-// Root may open every directory, so the program runs as the unprivileged "nobody" here.
 TEST_F(ConsoleTest, ASubDirectoryThatCannotBeOpenedIsSkippedWithAWarningAndStatus1) {
     if (::access("/usr/bin/setpriv", X_OK) != 0) {
         GTEST_SKIP() << "setpriv is needed to run the program as another user";
@@ -253,21 +266,39 @@ TEST_F(ConsoleTest, ASubDirectoryThatCannotBeOpenedIsSkippedWithAWarningAndStatu
     WritePage("web/a/page.htm");
     WritePage("web/locked/page.htm");
     WritePage("web/z/page.htm");
-    for (const char* dir : {"", "web", "web/a", "web/locked", "web/z"}) {
-        ASSERT_EQ(::chmod(tree.Path(dir).c_str(), 0777), 0);
-    }
     ASSERT_EQ(::chmod(tree.Path("web/locked").c_str(), 0), 0);
-    const ChildProgram child(
-        {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", SARNABY_EXE,
-         "--console", "--no-cache", tree.Path("web")},
-        WithTestEnvironment({}, io, "C=" + tree.Root()), io.Path("out"), io.Path("err"));
-    const int status = child.Wait();
+    const int status = RunConsoleAsNobody(tree.Path("web"), {"", "web", "web/a", "web/z"});
     ::chmod(tree.Path("web/locked").c_str(), 0755);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(io.ReadFile("err"),
               "sarnaby: cannot open " + tree.Path("web/locked") + ": Permission denied\n");
     EXPECT_EQ(io.ReadFile("out"), ResultLines(tree.Path("web"), "new: 3 changed: 0 deleted: 0"));
     EXPECT_TRUE(tree.Exists("web/z/_dir.htm"));
+}
+
+// A page of mode 000 and a directory that can be listed but not searched: each page that cannot
+// be read is reported, and every other index page is still written.
+TEST_F(ConsoleTest, PagesThatCannotBeReadAreReportedAndEveryOtherIndexPageIsWritten) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) {
+        GTEST_SKIP() << "setpriv is needed to run the program as another user";
+    }
+    WritePage("web/a/page.htm");
+    const std::string secret = WritePage("web/b/secret.htm");
+    WritePage("web/b/z.htm");
+    const std::string hidden = WritePage("web/listed/hidden.htm");
+    WritePage("web/top.htm");
+    ASSERT_EQ(::chmod(secret.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(tree.Path("web/listed").c_str(), 0444), 0);
+    const int status = RunConsoleAsNobody(tree.Path("web"), {"", "web", "web/a", "web/b"});
+    ::chmod(tree.Path("web/listed").c_str(), 0755);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(io.ReadFile("err"), "Error 1: Error: Load " + hidden +
+                                      ": Permission denied\n"
+                                      "Error 1: Error: Load " +
+                                      secret + ": Permission denied\n");
+    EXPECT_EQ(io.ReadFile("out"), ResultLines(tree.Path("web"), "new: 3 changed: 0 deleted: 0"));
+    EXPECT_EQ(ReadIndexRows(IndexOf("web/b")).Pages, Names{tree.Path("web/b/z.htm")});
+    EXPECT_EQ(ReadIndexRows(IndexOf("web")).SubDirs, (Names{IndexOf("web/a"), IndexOf("web/b")}));
 }
 
 // At its process limit (a container's pids limit) the system refuses new threads: the walk's

@@ -259,7 +259,8 @@ TEST_F(WalkTest, GoingBackUpToADirectoryReplacedWhileTheWalkWasBelowItEndsTheWal
     }
 }
 
-TEST_F(WalkTest, AnUnreadablePageEndsTheWholeWalkWithOneReport) {
+// A page that cannot be read is left out with one report; every index page is still written.
+TEST_F(WalkTest, AnUnreadablePageIsLeftOutWithOneReportAndTheWalkGoesOn) {
     WritePage("a/page.htm");
     WritePage("b/first.htm");
     const std::string unreadable = WritePage("b/second.htm");
@@ -267,14 +268,16 @@ TEST_F(WalkTest, AnUnreadablePageEndsTheWholeWalkWithOneReport) {
     WritePage("top.htm");
     WatchOpens([&](const std::string& path) { return path == unreadable; });
 
-    EXPECT_TRUE(WalkTree(tree.Root()));
+    EXPECT_FALSE(WalkTree(tree.Root()));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 1");
     EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Load " + unreadable + ": Permission denied");
-    EXPECT_EQ(PagesRead(), (Names{"first.htm", "second.htm"}));
-    EXPECT_FALSE(tree.Exists("b/_dir.htm"));
-    EXPECT_FALSE(tree.Exists("a/_dir.htm"));
-    EXPECT_FALSE(tree.Exists("_dir.htm"));
+    EXPECT_EQ(PagesRead(), (Names{"first.htm", "second.htm", "third.htm", "page.htm", "top.htm"}));
+    EXPECT_EQ(ReadIndexRows(IndexOf("b")).Pages,
+              (Names{tree.Path("b/first.htm"), tree.Path("b/third.htm")}));
+    EXPECT_TRUE(tree.Exists("a/_dir.htm"));
+    EXPECT_EQ(ReadIndexRows(IndexOf("")).SubDirs, (Names{IndexOf("a"), IndexOf("b")}));
+    EXPECT_EQ(Run().Index.Counts.New, 3);
     EXPECT_EQ(Run().Cursor.DirDepth(), 0);
 }
 
