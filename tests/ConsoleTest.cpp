@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -194,7 +195,7 @@ TEST_F(ConsoleTest, APageCacheThatCannotBeUsedGivesOneWarningAndTheRunGoesOn) {
         Program(io, "C=" + tree.Root(), {"--console", web, web}, "", "", env).Wait();
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out, ResultLines(web, "new: 2 changed: 0 deleted: 0") +
-                           ResultLines(web, "new: 0 changed: 2 deleted: 0"));
+                           ResultLines(web, "new: 0 changed: 0 deleted: 0"));
     EXPECT_EQ(run.Err.rfind("sarnaby: page cache not used: ", 0), 0u) << run.Err;
     EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
 
@@ -227,7 +228,9 @@ TEST_F(ConsoleTest, TwoRunsAtOnceShareThePageCache) {
     EXPECT_EQ(ReadIndexRows(IndexOf("two/d3")).Pages.size(), 30u);
 }
 
-TEST_F(ConsoleTest, TwoSearchesInARowCountNewThenChangedAndNeverWriteTheSettings) {
+// The second run, even a day later, rewrites nothing and counts nothing as changed; the third,
+// after a page changed, counts the pages it rewrote.
+TEST_F(ConsoleTest, RunsInARowCountOnlyThePagesTheyWriteAndNeverWriteTheSettings) {
     WritePage("web/a.htm");
     WritePage("web/sub/b.htm");
     const std::string web = tree.Path("web");
@@ -235,9 +238,29 @@ TEST_F(ConsoleTest, TwoSearchesInARowCountNewThenChangedAndNeverWriteTheSettings
     EXPECT_EQ(first.Status, 0) << first.Err;
     EXPECT_EQ(first.Out, ResultLines(web, "new: 2 changed: 0 deleted: 0"));
     EXPECT_EQ(first.Err, "");
+    // Another date of the same length, as the day before gives in most formats.
+    std::vector<std::string> yesterdays;
+    for (const char* dir : {"web", "web/sub"}) {
+        std::string page = tree.ReadFile(dir + std::string("/_dir.htm"));
+        const std::size_t date = page.find("<! Date: ") + 9;
+        for (std::size_t at = date; at < page.find("Created by", date); ++at) {
+            if (std::isdigit(static_cast<unsigned char>(page[at])) != 0) {
+                page[at] = static_cast<char>('0' + (page[at] - '0' + 1) % 10);
+            }
+        }
+        yesterdays.push_back(page);
+        tree.WriteFile(dir + std::string("/_dir.htm"), page);
+    }
     Finished second = RunConsole({web, "/S"});
     EXPECT_EQ(second.Status, 0);
-    EXPECT_EQ(second.Out, ResultLines(web, "new: 0 changed: 2 deleted: 0"));
+    EXPECT_EQ(second.Out, ResultLines(web, "new: 0 changed: 0 deleted: 0"));
+    EXPECT_EQ(tree.ReadFile("web/_dir.htm"), yesterdays[0]);
+    EXPECT_EQ(tree.ReadFile("web/sub/_dir.htm"), yesterdays[1]);
+
+    WritePage("web/a.htm", "a longer text");
+    Finished third = RunConsole({web});
+    EXPECT_EQ(third.Out, ResultLines(web, "new: 0 changed: 1 deleted: 0"));
+    EXPECT_EQ(tree.ReadFile("web/sub/_dir.htm"), yesterdays[1]);
     EXPECT_TRUE(std::filesystem::is_empty(io.Path("registry")));
 }
 

@@ -338,6 +338,45 @@ TEST_F(IndexWriterTest, TheUsersOwnIndexPageIsNeverTouched) {
     EXPECT_EQ(targetInfo.st_mode & 07777, 06750u);
 }
 
+// Only a page that is rewritten counts as changed. One that differs only in the date of its marker
+// line (written on another day) is left as it is, with that line, and listed as it is.
+TEST_F(IndexWriterTest, APageThatWouldComeOutTheSameButForItsDateIsNeitherWrittenNorCounted) {
+    ASSERT_TRUE(IndexDir("site", {"a.htm"}, 1));
+    const std::string written = tree.ReadFile("site/_dir.htm");
+    const std::size_t dateLine = written.find("\r\n") + 2;
+    const std::size_t dateLineEnd = written.find("\r\n", dateLine);
+    const struct {
+        const char* name;
+        std::string dateLine;
+        Lines pages;
+        const char* counts;
+    } cases[] = {
+        {"the same page", written.substr(dateLine, dateLineEnd - dateLine), {"a.htm"}, "0 0 0"},
+        {"written long ago", "<! Date: 12/31/1999Created by Sarnaby>", {"a.htm"}, "0 0 0"},
+        {"written with no date", "<! Date: Created by Sarnaby>", {"a.htm"}, "0 0 0"},
+        {"another page added", "<! Date: 1/2/99Created by Sarnaby>", {"a.htm", "b.htm"}, "0 1 0"},
+    };
+    for (const auto& c : cases) {
+        const std::string old =
+            written.substr(0, dateLine) + c.dateLine + written.substr(dateLineEnd);
+        tree.WriteFile("site/_dir.htm", old);
+        const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, tree.Path("site/_dir.htm").c_str(), times, 0), 0);
+        index = {};
+
+        ASSERT_TRUE(IndexDir("site", c.pages, 1)) << c.name;
+        EXPECT_EQ(Counts(), c.counts) << c.name;
+        const bool kept = std::string_view(c.counts) == "0 0 0";
+        EXPECT_EQ(tree.ReadFile("site/_dir.htm") == old, kept) << c.name;
+        ASSERT_EQ(index.Pending.Count(), 1) << c.name;
+        const std::size_t size = tree.ReadFile("site/_dir.htm").size();
+        EXPECT_EQ(index.Pending.At(1).SizeText, std::to_string(size)) << c.name;
+        EXPECT_EQ(index.Pending.At(1).DateText == DateTimeText(DayNumberFromTime(1000000000)), kept)
+            << c.name;
+    }
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
 // A page of exactly the size of the one to be written is read whole once: it is compared,
 // and still told apart from the program's own.
 TEST_F(IndexWriterTest, AUsersPageOfTheSameSizeIsNeitherKeptAsUnchangedNorReplaced) {

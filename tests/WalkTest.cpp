@@ -879,8 +879,9 @@ TEST_F(WalkTest, EachIndexPageIsWrittenOnceWithItsUpRow) {
     EXPECT_NE(tree.ReadFile("_dir.htm").find(sizeCell), std::string::npos) << sizeCell;
 }
 
-// An index page that would come out as it is is not written again, so an unchanged tree
-// writes nothing; a changed page rewrites its own directory's index page and leaves the others.
+// An index page that would come out as it is is not written again nor counted, so an unchanged
+// tree writes nothing; a changed page rewrites its own directory's index page and leaves the
+// others.
 TEST_F(WalkTest, ASecondRunWritesOnlyTheIndexPagesThatChange) {
     const Names dirs = {"", "a", "a/b", "c"};
     for (const std::string& dir : dirs) {
@@ -895,7 +896,7 @@ TEST_F(WalkTest, ASecondRunWritesOnlyTheIndexPagesThatChange) {
     NewRun();
     EXPECT_FALSE(WalkTree(tree.Root()));
     EXPECT_TRUE(ReplacedIndexDirs.empty());
-    EXPECT_EQ(Run().Index.Counts.Changed, 4) << "a page that is up to date counts as rewritten";
+    EXPECT_EQ(Run().Index.Counts.New + Run().Index.Counts.Changed, 0);
     for (const std::string& dir : dirs) {
         EXPECT_EQ(tree.ReadFile(IndexOf(dir).substr(tree.Root().size() + 1)), before[dir]) << dir;
     }
@@ -904,6 +905,7 @@ TEST_F(WalkTest, ASecondRunWritesOnlyTheIndexPagesThatChange) {
     NewRun();
     EXPECT_FALSE(WalkTree(tree.Root()));
     ASSERT_FALSE(ReplacedIndexDirs.empty());
+    EXPECT_EQ(Run().Index.Counts.Changed, static_cast<int>(ReplacedIndexDirs.size()));
     EXPECT_EQ(ReplacedIndexDirs.front(), InodeOf(tree.Path("a/b")));
     EXPECT_EQ(
         std::count(ReplacedIndexDirs.begin(), ReplacedIndexDirs.end(), InodeOf(tree.Path("c"))), 0);

@@ -46,16 +46,20 @@ int AppendPageRows(IndexRun& Run, std::string& Page, const std::string& Dir) {
 }
 
 // What the directory holds under the index page's name before this run writes it: the page
-// it would write (Unchanged), an index page the program wrote, or something of the user's.
+// it would write, but perhaps for the day in its marker line (Unchanged), another index page the
+// program wrote, or something of the user's.
 enum class OldIndexPage { None, Unchanged, Ours, Users };
 
-// A file of the same size is read whole once, both to tell it is the program's and to compare;
-// Info receives the status of the name (not following a link).
+// A file whose size is near enough to the page's for the two to differ in their dates alone is
+// read whole once, both to tell it is the program's and to compare; Info receives the status of
+// the name (not following a link).
 OldIndexPage LookAtOldIndexPage(int DirFd, std::string_view Page, struct stat& Info) {
     if (::fstatat(DirFd, IndexFileName, &Info, AT_SYMLINK_NOFOLLOW) != 0) {
         return OldIndexPage::None;
     }
-    if (!S_ISREG(Info.st_mode) || static_cast<std::size_t>(Info.st_size) != Page.size()) {
+    const auto size = static_cast<std::size_t>(Info.st_size);
+    const std::size_t sizeDifference = size > Page.size() ? size - Page.size() : Page.size() - size;
+    if (!S_ISREG(Info.st_mode) || sizeDifference > MaxMarkerLineLength) {
         return IsGeneratedIndexPageAt(DirFd, IndexFileName) ? OldIndexPage::Ours
                                                             : OldIndexPage::Users;
     }
@@ -63,7 +67,7 @@ OldIndexPage LookAtOldIndexPage(int DirFd, std::string_view Page, struct stat& I
     if (!ReadWholeFileAt(DirFd, IndexFileName, O_NOFOLLOW, old) || !IsGeneratedIndexText(old)) {
         return OldIndexPage::Users;
     }
-    return old == Page ? OldIndexPage::Unchanged : OldIndexPage::Ours;
+    return SameIndexPageButForDate(old, Page) ? OldIndexPage::Unchanged : OldIndexPage::Ours;
 }
 
 // The size and date texts of the page as it now is, or two empty texts when it is not found.
@@ -109,10 +113,11 @@ std::string IndexPageText(IndexRun& Run, const std::string& Dir, int DirFd,
 }
 
 // Writes the index page of Dir, with the up row to UpRowDir's page unless that is empty, and
-// records it as pending for its ancestor. A page that holds what would be written is left as
-// it is: an unchanged tree writes nothing, and an unchanged page keeps its date, so its
-// parent's row, and the parent page, stay the same too. False on any failure, a file of that
-// name that the program did not write among them: that is the user's. Error receives the
+// records it as pending for its ancestor. A page that holds what would be written, but perhaps
+// for the day it was written, is left as it is and not counted: an unchanged tree writes
+// nothing, and an unchanged page keeps its date, so its parent's row, and the parent page, stay
+// the same too. Only a new page and a rewritten one are counted. False on any failure, a file of
+// that name that the program did not write among them: that is the user's. Error receives the
 // system's error number of the failure, or 0 when there is none.
 bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, const std::string& IndexPath,
                     const std::string& UpRowDir, int& Error) {
@@ -121,17 +126,23 @@ bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, const std:
     const std::string page = IndexPageText(Run, Dir, DirFd, IndexPath, UpRowDir, sizeBeforeUpRow);
     struct stat oldInfo {};
     const OldIndexPage old = LookAtOldIndexPage(DirFd, page, oldInfo);
-    if (old == OldIndexPage::Users) {
+    switch (old) {
+    case OldIndexPage::Users:
         Error = EEXIST;
         return false;
+    case OldIndexPage::Unchanged:
+        // Its marker line, which it keeps, may be longer or shorter than the one not written.
+        sizeBeforeUpRow = sizeBeforeUpRow + static_cast<std::size_t>(oldInfo.st_size) - page.size();
+        break;
+    case OldIndexPage::None:
+    case OldIndexPage::Ours:
+        if (!WriteFileAtomicallyAt(DirFd, IndexFileName, page)) {
+            Error = errno;
+            return false;
+        }
+        ++(old == OldIndexPage::None ? Run.Counts.New : Run.Counts.Changed);
+        break;
     }
-    if (old != OldIndexPage::Unchanged && !WriteFileAtomicallyAt(DirFd, IndexFileName, page)) {
-        Error = errno;
-        return false;
-    }
-    // Only a page that is now as this run made it counts; one that held it already counts as
-    // rewritten, as it always has.
-    ++(old == OldIndexPage::None ? Run.Counts.New : Run.Counts.Changed);
     std::string sizeText;
     std::string dateText;
     DescribePage(DirFd, sizeBeforeUpRow, old == OldIndexPage::Unchanged ? &oldInfo : nullptr,

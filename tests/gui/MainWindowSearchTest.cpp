@@ -49,10 +49,10 @@ TEST_F(MainWindowSearchTest, StartIndexesTheCheckedDirectoryAndShowsTheResult) {
     EXPECT_EQ(Main().searchPathLabel->text().toStdString(), web_);
     EXPECT_EQ(Main().stopOrEndButton->text(), "&End");
 
-    // The second search rewrites the same pages, and the count starts again from 0.
+    // The second search finds the same pages, rewrites none, and the count starts again from 0.
     Main().startButton->click();
     ASSERT_EQ(Results().size(), 2u);
-    EXPECT_EQ(Results()[1].Lines.mid(2), QStringList({"0", "2", "0"}));
+    EXPECT_EQ(Results()[1].Lines.mid(2), QStringList({"0", "0", "0"}));
     EXPECT_EQ(Main().foundCountLabel->text(), "4"); // the two index pages are met too
 }
 
