@@ -264,6 +264,46 @@ TEST_F(ConsoleTest, RunsInARowCountOnlyThePagesTheyWriteAndNeverWriteTheSettings
     EXPECT_TRUE(std::filesystem::is_empty(io.Path("registry")));
 }
 
+constexpr const char* KeptNote =
+    " was not written by Sarnaby and is kept; its directory is not indexed\n";
+
+// A user's own _dir.htm below the top is kept and listed, with one warning; the rest of the tree
+// is indexed, and so is it again, unchanged, by a second run. At the top it is a report.
+TEST_F(ConsoleTest, AUsersOwnIndexPageIsKeptAndListedAndTheRestOfTheTreeIndexed) {
+    WritePage("web/a/page.htm");
+    const std::string mine = "<HTML>\r\n<TITLE>My list</TITLE>\r\n</HTML>\r\n";
+    tree.WriteFile("web/mine/_dir.htm", mine);
+    WritePage("web/mine/page.htm");
+    WritePage("web/mine/deep/page.htm");
+    tree.WriteFile("web/only/_dir.htm", mine);
+    WritePage("web/z/page.htm");
+    const std::string web = tree.Path("web");
+    const std::string warnings =
+        "sarnaby: " + IndexOf("web/only") + KeptNote + "sarnaby: " + IndexOf("web/mine") + KeptNote;
+    for (const char* counts : {"new: 4 changed: 0 deleted: 0", "new: 0 changed: 0 deleted: 0"}) {
+        const Finished run = RunConsole({web});
+        EXPECT_EQ(run.Status, 0) << counts;
+        EXPECT_EQ(run.Out, ResultLines(web, counts));
+        EXPECT_EQ(run.Err, warnings);
+        EXPECT_EQ(tree.ReadFile("web/mine/_dir.htm"), mine);
+        EXPECT_EQ(tree.ReadFile("web/only/_dir.htm"), mine);
+        const IndexRows top = ReadIndexRows(IndexOf("web"));
+        EXPECT_EQ(top.SubDirs,
+                  (Names{IndexOf("web/a"), IndexOf("web/mine"), IndexOf("web/mine/deep"),
+                         IndexOf("web/only"), IndexOf("web/z")}));
+        EXPECT_NE(tree.ReadFile("web/_dir.htm").find(">My list<"), std::string::npos);
+        EXPECT_EQ(ReadIndexRows(IndexOf("web/mine/deep")).Ups, Names{IndexOf("web")});
+    }
+
+    tree.WriteFile("web/_dir.htm", mine);
+    const Finished top = RunConsole({web});
+    EXPECT_EQ(top.Status, 1);
+    EXPECT_EQ(top.Err,
+              warnings + "Error 21: Error: Create index " + IndexOf("web") + ": File exists\n");
+    EXPECT_EQ(tree.ReadFile("web/_dir.htm"), mine);
+    EXPECT_TRUE(tree.Exists("web/mine/deep/_dir.htm"));
+}
+
 TEST_F(ConsoleTest, SampleSiteDirectoryWithoutPagesPassesItsSubDirectoryUp) {
     std::filesystem::copy(SARNABY_SOURCE_DIR "/examples/site", tree.Path("site"),
                           std::filesystem::copy_options::recursive);
@@ -814,15 +854,16 @@ TEST_F(ConsoleTest, TheUsersLookAlikesSurviveIndexingAndRemoval) {
     tree.MakeDir("site/d");
     ASSERT_EQ(::symlink(tree.Path("elsewhere/_dir.htm").c_str(), IndexOf("site/d").c_str()), 0);
 
-    // The user's index page is a page of its directory, which the program will not overwrite.
+    // The user's index page is kept in place of the program's, which would overwrite it.
     const Finished indexed = RunConsole({tree.Path("site")});
-    EXPECT_EQ(indexed.Status, 1);
-    EXPECT_EQ(indexed.Err,
-              "Error 21: Error: Create index " + IndexOf("site/a") + ": File exists\n");
+    EXPECT_EQ(indexed.Status, 0);
+    EXPECT_EQ(indexed.Err, "sarnaby: " + IndexOf("site/a") + KeptNote);
     EXPECT_EQ(ReadIndexRows(IndexOf("site/b")).Pages, Names{tree.Path("site/b/notes.htm")});
+    EXPECT_EQ(ReadIndexRows(IndexOf("site")).SubDirs,
+              (Names{IndexOf("site/a"), IndexOf("site/b"), IndexOf("site/c")}));
     const Finished removed = RunConsole({"--remove", tree.Path("site")});
     EXPECT_EQ(removed.Status, 0) << removed.Err;
-    EXPECT_EQ(removed.Out, ResultLines(tree.Path("site"), "deleted: 2"));
+    EXPECT_EQ(removed.Out, ResultLines(tree.Path("site"), "deleted: 3"));
 
     EXPECT_EQ(tree.ReadFile("site/a/_dir.htm"), notes);
     EXPECT_EQ(tree.ReadFile(draft), "chapter one");

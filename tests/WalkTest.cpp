@@ -311,14 +311,15 @@ TEST_F(WalkTest, AUsersPageQuotingTheMarkerIsListedAndNeverDeleted) {
     EXPECT_EQ(ReadIndexRows(IndexOf("sub")).Pages, Names{quoting});
 }
 
-TEST_F(WalkTest, AUsersIndexPageQuotingTheMarkerIsNeverReplacedNorDeleted) {
+TEST_F(WalkTest, AUsersIndexPageQuotingTheMarkerIsKeptAndListed) {
     const std::string own = "<p>Our index pages say\r\nCreated by Sarnaby\r\n";
     tree.WriteFile("sub/_dir.htm", own);
 
-    EXPECT_TRUE(WalkTree(tree.Root()));
+    EXPECT_FALSE(WalkTree(tree.Root()));
     EXPECT_EQ(tree.ReadFile("sub/_dir.htm"), own);
-    ASSERT_EQ(frontEnd.Errors.size(), 1u);
-    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21") << "the user's file is never overwritten";
+    EXPECT_TRUE(frontEnd.Errors.empty());
+    EXPECT_EQ(frontEnd.KeptIndexPages, Names{IndexOf("sub")});
+    EXPECT_EQ(ReadIndexRows(IndexOf("")).SubDirs, Names{IndexOf("sub")});
 }
 
 TEST_F(WalkTest, UnchangedPagesComeFromThePageCacheAndChangedOnesAreReadAgain) {

@@ -96,7 +96,7 @@ void AppendPageHead(std::string& Page, const std::string& Dir, const std::string
 
 void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
                      const SubDirRow& Row) {
-    const std::string linkHtml = NameHtml(Row.Title);
+    const std::string linkHtml = Row.PageTitle ? PageTitleHtml(Row.Title) : NameHtml(Row.Title);
     const std::string& picture = Texts.PictureAddress("dir.gif");
     const std::string link = Texts.LinkAddress(Dir, Row.IndexPath);
     const RowStart start = {

@@ -29,6 +29,7 @@ struct SubDirRow {
     std::string_view IndexPath;
     std::string_view SizeText;
     std::string_view DateText;
+    bool PageTitle = false; // Title is a page's own, HTML text as the page wrote it, not a name
 };
 // Dir is the directory whose index page holds the row: relative links start from it. The rows
 // take their pictures, addresses and dates through Texts.

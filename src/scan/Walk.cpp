@@ -93,8 +93,10 @@ class IndexVisitor final : public CacheVisitor {
         // A page that cannot be written ends the walk once it is back in the parent, as it always
         // has: a parent page must not link a child page that was never written.
         const WalkCursor& cursor = run_.Cursor;
-        return WriteDirIndex(run_.Index, cursor.CurrentDir(), cursor.CurrentDirFd(),
-                             cursor.DirDepth(), cursor.ExpectedListingDir())
+        const int depth = cursor.DirDepth();
+        return WriteDirIndex(run_.Index, cursor.CurrentDir(), cursor.CurrentDirFd(), depth,
+                             depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept,
+                             cursor.ExpectedListingDir())
                    ? StepEnd::GoOn
                    : StepEnd::EndedAbove;
     }
@@ -113,7 +115,8 @@ bool ScanCacheDirectory(SearchRun& Run) {
 }
 
 void WriteCacheIndex(SearchRun& Run) {
-    if (!WriteDirIndex(Run.Index, Run.Cursor.CurrentDir(), Run.Cursor.CurrentDirFd(), 1)) {
+    if (!WriteDirIndex(Run.Index, Run.Cursor.CurrentDir(), Run.Cursor.CurrentDirFd(), 1,
+                       UsersIndexPage::Fails)) {
         Run.StopSearch();
     }
 }
