@@ -179,6 +179,9 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
     });
     SortSubDirNames(Slot.Listing.SubDirs);
     SortPageFiles(Slot.Listing.Files);
+    const std::vector<std::string>& files = Slot.Listing.Files;
+    Slot.UsersIndexPage = std::find(files.begin(), files.end(), IndexFileName) != files.end() &&
+                          !IsGeneratedIndexPageAt(fd, IndexFileName);
     return true;
 }
 
