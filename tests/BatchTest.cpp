@@ -176,7 +176,7 @@ TEST_F(BatchTest, AnEmptyParameterIsADirectoryThatDoesNotExistAndTheBatchGoesOn)
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
-TEST_F(BatchTest, TwoSearchesInARowCountNewThenChangedAndStartFromZero) {
+TEST_F(BatchTest, TwoSearchesInARowCountTheNewPagesThenNoneChangedAndStartFromZero) {
     WritePage("web/page.htm");
     WritePage("web/sub/page.htm");
     ScopeChoice choice;
@@ -184,7 +184,7 @@ TEST_F(BatchTest, TwoSearchesInARowCountNewThenChangedAndStartFromZero) {
     const struct {
         const char* counts; // new, changed
         int found;          // the second search also meets the two index pages
-    } searches[] = {{"2 0", 2}, {"0 2", 4}};
+    } searches[] = {{"2 0", 2}, {"0 0", 4}};
     for (const auto& search : searches) {
         frontEnd.Modes.clear();
         RunSearch(Run(), choice, "*.HTM");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -80,6 +81,19 @@ class ConsoleTest : public ::testing::Test {
         params.insert(params.begin(), "--console");
         return Run(params);
     }
+    // Runs the console over Top, without the page cache, as the unprivileged "nobody" (root may
+    // open every file); its exit status, with its output in io's "out" and "err". Every directory
+    // of Dirs (relative to the tree, "" its root) is made open to all first.
+    int RunConsoleAsNobody(const std::string& Top, const Names& Dirs) {
+        for (const std::string& dir : Dirs) {
+            EXPECT_EQ(::chmod(tree.Path(dir).c_str(), 0777), 0) << dir;
+        }
+        const ChildProgram child({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                  "--clear-groups", SARNABY_EXE, "--console", "--no-cache", Top},
+                                 WithTestEnvironment({}, io, "C=" + tree.Root()), io.Path("out"),
+                                 io.Path("err"));
+        return child.Wait();
+    }
     // Far more directories than the walk passes before the first index page appears.
     void WriteManyDirectories(const std::string& top) {
         for (int group = 0; group < 20; ++group) {
@@ -141,7 +155,7 @@ TEST_F(ConsoleTest, OneJobAndFourJobsGiveTheSamePagesOutputAndReports) {
     for (int n = 0; n < 60; ++n) {
         WritePage("web/d" + std::to_string(n % 4) + "/p" + std::to_string(n) + ".htm");
     }
-    // A page that exists but cannot be read ends the walk, whatever was read ahead of it.
+    // A page that exists but cannot be read is left out, whatever was read ahead of it.
     ASSERT_EQ(::symlink("/proc/self/mem", tree.Path("web/d2/p30x.htm").c_str()), 0);
     std::vector<std::pair<Finished, std::vector<std::string>>> runs;
     for (const char* jobs : {"1", "4"}) {
@@ -161,9 +175,10 @@ TEST_F(ConsoleTest, OneJobAndFourJobsGiveTheSamePagesOutputAndReports) {
     EXPECT_EQ(one.Status, 1);
     EXPECT_EQ(one.Err,
               "Error 1: Error: Load " + tree.Path("web/d2/p30x.htm") + ": Input/output error\n");
-    EXPECT_EQ(runs[0].second, (std::vector<std::string>{"none", "none", "none", "none",
-                                                        tree.ReadFile("web/d3/_dir.htm")}))
-        << "only d3, walked before d2, got its index";
+    for (const std::string& page : runs[0].second) {
+        EXPECT_NE(page, "none");
+    }
+    EXPECT_EQ(ReadIndexRows(IndexOf("web/d2")).Pages.size(), 15u);
     EXPECT_EQ(runs[1].first.Status, one.Status);
     EXPECT_EQ(runs[1].first.Out, one.Out);
     EXPECT_EQ(runs[1].first.Err, one.Err);
@@ -180,7 +195,7 @@ TEST_F(ConsoleTest, APageCacheThatCannotBeUsedGivesOneWarningAndTheRunGoesOn) {
         Program(io, "C=" + tree.Root(), {"--console", web, web}, "", "", env).Wait();
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out, ResultLines(web, "new: 2 changed: 0 deleted: 0") +
-                           ResultLines(web, "new: 0 changed: 2 deleted: 0"));
+                           ResultLines(web, "new: 0 changed: 0 deleted: 0"));
     EXPECT_EQ(run.Err.rfind("sarnaby: page cache not used: ", 0), 0u) << run.Err;
     EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
 
@@ -213,7 +228,9 @@ TEST_F(ConsoleTest, TwoRunsAtOnceShareThePageCache) {
     EXPECT_EQ(ReadIndexRows(IndexOf("two/d3")).Pages.size(), 30u);
 }
 
-TEST_F(ConsoleTest, TwoSearchesInARowCountNewThenChangedAndNeverWriteTheSettings) {
+// The second run, even a day later, rewrites nothing and counts nothing as changed; the third,
+// after a page changed, counts the pages it rewrote.
+TEST_F(ConsoleTest, RunsInARowCountOnlyThePagesTheyWriteAndNeverWriteTheSettings) {
     WritePage("web/a.htm");
     WritePage("web/sub/b.htm");
     const std::string web = tree.Path("web");
@@ -221,10 +238,70 @@ TEST_F(ConsoleTest, TwoSearchesInARowCountNewThenChangedAndNeverWriteTheSettings
     EXPECT_EQ(first.Status, 0) << first.Err;
     EXPECT_EQ(first.Out, ResultLines(web, "new: 2 changed: 0 deleted: 0"));
     EXPECT_EQ(first.Err, "");
+    // Another date of the same length, as the day before gives in most formats.
+    std::vector<std::string> yesterdays;
+    for (const char* dir : {"web", "web/sub"}) {
+        std::string page = tree.ReadFile(dir + std::string("/_dir.htm"));
+        const std::size_t date = page.find("<! Date: ") + 9;
+        for (std::size_t at = date; at < page.find("Created by", date); ++at) {
+            if (std::isdigit(static_cast<unsigned char>(page[at])) != 0) {
+                page[at] = static_cast<char>('0' + (page[at] - '0' + 1) % 10);
+            }
+        }
+        yesterdays.push_back(page);
+        tree.WriteFile(dir + std::string("/_dir.htm"), page);
+    }
     Finished second = RunConsole({web, "/S"});
     EXPECT_EQ(second.Status, 0);
-    EXPECT_EQ(second.Out, ResultLines(web, "new: 0 changed: 2 deleted: 0"));
+    EXPECT_EQ(second.Out, ResultLines(web, "new: 0 changed: 0 deleted: 0"));
+    EXPECT_EQ(tree.ReadFile("web/_dir.htm"), yesterdays[0]);
+    EXPECT_EQ(tree.ReadFile("web/sub/_dir.htm"), yesterdays[1]);
+
+    WritePage("web/a.htm", "a longer text");
+    Finished third = RunConsole({web});
+    EXPECT_EQ(third.Out, ResultLines(web, "new: 0 changed: 1 deleted: 0"));
+    EXPECT_EQ(tree.ReadFile("web/sub/_dir.htm"), yesterdays[1]);
     EXPECT_TRUE(std::filesystem::is_empty(io.Path("registry")));
+}
+
+constexpr const char* KeptNote =
+    " was not written by Sarnaby and is kept; its directory is not indexed\n";
+
+// A user's own _dir.htm below the top is kept and listed, with one warning; the rest of the tree
+// is indexed, and so is it again, unchanged, by a second run. At the top it is a report.
+TEST_F(ConsoleTest, AUsersOwnIndexPageIsKeptAndListedAndTheRestOfTheTreeIndexed) {
+    WritePage("web/a/page.htm");
+    const std::string mine = "<HTML>\r\n<TITLE>My list</TITLE>\r\n</HTML>\r\n";
+    tree.WriteFile("web/mine/_dir.htm", mine);
+    WritePage("web/mine/page.htm");
+    WritePage("web/mine/deep/page.htm");
+    tree.WriteFile("web/only/_dir.htm", mine);
+    WritePage("web/z/page.htm");
+    const std::string web = tree.Path("web");
+    const std::string warnings =
+        "sarnaby: " + IndexOf("web/only") + KeptNote + "sarnaby: " + IndexOf("web/mine") + KeptNote;
+    for (const char* counts : {"new: 4 changed: 0 deleted: 0", "new: 0 changed: 0 deleted: 0"}) {
+        const Finished run = RunConsole({web});
+        EXPECT_EQ(run.Status, 0) << counts;
+        EXPECT_EQ(run.Out, ResultLines(web, counts));
+        EXPECT_EQ(run.Err, warnings);
+        EXPECT_EQ(tree.ReadFile("web/mine/_dir.htm"), mine);
+        EXPECT_EQ(tree.ReadFile("web/only/_dir.htm"), mine);
+        const IndexRows top = ReadIndexRows(IndexOf("web"));
+        EXPECT_EQ(top.SubDirs,
+                  (Names{IndexOf("web/a"), IndexOf("web/mine"), IndexOf("web/mine/deep"),
+                         IndexOf("web/only"), IndexOf("web/z")}));
+        EXPECT_NE(tree.ReadFile("web/_dir.htm").find(">My list<"), std::string::npos);
+        EXPECT_EQ(ReadIndexRows(IndexOf("web/mine/deep")).Ups, Names{IndexOf("web")});
+    }
+
+    tree.WriteFile("web/_dir.htm", mine);
+    const Finished top = RunConsole({web});
+    EXPECT_EQ(top.Status, 1);
+    EXPECT_EQ(top.Err,
+              warnings + "Error 21: Error: Create index " + IndexOf("web") + ": File exists\n");
+    EXPECT_EQ(tree.ReadFile("web/_dir.htm"), mine);
+    EXPECT_TRUE(tree.Exists("web/mine/deep/_dir.htm"));
 }
 
 TEST_F(ConsoleTest, SampleSiteDirectoryWithoutPagesPassesItsSubDirectoryUp) {
@@ -245,7 +322,6 @@ TEST_F(ConsoleTest, SampleSiteDirectoryWithoutPagesPassesItsSubDirectoryUp) {
     }
 }
 
-// Root may open every directory, so the program runs as the unprivileged "nobody" here.
 TEST_F(ConsoleTest, ASubDirectoryThatCannotBeOpenedIsSkippedWithAWarningAndStatus1) {
     if (::access("/usr/bin/setpriv", X_OK) != 0) {
         GTEST_SKIP() << "setpriv is needed to run the program as another user";
@@ -253,21 +329,39 @@ TEST_F(ConsoleTest, ASubDirectoryThatCannotBeOpenedIsSkippedWithAWarningAndStatu
     WritePage("web/a/page.htm");
     WritePage("web/locked/page.htm");
     WritePage("web/z/page.htm");
-    for (const char* dir : {"", "web", "web/a", "web/locked", "web/z"}) {
-        ASSERT_EQ(::chmod(tree.Path(dir).c_str(), 0777), 0);
-    }
     ASSERT_EQ(::chmod(tree.Path("web/locked").c_str(), 0), 0);
-    const ChildProgram child(
-        {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", SARNABY_EXE,
-         "--console", "--no-cache", tree.Path("web")},
-        WithTestEnvironment({}, io, "C=" + tree.Root()), io.Path("out"), io.Path("err"));
-    const int status = child.Wait();
+    const int status = RunConsoleAsNobody(tree.Path("web"), {"", "web", "web/a", "web/z"});
     ::chmod(tree.Path("web/locked").c_str(), 0755);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(io.ReadFile("err"),
               "sarnaby: cannot open " + tree.Path("web/locked") + ": Permission denied\n");
     EXPECT_EQ(io.ReadFile("out"), ResultLines(tree.Path("web"), "new: 3 changed: 0 deleted: 0"));
     EXPECT_TRUE(tree.Exists("web/z/_dir.htm"));
+}
+
+// A page of mode 000 and a directory that can be listed but not searched: each page that cannot
+// be read is reported, and every other index page is still written.
+TEST_F(ConsoleTest, PagesThatCannotBeReadAreReportedAndEveryOtherIndexPageIsWritten) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) {
+        GTEST_SKIP() << "setpriv is needed to run the program as another user";
+    }
+    WritePage("web/a/page.htm");
+    const std::string secret = WritePage("web/b/secret.htm");
+    WritePage("web/b/z.htm");
+    const std::string hidden = WritePage("web/listed/hidden.htm");
+    WritePage("web/top.htm");
+    ASSERT_EQ(::chmod(secret.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(tree.Path("web/listed").c_str(), 0444), 0);
+    const int status = RunConsoleAsNobody(tree.Path("web"), {"", "web", "web/a", "web/b"});
+    ::chmod(tree.Path("web/listed").c_str(), 0755);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(io.ReadFile("err"), "Error 1: Error: Load " + hidden +
+                                      ": Permission denied\n"
+                                      "Error 1: Error: Load " +
+                                      secret + ": Permission denied\n");
+    EXPECT_EQ(io.ReadFile("out"), ResultLines(tree.Path("web"), "new: 3 changed: 0 deleted: 0"));
+    EXPECT_EQ(ReadIndexRows(IndexOf("web/b")).Pages, Names{tree.Path("web/b/z.htm")});
+    EXPECT_EQ(ReadIndexRows(IndexOf("web")).SubDirs, (Names{IndexOf("web/a"), IndexOf("web/b")}));
 }
 
 // At its process limit (a container's pids limit) the system refuses new threads: the walk's
@@ -760,15 +854,16 @@ TEST_F(ConsoleTest, TheUsersLookAlikesSurviveIndexingAndRemoval) {
     tree.MakeDir("site/d");
     ASSERT_EQ(::symlink(tree.Path("elsewhere/_dir.htm").c_str(), IndexOf("site/d").c_str()), 0);
 
-    // The user's index page is a page of its directory, which the program will not overwrite.
+    // The user's index page is kept in place of the program's, which would overwrite it.
     const Finished indexed = RunConsole({tree.Path("site")});
-    EXPECT_EQ(indexed.Status, 1);
-    EXPECT_EQ(indexed.Err,
-              "Error 21: Error: Create index " + IndexOf("site/a") + ": File exists\n");
+    EXPECT_EQ(indexed.Status, 0);
+    EXPECT_EQ(indexed.Err, "sarnaby: " + IndexOf("site/a") + KeptNote);
     EXPECT_EQ(ReadIndexRows(IndexOf("site/b")).Pages, Names{tree.Path("site/b/notes.htm")});
+    EXPECT_EQ(ReadIndexRows(IndexOf("site")).SubDirs,
+              (Names{IndexOf("site/a"), IndexOf("site/b"), IndexOf("site/c")}));
     const Finished removed = RunConsole({"--remove", tree.Path("site")});
     EXPECT_EQ(removed.Status, 0) << removed.Err;
-    EXPECT_EQ(removed.Out, ResultLines(tree.Path("site"), "deleted: 2"));
+    EXPECT_EQ(removed.Out, ResultLines(tree.Path("site"), "deleted: 3"));
 
     EXPECT_EQ(tree.ReadFile("site/a/_dir.htm"), notes);
     EXPECT_EQ(tree.ReadFile(draft), "chapter one");

@@ -101,7 +101,8 @@ class IndexWriterTest : public ::testing::Test {
     bool WriteIndexOf(const std::string& dir, int depth) {
         const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         EXPECT_GE(fd, 0) << dir;
-        const bool written = WriteDirIndex(index, dir, fd, depth);
+        const bool written = WriteDirIndex(
+            index, dir, fd, depth, depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept);
         ::close(fd);
         return written;
     }
@@ -289,6 +290,7 @@ TEST_F(IndexWriterTest, AFailedDeletionIsNotCounted) {
 
 // A user's page: any other second line, even one that quotes the marker, and a link, even to a
 // page of the program's, whose target would otherwise lend its owner and mode to a new page.
+// Below the top it is kept and listed; at the top, where an index page was asked for, it fails.
 TEST_F(IndexWriterTest, TheUsersOwnIndexPageIsNeverTouched) {
     const std::string ours = "<HTML>\r\n<! Date: 1.1.2020Created by Sarnaby>\r\n";
     const std::string target = tree.WriteFile("elsewhere/_dir.htm", ours);
@@ -305,7 +307,9 @@ TEST_F(IndexWriterTest, TheUsersOwnIndexPageIsNeverTouched) {
     };
     for (const auto& c : cases) {
         frontEnd.Errors.clear();
-        for (const char* dir : {"empty", "full"}) {
+        frontEnd.KeptIndexPages.clear();
+        index = {};
+        for (const char* dir : {"empty", "full", "top"}) {
             std::filesystem::remove_all(tree.Path(dir));
             tree.MakeDir(dir);
             if (c.own.empty()) {
@@ -317,25 +321,93 @@ TEST_F(IndexWriterTest, TheUsersOwnIndexPageIsNeverTouched) {
             }
         }
         ASSERT_TRUE(IndexDir("empty", {}, 1)) << c.name; // no pages: nothing to delete
-        EXPECT_FALSE(IndexDir("full", {"a.htm"}, 1)) << c.name;
-        for (const char* dir : {"empty/_dir.htm", "full/_dir.htm"}) {
+        EXPECT_TRUE(IndexDir("full", {"a.htm"}, 1)) << c.name;
+        EXPECT_EQ(index.Entries.Count(), 0) << c.name;
+        EXPECT_EQ(index.Pending.Count(), 1) << c.name;
+        EXPECT_EQ(frontEnd.KeptIndexPages, Lines{tree.Path("full/_dir.htm")}) << c.name;
+        EXPECT_FALSE(IndexDir("top", {"a.htm"}, 0)) << c.name;
+        for (const char* dir : {"empty/_dir.htm", "full/_dir.htm", "top/_dir.htm"}) {
             struct stat info {};
             ASSERT_EQ(::lstat(tree.Path(dir).c_str(), &info), 0) << c.name;
             EXPECT_EQ(S_ISLNK(info.st_mode), c.own.empty()) << c.name;
             EXPECT_EQ(tree.ReadFile(dir), c.own.empty() ? ours : c.own) << c.name << " " << dir;
         }
         EXPECT_EQ(index.Entries.Count(), 1) << c.name;
-        EXPECT_EQ(index.Pending.Count(), 0) << c.name;
+        EXPECT_EQ(index.Pending.Count(), 1) << c.name << ": the top takes none";
         EXPECT_EQ(Counts(), "0 0 0") << c.name;
         ASSERT_EQ(frontEnd.Errors.size(), 1u) << c.name;
         EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
         EXPECT_EQ(frontEnd.Errors[0].Body,
-                  "Error: Create index " + tree.Path("full/_dir.htm") + ": File exists");
-        index.Entries.Clear();
+                  "Error: Create index " + tree.Path("top/_dir.htm") + ": File exists");
     }
     struct stat targetInfo {};
     ASSERT_EQ(::stat(target.c_str(), &targetInfo), 0);
     EXPECT_EQ(targetInfo.st_mode & 07777, 06750u);
+}
+
+// The parent lists a user's page as its directory's index, with the page's own title, size and
+// date, and gives it no up row; the index pages below it go up to the parent, and receive theirs.
+TEST_F(IndexWriterTest, AUsersPageIsListedAsItsDirectorysIndexAndThePagesBelowGoUp) {
+    const std::string own = "<HTML>\r\n<TITLE>Mine</TITLE>\r\n";
+    tree.WriteFile("site/own/_dir.htm", own);
+    ASSERT_TRUE(IndexDir("site/own/sub", {"s.htm"}, 2));
+    const std::string dir = tree.Path("site/own");
+    ASSERT_TRUE(index.Entries.Add(
+        {"Tom &amp; Jerry <b>", PageKind::Text, dir + "/_dir.htm", 1234, Year2000Day}));
+    ASSERT_TRUE(IndexDir("site/own", {"a.htm"}, 1));
+    ASSERT_TRUE(IndexDir("site", {}, 0));
+
+    EXPECT_EQ(tree.ReadFile("site/own/_dir.htm"), own);
+    const std::string site = tree.ReadFile("site/_dir.htm");
+    EXPECT_EQ(LinkTargets(site),
+              (Lines{tree.Path("site/own/_dir.htm"), tree.Path("site/own/sub/_dir.htm")}));
+    EXPECT_NE(site.find(">Tom &amp; Jerry &lt;b&gt;</A></TD><TD>_dir.htm</TD><TD>1234</TD><TD>" +
+                        DateTimeText(Year2000Day) + "</TD></TR>"),
+              std::string::npos)
+        << site;
+    EXPECT_EQ(LinkTargets(tree.ReadFile("site/own/sub/_dir.htm")),
+              (Lines{tree.Path("site/_dir.htm"), tree.Path("site/own/sub/s.htm")}));
+    EXPECT_EQ(Counts(), "2 0 0");
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+// Only a page that is rewritten counts as changed. One that differs only in the date of its marker
+// line (written on another day) is left as it is, with that line, and listed as it is.
+TEST_F(IndexWriterTest, APageThatWouldComeOutTheSameButForItsDateIsNeitherWrittenNorCounted) {
+    ASSERT_TRUE(IndexDir("site", {"a.htm"}, 1));
+    const std::string written = tree.ReadFile("site/_dir.htm");
+    const std::size_t dateLine = written.find("\r\n") + 2;
+    const std::size_t dateLineEnd = written.find("\r\n", dateLine);
+    const struct {
+        const char* name;
+        std::string dateLine;
+        Lines pages;
+        const char* counts;
+    } cases[] = {
+        {"the same page", written.substr(dateLine, dateLineEnd - dateLine), {"a.htm"}, "0 0 0"},
+        {"written long ago", "<! Date: 12/31/1999Created by Sarnaby>", {"a.htm"}, "0 0 0"},
+        {"written with no date", "<! Date: Created by Sarnaby>", {"a.htm"}, "0 0 0"},
+        {"another page added", "<! Date: 1/2/99Created by Sarnaby>", {"a.htm", "b.htm"}, "0 1 0"},
+    };
+    for (const auto& c : cases) {
+        const std::string old =
+            written.substr(0, dateLine) + c.dateLine + written.substr(dateLineEnd);
+        tree.WriteFile("site/_dir.htm", old);
+        const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, tree.Path("site/_dir.htm").c_str(), times, 0), 0);
+        index = {};
+
+        ASSERT_TRUE(IndexDir("site", c.pages, 1)) << c.name;
+        EXPECT_EQ(Counts(), c.counts) << c.name;
+        const bool kept = std::string_view(c.counts) == "0 0 0";
+        EXPECT_EQ(tree.ReadFile("site/_dir.htm") == old, kept) << c.name;
+        ASSERT_EQ(index.Pending.Count(), 1) << c.name;
+        const std::size_t size = tree.ReadFile("site/_dir.htm").size();
+        EXPECT_EQ(index.Pending.At(1).SizeText, std::to_string(size)) << c.name;
+        EXPECT_EQ(index.Pending.At(1).DateText == DateTimeText(DayNumberFromTime(1000000000)), kept)
+            << c.name;
+    }
+    EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
 // A page of exactly the size of the one to be written is read whole once: it is compared,
@@ -347,7 +419,7 @@ TEST_F(IndexWriterTest, AUsersPageOfTheSameSizeIsNeitherKeptAsUnchangedNorReplac
     tree.WriteFile("site/_dir.htm", own);
     index.Pending = {};
 
-    EXPECT_FALSE(IndexDir("site", {"a.htm"}, 1));
+    EXPECT_FALSE(IndexDir("site", {"a.htm"}, 0));
     EXPECT_EQ(tree.ReadFile("site/_dir.htm"), own);
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");

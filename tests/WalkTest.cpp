@@ -259,7 +259,8 @@ TEST_F(WalkTest, GoingBackUpToADirectoryReplacedWhileTheWalkWasBelowItEndsTheWal
     }
 }
 
-TEST_F(WalkTest, AnUnreadablePageEndsTheWholeWalkWithOneReport) {
+// A page that cannot be read is left out with one report; every index page is still written.
+TEST_F(WalkTest, AnUnreadablePageIsLeftOutWithOneReportAndTheWalkGoesOn) {
     WritePage("a/page.htm");
     WritePage("b/first.htm");
     const std::string unreadable = WritePage("b/second.htm");
@@ -267,14 +268,16 @@ TEST_F(WalkTest, AnUnreadablePageEndsTheWholeWalkWithOneReport) {
     WritePage("top.htm");
     WatchOpens([&](const std::string& path) { return path == unreadable; });
 
-    EXPECT_TRUE(WalkTree(tree.Root()));
+    EXPECT_FALSE(WalkTree(tree.Root()));
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 1");
     EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Load " + unreadable + ": Permission denied");
-    EXPECT_EQ(PagesRead(), (Names{"first.htm", "second.htm"}));
-    EXPECT_FALSE(tree.Exists("b/_dir.htm"));
-    EXPECT_FALSE(tree.Exists("a/_dir.htm"));
-    EXPECT_FALSE(tree.Exists("_dir.htm"));
+    EXPECT_EQ(PagesRead(), (Names{"first.htm", "second.htm", "third.htm", "page.htm", "top.htm"}));
+    EXPECT_EQ(ReadIndexRows(IndexOf("b")).Pages,
+              (Names{tree.Path("b/first.htm"), tree.Path("b/third.htm")}));
+    EXPECT_TRUE(tree.Exists("a/_dir.htm"));
+    EXPECT_EQ(ReadIndexRows(IndexOf("")).SubDirs, (Names{IndexOf("a"), IndexOf("b")}));
+    EXPECT_EQ(Run().Index.Counts.New, 3);
     EXPECT_EQ(Run().Cursor.DirDepth(), 0);
 }
 
@@ -308,14 +311,15 @@ TEST_F(WalkTest, AUsersPageQuotingTheMarkerIsListedAndNeverDeleted) {
     EXPECT_EQ(ReadIndexRows(IndexOf("sub")).Pages, Names{quoting});
 }
 
-TEST_F(WalkTest, AUsersIndexPageQuotingTheMarkerIsNeverReplacedNorDeleted) {
+TEST_F(WalkTest, AUsersIndexPageQuotingTheMarkerIsKeptAndListed) {
     const std::string own = "<p>Our index pages say\r\nCreated by Sarnaby\r\n";
     tree.WriteFile("sub/_dir.htm", own);
 
-    EXPECT_TRUE(WalkTree(tree.Root()));
+    EXPECT_FALSE(WalkTree(tree.Root()));
     EXPECT_EQ(tree.ReadFile("sub/_dir.htm"), own);
-    ASSERT_EQ(frontEnd.Errors.size(), 1u);
-    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21") << "the user's file is never overwritten";
+    EXPECT_TRUE(frontEnd.Errors.empty());
+    EXPECT_EQ(frontEnd.KeptIndexPages, Names{IndexOf("sub")});
+    EXPECT_EQ(ReadIndexRows(IndexOf("")).SubDirs, Names{IndexOf("sub")});
 }
 
 TEST_F(WalkTest, UnchangedPagesComeFromThePageCacheAndChangedOnesAreReadAgain) {
@@ -876,8 +880,9 @@ TEST_F(WalkTest, EachIndexPageIsWrittenOnceWithItsUpRow) {
     EXPECT_NE(tree.ReadFile("_dir.htm").find(sizeCell), std::string::npos) << sizeCell;
 }
 
-// An index page that would come out as it is is not written again, so an unchanged tree
-// writes nothing; a changed page rewrites its own directory's index page and leaves the others.
+// An index page that would come out as it is is not written again nor counted, so an unchanged
+// tree writes nothing; a changed page rewrites its own directory's index page and leaves the
+// others.
 TEST_F(WalkTest, ASecondRunWritesOnlyTheIndexPagesThatChange) {
     const Names dirs = {"", "a", "a/b", "c"};
     for (const std::string& dir : dirs) {
@@ -892,7 +897,7 @@ TEST_F(WalkTest, ASecondRunWritesOnlyTheIndexPagesThatChange) {
     NewRun();
     EXPECT_FALSE(WalkTree(tree.Root()));
     EXPECT_TRUE(ReplacedIndexDirs.empty());
-    EXPECT_EQ(Run().Index.Counts.Changed, 4) << "a page that is up to date counts as rewritten";
+    EXPECT_EQ(Run().Index.Counts.New + Run().Index.Counts.Changed, 0);
     for (const std::string& dir : dirs) {
         EXPECT_EQ(tree.ReadFile(IndexOf(dir).substr(tree.Root().size() + 1)), before[dir]) << dir;
     }
@@ -901,6 +906,7 @@ TEST_F(WalkTest, ASecondRunWritesOnlyTheIndexPagesThatChange) {
     NewRun();
     EXPECT_FALSE(WalkTree(tree.Root()));
     ASSERT_FALSE(ReplacedIndexDirs.empty());
+    EXPECT_EQ(Run().Index.Counts.Changed, static_cast<int>(ReplacedIndexDirs.size()));
     EXPECT_EQ(ReplacedIndexDirs.front(), InodeOf(tree.Path("a/b")));
     EXPECT_EQ(
         std::count(ReplacedIndexDirs.begin(), ReplacedIndexDirs.end(), InodeOf(tree.Path("c"))), 0);

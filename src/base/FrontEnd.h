@@ -39,6 +39,9 @@ class FrontEnd {
     // A sub-directory that the walk passes over because it cannot be opened, with the system's
     // error number. The window passes it over silently; the console warns.
     virtual void ShowSkippedDirectory(const std::string& /*path*/, int /*error*/) {}
+    // An index page of the user's own that the walk keeps in place of the program's: its
+    // directory gets none. The console warns; the window notes it in the next result.
+    virtual void ShowKeptIndexPage(const std::string& /*indexPath*/) {}
 };
 
 // Installs the front end that the core reports to; nullptr goes back to the default one,

@@ -83,6 +83,7 @@ constexpr MessageText MessageTexts[] = {
     {Msg::ReturnDirError, "Error: Return to "},
     {Msg::DirectoryReplaced, "replaced while the walk was below it"},
     {Msg::WalkError, "Error: Walk "},
+    {Msg::UsersIndexKept, "%1 was not written by Sarnaby and is kept; its directory is not indexed"},
     {Msg::RemoveIndexMenu, "&Remove index pages\u2026"},
     {Msg::RemoveIndexQuestion, "Remove the index pages that Sarnaby wrote in %1?\n\n"
                                "Index pages to delete: %2. Your own _dir.htm files stay."},
@@ -117,4 +118,10 @@ std::string GetMsg(int Number) {
         throw std::out_of_range("message number " + std::to_string(Number) + " outside 1 to 500");
     }
     return std::string(MsgTable[Number - 1]);
+}
+
+std::string GetMsg(int Number, std::string_view Arg) {
+    std::string text = GetMsg(Number);
+    const std::size_t at = text.find("%1");
+    return at == std::string::npos ? text : text.replace(at, 2, Arg);
 }

@@ -84,6 +84,7 @@ inline constexpr int RemoveIndexError = 205;
 inline constexpr int ReturnDirError = 206;
 inline constexpr int DirectoryReplaced = 207;
 inline constexpr int WalkError = 208;
+inline constexpr int UsersIndexKept = 209; // %1 the index page
 } // namespace Msg
 
 // The line break of the index pages and of the texts with two lines.
@@ -95,3 +96,5 @@ inline constexpr char SettingsKey[] = "SOFTWARE\\Brisquel\\Sarnaby\\Options";
 // constant, so it may be read at any time, before main too.
 // Throws std::out_of_range for a number outside the table.
 std::string GetMsg(int Number);
+// The message with "%1" in it replaced by Arg.
+std::string GetMsg(int Number, std::string_view Arg);

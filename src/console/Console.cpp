@@ -174,6 +174,13 @@ class ConsoleFrontEnd final : public FrontEnd {
         failed_ = true;
     }
 
+    // A warning, not a failure: the user's page is where it should be.
+    void ShowKeptIndexPage(const std::string& indexPath) override {
+        ClearStatus();
+        std::fprintf(stderr, "sarnaby: %s\n",
+                     OneLine(GetMsg(Msg::UsersIndexKept, indexPath)).c_str());
+    }
+
     bool Failed() const { return failed_; }
 
   private:

@@ -1,6 +1,7 @@
 #include "index/IndexWriter.h"
 
 #include "base/ErrorReport.h"
+#include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "index/IndexRun.h"
 #include "indexpage/ChildIndexUpdate.h"
@@ -25,14 +26,16 @@ int AppendSubDirectoryRows(IndexRun& Run, std::string& Page, const std::string& 
     int rows = 0;
     PendingIndex pending;
     while (Run.Pending.TakeBelow(Dir, pending)) {
-        if (pending.UpRowTo != IndexPath) { // written before this page was known to list it
+        // One written before this page was known to list it gets its up row now.
+        if (!pending.UsersPage && pending.UpRowTo != IndexPath) {
             UpdateChildIndex(Run.Texts, DirFd, Dir, pending.IndexPath, IndexPath, Title);
         }
         AppendSubDirRow(Run.Texts, Page, Dir,
                         {.Title = pending.Title,
                          .IndexPath = pending.IndexPath,
                          .SizeText = pending.SizeText,
-                         .DateText = pending.DateText});
+                         .DateText = pending.DateText,
+                         .PageTitle = pending.UsersPage});
         ++rows;
     }
     return rows;
@@ -45,25 +48,27 @@ int AppendPageRows(IndexRun& Run, std::string& Page, const std::string& Dir) {
     return Run.Entries.Count();
 }
 
-// What the directory holds under the index page's name before this run writes it: the page
-// it would write (Unchanged), an index page the program wrote, or something of the user's.
-enum class OldIndexPage { None, Unchanged, Ours, Users };
+// What the directory holds under the index page's name before this run writes it: nothing, an
+// index page the program wrote, or something of the user's. Info receives the status of the name
+// (not following a link).
+enum class OldIndexPage { None, Ours, Users };
 
-// A file of the same size is read whole once, both to tell it is the program's and to compare;
-// Info receives the status of the name (not following a link).
-OldIndexPage LookAtOldIndexPage(int DirFd, std::string_view Page, struct stat& Info) {
+OldIndexPage LookAtOldIndexPage(int DirFd, struct stat& Info) {
     if (::fstatat(DirFd, IndexFileName, &Info, AT_SYMLINK_NOFOLLOW) != 0) {
         return OldIndexPage::None;
     }
-    if (!S_ISREG(Info.st_mode) || static_cast<std::size_t>(Info.st_size) != Page.size()) {
-        return IsGeneratedIndexPageAt(DirFd, IndexFileName) ? OldIndexPage::Ours
-                                                            : OldIndexPage::Users;
-    }
+    return IsGeneratedIndexPageAt(DirFd, IndexFileName) ? OldIndexPage::Ours : OldIndexPage::Users;
+}
+
+// Whether the program's old page, of status Info, holds Page but perhaps for the day in its
+// marker line. It is read whole only when its size is near enough to Page's for that.
+bool HoldsPageButForDate(int DirFd, std::string_view Page, const struct stat& Info) {
+    const auto size = static_cast<std::size_t>(Info.st_size);
+    const std::size_t sizeDifference = size > Page.size() ? size - Page.size() : Page.size() - size;
     std::string old;
-    if (!ReadWholeFileAt(DirFd, IndexFileName, O_NOFOLLOW, old) || !IsGeneratedIndexText(old)) {
-        return OldIndexPage::Users;
-    }
-    return old == Page ? OldIndexPage::Unchanged : OldIndexPage::Ours;
+    return sizeDifference <= MaxMarkerLineLength &&
+           ReadWholeFileAt(DirFd, IndexFileName, O_NOFOLLOW, old) && IsGeneratedIndexText(old) &&
+           SameIndexPageButForDate(old, Page);
 }
 
 // The size and date texts of the page as it now is, or two empty texts when it is not found.
@@ -108,34 +113,67 @@ std::string IndexPageText(IndexRun& Run, const std::string& Dir, int DirFd,
     return page;
 }
 
+// The user's page in place of Dir's index page: the parent's page lists it, with the page's own
+// title, size and date as its row shows them when it was read, and nothing is written into it.
+// The index pages below stay pending for the nearest directory above; Dir's pages are left to the
+// user's page. False only when memory runs out.
+bool ListUsersIndexPage(IndexRun& Run, int DirFd, const std::string& IndexPath) {
+    PendingIndex listed{.Title = GetMsg(Msg::NoTitle), .IndexPath = IndexPath, .UsersPage = true};
+    const EntryTable& entries = Run.Entries;
+    struct stat info {};
+    for (int slot = 1; slot <= entries.Count(); ++slot) {
+        const PageRecord& read = entries.At(slot);
+        if (read.FilePath == IndexPath) {
+            listed.Title = read.Title;
+            listed.SizeText = std::to_string(read.Size);
+            listed.DateText = DateTimeText(read.Date);
+            break;
+        }
+    }
+    if (listed.SizeText.empty() && ::fstatat(DirFd, IndexFileName, &info, 0) == 0) {
+        listed.SizeText = std::to_string(info.st_size); // not read: not a page of the mask
+        listed.DateText = DateTimeText(DayNumberFromTime(info.st_mtime));
+    }
+    CurrentFrontEnd().ShowKeptIndexPage(IndexPath);
+    return Run.Pending.Add(std::move(listed));
+}
+
 // Writes the index page of Dir, with the up row to UpRowDir's page unless that is empty, and
-// records it as pending for its ancestor. A page that holds what would be written is left as
-// it is: an unchanged tree writes nothing, and an unchanged page keeps its date, so its
-// parent's row, and the parent page, stay the same too. False on any failure, a file of that
-// name that the program did not write among them: that is the user's. Error receives the
-// system's error number of the failure, or 0 when there is none.
+// records it as pending for its ancestor. A page that holds what would be written, but perhaps
+// for the day it was written, is left as it is and not counted: an unchanged tree writes
+// nothing, and an unchanged page keeps its date, so its parent's row, and the parent page, stay
+// the same too. Only a new page and a rewritten one are counted. A file of that name that the
+// program did not write is the user's: OnUsersPage says whether it is kept or a failure. False
+// on any failure; Error receives the system's error number of the failure, or 0 when there is
+// none.
 bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, const std::string& IndexPath,
-                    const std::string& UpRowDir, int& Error) {
+                    const std::string& UpRowDir, UsersIndexPage OnUsersPage, int& Error) {
     Error = 0;
-    std::size_t sizeBeforeUpRow = 0;
-    const std::string page = IndexPageText(Run, Dir, DirFd, IndexPath, UpRowDir, sizeBeforeUpRow);
     struct stat oldInfo {};
-    const OldIndexPage old = LookAtOldIndexPage(DirFd, page, oldInfo);
-    if (old == OldIndexPage::Users) {
+    const OldIndexPage old = LookAtOldIndexPage(DirFd, oldInfo);
+    if (old == OldIndexPage::Users) { // looked at first: the page's text takes the pending pages
+        if (OnUsersPage == UsersIndexPage::IsKept) {
+            return ListUsersIndexPage(Run, DirFd, IndexPath);
+        }
         Error = EEXIST;
         return false;
     }
-    if (old != OldIndexPage::Unchanged && !WriteFileAtomicallyAt(DirFd, IndexFileName, page)) {
-        Error = errno;
-        return false;
+    std::size_t sizeBeforeUpRow = 0;
+    const std::string page = IndexPageText(Run, Dir, DirFd, IndexPath, UpRowDir, sizeBeforeUpRow);
+    const bool unchanged = old == OldIndexPage::Ours && HoldsPageButForDate(DirFd, page, oldInfo);
+    if (unchanged) {
+        // Its marker line, which it keeps, may be longer or shorter than the one not written.
+        sizeBeforeUpRow = sizeBeforeUpRow + static_cast<std::size_t>(oldInfo.st_size) - page.size();
+    } else {
+        if (!WriteFileAtomicallyAt(DirFd, IndexFileName, page)) {
+            Error = errno;
+            return false;
+        }
+        ++(old == OldIndexPage::None ? Run.Counts.New : Run.Counts.Changed);
     }
-    // Only a page that is now as this run made it counts; one that held it already counts as
-    // rewritten, as it always has.
-    ++(old == OldIndexPage::None ? Run.Counts.New : Run.Counts.Changed);
     std::string sizeText;
     std::string dateText;
-    DescribePage(DirFd, sizeBeforeUpRow, old == OldIndexPage::Unchanged ? &oldInfo : nullptr,
-                 sizeText, dateText);
+    DescribePage(DirFd, sizeBeforeUpRow, unchanged ? &oldInfo : nullptr, sizeText, dateText);
     return Run.Pending.Add({.Title = IndexTitleOf(Dir),
                             .IndexPath = IndexPath,
                             .SizeText = std::move(sizeText),
@@ -146,7 +184,7 @@ bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, const std:
 } // namespace
 
 bool WriteDirIndex(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
-                   const std::string& UpRowDir) {
+                   UsersIndexPage OnUsersPage, const std::string& UpRowDir) {
     const std::string indexPath = IndexPathOf(Dir);
     if (Run.Entries.Count() < 1 && Depth != 0) {
         DeleteOldIndex(DirFd, Run.Counts);
@@ -155,7 +193,7 @@ bool WriteDirIndex(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
     }
     int error = 0;
     try {
-        if (WriteIndexPage(Run, Dir, DirFd, indexPath, UpRowDir, error)) {
+        if (WriteIndexPage(Run, Dir, DirFd, indexPath, UpRowDir, OnUsersPage, error)) {
             Run.Entries.Clear();
             return true;
         }

@@ -5,8 +5,14 @@
 
 struct IndexRun;
 
+// What a file of the user's own under the index page's name means. Where the user asked for an
+// index page (the top of a walk, a browser cache's one page) it is a failure. Below the top it is
+// kept (the front end is told): the directory gets no index page, the parent's lists the user's
+// page in its place, and the index pages below go up to the nearest directory above.
+enum class UsersIndexPage { Fails, IsKept };
+
 // Writes (or, below the top with no pages, deletes) the index page of Dir from Run's entry
-// table and the pending index pages of Dir's sub-tree, then empties the entry table; the write
+// table and the pending index pages of Dir's sub-tree, then empties the entry table; a write
 // or deletion is counted in Run. False
 // after a failure, already reported with code "21"; the walk then ends, as it always has, so
 // that no parent page links a child page that was not written. DirFd is Dir open: the page is
@@ -16,4 +22,4 @@ struct IndexRun;
 // holds exactly what would be written is left as it is. The rows take their pictures, addresses
 // and dates through Run's page texts.
 bool WriteDirIndex(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
-                   const std::string& UpRowDir = {});
+                   UsersIndexPage OnUsersPage, const std::string& UpRowDir = {});

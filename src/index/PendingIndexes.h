@@ -14,6 +14,9 @@ struct PendingIndex {
     // The index page whose up row the page holds already (it was written with the row that
     // its parent was expected to give it); empty when it holds none.
     std::string UpRowTo{};
+    // A page of the user's own in place of the directory's index page: its title is the page's
+    // own, and it never receives an up row, since nothing is written into it.
+    bool UsersPage = false;
 };
 
 class PendingIndexes {

@@ -52,6 +52,17 @@ void AppendShownColumns(std::string& Row, std::string_view Open, std::string_vie
     }
 }
 
+// The text before and after line 2.
+std::pair<std::string_view, std::string_view> AroundMarkerLine(std::string_view Page) {
+    const std::size_t lineTwo = Page.find(CRLF);
+    const std::size_t lineThree =
+        lineTwo == std::string_view::npos ? lineTwo : Page.find(CRLF, lineTwo + CRLF.size());
+    if (lineThree == std::string_view::npos) {
+        return {Page, {}};
+    }
+    return {Page.substr(0, lineTwo + CRLF.size()), Page.substr(lineThree)};
+}
+
 } // namespace
 
 std::string IndexPathOf(const std::string& Dir) {
@@ -85,7 +96,7 @@ void AppendPageHead(std::string& Page, const std::string& Dir, const std::string
 
 void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
                      const SubDirRow& Row) {
-    const std::string linkHtml = NameHtml(Row.Title);
+    const std::string linkHtml = Row.PageTitle ? PageTitleHtml(Row.Title) : NameHtml(Row.Title);
     const std::string& picture = Texts.PictureAddress("dir.gif");
     const std::string link = Texts.LinkAddress(Dir, Row.IndexPath);
     const RowStart start = {
@@ -124,6 +135,10 @@ std::string UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
     // with older ones byte for byte.
     AppendIndexRow(row, start, " &nbsp ", " &nbsp ", " &nbsp ");
     return row;
+}
+
+bool SameIndexPageButForDate(std::string_view Old, std::string_view Page) {
+    return AroundMarkerLine(Old) == AroundMarkerLine(Page);
 }
 
 // The count line counts every row, sub-directory rows too, as it always has.

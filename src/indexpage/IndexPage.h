@@ -29,6 +29,7 @@ struct SubDirRow {
     std::string_view IndexPath;
     std::string_view SizeText;
     std::string_view DateText;
+    bool PageTitle = false; // Title is a page's own, HTML text as the page wrote it, not a name
 };
 // Dir is the directory whose index page holds the row: relative links start from it. The rows
 // take their pictures, addresses and dates through Texts.
@@ -43,6 +44,10 @@ void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Di
 // of an ancestor, which may lie several levels up (without line end).
 std::string UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
                   const std::string& ParentIndex, const std::string& ParentTitle);
+
+// Whether the index page Old holds what Page holds but for the date of its marker line (line 2),
+// the day it was written.
+bool SameIndexPageButForDate(std::string_view Old, std::string_view Page);
 
 // The last lines, with the count line of Rows.
 void AppendPageFoot(std::string& Page, int Rows);

@@ -86,11 +86,6 @@ static_assert(TitleTag.size() >= FormTag.size() && TitleTag.size() >= PictureTag
 
 // Line 2 of a generated page is exactly "<! Date: ", a date text without '>', and the marker
 // with its '>'. A page that only quotes the marker, or a line with anything more, is not ours.
-constexpr std::string_view MarkerLineStart = "<! Date: ";
-constexpr std::size_t MaxDateTextLength = 256;
-constexpr std::size_t MaxMarkerLineLength =
-    MarkerLineStart.size() + MaxDateTextLength + GeneratedPageMarker.size() + 1;
-
 bool IsMarkerLine(std::string_view Line) {
     if (Line.size() > MaxMarkerLineLength || !Line.starts_with(MarkerLineStart) ||
         !Line.ends_with('>')) {

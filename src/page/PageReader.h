@@ -16,6 +16,11 @@ constexpr int MaxPageLines = 8000;
 // The marker that ends line 2 of every index page the program writes, whose line 1 is "<HTML>".
 inline constexpr std::string_view GeneratedPageMarker = "Created by Sarnaby";
 inline constexpr std::string_view GeneratedPageFirstLine = "<HTML>";
+// Line 2, the marker line, begins so, and its date text has at most MaxDateTextLength bytes.
+inline constexpr std::string_view MarkerLineStart = "<! Date: ";
+inline constexpr std::size_t MaxDateTextLength = 256;
+inline constexpr std::size_t MaxMarkerLineLength =
+    MarkerLineStart.size() + MaxDateTextLength + GeneratedPageMarker.size() + 1;
 
 // Raised whenever a change of the reading rules changes what a page gives, so that what was
 // stored with older rules is not used again.

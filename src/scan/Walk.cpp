@@ -27,18 +27,18 @@ void AddPathSizeAndDate(const std::string& Dir, const std::string& name, ListedP
     }
 }
 
-// Offers one page file of the current directory to Run's entry table. False: the page cannot be
-// read, the walk ends.
-bool OfferPage(SearchRun& Run, const std::string& name, ListedPage page) {
+// Offers one page file of the current directory to Run's entry table. A page that cannot be
+// read is reported and left out, as an unreadable sub-directory is: the walk goes on, and the
+// report makes the run fail at its end.
+void OfferPage(SearchRun& Run, const std::string& name, ListedPage page) {
     const std::string& dir = Run.Cursor.CurrentDir();
     switch (page.Result) {
     case PageReadResult::Gone:
-        return true; // deleted since the listing: passed over as if it had not been listed
+        return; // deleted since the listing: passed over as if it had not been listed
     case PageReadResult::Failed:
         ShowPathError(ErrorCode::PageLoad, GetMsg(Msg::LoadError), JoinPath(dir, name),
                       page.Reason);
-        Run.StopSearch();
-        return false;
+        return;
     case PageReadResult::Read:
         break;
     }
@@ -49,20 +49,16 @@ bool OfferPage(SearchRun& Run, const std::string& name, ListedPage page) {
         }
     }
     Run.Cursor.CountFoundPage();
-    return true;
 }
 
 // Shows where the walk is, then offers the pages of the current directory to the entry table,
-// in listing order. False: one cannot be read.
-bool OfferPages(SearchRun& Run, DirectoryPages& pages) {
+// in listing order.
+void OfferPages(SearchRun& Run, DirectoryPages& pages) {
     CurrentFrontEnd().ShowSearchPath(Run.Cursor.CurrentDir());
     CurrentFrontEnd().ShowFoundCount(Run.Cursor.FoundCount());
     for (const std::string& name : pages.Names()) {
-        if (!OfferPage(Run, name, pages.Next())) {
-            return false;
-        }
+        OfferPage(Run, name, pages.Next());
     }
-    return true;
 }
 
 // Collects the pages of each directory into the entry table. Unexpected failures end the scope.
@@ -77,7 +73,8 @@ class CacheVisitor : public WalkVisitor {
         CurrentFrontEnd().ShowSkippedDirectory(SubDir, Error);
     }
     StepEnd SubDirectoriesDone(const std::string&, DirectoryPages* Pages) override {
-        return OfferPages(run_, *Pages) ? StepEnd::GoOn : StepEnd::Ended;
+        OfferPages(run_, *Pages);
+        return StepEnd::GoOn;
     }
     void DirectoryFailed() override {}
 
@@ -91,16 +88,15 @@ class IndexVisitor final : public CacheVisitor {
     using CacheVisitor::CacheVisitor;
 
     bool EndsDirectoryOnFailure() const override { return true; }
-    StepEnd SubDirectoriesDone(const std::string& Dir, DirectoryPages* Pages) override {
-        const StepEnd offered = CacheVisitor::SubDirectoriesDone(Dir, Pages);
-        if (offered != StepEnd::GoOn) {
-            return offered;
-        }
+    StepEnd SubDirectoriesDone(const std::string&, DirectoryPages* Pages) override {
+        OfferPages(run_, *Pages);
         // A page that cannot be written ends the walk once it is back in the parent, as it always
         // has: a parent page must not link a child page that was never written.
         const WalkCursor& cursor = run_.Cursor;
-        return WriteDirIndex(run_.Index, cursor.CurrentDir(), cursor.CurrentDirFd(),
-                             cursor.DirDepth(), cursor.ExpectedListingDir())
+        const int depth = cursor.DirDepth();
+        return WriteDirIndex(run_.Index, cursor.CurrentDir(), cursor.CurrentDirFd(), depth,
+                             depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept,
+                             cursor.ExpectedListingDir())
                    ? StepEnd::GoOn
                    : StepEnd::EndedAbove;
     }
@@ -119,7 +115,8 @@ bool ScanCacheDirectory(SearchRun& Run) {
 }
 
 void WriteCacheIndex(SearchRun& Run) {
-    if (!WriteDirIndex(Run.Index, Run.Cursor.CurrentDir(), Run.Cursor.CurrentDirFd(), 1)) {
+    if (!WriteDirIndex(Run.Index, Run.Cursor.CurrentDir(), Run.Cursor.CurrentDirFd(), 1,
+                       UsersIndexPage::Fails)) {
         Run.StopSearch();
     }
 }

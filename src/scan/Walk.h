@@ -6,7 +6,7 @@
 class SearchRun;
 
 // Walk the tree of Run's current directory, which its cursor has entered as the top of a walk.
-// True: the walk was ended before its end (a Stop, a page that could not be read or written).
+// True: the walk was ended before its end (a Stop, an index page that could not be written).
 bool ScanDirectory(SearchRun& Run);
 bool ScanCacheDirectory(SearchRun& Run);
 

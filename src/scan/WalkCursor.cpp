@@ -5,6 +5,7 @@
 #include "base/Paths.h"
 #include "base/Text.h"
 #include "indexpage/IndexPage.h"
+#include "page/PageReader.h"
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
@@ -44,6 +45,9 @@ struct HeldListing {
     std::string Path;
     int Fd = -1; // the directory, open while it is held
     DirListing Listing;
+    // Its index page's name holds a page of the user's own, which is kept in place of the
+    // program's: the directory lists no index page below it.
+    bool UsersIndexPage = false;
     // The directory's identity, taken when its descriptor is let go (LetGoDescriptor).
     dev_t Device = 0;
     ino_t Inode = 0;
@@ -175,6 +179,9 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
     });
     SortSubDirNames(Slot.Listing.SubDirs);
     SortPageFiles(Slot.Listing.Files);
+    const std::vector<std::string>& files = Slot.Listing.Files;
+    Slot.UsersIndexPage = std::find(files.begin(), files.end(), IndexFileName) != files.end() &&
+                          !IsGeneratedIndexPageAt(fd, IndexFileName);
     return true;
 }
 
@@ -414,7 +421,8 @@ std::string WalkCursor::ExpectedListingDir() const {
         const HeldListing& above = *held_[level - 1];
         const auto ordinaryPage = [](const std::string& name) { return name != IndexFileName; };
         if (level == 1 ||
-            std::any_of(above.Listing.Files.begin(), above.Listing.Files.end(), ordinaryPage)) {
+            (!above.UsersIndexPage &&
+             std::any_of(above.Listing.Files.begin(), above.Listing.Files.end(), ordinaryPage))) {
             return above.Path;
         }
     }

@@ -110,7 +110,8 @@ class WalkCursor {
 
     // The directory whose index page will list the current directory's, as far as the listings
     // held tell before any page is read: the nearest one above it that lists a page file other
-    // than an index page "_dir.htm", else the walk's top directory. Empty at the top.
+    // than an index page "_dir.htm" and whose "_dir.htm", if any, is the program's, else the
+    // walk's top directory. Empty at the top.
     std::string ExpectedListingDir() const;
 
   private:

@@ -49,11 +49,32 @@ TEST_F(MainWindowSearchTest, StartIndexesTheCheckedDirectoryAndShowsTheResult) {
     EXPECT_EQ(Main().searchPathLabel->text().toStdString(), web_);
     EXPECT_EQ(Main().stopOrEndButton->text(), "&End");
 
-    // The second search rewrites the same pages, and the count starts again from 0.
+    // The second search finds the same pages, rewrites none, and the count starts again from 0.
     Main().startButton->click();
     ASSERT_EQ(Results().size(), 2u);
-    EXPECT_EQ(Results()[1].Lines.mid(2), QStringList({"0", "2", "0"}));
+    EXPECT_EQ(Results()[1].Lines.mid(2), QStringList({"0", "0", "0"}));
     EXPECT_EQ(Main().foundCountLabel->text(), "4"); // the two index pages are met too
+}
+
+// A user's own index page below the top is a note in the result, not an error report.
+TEST_F(MainWindowSearchTest, AUsersOwnIndexPageIsANoteInTheResult) {
+    const std::string KeptNote =
+        " was not written by Sarnaby and is kept; its directory is not indexed";
+    tree_.WriteFile("c/web/docs/_dir.htm", "<html><title>Mine</title></html>\n");
+    StartOnWeb();
+    Main().startButton->click();
+    ASSERT_EQ(modals_.Seen.size(), 1u);
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(
+        Results()[0].Lines,
+        QStringList({QString::fromStdString(web_),
+                     QString::fromStdString(web_ + "/docs/_dir.htm" + KeptNote), "1", "0", "0"}));
+    EXPECT_EQ(tree_.ReadFile("c/web/docs/_dir.htm"), "<html><title>Mine</title></html>\n");
+
+    Main().startButton->click(); // the note went with its result
+    ASSERT_EQ(Results().size(), 2u);
+    EXPECT_EQ(Results()[1].Lines.mid(1, 2),
+              QStringList({QString::fromStdString(web_ + "/docs/_dir.htm" + KeptNote), "0"}));
 }
 
 TEST_F(MainWindowSearchTest, WhileASearchRunsOnlyStopAndTheHelpItemsStayUsable) {

@@ -37,3 +37,7 @@ void RecordingFrontEnd::ShowResult(const std::string& directory, const std::stri
 void RecordingFrontEnd::ShowErrorReport(const std::string& caption, const std::string& body) {
     Errors.push_back({caption, body});
 }
+
+void RecordingFrontEnd::ShowKeptIndexPage(const std::string& indexPath) {
+    KeptIndexPages.push_back(indexPath);
+}

@@ -33,6 +33,7 @@ class RecordingFrontEnd : public FrontEnd {
     void ShowResult(const std::string& directory, const std::string& message,
                     const RunCounts& counts) override;
     void ShowErrorReport(const std::string& caption, const std::string& body) override;
+    void ShowKeptIndexPage(const std::string& indexPath) override;
 
     // Runs at every PollUserInput, with the number of the call (1 for the first):
     // tests press "Stop" from here.
@@ -42,6 +43,7 @@ class RecordingFrontEnd : public FrontEnd {
     std::vector<ErrorReport> Errors;
     std::vector<ShownResult> Results;
     std::vector<std::string> Paths;
+    std::vector<std::string> KeptIndexPages;
     std::vector<SearchMode> Modes;
     int LastFoundCount = -1;
 };

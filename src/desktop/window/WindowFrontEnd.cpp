@@ -1,5 +1,6 @@
 #include "desktop/window/WindowFrontEnd.h"
 
+#include "base/Messages.h"
 #include "desktop/dialogs/ResultDialog.h"
 #include "desktop/widgets/QtText.h"
 #include "desktop/window/MainWindow.h"
@@ -8,6 +9,8 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+
+#include <utility>
 
 void WindowFrontEnd::Attach(MainWindow* Main, ResultDialog* Result) {
     main_ = Main;
@@ -36,14 +39,21 @@ void WindowFrontEnd::ShowSearchMode(SearchMode mode) {
     }
 }
 
-// A window that is closing wants no more results.
+// A window that is closing wants no more results. The notes go below the message.
 void WindowFrontEnd::ShowResult(const std::string& directory, const std::string& message,
                                 const RunCounts& counts) {
+    const std::string notes = std::exchange(notes_, {});
     if (main_ == nullptr || result_ == nullptr || main_->ClosePending()) {
         return;
     }
-    result_->SetResult(directory, message, counts);
+    result_->SetResult(directory,
+                       message.empty() || notes.empty() ? message + notes : message + "\n" + notes,
+                       counts);
     main_->ShowCentredDialog(*result_);
+}
+
+void WindowFrontEnd::ShowKeptIndexPage(const std::string& indexPath) {
+    notes_ += (notes_.empty() ? "" : "\n") + GetMsg(Msg::UsersIndexKept, indexPath);
 }
 
 namespace {

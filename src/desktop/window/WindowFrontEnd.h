@@ -19,8 +19,11 @@ class WindowFrontEnd final : public FrontEnd {
     void ShowResult(const std::string& directory, const std::string& message,
                     const RunCounts& counts) override;
     void ShowErrorReport(const std::string& caption, const std::string& body) override;
+    void ShowKeptIndexPage(const std::string& indexPath) override;
 
   private:
+    // The notes of the search under way, shown with its result.
+    std::string notes_;
     MainWindow* main_ = nullptr;
     ResultDialog* result_ = nullptr;
 };
