@@ -117,6 +117,8 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
         {{"--version"}, 0, "Sarnaby 2.0.1\n", ""},
         {{"--help"}, 0, "Usage: sarnaby --console", ""},
         {{"--console"}, 2, "", "Usage: sarnaby --console"},
+        {{"--console"}, 2, "", "sarnaby: no directory to index\n"},
+        {{"--console", "--remove"}, 2, "", "sarnaby: no directory to remove index pages from\n"},
         {{"--console", "--bogus", "/"}, 2, "", "unknown option --bogus"},
         {{"--console", "-h"}, 2, "", "unknown option -h"},
         // Without --console: the window's options are checked before any window is made.
@@ -401,14 +403,28 @@ TEST_F(ConsoleTest, NoCharsetAPageNamesCanPutMarkupOrALineEndIntoItsRow) {
     }
 }
 
-TEST_F(ConsoleTest, ElevenParametersAreReport51AndNoSearch) {
-    WritePage("web/a.htm");
-    const Names params(11, tree.Path("web"));
+TEST_F(ConsoleTest, TwelveDirectoriesInOneRunAreAllIndexedAndRemoved) {
+    Names params;
+    std::string out;
+    for (int n = 0; n < 12; ++n) {
+        const std::string dir = "web" + std::to_string(n);
+        WritePage(dir + "/a.htm");
+        params.push_back(tree.Path(dir));
+        out += ResultLines(tree.Path(dir), "new: 1 changed: 0 deleted: 0");
+    }
     const Finished run = RunConsole(params);
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "Error 51: Error \n");
-    EXPECT_EQ(run.Out, "");
-    EXPECT_FALSE(tree.Exists("web/_dir.htm"));
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, out);
+    for (const std::string& dir : params) {
+        EXPECT_TRUE(std::filesystem::exists(dir + "/_dir.htm")) << dir;
+    }
+    params.insert(params.begin(), "--remove");
+    const Finished removal = RunConsole(params);
+    EXPECT_EQ(removal.Status, 0) << removal.Err;
+    for (std::size_t n = 1; n < params.size(); ++n) {
+        EXPECT_FALSE(std::filesystem::exists(params[n] + "/_dir.htm")) << params[n];
+    }
 }
 
 TEST_F(ConsoleTest, TwentyThousandPagesGetOneIndexListingThemAll) {
@@ -494,15 +510,6 @@ TEST_F(ConsoleTest, RemoveTakesTheProgramsPagesAndLeavesTheUsersOwn) {
     const Finished again = RunConsole({"--remove", "ALL", "/S"});
     EXPECT_EQ(again.Status, 0) << again.Err;
     EXPECT_EQ(again.Out, "Sarnaby " + tree.Root() + "\ndeleted: 0\n") << "/S is ignored";
-
-    const std::string sub = tree.Path("web/sub");
-    ASSERT_EQ(RunConsole({sub}).Status, 0);
-    const Finished tooMany =
-        RunConsole({"--remove", sub, sub, sub, sub, sub, sub, sub, sub, sub, sub, sub});
-    EXPECT_EQ(tooMany.Status, 1);
-    EXPECT_EQ(tooMany.Out, "");
-    EXPECT_EQ(tooMany.Err, "Error 51: Error \n");
-    EXPECT_TRUE(tree.Exists("web/sub/_dir.htm")) << "more than ten parameters remove nothing";
 }
 
 TEST_F(ConsoleTest, RelativeAndAbsoluteOverrideTheStoredLinksForOneRun) {

@@ -1,6 +1,5 @@
 #include "console/Console.h"
 
-#include "base/ErrorReport.h"
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "base/Text.h"
@@ -17,7 +16,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -38,7 +36,7 @@ constexpr const char* UsageText =
     "       sarnaby --console --remove [DIRECTORY | ALL]...\n"
     "   or: sarnaby [DIRECTORY | ALL | /S]...   (with the window)\n"
     "Writes the index page _dir.htm into every directory of each DIRECTORY (ALL: of every\n"
-    "selected drive), without windows. At most 10 parameters; /S is accepted and ignored.\n"
+    "selected drive), without windows. /S is accepted and ignored.\n"
     "The settings are read and never written. A DIRECTORY that begins with '-' is given as\n"
     "./-name, or after --.\n"
     "\n"
@@ -311,7 +309,8 @@ ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
         if (!parsed.Console) {
             parsed.UsageError = "this program has no windows here: use --console";
         } else if (parsed.Params.empty()) {
-            parsed.UsageError = "no directory to index";
+            parsed.UsageError =
+                parsed.Remove ? "no directory to remove index pages from" : "no directory to index";
         }
     }
     return parsed;
@@ -363,24 +362,15 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     if (Args.Links) {
         SetLinks(*Args.Links);
     }
-    // Removing takes the same parameters as indexing, at most ten of them.
-    bool paramsRead = false;
-    try {
-        paramsRead = IsBatchCommandLine(Args.Params);
-        run.SetParams(Args.Params);
-    } catch (const std::exception&) {
-        ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
-    }
+    run.SetParams(Args.Params);
     if (Args.Remove) {
-        const bool removed = paramsRead && RemoveOnConsole(run, Args.Params);
+        const bool removed = RemoveOnConsole(run, Args.Params);
         if (StoppedBySignal != 0) {
             return ExitBySignal + StoppedBySignal;
         }
         return removed && !frontEnd.Failed() ? ExitOk : ExitFailed;
     }
-    if (paramsRead) {
-        RunBatch(run, ConsoleMask);
-    }
+    RunBatch(run, ConsoleMask);
     const std::string& cacheFailure = run.Reading.CacheSession.Failure();
     if (!cacheFailure.empty()) {
         std::fprintf(stderr, "sarnaby: page cache not used: %s\n", OneLine(cacheFailure).c_str());

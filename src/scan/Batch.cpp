@@ -9,7 +9,6 @@
 #include "scan/Walk.h"
 
 #include <exception>
-#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -66,9 +65,6 @@ void RunBatchParameter(SearchRun& Run, const std::string& Param) {
 } // namespace
 
 bool IsBatchCommandLine(const std::vector<std::string>& Params) {
-    if (Params.size() > MaxCmdParams) {
-        throw std::length_error("more than ten command-line parameters");
-    }
     return !Params.empty();
 }
 

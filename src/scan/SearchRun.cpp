@@ -1,7 +1,6 @@
 #include "scan/SearchRun.h"
 
 #include "base/FrontEnd.h"
-#include "scan/Batch.h"
 #include "scan/ReadJobs.h"
 
 SearchRun::SearchRun(const RunOptions& Options)
@@ -13,7 +12,6 @@ void SearchRun::CancelBatch() {
 }
 
 void SearchRun::SetParams(const std::vector<std::string>& Params) {
-    IsBatchCommandLine(Params);
     params_ = Params;
 }
 

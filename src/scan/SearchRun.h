@@ -33,9 +33,8 @@ class SearchRun {
     void CancelBatch();
     bool BatchCancelled() const { return cancelled_; }
 
-    // The batch parameters, at most ten: see IsBatchCommandLine, which throws for more, with the
-    // parameters left as they were. A parameter given as the empty text is a directory that
-    // does not exist.
+    // The batch parameters, any number of them. A parameter given as the empty text is a
+    // directory that does not exist.
     void SetParams(const std::vector<std::string>& Params);
     const std::vector<std::string>& Params() const { return params_; }
 
