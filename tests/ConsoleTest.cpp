@@ -139,6 +139,40 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
     EXPECT_FALSE(tree.Exists("_dir.htm"));
 }
 
+TEST_F(ConsoleTest, OptionsFollowTheGnuConventions) {
+    WritePage("web/a.htm");
+    const std::string web = tree.Path("web");
+    const Names accepted[] = {
+        {"--jobs=2", web}, {"--jobs", "2", web}, {"-j", "2", web},       {"-j2", web},
+        {web, "--jobs=2"}, {"--jo=2", web},      {"-j", "2", "--", web}, {"--no-cache", "-j1", web},
+    };
+    for (const Names& args : accepted) {
+        std::filesystem::remove(IndexOf("web"));
+        const Finished run = RunConsole(args);
+        EXPECT_EQ(run.Status, 0) << args[0] << " " << run.Err;
+        EXPECT_EQ(run.Out, ResultLines(web, "new: 1 changed: 0 deleted: 0")) << args[0];
+        EXPECT_TRUE(tree.Exists("web/_dir.htm")) << args[0];
+    }
+    const struct {
+        Names args;
+        const char* err;
+    } refused[] = {
+        {{"--jobs=0", web}, "sarnaby: --jobs needs a number from 1 to 256\n"},
+        {{"-j", "x", web}, "sarnaby: --jobs needs a number from 1 to 256\n"},
+        {{web, "-j"}, "sarnaby: --jobs needs a number from 1 to 256\n"},
+        {{"--no-cache=1", web}, "sarnaby: --no-cache takes no value\n"},
+        {{"-q", web}, "sarnaby: unknown option -q\n"},
+        {{"--bogus=1", web}, "sarnaby: unknown option --bogus=1\n"},
+    };
+    for (const auto& c : refused) {
+        std::filesystem::remove(IndexOf("web"));
+        const Finished run = RunConsole(c.args);
+        EXPECT_EQ(run.Status, 2) << c.args[0];
+        EXPECT_TRUE(run.Err.starts_with(c.err)) << run.Err;
+        EXPECT_FALSE(tree.Exists("web/_dir.htm")) << c.args[0];
+    }
+}
+
 TEST_F(ConsoleTest, OneJobAndFourJobsGiveTheSamePagesOutputAndReports) {
     for (int n = 0; n < 60; ++n) {
         WritePage("web/d" + std::to_string(n % 4) + "/p" + std::to_string(n) + ".htm");

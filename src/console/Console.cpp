@@ -1,12 +1,13 @@
 #include "console/Console.h"
 
+#include "console/ConsoleArgs.h"
+
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "base/Text.h"
 #include "base/Version.h"
 #include "scan/Batch.h"
 #include "scan/IndexRemoval.h"
-#include "scan/ReadJobs.h"
 #include "scan/SearchRun.h"
 #include "settings/Settings.h"
 
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <optional>
 #include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -230,92 +230,6 @@ class ConsoleFrontEnd final : public FrontEnd {
     std::chrono::steady_clock::time_point lastDraw_{};
 };
 
-struct ConsoleArgs {
-    bool Console = false;
-    bool Help = false;
-    bool Version = false;
-    bool NoCache = false;
-    int Jobs = 0; // 0: not given
-    bool Remove = false;
-    std::optional<int32_t> Links; // for this run only
-    std::vector<std::string> Params;
-    std::string UsageError;
-};
-
-void SetUsageError(ConsoleArgs& Parsed, const std::string& Error) {
-    if (Parsed.UsageError.empty()) {
-        Parsed.UsageError = Error;
-    }
-}
-
-// Every option: a new one is one more line here. An option that takes a value is given it
-// from the next argument.
-struct OptionSpec {
-    std::string_view Name;
-    bool TakesValue;
-    void (*Apply)(ConsoleArgs& Parsed, const std::string& Value);
-};
-constexpr OptionSpec Options[] = {
-    {"--console", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Console = true; }},
-    {"--help", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Help = true; }},
-    {"--version", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Version = true; }},
-    {"--no-cache", false, [](ConsoleArgs& parsed, const std::string&) { parsed.NoCache = true; }},
-    {"--relative", false,
-     [](ConsoleArgs& parsed, const std::string&) { parsed.Links = RelativeLinks; }},
-    {"--absolute", false,
-     [](ConsoleArgs& parsed, const std::string&) { parsed.Links = AbsoluteLinks; }},
-    {"--remove", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Remove = true; }},
-    {"--jobs", true,
-     [](ConsoleArgs& parsed, const std::string& value) {
-         parsed.Jobs = ReadJobsFromText(value);
-         if (parsed.Jobs == 0) {
-             SetUsageError(parsed, "--jobs needs a number from 1 to 256");
-         }
-     }},
-};
-
-constexpr std::string_view EndOfOptions = "--";
-
-bool IsOption(std::string_view Arg) {
-    return Arg.starts_with('-') && Arg != EndOfOptions;
-}
-
-// Options begin with '-' and may stand anywhere before a "--"; everything else is a batch
-// parameter.
-ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
-    ConsoleArgs parsed;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < Args.size(); ++i) {
-        const std::string& arg = Args[i];
-        if (optionsEnded || !arg.starts_with('-')) {
-            parsed.Params.push_back(arg);
-            continue;
-        }
-        if (arg == EndOfOptions) {
-            optionsEnded = true;
-            continue;
-        }
-        const auto* option = std::find_if(std::begin(Options), std::end(Options),
-                                          [&](const OptionSpec& spec) { return spec.Name == arg; });
-        if (option == std::end(Options)) {
-            SetUsageError(parsed, "unknown option " + arg);
-        } else {
-            // A missing value is the empty text, which the option refuses itself.
-            const bool hasValue = option->TakesValue && i + 1 < Args.size();
-            option->Apply(parsed, hasValue ? Args[++i] : std::string());
-        }
-    }
-    if (parsed.UsageError.empty() && !parsed.Help && !parsed.Version) {
-        if (!parsed.Console) {
-            parsed.UsageError = "this program has no windows here: use --console";
-        } else if (parsed.Params.empty()) {
-            parsed.UsageError =
-                parsed.Remove ? "no directory to remove index pages from" : "no directory to index";
-        }
-    }
-    return parsed;
-}
-
 class StopSignalHandlers {
   public:
     // A second signal of the same kind ends the program at once.
@@ -395,6 +309,11 @@ int RunParsedConsole(const ConsoleArgs& Parsed, OutputCheck& Output) {
         return ExitOk;
     }
     return RunBatchOnConsole(Parsed, Output);
+}
+
+// An argument that getopt_long takes for an option: "-" alone is a parameter.
+bool IsOption(std::string_view Arg) {
+    return Arg.size() > 1 && Arg.starts_with('-') && Arg != EndOfOptions;
 }
 
 } // namespace
