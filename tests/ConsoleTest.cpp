@@ -515,6 +515,63 @@ TEST_F(ConsoleTest, SettingsComeFromTheStoreAndAreNeverWritten) {
     }
 }
 
+TEST_F(ConsoleTest, SortAndColumnsChooseThisRunsPagesAndLeaveTheStoredSettings) {
+    WritePage("web/b.htm", std::string(300, 'x'));
+    WritePage("web/c.htm");
+    WritePage("web/a.htm", std::string(100, 'x'));
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& [name, hoursAgo] :
+         {std::pair{"web/b.htm", 3}, {"web/c.htm", 2}, {"web/a.htm", 1}}) {
+        std::filesystem::last_write_time(tree.Path(name), now - std::chrono::hours(hoursAgo));
+    }
+    WriteSettings("\"Sort\"=dword:00000003\r\n\"Fields\"=\"111\"\r\n");
+    const std::string store = io.ReadFile("registry/HKEY_LOCAL_MACHINE.reg");
+    const std::string a = tree.Path("web/a.htm");
+    const std::string b = tree.Path("web/b.htm");
+    const std::string c = tree.Path("web/c.htm");
+    const struct {
+        Names options;
+        Names pages;
+        Names headings;
+    } cases[] = {
+        {{}, {c, a, b}, {"Type", "Title", "File name", "Size", "Date"}},
+        {{"--sort", "name"}, {a, b, c}, {"Type", "Title", "File name", "Size", "Date"}},
+        {{"--sort=title", "--columns=date,name"},
+         {a, b, c},
+         {"Type", "Title", "File name", "Date"}},
+        {{"--columns", "size", "--sort", "size"}, {c, a, b}, {"Type", "Title", "Size"}},
+        {{"--columns", "none", "--sort=date"}, {b, c, a}, {"Type", "Title"}},
+    };
+    for (const auto& test : cases) {
+        Names args = test.options;
+        args.push_back(tree.Path("web"));
+        const Finished run = RunConsole(args);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        const IndexRows rows = ReadIndexRows(IndexOf("web"));
+        EXPECT_EQ(rows.Pages, test.pages) << args[0];
+        EXPECT_EQ(rows.Headings, test.headings) << args[0];
+        EXPECT_EQ(io.ReadFile("registry/HKEY_LOCAL_MACHINE.reg"), store);
+    }
+    const struct {
+        Names args;
+        const char* err;
+    } refused[] = {
+        {{"--sort", "kind"}, "sarnaby: --sort takes title, name, size, date or none\n"},
+        {{"--sort="}, "sarnaby: --sort takes title, name, size, date or none\n"},
+        {{"--columns", "name,type"},
+         "sarnaby: --columns takes name, size and date joined by commas, or none\n"},
+        {{"--columns", "name,,size"},
+         "sarnaby: --columns takes name, size and date joined by commas, or none\n"},
+    };
+    for (const auto& test : refused) {
+        Names args = test.args;
+        args.push_back(tree.Path("web"));
+        const Finished run = RunConsole(args);
+        EXPECT_EQ(run.Status, 2) << args[0];
+        EXPECT_TRUE(run.Err.starts_with(test.err)) << run.Err;
+    }
+}
+
 TEST_F(ConsoleTest, AllSearchesTheDrivesOfTheStore) {
     WritePage("a.htm");
     WriteSettings("\"Drives\"=\"C,\"\r\n");

@@ -255,6 +255,19 @@ class StopSignalHandlers {
     struct sigaction previous_[std::size(StopSignals)]{};
 };
 
+// The stored settings with this run's choices in their place.
+IndexSettings PageSettings(const ConsoleArgs& Args) {
+    IndexSettings settings = CurrentSettings();
+    settings.Links = Args.Links.value_or(settings.Links);
+    settings.SortOrder = Args.SortOrder.value_or(settings.SortOrder);
+    if (Args.Columns) {
+        settings.FieldFileName = Args.Columns->FileName;
+        settings.FieldSize = Args.Columns->Size;
+        settings.FieldDate = Args.Columns->Date;
+    }
+    return settings;
+}
+
 // True when every directory was there and every page could be deleted.
 bool RemoveOnConsole(SearchRun& Run, const std::vector<std::string>& Params) {
     std::vector<std::string> dirs;
@@ -273,9 +286,7 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     StopSignalHandlers stopSignalHandlers;
     ConsoleFrontEnd frontEnd(run, Output, ::isatty(STDERR_FILENO) == 1, Args.Remove);
     ReadStartupSettings();
-    if (Args.Links) {
-        SetLinks(*Args.Links);
-    }
+    run.SetPageSettings(PageSettings(Args));
     run.SetParams(Args.Params);
     if (Args.Remove) {
         const bool removed = RemoveOnConsole(run, Args.Params);

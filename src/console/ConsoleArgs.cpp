@@ -3,6 +3,7 @@
 #include "scan/ReadJobs.h"
 #include "settings/Settings.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <getopt.h>
 #include <iterator>
@@ -13,6 +14,43 @@ void SetUsageError(ConsoleArgs& Parsed, const std::string& Error) {
     if (Parsed.UsageError.empty()) {
         Parsed.UsageError = Error;
     }
+}
+
+// "--sort title|name|size|date|none", as the stored sort order numbers them (none: 0).
+void ReadSortOrder(ConsoleArgs& Parsed, const std::string& Value) {
+    constexpr std::string_view Orders[] = {"none", "title", "name", "size", "date"};
+    const auto* found = std::find(std::begin(Orders), std::end(Orders), Value);
+    if (found == std::end(Orders)) {
+        SetUsageError(Parsed, "--sort takes title, name, size, date or none");
+        return;
+    }
+    Parsed.SortOrder = static_cast<int32_t>(found - std::begin(Orders));
+}
+
+// "--columns name,size,date" in any order and choice, or "none".
+void ReadColumns(ConsoleArgs& Parsed, const std::string& Value) {
+    ShownColumns columns;
+    if (Value != "none") {
+        std::string_view rest = Value;
+        for (;;) {
+            const std::string_view column = rest.substr(0, rest.find(','));
+            int32_t* flag = column == "name"   ? &columns.FileName
+                            : column == "size" ? &columns.Size
+                            : column == "date" ? &columns.Date
+                                               : nullptr;
+            if (flag == nullptr) {
+                SetUsageError(Parsed,
+                              "--columns takes name, size and date joined by commas, or none");
+                return;
+            }
+            *flag = 1;
+            if (column.size() == rest.size()) {
+                break;
+            }
+            rest.remove_prefix(column.size() + 1);
+        }
+    }
+    Parsed.Columns = columns;
 }
 
 // Every option: a new one is one more line here, and one more word in the bash completion.
@@ -33,6 +71,8 @@ constexpr OptionSpec Options[] = {
     {"absolute", 0, false,
      [](ConsoleArgs& parsed, const std::string&) { parsed.Links = AbsoluteLinks; }},
     {"remove", 0, false, [](ConsoleArgs& parsed, const std::string&) { parsed.Remove = true; }},
+    {"sort", 0, true, ReadSortOrder},
+    {"columns", 0, true, ReadColumns},
     {"jobs", 'j', true,
      [](ConsoleArgs& parsed, const std::string& value) {
          parsed.Jobs = ReadJobsFromText(value);

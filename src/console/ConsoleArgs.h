@@ -9,6 +9,13 @@
 #include <string_view>
 #include <vector>
 
+// The optional columns of the index pages, 1 where one is shown.
+struct ShownColumns {
+    int32_t FileName = 0;
+    int32_t Size = 0;
+    int32_t Date = 0;
+};
+
 struct ConsoleArgs {
     bool Console = false;
     bool Help = false;
@@ -16,7 +23,11 @@ struct ConsoleArgs {
     bool NoCache = false;
     int Jobs = 0; // 0: not given
     bool Remove = false;
-    std::optional<int32_t> Links; // for this run only
+    // For this run only, in place of the stored settings: the links, the sort order and the
+    // columns.
+    std::optional<int32_t> Links;
+    std::optional<int32_t> SortOrder;
+    std::optional<ShownColumns> Columns;
     std::vector<std::string> Params;
     std::string UsageError; // the first fault found, empty when there is none
 };

@@ -93,14 +93,14 @@ std::string IndexPageText(IndexRun& Run, const std::string& Dir, int DirFd,
                           std::size_t& SizeBeforeUpRow) {
     const std::string title = IndexTitleOf(Dir);
     std::string page;
-    AppendPageHead(page, Dir, title);
+    AppendPageHead(Run.Texts, page, Dir, title);
     const std::size_t headSize = page.size();
     if (!UpRowDir.empty()) { // its place: right below the table's heading row, which ends the head
         page.append(UpRow(Run.Texts, IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir)))
             .append(CRLF);
     }
     const std::size_t upRowSize = page.size() - headSize;
-    Run.Entries.Sort(Run.Entries.Count());
+    Run.Entries.Sort(Run.Entries.Count(), Run.Texts.Settings().SortOrder);
     int rows = AppendSubDirectoryRows(Run, page, Dir, DirFd, IndexPath, title);
     rows += AppendPageRows(Run, page, Dir);
     AppendPageFoot(page, rows);

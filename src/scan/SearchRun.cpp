@@ -1,10 +1,22 @@
 #include "scan/SearchRun.h"
 
 #include "base/FrontEnd.h"
+#include "platform/ProgramDir.h"
 #include "scan/ReadJobs.h"
 
+namespace {
+
+// Empty tables whose pages follow PageSettings, or the stored settings when there are none.
+IndexRun FreshIndexTables(const std::optional<IndexSettings>& PageSettings) {
+    IndexRun tables;
+    tables.Texts = IndexPageTexts(ProgramDirectory(), PageSettings);
+    return tables;
+}
+
+} // namespace
+
 SearchRun::SearchRun(const RunOptions& Options)
-    : Reading(ReadJobs(Options.Jobs), Options.UseCache) {}
+    : Index(FreshIndexTables(std::nullopt)), Reading(ReadJobs(Options.Jobs), Options.UseCache) {}
 
 void SearchRun::CancelBatch() {
     StopSearch();
@@ -13,6 +25,11 @@ void SearchRun::CancelBatch() {
 
 void SearchRun::SetParams(const std::vector<std::string>& Params) {
     params_ = Params;
+}
+
+void SearchRun::SetPageSettings(const IndexSettings& Settings) {
+    pageSettings_ = Settings;
+    ResetIndexTables();
 }
 
 void SearchRun::SetResult(const std::string& Directory, const std::string& Message) {
@@ -25,5 +42,5 @@ void SearchRun::ShowResult() const {
 }
 
 void SearchRun::ResetIndexTables() {
-    Index = {};
+    Index = FreshIndexTables(pageSettings_);
 }

@@ -8,6 +8,7 @@
 #include "scan/PageReading.h"
 #include "scan/WalkCursor.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ class SearchRun {
     void SetParams(const std::vector<std::string>& Params);
     const std::vector<std::string>& Params() const { return params_; }
 
+    // The sort, columns and links of this run's pages from now on, in place of the stored
+    // settings, which stay as they are (the console's --sort, --columns, --relative and
+    // --absolute). Without it, the pages follow the stored settings.
+    void SetPageSettings(const IndexSettings& Settings);
+
     // The result that the next ShowResult shows.
     void SetResult(const std::string& Directory, const std::string& Message);
     // Shows the result with the run's counts. It writes nothing: the walks write their pages.
@@ -48,6 +54,7 @@ class SearchRun {
     void ResetIndexTables();
 
   private:
+    std::optional<IndexSettings> pageSettings_;
     std::vector<std::string> params_;
     bool cancelled_ = false;
     std::string resultDirectory_;
