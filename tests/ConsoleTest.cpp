@@ -572,6 +572,64 @@ TEST_F(ConsoleTest, SortAndColumnsChooseThisRunsPagesAndLeaveTheStoredSettings) 
     }
 }
 
+TEST_F(ConsoleTest, MaskAndExcludeChooseThePagesAndDirectoriesOfThisRun) {
+    WritePage("web/a.htm");
+    WritePage("web/b.html");
+    WritePage("web/c.shtml");
+    WritePage("web/d.txt");
+    WritePage("web/notes.htm");
+    WritePage("web/_static/s.htm");
+    WritePage("web/keep/k.htm");
+    WritePage("web/keep/_build/x.htm");
+    const std::string web = tree.Path("web");
+    // An index page of ours in a directory that a later run leaves out stays there.
+    ASSERT_EQ(RunConsole({web}).Status, 0);
+    const std::string staticIndex = tree.ReadFile("web/_static/_dir.htm");
+    const auto pagesOf = [&](const std::string& dir) {
+        Names names;
+        for (const std::string& link : ReadIndexRows(IndexOf(dir)).Pages) {
+            names.push_back(link.substr(link.rfind('/') + 1));
+        }
+        return names;
+    };
+    const struct {
+        Names options;
+        Names pages;            // of web, by title
+        Names subDirs;          // linked from web
+        bool leavesOut = false; // _static and keep/_build, with their index pages
+    } cases[] = {
+        {{}, {"a.htm", "b.html", "notes.htm"}, {"keep", "_static"}},
+        {{"--exclude", "_static", "--exclude=notes.*"}, {"a.htm", "b.html"}, {"keep"}, true},
+        {{"-I", "_*"}, {"a.htm", "b.html", "notes.htm"}, {"keep"}, true},
+        // No page of the sub-directories matches: their index pages go.
+        {{"--mask", "*.txt", "-P", "*.shtml"}, {"c.shtml", "d.txt"}, {}},
+    };
+    for (const auto& c : cases) {
+        Names args = c.options;
+        args.push_back(web);
+        const Finished run = RunConsole(args);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(pagesOf("web"), c.pages) << args[0];
+        Names subDirs;
+        for (const std::string& link : ReadIndexRows(IndexOf("web")).SubDirs) {
+            subDirs.push_back(std::filesystem::path(link).parent_path().filename());
+        }
+        EXPECT_EQ(subDirs, c.subDirs) << args[0];
+        if (c.leavesOut) {
+            EXPECT_EQ(tree.ReadFile("web/_static/_dir.htm"), staticIndex) << args[0];
+            EXPECT_TRUE(tree.Exists("web/keep/_build/_dir.htm")) << args[0];
+        }
+    }
+    EXPECT_FALSE(tree.Exists("web/_static/_dir.htm"));
+    ASSERT_EQ(RunConsole({web}).Status, 0);
+    const Finished removal = RunConsole({"--remove", "--exclude", "keep", web});
+    EXPECT_EQ(removal.Status, 0) << removal.Err;
+    EXPECT_TRUE(tree.Exists("web/keep/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("web/_static/_dir.htm"));
+    EXPECT_EQ(RunConsole({"--mask=", web}).Status, 2);
+    EXPECT_EQ(RunConsole({"--exclude", "", web}).Status, 2);
+}
+
 TEST_F(ConsoleTest, AllSearchesTheDrivesOfTheStore) {
     WritePage("a.htm");
     WriteSettings("\"Drives\"=\"C,\"\r\n");

@@ -24,7 +24,8 @@
 
 namespace {
 
-constexpr const char* ConsoleMask = "*.HTM";
+// The window's fixed mask, which takes ".html" pages too.
+constexpr const char* DefaultMask = "*.HTM";
 
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
@@ -255,6 +256,15 @@ class StopSignalHandlers {
     struct sigaction previous_[std::size(StopSignals)]{};
 };
 
+// The patterns of --mask joined as the file mask joins them, or the default mask.
+std::string FileMaskOf(const std::vector<std::string>& Masks) {
+    std::string mask;
+    for (const std::string& pattern : Masks) {
+        mask += (mask.empty() ? "" : ";") + pattern;
+    }
+    return mask.empty() ? DefaultMask : mask;
+}
+
 // The stored settings with this run's choices in their place.
 IndexSettings PageSettings(const ConsoleArgs& Args) {
     IndexSettings settings = CurrentSettings();
@@ -288,6 +298,7 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     ReadStartupSettings();
     run.SetPageSettings(PageSettings(Args));
     run.SetParams(Args.Params);
+    run.Cursor.SetExcludedNames(Args.Excludes);
     if (Args.Remove) {
         const bool removed = RemoveOnConsole(run, Args.Params);
         if (StoppedBySignal != 0) {
@@ -295,7 +306,7 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
         }
         return removed && !frontEnd.Failed() ? ExitOk : ExitFailed;
     }
-    RunBatch(run, ConsoleMask);
+    RunBatch(run, FileMaskOf(Args.Masks));
     const std::string& cacheFailure = run.Reading.CacheSession.Failure();
     if (!cacheFailure.empty()) {
         std::fprintf(stderr, "sarnaby: page cache not used: %s\n", OneLine(cacheFailure).c_str());

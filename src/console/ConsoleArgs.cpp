@@ -73,6 +73,20 @@ constexpr OptionSpec Options[] = {
     {"remove", 0, false, [](ConsoleArgs& parsed, const std::string&) { parsed.Remove = true; }},
     {"sort", 0, true, ReadSortOrder},
     {"columns", 0, true, ReadColumns},
+    {"mask", 'P', true,
+     [](ConsoleArgs& parsed, const std::string& value) {
+         if (value.empty()) {
+             SetUsageError(parsed, "--mask needs a pattern");
+         }
+         parsed.Masks.push_back(value);
+     }},
+    {"exclude", 'I', true,
+     [](ConsoleArgs& parsed, const std::string& value) {
+         if (value.empty()) {
+             SetUsageError(parsed, "--exclude needs a pattern");
+         }
+         parsed.Excludes.push_back(value);
+     }},
     {"jobs", 'j', true,
      [](ConsoleArgs& parsed, const std::string& value) {
          parsed.Jobs = ReadJobsFromText(value);

@@ -28,6 +28,8 @@ struct ConsoleArgs {
     std::optional<int32_t> Links;
     std::optional<int32_t> SortOrder;
     std::optional<ShownColumns> Columns;
+    std::vector<std::string> Masks;    // the page files' patterns; none: the window's "*.HTM"
+    std::vector<std::string> Excludes; // the names of directories and pages that are left out
     std::vector<std::string> Params;
     std::string UsageError; // the first fault found, empty when there is none
 };

@@ -158,7 +158,7 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
         return false;
     }
     const auto wantsFile = [this](std::string_view name) {
-        return MatchesFileMask(name, fileMask_);
+        return MatchesFileMask(name, fileMask_) && !MatchesAnyGlob(name, excludedNames_);
     };
     if (!ReadDirListing(fd, wantsFile, Slot.Listing)) {
         const int error = errno;
@@ -171,7 +171,8 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
     // Left by a killed run.
     RemoveStaleTemporaryFilesAt(fd, Slot.Listing.Temporaries, IndexFileName);
     std::erase_if(Slot.Listing.SubDirs, [&](const std::string& name) {
-        return IsForeignMountPoint(JoinPath(Path, name), WalkRoot);
+        return MatchesAnyGlob(name, excludedNames_) ||
+               IsForeignMountPoint(JoinPath(Path, name), WalkRoot);
     });
     SortSubDirNames(Slot.Listing.SubDirs);
     SortPageFiles(Slot.Listing.Files);

@@ -43,6 +43,9 @@ class WalkCursor {
     // The patterns joined by ';' that page files match, set by the search command ("*.HTM").
     const std::string& FileMask() const { return fileMask_; }
     void SetFileMask(const std::string& Mask) { fileMask_ = Mask; }
+    // Shell patterns of the sub-directories and page files that the walk leaves out: such a
+    // directory is not entered, such a page not read. None by default.
+    void SetExcludedNames(const std::vector<std::string>& Globs) { excludedNames_ = Globs; }
 
     // Back to a walk's start: not active, depth 0, nothing found, no listing held.
     void Reset();
@@ -133,6 +136,7 @@ class WalkCursor {
     int depth_ = 0;
     int found_ = 0;
     std::string fileMask_;
+    std::vector<std::string> excludedNames_;
     const DirListing emptyListing_{};
 
     // The listings of the current directory and of each directory above it up to the walk's top
