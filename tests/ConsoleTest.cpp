@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <stdlib.h>
@@ -628,6 +630,64 @@ TEST_F(ConsoleTest, MaskAndExcludeChooseThePagesAndDirectoriesOfThisRun) {
     EXPECT_FALSE(tree.Exists("web/_static/_dir.htm"));
     EXPECT_EQ(RunConsole({"--mask=", web}).Status, 2);
     EXPECT_EQ(RunConsole({"--exclude", "", web}).Status, 2);
+}
+
+// Every file of the tree with its bytes and modification time.
+std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>>
+TreeContents(const std::string& Root) {
+    std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Root)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path()] = {std::string(std::istreambuf_iterator<char>(in), {}),
+                                   entry.last_write_time()};
+        }
+    }
+    return files;
+}
+
+TEST_F(ConsoleTest, DryRunSaysWhatARunWouldDoAndWritesNothing) {
+    WritePage("web/a.htm");
+    WritePage("web/sub/b.htm");
+    WritePage("web/gone/g.htm");
+    WritePage("web/same/s.htm");
+    const std::string web = tree.Path("web");
+    ASSERT_EQ(RunConsole({web}).Status, 0);
+    std::filesystem::remove(tree.Path("web/gone/g.htm"));
+    WritePage("web/new/n.htm");
+    WritePage("web/sub/b.htm", "changed");
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    tree.WriteFile("web/sub/._dir.htm." + std::string(host) + "." +
+                       std::to_string(EndedProcessId()) + ".0.tmp",
+                   "left by a killed run");
+    const auto before = TreeContents(web);
+
+    // In the order of the walk, which goes into the last sub-directory first.
+    const std::string planned = "would rewrite " + IndexOf("web/sub") + "\nwould write " +
+                                IndexOf("web/new") + "\nwould delete " + IndexOf("web/gone") +
+                                "\nwould rewrite " + IndexOf("web") + "\n";
+    std::vector<Finished> dryRuns;
+    for (const char* option : {"--dry-run", "-n"}) {
+        dryRuns.push_back(RunConsole({option, web}));
+        EXPECT_EQ(dryRuns.back().Status, 0) << dryRuns.back().Err;
+        EXPECT_EQ(dryRuns.back().Err, "");
+        EXPECT_TRUE(dryRuns.back().Out.starts_with(planned)) << dryRuns.back().Out;
+        EXPECT_EQ(TreeContents(web), before) << option;
+    }
+    const Finished dryRemoval = RunConsole({"--remove", "-n", tree.Path("web/sub"), web});
+    EXPECT_EQ(dryRemoval.Status, 0) << dryRemoval.Err;
+    EXPECT_EQ(dryRemoval.Out, "would delete " + IndexOf("web/sub") + "\nSarnaby " +
+                                  tree.Path("web/sub") + "\ndeleted: 1\n" + "would delete " +
+                                  IndexOf("web/sub") + "\nwould delete " + IndexOf("web/same") +
+                                  "\nwould delete " + IndexOf("web/gone") + "\nwould delete " +
+                                  IndexOf("web") + "\nSarnaby " + web + "\ndeleted: 4\n");
+    EXPECT_EQ(TreeContents(web), before);
+
+    const Finished real = RunConsole({web});
+    for (const Finished& dry : dryRuns) {
+        EXPECT_EQ(dry.Out, planned + real.Out) << "the counts of the run it foretold";
+    }
 }
 
 TEST_F(ConsoleTest, AllSearchesTheDrivesOfTheStore) {

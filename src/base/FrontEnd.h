@@ -18,6 +18,9 @@ enum class SearchMode {
     Batch,       // exit button reads "Stop", path heading "Search Batch:"
 };
 
+// What a dry run would do to an index page.
+enum class PlannedChange { Write, Rewrite, Delete };
+
 class FrontEnd {
   public:
     virtual ~FrontEnd() = default;
@@ -39,6 +42,9 @@ class FrontEnd {
     // A sub-directory that the walk passes over because it cannot be opened, with the system's
     // error number. The window passes it over silently; the console warns.
     virtual void ShowSkippedDirectory(const std::string& /*path*/, int /*error*/) {}
+    // In a dry run, which changes nothing, what the run would do to the index page at path.
+    // Only the console makes dry runs.
+    virtual void ShowPlannedChange(PlannedChange /*change*/, const std::string& /*path*/) {}
 };
 
 // Installs the front end that the core reports to; nullptr goes back to the default one,

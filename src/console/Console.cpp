@@ -173,6 +173,14 @@ class ConsoleFrontEnd final : public FrontEnd {
         failed_ = true;
     }
 
+    void ShowPlannedChange(PlannedChange change, const std::string& path) override {
+        ClearStatus();
+        const char* verb = change == PlannedChange::Write     ? "would write"
+                           : change == PlannedChange::Rewrite ? "would rewrite"
+                                                              : "would delete";
+        std::printf("%s %s\n", verb, OneLine(path).c_str());
+    }
+
     bool Failed() const { return failed_; }
 
   private:
@@ -299,6 +307,7 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     run.SetPageSettings(PageSettings(Args));
     run.SetParams(Args.Params);
     run.Cursor.SetExcludedNames(Args.Excludes);
+    run.SetDryRun(Args.DryRun);
     if (Args.Remove) {
         const bool removed = RemoveOnConsole(run, Args.Params);
         if (StoppedBySignal != 0) {

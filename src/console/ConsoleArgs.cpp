@@ -87,6 +87,7 @@ constexpr OptionSpec Options[] = {
          }
          parsed.Excludes.push_back(value);
      }},
+    {"dry-run", 'n', false, [](ConsoleArgs& parsed, const std::string&) { parsed.DryRun = true; }},
     {"jobs", 'j', true,
      [](ConsoleArgs& parsed, const std::string& value) {
          parsed.Jobs = ReadJobsFromText(value);

@@ -23,6 +23,7 @@ struct ConsoleArgs {
     bool NoCache = false;
     int Jobs = 0; // 0: not given
     bool Remove = false;
+    bool DryRun = false;
     // For this run only, in place of the stored settings: the links, the sort order and the
     // columns.
     std::optional<int32_t> Links;

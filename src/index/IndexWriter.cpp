@@ -1,6 +1,7 @@
 #include "index/IndexWriter.h"
 
 #include "base/ErrorReport.h"
+#include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "index/IndexRun.h"
 #include "indexpage/ChildIndexUpdate.h"
@@ -10,6 +11,7 @@
 #include "platform/LocaleFormat.h"
 
 #include <cerrno>
+#include <ctime>
 #include <exception>
 #include <fcntl.h>
 #include <new>
@@ -26,7 +28,11 @@ int AppendSubDirectoryRows(IndexRun& Run, std::string& Page, const std::string& 
     PendingIndex pending;
     while (Run.Pending.TakeBelow(Dir, pending)) {
         if (pending.UpRowTo != IndexPath) { // written before this page was known to list it
-            UpdateChildIndex(Run.Texts, DirFd, Dir, pending.IndexPath, IndexPath, Title);
+            if (Run.DryRun) {
+                CurrentFrontEnd().ShowPlannedChange(PlannedChange::Rewrite, pending.IndexPath);
+            } else {
+                UpdateChildIndex(Run.Texts, DirFd, Dir, pending.IndexPath, IndexPath, Title);
+            }
         }
         AppendSubDirRow(Run.Texts, Page, Dir,
                         {.Title = pending.Title,
@@ -78,12 +84,25 @@ void DescribePage(int DirFd, std::size_t SizeBeforeUpRow, const struct stat* Kno
 }
 
 // Only an index page that the program wrote is ever deleted, and only a deletion that
-// happened is counted.
-void DeleteOldIndex(int DirFd, RunCounts& Counts) {
-    if (IsGeneratedIndexPageAt(DirFd, IndexFileName) &&
-        Fs().UnlinkAt(DirFd, IndexFileName, 0) == 0) {
-        ++Counts.Deleted;
+// happened (or in a dry run, would happen) is counted.
+void DeleteOldIndex(IndexRun& Run, int DirFd, const std::string& IndexPath) {
+    if (!IsGeneratedIndexPageAt(DirFd, IndexFileName)) {
+        return;
     }
+    if (Run.DryRun) {
+        CurrentFrontEnd().ShowPlannedChange(PlannedChange::Delete, IndexPath);
+    } else if (Fs().UnlinkAt(DirFd, IndexFileName, 0) != 0) {
+        return;
+    }
+    ++Run.Counts.Deleted;
+}
+
+// A dry run's page, not written: the front end is told, and the page is described as it
+// would be, written now.
+void PlanIndexPage(OldIndexPage Old, const std::string& IndexPath, struct stat& Info) {
+    CurrentFrontEnd().ShowPlannedChange(
+        Old == OldIndexPage::None ? PlannedChange::Write : PlannedChange::Rewrite, IndexPath);
+    Info.st_mtime = std::time(nullptr);
 }
 
 // The page's text: the rows of Dir's pending sub-directory pages and of its pages, with the
@@ -125,7 +144,11 @@ bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, const std:
         Error = EEXIST;
         return false;
     }
-    if (old != OldIndexPage::Unchanged && !WriteFileAtomicallyAt(DirFd, IndexFileName, page)) {
+    const bool planned = Run.DryRun && old != OldIndexPage::Unchanged;
+    if (planned) {
+        PlanIndexPage(old, IndexPath, oldInfo);
+    } else if (old != OldIndexPage::Unchanged &&
+               !WriteFileAtomicallyAt(DirFd, IndexFileName, page)) {
         Error = errno;
         return false;
     }
@@ -134,8 +157,9 @@ bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, const std:
     ++(old == OldIndexPage::None ? Run.Counts.New : Run.Counts.Changed);
     std::string sizeText;
     std::string dateText;
-    DescribePage(DirFd, sizeBeforeUpRow, old == OldIndexPage::Unchanged ? &oldInfo : nullptr,
-                 sizeText, dateText);
+    DescribePage(DirFd, sizeBeforeUpRow,
+                 old == OldIndexPage::Unchanged || planned ? &oldInfo : nullptr, sizeText,
+                 dateText);
     return Run.Pending.Add({.Title = IndexTitleOf(Dir),
                             .IndexPath = IndexPath,
                             .SizeText = std::move(sizeText),
@@ -149,7 +173,7 @@ bool WriteDirIndex(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
                    const std::string& UpRowDir) {
     const std::string indexPath = IndexPathOf(Dir);
     if (Run.Entries.Count() < 1 && Depth != 0) {
-        DeleteOldIndex(DirFd, Run.Counts);
+        DeleteOldIndex(Run, DirFd, indexPath);
         Run.Entries.Clear();
         return true;
     }

@@ -7,16 +7,18 @@
 namespace {
 
 // Empty tables whose pages follow PageSettings, or the stored settings when there are none.
-IndexRun FreshIndexTables(const std::optional<IndexSettings>& PageSettings) {
+IndexRun FreshIndexTables(const std::optional<IndexSettings>& PageSettings, bool DryRun) {
     IndexRun tables;
     tables.Texts = IndexPageTexts(ProgramDirectory(), PageSettings);
+    tables.DryRun = DryRun;
     return tables;
 }
 
 } // namespace
 
 SearchRun::SearchRun(const RunOptions& Options)
-    : Index(FreshIndexTables(std::nullopt)), Reading(ReadJobs(Options.Jobs), Options.UseCache) {}
+    : Index(FreshIndexTables(std::nullopt, false)),
+      Reading(ReadJobs(Options.Jobs), Options.UseCache) {}
 
 void SearchRun::CancelBatch() {
     StopSearch();
@@ -32,6 +34,12 @@ void SearchRun::SetPageSettings(const IndexSettings& Settings) {
     ResetIndexTables();
 }
 
+void SearchRun::SetDryRun(bool DryRun) {
+    dryRun_ = DryRun;
+    Index.DryRun = DryRun;
+    Cursor.SetDryRun(DryRun);
+}
+
 void SearchRun::SetResult(const std::string& Directory, const std::string& Message) {
     resultDirectory_ = Directory;
     resultMessage_ = Message;
@@ -42,5 +50,5 @@ void SearchRun::ShowResult() const {
 }
 
 void SearchRun::ResetIndexTables() {
-    Index = FreshIndexTables(pageSettings_);
+    Index = FreshIndexTables(pageSettings_, dryRun_);
 }

@@ -44,6 +44,11 @@ class SearchRun {
     // --absolute). Without it, the pages follow the stored settings.
     void SetPageSettings(const IndexSettings& Settings);
 
+    // A dry run writes and deletes nothing in the trees it walks, not even the temporary files
+    // of killed runs; the front end is shown each index page it would write, rewrite or delete.
+    void SetDryRun(bool DryRun);
+    bool DryRun() const { return dryRun_; }
+
     // The result that the next ShowResult shows.
     void SetResult(const std::string& Directory, const std::string& Message);
     // Shows the result with the run's counts. It writes nothing: the walks write their pages.
@@ -55,6 +60,7 @@ class SearchRun {
 
   private:
     std::optional<IndexSettings> pageSettings_;
+    bool dryRun_ = false;
     std::vector<std::string> params_;
     bool cancelled_ = false;
     std::string resultDirectory_;

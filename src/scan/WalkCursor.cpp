@@ -168,8 +168,9 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
     }
     Slot.Path = Path;
     Slot.Fd = fd;
-    // Left by a killed run.
-    RemoveStaleTemporaryFilesAt(fd, Slot.Listing.Temporaries, IndexFileName);
+    if (!dryRun_) { // left by a killed run
+        RemoveStaleTemporaryFilesAt(fd, Slot.Listing.Temporaries, IndexFileName);
+    }
     std::erase_if(Slot.Listing.SubDirs, [&](const std::string& name) {
         return MatchesAnyGlob(name, excludedNames_) ||
                IsForeignMountPoint(JoinPath(Path, name), WalkRoot);
