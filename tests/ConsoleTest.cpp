@@ -6,6 +6,7 @@
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -226,6 +227,57 @@ TEST_F(ConsoleTest, APageCacheThatCannotBeUsedGivesOneWarningAndTheRunGoesOn) {
         Program(io, "C=" + tree.Root(), {"--console", "--no-cache", web}, "", "", env).Wait();
     EXPECT_EQ(uncached.Status, 0);
     EXPECT_EQ(uncached.Err, "");
+}
+
+// The directories whose pages the page cache database File holds rows of.
+std::set<std::string> CachedDirectories(const std::string& File) {
+    std::set<std::string> directories;
+    sqlite3* database = nullptr;
+    if (sqlite3_open_v2(File.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(database, "SELECT DISTINCT CAST(directory AS TEXT) FROM pages", -1,
+                           &query, nullptr);
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            directories.insert(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(database);
+    return directories;
+}
+
+TEST_F(ConsoleTest, ThePageCacheForgetsDirectoriesThatAreGoneAndCanBeCleared) {
+    WritePage("site/a.htm");
+    WritePage("site/sub/b.htm");
+    std::filesystem::copy(tree.Path("site"), tree.Path("copy"),
+                          std::filesystem::copy_options::recursive);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // old enough to be cached
+    const std::string database = io.Path("cache/pages.db");
+    const std::set<std::string> site = {tree.Path("site"), tree.Path("site/sub")};
+    const std::set<std::string> copy = {tree.Path("copy"), tree.Path("copy/sub")};
+    std::set<std::string> both = site;
+    both.insert(copy.begin(), copy.end());
+
+    ASSERT_EQ(RunConsole({tree.Path("site")}).Status, 0);
+    EXPECT_EQ(CachedDirectories(database), site);
+    ASSERT_EQ(RunConsole({tree.Path("copy")}).Status, 0);
+    EXPECT_EQ(CachedDirectories(database), both) << "a directory not walked stays while it exists";
+    std::filesystem::remove_all(tree.Path("site"));
+    const Finished afterDeletion = RunConsole({tree.Path("copy")});
+    EXPECT_EQ(afterDeletion.Status, 0);
+    EXPECT_EQ(afterDeletion.Err, "");
+    EXPECT_EQ(CachedDirectories(database), copy);
+
+    const Finished cleared = RunConsole({"--clear-page-cache"});
+    EXPECT_EQ(cleared.Status, 0) << cleared.Err;
+    EXPECT_EQ(cleared.Out, "");
+    EXPECT_FALSE(std::filesystem::exists(database));
+    EXPECT_TRUE(std::filesystem::is_empty(io.Path("cache")));
+    const Finished clearedAgain = RunConsole({"--clear-page-cache"});
+    EXPECT_EQ(clearedAgain.Status, 0) << "a cache that is not there is cleared";
+    const Finished clearAndIndex = RunConsole({"--clear-page-cache", tree.Path("copy")});
+    EXPECT_EQ(clearAndIndex.Status, 0) << clearAndIndex.Err;
+    EXPECT_EQ(CachedDirectories(database), copy) << "filled again by the run that cleared it";
 }
 
 TEST_F(ConsoleTest, TwoRunsAtOnceShareThePageCache) {

@@ -6,6 +6,8 @@
 #include "base/Messages.h"
 #include "base/Text.h"
 #include "base/Version.h"
+#include "pagecache/CacheDirectory.h"
+#include "pagecache/PageCache.h"
 #include "scan/Batch.h"
 #include "scan/IndexRemoval.h"
 #include "scan/SearchRun.h"
@@ -326,6 +328,18 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     return frontEnd.Failed() ? ExitFailed : ExitOk;
 }
 
+// Deletes the page cache's database. False, with a message, when it could not be.
+bool ClearPageCache() {
+    const std::string directory = PageCacheDirectory();
+    const std::string failure =
+        directory.empty() ? "no home directory for it" : PageCache::DeleteDatabase(directory);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "sarnaby: cannot clear the page cache: %s\n",
+                     OneLine(failure).c_str());
+    }
+    return failure.empty();
+}
+
 int RunParsedConsole(const ConsoleArgs& Parsed, OutputCheck& Output) {
     if (!Parsed.UsageError.empty()) {
         std::fprintf(stderr, "sarnaby: %s\n%s", OneLine(Parsed.UsageError).c_str(), UsageText);
@@ -339,7 +353,10 @@ int RunParsedConsole(const ConsoleArgs& Parsed, OutputCheck& Output) {
         std::printf("Sarnaby %s\n", ProgramVersion);
         return ExitOk;
     }
-    return RunBatchOnConsole(Parsed, Output);
+    if (Parsed.ClearPageCache && !ClearPageCache()) {
+        return ExitFailed;
+    }
+    return Parsed.Params.empty() ? ExitOk : RunBatchOnConsole(Parsed, Output);
 }
 
 // An argument that getopt_long takes for an option: "-" alone is a parameter.

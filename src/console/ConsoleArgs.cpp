@@ -87,6 +87,8 @@ constexpr OptionSpec Options[] = {
          }
          parsed.Excludes.push_back(value);
      }},
+    {"clear-page-cache", 0, false,
+     [](ConsoleArgs& parsed, const std::string&) { parsed.ClearPageCache = true; }},
     {"dry-run", 'n', false, [](ConsoleArgs& parsed, const std::string&) { parsed.DryRun = true; }},
     {"jobs", 'j', true,
      [](ConsoleArgs& parsed, const std::string& value) {
@@ -155,7 +157,7 @@ void CheckWhatIsNeeded(ConsoleArgs& Parsed) {
     }
     if (!Parsed.Console) {
         Parsed.UsageError = "this program has no windows here: use --console";
-    } else if (Parsed.Params.empty()) {
+    } else if (Parsed.Params.empty() && !Parsed.ClearPageCache) {
         Parsed.UsageError =
             Parsed.Remove ? "no directory to remove index pages from" : "no directory to index";
     }

@@ -24,6 +24,7 @@ struct ConsoleArgs {
     int Jobs = 0; // 0: not given
     bool Remove = false;
     bool DryRun = false;
+    bool ClearPageCache = false; // before any directory is indexed; then none is needed
     // For this run only, in place of the stored settings: the links, the sort order and the
     // columns.
     std::optional<int32_t> Links;

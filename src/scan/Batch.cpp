@@ -83,6 +83,7 @@ void RunSearch(SearchRun& Run, const ScopeChoice& Choice, const std::string& Mas
         CurrentFrontEnd().ShowSearchMode(SearchMode::Interactive);
         Run.Cursor.SetFileMask(Mask);
         RunScope(Run, Choice);
+        Run.Reading.CacheSession.DropMissingDirectories();
         CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
     } catch (const ScopeFailure& failure) {
         CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
@@ -109,6 +110,9 @@ bool RunBatch(SearchRun& Run, const std::string& Mask) {
             if (closeAtEnd) {
                 RunBatchParameter(Run, param);
             }
+        }
+        if (!Run.BatchCancelled()) {
+            Run.Reading.CacheSession.DropMissingDirectories();
         }
         ShowAtRest(Run);
         return closeAtEnd;
