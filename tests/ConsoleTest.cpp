@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -140,6 +141,41 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
         }
     }
     EXPECT_FALSE(tree.Exists("_dir.htm"));
+}
+
+// True when Text holds Word with no letter, digit or '-' right before or after it.
+bool HasWord(const std::string& Text, const std::string& Word) {
+    const auto partOfWord = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+    };
+    for (std::size_t at = Text.find(Word); at != std::string::npos; at = Text.find(Word, at + 1)) {
+        const std::size_t end = at + Word.size();
+        if ((at == 0 || !partOfWord(Text[at - 1])) &&
+            (end == Text.size() || !partOfWord(Text[end]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(ConsoleTest, EveryOptionIsInTheHelpTheManualPageAndTheCompletion) {
+    const Finished help = Run({"--help"});
+    ASSERT_EQ(help.Status, 0);
+    const auto sourceFile = [](const std::string& relative) {
+        std::ifstream in(std::string(SARNABY_SOURCE_DIR) + "/" + relative, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string manual = sourceFile("doc/sarnaby.1.scd.in");
+    const std::string completion = sourceFile("assets/sarnaby.bash-completion");
+    for (const char* option :
+         {"--console", "--sort", "--columns", "--mask", "-P", "--exclude", "-I", "--dry-run", "-n",
+          "--relative", "--absolute", "--jobs", "-j", "--no-cache", "--clear-page-cache",
+          "--remove", "--help", "--version"}) {
+        const std::string word = std::string(option) + (option[1] == '-' ? "" : ",");
+        EXPECT_NE(help.Out.find(" " + word), std::string::npos) << option;
+        EXPECT_NE(manual.find("*" + std::string(option) + "*"), std::string::npos) << option;
+        EXPECT_TRUE(HasWord(completion, option)) << option;
+    }
 }
 
 TEST_F(ConsoleTest, OptionsFollowTheGnuConventions) {
