@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 namespace {
 
 using Names = std::vector<std::string>;
@@ -29,24 +27,20 @@ class BatchTest : public ScanFixture {
     }
 };
 
-TEST_F(BatchTest, TheCommandLineTakesTenParametersAndFailsAtTheEleventh) {
+TEST_F(BatchTest, TheCommandLineTakesAnyNumberOfParameters) {
     Names params;
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= 300; ++n) {
         params.push_back("p" + std::to_string(n));
     }
     EXPECT_TRUE(IsBatchCommandLine(params));
     Run().SetParams(params);
     EXPECT_EQ(Run().Params(), params);
-    params.push_back("p11");
-    EXPECT_THROW(IsBatchCommandLine(params), std::length_error);
-    EXPECT_THROW(Run().SetParams(params), std::length_error);
-    EXPECT_EQ(Run().Params().size(), 10u) << "the parameters stay as they were";
     EXPECT_FALSE(IsBatchCommandLine({}));
 }
 
-TEST_F(BatchTest, TenDirectoriesAreAllSearchedEachWithItsOwnCounts) {
+TEST_F(BatchTest, TwelveDirectoriesAreAllSearchedEachWithItsOwnCounts) {
     Names params;
-    for (int n = 0; n < 10; ++n) {
+    for (int n = 0; n < 12; ++n) {
         const std::string dir = "web" + std::to_string(n);
         WritePage(dir + "/page.htm");
         if (n == 3) {

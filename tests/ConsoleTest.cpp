@@ -6,6 +6,7 @@
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +15,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <stdlib.h>
@@ -131,6 +134,8 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
         {{"--version"}, 0, "Sarnaby 2.0.1\n", ""},
         {{"--help"}, 0, "Usage: sarnaby --console", ""},
         {{"--console"}, 2, "", "Usage: sarnaby --console"},
+        {{"--console"}, 2, "", "sarnaby: no directory to index\n"},
+        {{"--console", "--remove"}, 2, "", "sarnaby: no directory to remove index pages from\n"},
         {{"--console", "--bogus", "/"}, 2, "", "unknown option --bogus"},
         {{"--console", "-h"}, 2, "", "unknown option -h"},
         // Without --console: the window's options are checked before any window is made.
@@ -149,6 +154,75 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
         }
     }
     EXPECT_FALSE(tree.Exists("_dir.htm"));
+}
+
+// True when Text holds Word with no letter, digit or '-' right before or after it.
+bool HasWord(const std::string& Text, const std::string& Word) {
+    const auto partOfWord = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+    };
+    for (std::size_t at = Text.find(Word); at != std::string::npos; at = Text.find(Word, at + 1)) {
+        const std::size_t end = at + Word.size();
+        if ((at == 0 || !partOfWord(Text[at - 1])) &&
+            (end == Text.size() || !partOfWord(Text[end]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(ConsoleTest, EveryOptionIsInTheHelpTheManualPageAndTheCompletion) {
+    const Finished help = Run({"--help"});
+    ASSERT_EQ(help.Status, 0);
+    const auto sourceFile = [](const std::string& relative) {
+        std::ifstream in(std::string(SARNABY_SOURCE_DIR) + "/" + relative, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string manual = sourceFile("doc/sarnaby.1.scd.in");
+    const std::string completion = sourceFile("assets/sarnaby.bash-completion");
+    for (const char* option :
+         {"--console", "--sort", "--columns", "--mask", "-P", "--exclude", "-I", "--dry-run", "-n",
+          "--relative", "--absolute", "--jobs", "-j", "--no-cache", "--clear-page-cache",
+          "--remove", "--help", "--version"}) {
+        const std::string word = std::string(option) + (option[1] == '-' ? "" : ",");
+        EXPECT_NE(help.Out.find(" " + word), std::string::npos) << option;
+        EXPECT_NE(manual.find("*" + std::string(option) + "*"), std::string::npos) << option;
+        EXPECT_TRUE(HasWord(completion, option)) << option;
+    }
+}
+
+TEST_F(ConsoleTest, OptionsFollowTheGnuConventions) {
+    WritePage("web/a.htm");
+    const std::string web = tree.Path("web");
+    const Names accepted[] = {
+        {"--jobs=2", web}, {"--jobs", "2", web}, {"-j", "2", web},       {"-j2", web},
+        {web, "--jobs=2"}, {"--jo=2", web},      {"-j", "2", "--", web}, {"--no-cache", "-j1", web},
+    };
+    for (const Names& args : accepted) {
+        std::filesystem::remove(IndexOf("web"));
+        const Finished run = RunConsole(args);
+        EXPECT_EQ(run.Status, 0) << args[0] << " " << run.Err;
+        EXPECT_EQ(run.Out, ResultLines(web, "new: 1 changed: 0 deleted: 0")) << args[0];
+        EXPECT_TRUE(tree.Exists("web/_dir.htm")) << args[0];
+    }
+    const struct {
+        Names args;
+        const char* err;
+    } refused[] = {
+        {{"--jobs=0", web}, "sarnaby: --jobs needs a number from 1 to 256\n"},
+        {{"-j", "x", web}, "sarnaby: --jobs needs a number from 1 to 256\n"},
+        {{web, "-j"}, "sarnaby: --jobs needs a number from 1 to 256\n"},
+        {{"--no-cache=1", web}, "sarnaby: --no-cache takes no value\n"},
+        {{"-q", web}, "sarnaby: unknown option -q\n"},
+        {{"--bogus=1", web}, "sarnaby: unknown option --bogus=1\n"},
+    };
+    for (const auto& c : refused) {
+        std::filesystem::remove(IndexOf("web"));
+        const Finished run = RunConsole(c.args);
+        EXPECT_EQ(run.Status, 2) << c.args[0];
+        EXPECT_TRUE(run.Err.starts_with(c.err)) << run.Err;
+        EXPECT_FALSE(tree.Exists("web/_dir.htm")) << c.args[0];
+    }
 }
 
 TEST_F(ConsoleTest, OneJobAndFourJobsGiveTheSamePagesOutputAndReports) {
@@ -203,6 +277,57 @@ TEST_F(ConsoleTest, APageCacheThatCannotBeUsedGivesOneWarningAndTheRunGoesOn) {
         Program(io, "C=" + tree.Root(), {"--console", "--no-cache", web}, "", "", env).Wait();
     EXPECT_EQ(uncached.Status, 0);
     EXPECT_EQ(uncached.Err, "");
+}
+
+// The directories whose pages the page cache database File holds rows of.
+std::set<std::string> CachedDirectories(const std::string& File) {
+    std::set<std::string> directories;
+    sqlite3* database = nullptr;
+    if (sqlite3_open_v2(File.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(database, "SELECT DISTINCT CAST(directory AS TEXT) FROM pages", -1,
+                           &query, nullptr);
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            directories.insert(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(database);
+    return directories;
+}
+
+TEST_F(ConsoleTest, ThePageCacheForgetsDirectoriesThatAreGoneAndCanBeCleared) {
+    WritePage("site/a.htm");
+    WritePage("site/sub/b.htm");
+    std::filesystem::copy(tree.Path("site"), tree.Path("copy"),
+                          std::filesystem::copy_options::recursive);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // old enough to be cached
+    const std::string database = io.Path("cache/pages.db");
+    const std::set<std::string> site = {tree.Path("site"), tree.Path("site/sub")};
+    const std::set<std::string> copy = {tree.Path("copy"), tree.Path("copy/sub")};
+    std::set<std::string> both = site;
+    both.insert(copy.begin(), copy.end());
+
+    ASSERT_EQ(RunConsole({tree.Path("site")}).Status, 0);
+    EXPECT_EQ(CachedDirectories(database), site);
+    ASSERT_EQ(RunConsole({tree.Path("copy")}).Status, 0);
+    EXPECT_EQ(CachedDirectories(database), both) << "a directory not walked stays while it exists";
+    std::filesystem::remove_all(tree.Path("site"));
+    const Finished afterDeletion = RunConsole({tree.Path("copy")});
+    EXPECT_EQ(afterDeletion.Status, 0);
+    EXPECT_EQ(afterDeletion.Err, "");
+    EXPECT_EQ(CachedDirectories(database), copy);
+
+    const Finished cleared = RunConsole({"--clear-page-cache"});
+    EXPECT_EQ(cleared.Status, 0) << cleared.Err;
+    EXPECT_EQ(cleared.Out, "");
+    EXPECT_FALSE(std::filesystem::exists(database));
+    EXPECT_TRUE(std::filesystem::is_empty(io.Path("cache")));
+    const Finished clearedAgain = RunConsole({"--clear-page-cache"});
+    EXPECT_EQ(clearedAgain.Status, 0) << "a cache that is not there is cleared";
+    const Finished clearAndIndex = RunConsole({"--clear-page-cache", tree.Path("copy")});
+    EXPECT_EQ(clearAndIndex.Status, 0) << clearAndIndex.Err;
+    EXPECT_EQ(CachedDirectories(database), copy) << "filled again by the run that cleared it";
 }
 
 TEST_F(ConsoleTest, TwoRunsAtOnceShareThePageCache) {
@@ -495,14 +620,28 @@ TEST_F(ConsoleTest, NoCharsetAPageNamesCanPutMarkupOrALineEndIntoItsRow) {
     }
 }
 
-TEST_F(ConsoleTest, ElevenParametersAreReport51AndNoSearch) {
-    WritePage("web/a.htm");
-    const Names params(11, tree.Path("web"));
+TEST_F(ConsoleTest, TwelveDirectoriesInOneRunAreAllIndexedAndRemoved) {
+    Names params;
+    std::string out;
+    for (int n = 0; n < 12; ++n) {
+        const std::string dir = "web" + std::to_string(n);
+        WritePage(dir + "/a.htm");
+        params.push_back(tree.Path(dir));
+        out += ResultLines(tree.Path(dir), "new: 1 changed: 0 deleted: 0");
+    }
     const Finished run = RunConsole(params);
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "Error 51: Error \n");
-    EXPECT_EQ(run.Out, "");
-    EXPECT_FALSE(tree.Exists("web/_dir.htm"));
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, out);
+    for (const std::string& dir : params) {
+        EXPECT_TRUE(std::filesystem::exists(dir + "/_dir.htm")) << dir;
+    }
+    params.insert(params.begin(), "--remove");
+    const Finished removal = RunConsole(params);
+    EXPECT_EQ(removal.Status, 0) << removal.Err;
+    for (std::size_t n = 1; n < params.size(); ++n) {
+        EXPECT_FALSE(std::filesystem::exists(params[n] + "/_dir.htm")) << params[n];
+    }
 }
 
 TEST_F(ConsoleTest, TwentyThousandPagesGetOneIndexListingThemAll) {
@@ -559,6 +698,179 @@ TEST_F(ConsoleTest, SettingsComeFromTheStoreAndAreNeverWritten) {
     }
 }
 
+TEST_F(ConsoleTest, SortAndColumnsChooseThisRunsPagesAndLeaveTheStoredSettings) {
+    WritePage("web/b.htm", std::string(300, 'x'));
+    WritePage("web/c.htm");
+    WritePage("web/a.htm", std::string(100, 'x'));
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& [name, hoursAgo] :
+         {std::pair{"web/b.htm", 3}, {"web/c.htm", 2}, {"web/a.htm", 1}}) {
+        std::filesystem::last_write_time(tree.Path(name), now - std::chrono::hours(hoursAgo));
+    }
+    WriteSettings("\"Sort\"=dword:00000003\r\n\"Fields\"=\"111\"\r\n");
+    const std::string store = io.ReadFile("registry/HKEY_LOCAL_MACHINE.reg");
+    const std::string a = tree.Path("web/a.htm");
+    const std::string b = tree.Path("web/b.htm");
+    const std::string c = tree.Path("web/c.htm");
+    const struct {
+        Names options;
+        Names pages;
+        Names headings;
+    } cases[] = {
+        {{}, {c, a, b}, {"Type", "Title", "File name", "Size", "Date"}},
+        {{"--sort", "name"}, {a, b, c}, {"Type", "Title", "File name", "Size", "Date"}},
+        {{"--sort=title", "--columns=date,name"},
+         {a, b, c},
+         {"Type", "Title", "File name", "Date"}},
+        {{"--columns", "size", "--sort", "size"}, {c, a, b}, {"Type", "Title", "Size"}},
+        {{"--columns", "none", "--sort=date"}, {b, c, a}, {"Type", "Title"}},
+    };
+    for (const auto& test : cases) {
+        Names args = test.options;
+        args.push_back(tree.Path("web"));
+        const Finished run = RunConsole(args);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        const IndexRows rows = ReadIndexRows(IndexOf("web"));
+        EXPECT_EQ(rows.Pages, test.pages) << args[0];
+        EXPECT_EQ(rows.Headings, test.headings) << args[0];
+        EXPECT_EQ(io.ReadFile("registry/HKEY_LOCAL_MACHINE.reg"), store);
+    }
+    const struct {
+        Names args;
+        const char* err;
+    } refused[] = {
+        {{"--sort", "kind"}, "sarnaby: --sort takes title, name, size, date or none\n"},
+        {{"--sort="}, "sarnaby: --sort takes title, name, size, date or none\n"},
+        {{"--columns", "name,type"},
+         "sarnaby: --columns takes name, size and date joined by commas, or none\n"},
+        {{"--columns", "name,,size"},
+         "sarnaby: --columns takes name, size and date joined by commas, or none\n"},
+    };
+    for (const auto& test : refused) {
+        Names args = test.args;
+        args.push_back(tree.Path("web"));
+        const Finished run = RunConsole(args);
+        EXPECT_EQ(run.Status, 2) << args[0];
+        EXPECT_TRUE(run.Err.starts_with(test.err)) << run.Err;
+    }
+}
+
+TEST_F(ConsoleTest, MaskAndExcludeChooseThePagesAndDirectoriesOfThisRun) {
+    WritePage("web/a.htm");
+    WritePage("web/b.html");
+    WritePage("web/c.shtml");
+    WritePage("web/d.txt");
+    WritePage("web/notes.htm");
+    WritePage("web/_static/s.htm");
+    WritePage("web/keep/k.htm");
+    WritePage("web/keep/_build/x.htm");
+    const std::string web = tree.Path("web");
+    // An index page of ours in a directory that a later run leaves out stays there.
+    ASSERT_EQ(RunConsole({web}).Status, 0);
+    const std::string staticIndex = tree.ReadFile("web/_static/_dir.htm");
+    const auto pagesOf = [&](const std::string& dir) {
+        Names names;
+        for (const std::string& link : ReadIndexRows(IndexOf(dir)).Pages) {
+            names.push_back(link.substr(link.rfind('/') + 1));
+        }
+        return names;
+    };
+    const struct {
+        Names options;
+        Names pages;            // of web, by title
+        Names subDirs;          // linked from web
+        bool leavesOut = false; // _static and keep/_build, with their index pages
+    } cases[] = {
+        {{}, {"a.htm", "b.html", "notes.htm"}, {"keep", "_static"}},
+        {{"--exclude", "_static", "--exclude=notes.*"}, {"a.htm", "b.html"}, {"keep"}, true},
+        {{"-I", "_*"}, {"a.htm", "b.html", "notes.htm"}, {"keep"}, true},
+        // No page of the sub-directories matches: their index pages go.
+        {{"--mask", "*.txt", "-P", "*.shtml"}, {"c.shtml", "d.txt"}, {}},
+    };
+    for (const auto& c : cases) {
+        Names args = c.options;
+        args.push_back(web);
+        const Finished run = RunConsole(args);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(pagesOf("web"), c.pages) << args[0];
+        Names subDirs;
+        for (const std::string& link : ReadIndexRows(IndexOf("web")).SubDirs) {
+            subDirs.push_back(std::filesystem::path(link).parent_path().filename());
+        }
+        EXPECT_EQ(subDirs, c.subDirs) << args[0];
+        if (c.leavesOut) {
+            EXPECT_EQ(tree.ReadFile("web/_static/_dir.htm"), staticIndex) << args[0];
+            EXPECT_TRUE(tree.Exists("web/keep/_build/_dir.htm")) << args[0];
+        }
+    }
+    EXPECT_FALSE(tree.Exists("web/_static/_dir.htm"));
+    ASSERT_EQ(RunConsole({web}).Status, 0);
+    const Finished removal = RunConsole({"--remove", "--exclude", "keep", web});
+    EXPECT_EQ(removal.Status, 0) << removal.Err;
+    EXPECT_TRUE(tree.Exists("web/keep/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("web/_static/_dir.htm"));
+    EXPECT_EQ(RunConsole({"--mask=", web}).Status, 2);
+    EXPECT_EQ(RunConsole({"--exclude", "", web}).Status, 2);
+}
+
+// Every file of the tree with its bytes and modification time.
+std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>>
+TreeContents(const std::string& Root) {
+    std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Root)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path()] = {std::string(std::istreambuf_iterator<char>(in), {}),
+                                   entry.last_write_time()};
+        }
+    }
+    return files;
+}
+
+TEST_F(ConsoleTest, DryRunSaysWhatARunWouldDoAndWritesNothing) {
+    WritePage("web/a.htm");
+    WritePage("web/sub/b.htm");
+    WritePage("web/gone/g.htm");
+    WritePage("web/same/s.htm");
+    const std::string web = tree.Path("web");
+    ASSERT_EQ(RunConsole({web}).Status, 0);
+    std::filesystem::remove(tree.Path("web/gone/g.htm"));
+    WritePage("web/new/n.htm");
+    WritePage("web/sub/b.htm", "changed");
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    tree.WriteFile("web/sub/._dir.htm." + std::string(host) + "." +
+                       std::to_string(EndedProcessId()) + ".0.tmp",
+                   "left by a killed run");
+    const auto before = TreeContents(web);
+
+    // In the order of the walk, which goes into the last sub-directory first.
+    const std::string planned = "would rewrite " + IndexOf("web/sub") + "\nwould write " +
+                                IndexOf("web/new") + "\nwould delete " + IndexOf("web/gone") +
+                                "\nwould rewrite " + IndexOf("web") + "\n";
+    std::vector<Finished> dryRuns;
+    for (const char* option : {"--dry-run", "-n"}) {
+        dryRuns.push_back(RunConsole({option, web}));
+        EXPECT_EQ(dryRuns.back().Status, 0) << dryRuns.back().Err;
+        EXPECT_EQ(dryRuns.back().Err, "");
+        EXPECT_TRUE(dryRuns.back().Out.starts_with(planned)) << dryRuns.back().Out;
+        EXPECT_EQ(TreeContents(web), before) << option;
+    }
+    const Finished dryRemoval = RunConsole({"--remove", "-n", tree.Path("web/sub"), web});
+    EXPECT_EQ(dryRemoval.Status, 0) << dryRemoval.Err;
+    EXPECT_EQ(dryRemoval.Out, "would delete " + IndexOf("web/sub") + "\nSarnaby " +
+                                  tree.Path("web/sub") + "\ndeleted: 1\n" + "would delete " +
+                                  IndexOf("web/sub") + "\nwould delete " + IndexOf("web/same") +
+                                  "\nwould delete " + IndexOf("web/gone") + "\nwould delete " +
+                                  IndexOf("web") + "\nSarnaby " + web + "\ndeleted: 4\n");
+    EXPECT_EQ(TreeContents(web), before);
+
+    const Finished real = RunConsole({web});
+    for (const Finished& dry : dryRuns) {
+        EXPECT_EQ(dry.Out, planned + real.Out) << "the counts of the run it foretold";
+    }
+}
+
 TEST_F(ConsoleTest, AllSearchesTheDrivesOfTheStore) {
     WritePage("a.htm");
     WriteSettings("\"Drives\"=\"C,\"\r\n");
@@ -588,15 +900,6 @@ TEST_F(ConsoleTest, RemoveTakesTheProgramsPagesAndLeavesTheUsersOwn) {
     const Finished again = RunConsole({"--remove", "ALL", "/S"});
     EXPECT_EQ(again.Status, 0) << again.Err;
     EXPECT_EQ(again.Out, "Sarnaby " + tree.Root() + "\ndeleted: 0\n") << "/S is ignored";
-
-    const std::string sub = tree.Path("web/sub");
-    ASSERT_EQ(RunConsole({sub}).Status, 0);
-    const Finished tooMany =
-        RunConsole({"--remove", sub, sub, sub, sub, sub, sub, sub, sub, sub, sub, sub});
-    EXPECT_EQ(tooMany.Status, 1);
-    EXPECT_EQ(tooMany.Out, "");
-    EXPECT_EQ(tooMany.Err, "Error 51: Error \n");
-    EXPECT_TRUE(tree.Exists("web/sub/_dir.htm")) << "more than ten parameters remove nothing";
 }
 
 TEST_F(ConsoleTest, RelativeAndAbsoluteOverrideTheStoredLinksForOneRun) {

@@ -53,7 +53,7 @@ TEST_F(EntryTableTest, TheTableGrowsPastAThousandEntriesAndSortsThemAll) {
                                  "/w/" + std::to_string(n) + ".htm", n, 0}));
     }
     EXPECT_EQ(entries.Count(), count);
-    entries.Sort(entries.Count());
+    entries.Sort(entries.Count(), 1);
     for (int n : {1, 1000, 1001, 19999, 20000}) {
         EXPECT_EQ(entries.At(n).Title, "t" + std::to_string(100000 + n));
     }
@@ -93,12 +93,10 @@ TEST_F(EntryTableTest, SortOrdersAndTheirTies) {
     };
     for (const auto& c : cases) {
         entries.Clear();
-        SetIndexOptions(c.order, CurrentSettings().FieldFileName, CurrentSettings().FieldSize,
-                        CurrentSettings().FieldDate);
         for (const Entry& e : c.entries) {
             ASSERT_TRUE(entries.Add({e.title, PageKind::Text, e.path, e.size, e.date}));
         }
-        entries.Sort(entries.Count());
+        entries.Sort(entries.Count(), c.order);
         EXPECT_EQ(SlotTitles(), c.sorted) << "sort order " << c.order;
     }
 }
@@ -106,7 +104,7 @@ TEST_F(EntryTableTest, SortOrdersAndTheirTies) {
 TEST_F(EntryTableTest, SortingFewerThanTwoEntriesChangesNothing) {
     entries.Add({"b", PageKind::Text, "", 0, 0});
     entries.Add({"a", PageKind::Text, "", 0, 0});
-    entries.Sort(0);
-    entries.Sort(1);
+    entries.Sort(0, 1);
+    entries.Sort(1, 1);
     EXPECT_EQ(SlotTitles(), (Lines{"b", "a"}));
 }

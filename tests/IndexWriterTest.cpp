@@ -266,6 +266,31 @@ TEST_F(IndexWriterTest, AChildPageGetsTheUpRowToItsParent) {
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
+TEST_F(IndexWriterTest, ADryRunShowsEachWriteRewriteAndDeletionAndMakesNone) {
+    const std::string old = "<HTML>\r\n<! Date: 01/01/00Created by Sarnaby>\r\n";
+    tree.WriteFile("site/gone/_dir.htm", old);
+    tree.WriteFile("site/_dir.htm", old);
+    index.DryRun = true;
+    ASSERT_TRUE(IndexDir("site/sub", {"s.htm"}, 1));
+    ASSERT_TRUE(IndexDir("site/gone", {}, 1));
+    ASSERT_TRUE(IndexDir("site", {"t.htm"}, 0));
+
+    using Change = std::pair<PlannedChange, std::string>;
+    EXPECT_EQ(frontEnd.Planned,
+              (std::vector<Change>{
+                  {PlannedChange::Write, tree.Path("site/sub/_dir.htm")},
+                  {PlannedChange::Delete, tree.Path("site/gone/_dir.htm")},
+                  // written without its up row, which its parent's page then gives it
+                  {PlannedChange::Rewrite, tree.Path("site/sub/_dir.htm")},
+                  {PlannedChange::Rewrite, tree.Path("site/_dir.htm")},
+              }));
+    EXPECT_EQ(Counts(), "1 1 1");
+    EXPECT_FALSE(tree.Exists("site/sub/_dir.htm"));
+    EXPECT_EQ(tree.ReadFile("site/gone/_dir.htm"), old);
+    EXPECT_EQ(tree.ReadFile("site/_dir.htm"), old);
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
 TEST_F(IndexWriterTest, APagelessSubDirectoryLosesItsOldIndexAndPassesItsChildrenUp) {
     tree.WriteFile("site/a/_dir.htm", "<HTML>\r\n<! Date: 01/01/00Created by Sarnaby>\r\n");
     ASSERT_TRUE(IndexDir("site/a/b", {"p.htm"}, 2));

@@ -5,12 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <linux/magic.h>
@@ -226,6 +228,45 @@ TEST_F(PageCacheTest, TheRowsOfADirectoryComeByNameAndThoseOfGoneNamesAreDropped
     cache.Flush();
     EXPECT_EQ(cache.Lookup(NumberedKey(5)), std::nullopt);
     EXPECT_TRUE(cache.Usable());
+}
+
+TEST_F(PageCacheTest, AForgottenDirectoryLosesItsRowsAndNoOtherDirectoryDoes) {
+    PageCache cache(CacheDir(), 1);
+    cache.Store("/srv/a", "x.htm", NumberedPage(1));
+    cache.Store("/srv/a", "y.htm", NumberedPage(2));
+    cache.Store("/srv/a/sub", "z.htm", NumberedPage(3));
+    cache.Store("/srv/ab", "w.htm", NumberedPage(4));
+    cache.Flush();
+    std::vector<std::string> stored = cache.StoredDirectories();
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"/srv/a", "/srv/a/sub", "/srv/ab"}));
+
+    cache.ForgetDirectory("/srv/a");
+    cache.Flush();
+    EXPECT_EQ(cache.Lookup(NumberedKey(1)), std::nullopt);
+    EXPECT_EQ(cache.Lookup(NumberedKey(2)), std::nullopt);
+    EXPECT_EQ(cache.Lookup(NumberedKey(3)), NumberedPage(3));
+    EXPECT_EQ(cache.Lookup(NumberedKey(4)), NumberedPage(4));
+    stored = cache.StoredDirectories();
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"/srv/a/sub", "/srv/ab"}));
+    EXPECT_TRUE(cache.Usable());
+}
+
+TEST_F(PageCacheTest, DeletingTheDatabaseLeavesNoFileOfItAndOthersAlone) {
+    {
+        PageCache cache(CacheDir(), 1);
+        StoreNumbered(cache, "/srv", 1, 3);
+    }
+    tree.WriteFile("cache/pages.db-journal", "");
+    tree.WriteFile("cache/notes.txt", "the user's");
+    ASSERT_TRUE(std::filesystem::exists(CacheFile()));
+    EXPECT_EQ(PageCache::DeleteDatabase(CacheDir()), "");
+    EXPECT_FALSE(std::filesystem::exists(CacheFile()));
+    EXPECT_FALSE(tree.Exists("cache/pages.db-journal"));
+    EXPECT_EQ(tree.ReadFile("cache/notes.txt"), "the user's");
+    EXPECT_EQ(PageCache::DeleteDatabase(CacheDir()), "") << "nothing left to delete";
+    EXPECT_EQ(PageCache::DeleteDatabase(tree.Path("none")), "");
 }
 
 TEST_F(PageCacheTest, AnotherReaderVersionNeverSeesTheOldRows) {

@@ -18,6 +18,9 @@ enum class SearchMode {
     Batch,       // exit button reads "Stop", path heading "Search Batch:"
 };
 
+// What a dry run would do to an index page.
+enum class PlannedChange { Write, Rewrite, Delete };
+
 class FrontEnd {
   public:
     virtual ~FrontEnd() = default;
@@ -42,6 +45,9 @@ class FrontEnd {
     // An index page of the user's own that the walk keeps in place of the program's: its
     // directory gets none. The console warns; the window notes it in the next result.
     virtual void ShowKeptIndexPage(const std::string& /*indexPath*/) {}
+    // In a dry run, which changes nothing, what the run would do to the index page at path.
+    // Only the console makes dry runs.
+    virtual void ShowPlannedChange(PlannedChange /*change*/, const std::string& /*path*/) {}
 };
 
 // Installs the front end that the core reports to; nullptr goes back to the default one,

@@ -1,13 +1,15 @@
 #include "console/Console.h"
 
-#include "base/ErrorReport.h"
+#include "console/ConsoleArgs.h"
+
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "base/Text.h"
 #include "base/Version.h"
+#include "pagecache/CacheDirectory.h"
+#include "pagecache/PageCache.h"
 #include "scan/Batch.h"
 #include "scan/IndexRemoval.h"
-#include "scan/ReadJobs.h"
 #include "scan/SearchRun.h"
 #include "settings/Settings.h"
 
@@ -17,16 +19,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <iterator>
-#include <optional>
 #include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr const char* ConsoleMask = "*.HTM";
+// The window's fixed mask, which takes ".html" pages too.
+constexpr const char* DefaultMask = "*.HTM";
 
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
@@ -35,26 +36,37 @@ constexpr int ExitBySignal = 128; // plus the signal's number
 
 constexpr const char* UsageText =
     "Usage: sarnaby --console [OPTION]... [DIRECTORY | ALL | /S]...\n"
-    "       sarnaby --console --remove [DIRECTORY | ALL]...\n"
+    "       sarnaby --console --remove [OPTION]... [DIRECTORY | ALL]...\n"
+    "       sarnaby --console --clear-page-cache [OPTION]... [DIRECTORY | ALL]...\n"
     "   or: sarnaby [DIRECTORY | ALL | /S]...   (with the window)\n"
     "Writes the index page _dir.htm into every directory of each DIRECTORY (ALL: of every\n"
-    "selected drive), without windows. At most 10 parameters; /S is accepted and ignored.\n"
-    "The settings are read and never written. A DIRECTORY that begins with '-' is given as\n"
-    "./-name, or after --.\n"
+    "selected drive), without windows. /S is accepted and ignored. The settings are read and\n"
+    "never written; the options below choose for this run only. A DIRECTORY that begins with\n"
+    "'-' is given as ./-name, or after --.\n"
     "\n"
-    "  --console   run the batch without windows\n"
-    "  --jobs N    read N pages at once (default: SARNABY_JOBS, else one per CPU)\n"
-    "  --no-cache  read every page, without the page cache\n"
-    "  --relative  links relative to each index page, pictures embedded (for this run)\n"
-    "  --absolute  FILE:/// links to the files and pictures (for this run)\n"
-    "  --remove    delete the index pages that Sarnaby wrote, and no other file\n"
-    "  --help      show this help and end\n"
-    "  --version   show the version and end\n"
+    "      --console           run the batch without windows\n"
+    "      --sort=ORDER        sort the pages by title, name, size or date, or none\n"
+    "      --columns=LIST      the columns shown beside type and title: name,size,date in any\n"
+    "                          choice, or none\n"
+    "  -P, --mask=PATTERN      page files match PATTERN ('*' and '?', letter case ignored);\n"
+    "                          may be repeated (default: *.HTM, which takes .html too)\n"
+    "  -I, --exclude=GLOB      leave out the directories and pages whose name matches GLOB\n"
+    "                          (letter case counts); may be repeated\n"
+    "  -n, --dry-run           write nothing; print each index page as 'would write',\n"
+    "                          'would rewrite' or 'would delete' PATH\n"
+    "      --relative          links relative to each index page, pictures embedded\n"
+    "      --absolute          FILE:/// links to the files and pictures\n"
+    "  -j, --jobs=N            read N pages at once (default: SARNABY_JOBS, else one per CPU)\n"
+    "      --no-cache          read every page, without the page cache\n"
+    "      --clear-page-cache  delete the page cache first; no DIRECTORY is needed then\n"
+    "      --remove            delete the index pages that Sarnaby wrote, and no other file\n"
+    "      --help              show this help and end\n"
+    "      --version           show the version and end\n"
     "\n"
     "Exit status: 0 all done; 1 an error report was shown, a directory does not exist or\n"
-    "cannot be entered, a sub-directory cannot be opened, or standard output cannot be\n"
-    "written; 2 usage error; 128 + the signal when stopped by Ctrl-C (130), SIGTERM (143)\n"
-    "or SIGHUP (129).\n";
+    "cannot be entered, a sub-directory cannot be opened, the page cache cannot be cleared,\n"
+    "or standard output cannot be written; 2 usage error; 128 + the signal when stopped by\n"
+    "Ctrl-C (130), SIGTERM (143) or SIGHUP (129).\n";
 
 // The signals that stop the walk as the Stop command does; 0 until one came.
 constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -180,6 +192,13 @@ class ConsoleFrontEnd final : public FrontEnd {
         std::fprintf(stderr, "sarnaby: %s\n",
                      OneLine(GetMsg(Msg::UsersIndexKept, indexPath)).c_str());
     }
+    void ShowPlannedChange(PlannedChange change, const std::string& path) override {
+        ClearStatus();
+        const char* verb = change == PlannedChange::Write     ? "would write"
+                           : change == PlannedChange::Rewrite ? "would rewrite"
+                                                              : "would delete";
+        std::printf("%s %s\n", verb, OneLine(path).c_str());
+    }
 
     bool Failed() const { return failed_; }
 
@@ -239,91 +258,6 @@ class ConsoleFrontEnd final : public FrontEnd {
     std::chrono::steady_clock::time_point lastDraw_{};
 };
 
-struct ConsoleArgs {
-    bool Console = false;
-    bool Help = false;
-    bool Version = false;
-    bool NoCache = false;
-    int Jobs = 0; // 0: not given
-    bool Remove = false;
-    std::optional<int32_t> Links; // for this run only
-    std::vector<std::string> Params;
-    std::string UsageError;
-};
-
-void SetUsageError(ConsoleArgs& Parsed, const std::string& Error) {
-    if (Parsed.UsageError.empty()) {
-        Parsed.UsageError = Error;
-    }
-}
-
-// Every option: a new one is one more line here. An option that takes a value is given it
-// from the next argument.
-struct OptionSpec {
-    std::string_view Name;
-    bool TakesValue;
-    void (*Apply)(ConsoleArgs& Parsed, const std::string& Value);
-};
-constexpr OptionSpec Options[] = {
-    {"--console", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Console = true; }},
-    {"--help", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Help = true; }},
-    {"--version", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Version = true; }},
-    {"--no-cache", false, [](ConsoleArgs& parsed, const std::string&) { parsed.NoCache = true; }},
-    {"--relative", false,
-     [](ConsoleArgs& parsed, const std::string&) { parsed.Links = RelativeLinks; }},
-    {"--absolute", false,
-     [](ConsoleArgs& parsed, const std::string&) { parsed.Links = AbsoluteLinks; }},
-    {"--remove", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Remove = true; }},
-    {"--jobs", true,
-     [](ConsoleArgs& parsed, const std::string& value) {
-         parsed.Jobs = ReadJobsFromText(value);
-         if (parsed.Jobs == 0) {
-             SetUsageError(parsed, "--jobs needs a number from 1 to 256");
-         }
-     }},
-};
-
-constexpr std::string_view EndOfOptions = "--";
-
-bool IsOption(std::string_view Arg) {
-    return Arg.starts_with('-') && Arg != EndOfOptions;
-}
-
-// Options begin with '-' and may stand anywhere before a "--"; everything else is a batch
-// parameter.
-ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
-    ConsoleArgs parsed;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < Args.size(); ++i) {
-        const std::string& arg = Args[i];
-        if (optionsEnded || !arg.starts_with('-')) {
-            parsed.Params.push_back(arg);
-            continue;
-        }
-        if (arg == EndOfOptions) {
-            optionsEnded = true;
-            continue;
-        }
-        const auto* option = std::find_if(std::begin(Options), std::end(Options),
-                                          [&](const OptionSpec& spec) { return spec.Name == arg; });
-        if (option == std::end(Options)) {
-            SetUsageError(parsed, "unknown option " + arg);
-        } else {
-            // A missing value is the empty text, which the option refuses itself.
-            const bool hasValue = option->TakesValue && i + 1 < Args.size();
-            option->Apply(parsed, hasValue ? Args[++i] : std::string());
-        }
-    }
-    if (parsed.UsageError.empty() && !parsed.Help && !parsed.Version) {
-        if (!parsed.Console) {
-            parsed.UsageError = "this program has no windows here: use --console";
-        } else if (parsed.Params.empty()) {
-            parsed.UsageError = "no directory to index";
-        }
-    }
-    return parsed;
-}
-
 class StopSignalHandlers {
   public:
     // A second signal of the same kind ends the program at once.
@@ -349,6 +283,28 @@ class StopSignalHandlers {
     struct sigaction previous_[std::size(StopSignals)]{};
 };
 
+// The patterns of --mask joined as the file mask joins them, or the default mask.
+std::string FileMaskOf(const std::vector<std::string>& Masks) {
+    std::string mask;
+    for (const std::string& pattern : Masks) {
+        mask += (mask.empty() ? "" : ";") + pattern;
+    }
+    return mask.empty() ? DefaultMask : mask;
+}
+
+// The stored settings with this run's choices in their place.
+IndexSettings PageSettings(const ConsoleArgs& Args) {
+    IndexSettings settings = CurrentSettings();
+    settings.Links = Args.Links.value_or(settings.Links);
+    settings.SortOrder = Args.SortOrder.value_or(settings.SortOrder);
+    if (Args.Columns) {
+        settings.FieldFileName = Args.Columns->FileName;
+        settings.FieldSize = Args.Columns->Size;
+        settings.FieldDate = Args.Columns->Date;
+    }
+    return settings;
+}
+
 // True when every directory was there and every page could be deleted.
 bool RemoveOnConsole(SearchRun& Run, const std::vector<std::string>& Params) {
     std::vector<std::string> dirs;
@@ -367,27 +323,18 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     StopSignalHandlers stopSignalHandlers;
     ConsoleFrontEnd frontEnd(run, Output, ::isatty(STDERR_FILENO) == 1, Args.Remove);
     ReadStartupSettings();
-    if (Args.Links) {
-        SetLinks(*Args.Links);
-    }
-    // Removing takes the same parameters as indexing, at most ten of them.
-    bool paramsRead = false;
-    try {
-        paramsRead = IsBatchCommandLine(Args.Params);
-        run.SetParams(Args.Params);
-    } catch (const std::exception&) {
-        ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
-    }
+    run.SetPageSettings(PageSettings(Args));
+    run.SetParams(Args.Params);
+    run.Cursor.SetExcludedNames(Args.Excludes);
+    run.SetDryRun(Args.DryRun);
     if (Args.Remove) {
-        const bool removed = paramsRead && RemoveOnConsole(run, Args.Params);
+        const bool removed = RemoveOnConsole(run, Args.Params);
         if (StoppedBySignal != 0) {
             return ExitBySignal + StoppedBySignal;
         }
         return removed && !frontEnd.Failed() ? ExitOk : ExitFailed;
     }
-    if (paramsRead) {
-        RunBatch(run, ConsoleMask);
-    }
+    RunBatch(run, FileMaskOf(Args.Masks));
     const std::string& cacheFailure = run.Reading.CacheSession.Failure();
     if (!cacheFailure.empty()) {
         std::fprintf(stderr, "sarnaby: page cache not used: %s\n", OneLine(cacheFailure).c_str());
@@ -396,6 +343,18 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
         return ExitBySignal + StoppedBySignal;
     }
     return frontEnd.Failed() ? ExitFailed : ExitOk;
+}
+
+// Deletes the page cache's database. False, with a message, when it could not be.
+bool ClearPageCache() {
+    const std::string directory = PageCacheDirectory();
+    const std::string failure =
+        directory.empty() ? "no home directory for it" : PageCache::DeleteDatabase(directory);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "sarnaby: cannot clear the page cache: %s\n",
+                     OneLine(failure).c_str());
+    }
+    return failure.empty();
 }
 
 int RunParsedConsole(const ConsoleArgs& Parsed, OutputCheck& Output) {
@@ -411,7 +370,15 @@ int RunParsedConsole(const ConsoleArgs& Parsed, OutputCheck& Output) {
         std::printf("Sarnaby %s\n", ProgramVersion);
         return ExitOk;
     }
-    return RunBatchOnConsole(Parsed, Output);
+    if (Parsed.ClearPageCache && !ClearPageCache()) {
+        return ExitFailed;
+    }
+    return Parsed.Params.empty() ? ExitOk : RunBatchOnConsole(Parsed, Output);
+}
+
+// An argument that getopt_long takes for an option: "-" alone is a parameter.
+bool IsOption(std::string_view Arg) {
+    return Arg.size() > 1 && Arg.starts_with('-') && Arg != EndOfOptions;
 }
 
 } // namespace

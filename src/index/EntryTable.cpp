@@ -3,7 +3,6 @@
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "base/Text.h"
-#include "settings/Settings.h"
 
 #include <algorithm>
 #include <exception>
@@ -51,8 +50,7 @@ bool EntryTable::Add(PageRecord&& Record) {
     return false;
 }
 
-void EntryTable::Sort(int Count) {
-    const int32_t sortOrder = CurrentSettings().SortOrder;
+void EntryTable::Sort(int Count, int32_t sortOrder) {
     if (sortOrder < 1 || sortOrder > 4) {
         return;
     }

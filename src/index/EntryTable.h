@@ -3,6 +3,7 @@
 
 #include "page/PageRecord.h"
 
+#include <cstdint>
 #include <vector>
 
 class EntryTable {
@@ -15,9 +16,10 @@ class EntryTable {
     // False (reported with code "20") only when memory runs out, with Record left as it was.
     bool Add(PageRecord&& Record);
 
-    // Sorts slots 1 to Count by the sort order of the settings with the exact Shell sort, whose
+    // Sorts slots 1 to Count by SortOrder (1 title, 2 file name, 3 size, 4 date; any other
+    // value sorts nothing) with the exact Shell sort, whose
     // steps decide where entries with equal keys go (older index pages show that order).
-    void Sort(int Count);
+    void Sort(int Count, int32_t SortOrder);
 
     void Clear() { count_ = 0; }
 

@@ -13,4 +13,6 @@ struct IndexRun {
     PendingIndexes Pending;
     RunCounts Counts;
     IndexPageTexts Texts;
+    // True: nothing is written or deleted; the front end is told what would be.
+    bool DryRun = false;
 };

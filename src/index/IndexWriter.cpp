@@ -11,6 +11,7 @@
 #include "platform/LocaleFormat.h"
 
 #include <cerrno>
+#include <ctime>
 #include <exception>
 #include <fcntl.h>
 #include <new>
@@ -28,7 +29,11 @@ int AppendSubDirectoryRows(IndexRun& Run, std::string& Page, const std::string& 
     while (Run.Pending.TakeBelow(Dir, pending)) {
         // One written before this page was known to list it gets its up row now.
         if (!pending.UsersPage && pending.UpRowTo != IndexPath) {
-            UpdateChildIndex(Run.Texts, DirFd, Dir, pending.IndexPath, IndexPath, Title);
+            if (Run.DryRun) {
+                CurrentFrontEnd().ShowPlannedChange(PlannedChange::Rewrite, pending.IndexPath);
+            } else {
+                UpdateChildIndex(Run.Texts, DirFd, Dir, pending.IndexPath, IndexPath, Title);
+            }
         }
         AppendSubDirRow(Run.Texts, Page, Dir,
                         {.Title = pending.Title,
@@ -83,12 +88,25 @@ void DescribePage(int DirFd, std::size_t SizeBeforeUpRow, const struct stat* Kno
 }
 
 // Only an index page that the program wrote is ever deleted, and only a deletion that
-// happened is counted.
-void DeleteOldIndex(int DirFd, RunCounts& Counts) {
-    if (IsGeneratedIndexPageAt(DirFd, IndexFileName) &&
-        Fs().UnlinkAt(DirFd, IndexFileName, 0) == 0) {
-        ++Counts.Deleted;
+// happened (or in a dry run, would happen) is counted.
+void DeleteOldIndex(IndexRun& Run, int DirFd, const std::string& IndexPath) {
+    if (!IsGeneratedIndexPageAt(DirFd, IndexFileName)) {
+        return;
     }
+    if (Run.DryRun) {
+        CurrentFrontEnd().ShowPlannedChange(PlannedChange::Delete, IndexPath);
+    } else if (Fs().UnlinkAt(DirFd, IndexFileName, 0) != 0) {
+        return;
+    }
+    ++Run.Counts.Deleted;
+}
+
+// A dry run's page, not written: the front end is told, and the page is described as it
+// would be, written now.
+void PlanIndexPage(OldIndexPage Old, const std::string& IndexPath, struct stat& Info) {
+    CurrentFrontEnd().ShowPlannedChange(
+        Old == OldIndexPage::None ? PlannedChange::Write : PlannedChange::Rewrite, IndexPath);
+    Info.st_mtime = std::time(nullptr);
 }
 
 // The page's text: the rows of Dir's pending sub-directory pages and of its pages, with the
@@ -98,14 +116,14 @@ std::string IndexPageText(IndexRun& Run, const std::string& Dir, int DirFd,
                           std::size_t& SizeBeforeUpRow) {
     const std::string title = IndexTitleOf(Dir);
     std::string page;
-    AppendPageHead(page, Dir, title);
+    AppendPageHead(Run.Texts, page, Dir, title);
     const std::size_t headSize = page.size();
     if (!UpRowDir.empty()) { // its place: right below the table's heading row, which ends the head
         page.append(UpRow(Run.Texts, IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir)))
             .append(CRLF);
     }
     const std::size_t upRowSize = page.size() - headSize;
-    Run.Entries.Sort(Run.Entries.Count());
+    Run.Entries.Sort(Run.Entries.Count(), Run.Texts.Settings().SortOrder);
     int rows = AppendSubDirectoryRows(Run, page, Dir, DirFd, IndexPath, title);
     rows += AppendPageRows(Run, page, Dir);
     AppendPageFoot(page, rows);
@@ -161,11 +179,14 @@ bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, const std:
     std::size_t sizeBeforeUpRow = 0;
     const std::string page = IndexPageText(Run, Dir, DirFd, IndexPath, UpRowDir, sizeBeforeUpRow);
     const bool unchanged = old == OldIndexPage::Ours && HoldsPageButForDate(DirFd, page, oldInfo);
+    const bool planned = Run.DryRun && !unchanged;
     if (unchanged) {
         // Its marker line, which it keeps, may be longer or shorter than the one not written.
         sizeBeforeUpRow = sizeBeforeUpRow + static_cast<std::size_t>(oldInfo.st_size) - page.size();
     } else {
-        if (!WriteFileAtomicallyAt(DirFd, IndexFileName, page)) {
+        if (planned) {
+            PlanIndexPage(old, IndexPath, oldInfo);
+        } else if (!WriteFileAtomicallyAt(DirFd, IndexFileName, page)) {
             Error = errno;
             return false;
         }
@@ -173,7 +194,8 @@ bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, const std:
     }
     std::string sizeText;
     std::string dateText;
-    DescribePage(DirFd, sizeBeforeUpRow, unchanged ? &oldInfo : nullptr, sizeText, dateText);
+    DescribePage(DirFd, sizeBeforeUpRow, unchanged || planned ? &oldInfo : nullptr, sizeText,
+                 dateText);
     return Run.Pending.Add({.Title = IndexTitleOf(Dir),
                             .IndexPath = IndexPath,
                             .SizeText = std::move(sizeText),
@@ -187,7 +209,7 @@ bool WriteDirIndex(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
                    UsersIndexPage OnUsersPage, const std::string& UpRowDir) {
     const std::string indexPath = IndexPathOf(Dir);
     if (Run.Entries.Count() < 1 && Depth != 0) {
-        DeleteOldIndex(DirFd, Run.Counts);
+        DeleteOldIndex(Run, DirFd, indexPath);
         Run.Entries.Clear();
         return true;
     }

@@ -5,7 +5,6 @@
 #include "page/PageCharset.h"
 #include "page/PageReader.h"
 #include "platform/LocaleFormat.h"
-#include "settings/Settings.h"
 
 #include <utility>
 
@@ -40,9 +39,9 @@ template <typename... Parts> void AppendLine(std::string& Page, const Parts&... 
     Page.append(CRLF);
 }
 
-void AppendShownColumns(std::string& Row, std::string_view Open, std::string_view Close,
-                        std::string_view FileName, std::string_view Size, std::string_view Date) {
-    const IndexSettings& settings = CurrentSettings();
+void AppendShownColumns(const IndexSettings& settings, std::string& Row, std::string_view Open,
+                        std::string_view Close, std::string_view FileName, std::string_view Size,
+                        std::string_view Date) {
     const std::pair<int32_t, std::string_view> columns[] = {
         {settings.FieldFileName, FileName}, {settings.FieldSize, Size}, {settings.FieldDate, Date}};
     for (const auto& [shown, text] : columns) {
@@ -73,7 +72,8 @@ std::string IndexTitleOf(const std::string& Dir) {
     return "Sarnaby: " + LastPathPart(Dir);
 }
 
-void AppendPageHead(std::string& Page, const std::string& Dir, const std::string& Title) {
+void AppendPageHead(const IndexPageTexts& Texts, std::string& Page, const std::string& Dir,
+                    const std::string& Title) {
     AppendLine(Page, "<HTML>");
     // No blank before the marker: the line has always read so, and older index pages and the
     // tools that look for the marker on line 2 rely on it.
@@ -89,7 +89,7 @@ void AppendPageHead(std::string& Page, const std::string& Dir, const std::string
     AppendLine(Page, "<TABLE BORDER CELLPADDING=10 WIDTH=100%>");
     std::string heading =
         "<TR><TH>" + GetMsg(Msg::TypeColumn) + "</TH> <TH>" + GetMsg(Msg::TitleColumn) + "</TH>";
-    AppendShownColumns(heading, "<TH>", "</TH>", GetMsg(Msg::FileNameColumn),
+    AppendShownColumns(Texts.Settings(), heading, "<TH>", "</TH>", GetMsg(Msg::FileNameColumn),
                        GetMsg(Msg::SizeColumn), GetMsg(Msg::DateColumn));
     AppendLine(Page, heading, "</TR>");
 }
@@ -101,8 +101,8 @@ void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view 
     const std::string link = Texts.LinkAddress(Dir, Row.IndexPath);
     const RowStart start = {
         .PictureAddress = picture, .AltText = "Dir", .LinkAddress = link, .LinkHtml = linkHtml};
-    AppendIndexRow(Page, start, NameHtml(LastPathPart(std::string(Row.IndexPath))), Row.SizeText,
-                   Row.DateText);
+    AppendIndexRow(Texts.Settings(), Page, start,
+                   NameHtml(LastPathPart(std::string(Row.IndexPath))), Row.SizeText, Row.DateText);
     Page.append(CRLF);
 }
 
@@ -114,8 +114,8 @@ void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Di
     const std::string titleHtml = PageTitleHtml(Row.Title);
     const RowStart start = {
         .PictureAddress = picture, .AltText = type, .LinkAddress = link, .LinkHtml = titleHtml};
-    AppendIndexRow(Page, start, NameHtml(LastPathPart(Row.FilePath)), std::to_string(Row.Size),
-                   Texts.DateText(Row.Date));
+    AppendIndexRow(Texts.Settings(), Page, start, NameHtml(LastPathPart(Row.FilePath)),
+                   std::to_string(Row.Size), Texts.DateText(Row.Date));
     Page.append(CRLF);
 }
 
@@ -133,7 +133,7 @@ std::string UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
                             .LinkHtml = linkHtml};
     // "&nbsp " without its semicolon, as every up row ever written has it: pages are compared
     // with older ones byte for byte.
-    AppendIndexRow(row, start, " &nbsp ", " &nbsp ", " &nbsp ");
+    AppendIndexRow(Texts.Settings(), row, start, " &nbsp ", " &nbsp ", " &nbsp ");
     return row;
 }
 
@@ -152,9 +152,9 @@ void AppendPageFoot(std::string& Page, int Rows) {
     AppendLine(Page, "</BODY></HTML>");
 }
 
-void AppendIndexRow(std::string& Row, const RowStart& Start, std::string_view FileName,
-                    std::string_view Size, std::string_view Date) {
+void AppendIndexRow(const IndexSettings& Settings, std::string& Row, const RowStart& Start,
+                    std::string_view FileName, std::string_view Size, std::string_view Date) {
     AppendRowStart(Row, Start);
-    AppendShownColumns(Row, "<TD>", "</TD>", FileName, Size, Date);
+    AppendShownColumns(Settings, Row, "<TD>", "</TD>", FileName, Size, Date);
     Row += "</TR>";
 }

@@ -20,8 +20,9 @@ std::string IndexPathOf(const std::string& Dir);
 std::string IndexTitleOf(const std::string& Dir);
 
 // Lines 1 to 10 of the index page of Dir: the marker line, the title and heading, and the
-// table's heading row with the columns that the settings show.
-void AppendPageHead(std::string& Page, const std::string& Dir, const std::string& Title);
+// table's heading row with the columns that Texts' settings show.
+void AppendPageHead(const IndexPageTexts& Texts, std::string& Page, const std::string& Dir,
+                    const std::string& Title);
 
 // The row of a sub-directory's index page, with its line end.
 struct SubDirRow {
@@ -53,7 +54,7 @@ bool SameIndexPageButForDate(std::string_view Old, std::string_view Page);
 void AppendPageFoot(std::string& Page, int Rows);
 
 // Appends one row of an index table, without its line end: the picture and link cells, then
-// a cell for each optional column that the settings show (texts ready as HTML), in the fixed
+// a cell for each optional column that Settings show (texts ready as HTML), in the fixed
 // order file name, size, date.
-void AppendIndexRow(std::string& Row, const RowStart& Start, std::string_view FileName,
-                    std::string_view Size, std::string_view Date);
+void AppendIndexRow(const IndexSettings& Settings, std::string& Row, const RowStart& Start,
+                    std::string_view FileName, std::string_view Size, std::string_view Date);

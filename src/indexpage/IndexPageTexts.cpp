@@ -3,21 +3,21 @@
 #include "base/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramDir.h"
-#include "settings/Settings.h"
 
 #include <utility>
 
-namespace {
-
-bool RelativeLinksWanted() {
-    return CurrentSettings().Links == RelativeLinks;
-}
-
-} // namespace
-
 IndexPageTexts::IndexPageTexts() : IndexPageTexts(ProgramDirectory()) {}
 
-IndexPageTexts::IndexPageTexts(std::string PictureDir) : PictureDir(std::move(PictureDir)) {}
+IndexPageTexts::IndexPageTexts(std::string PictureDir, std::optional<IndexSettings> RunSettings)
+    : PictureDir(std::move(PictureDir)), RunSettings(std::move(RunSettings)) {}
+
+const IndexSettings& IndexPageTexts::Settings() const {
+    return RunSettings ? *RunSettings : CurrentSettings();
+}
+
+bool IndexPageTexts::RelativeLinksWanted() const {
+    return Settings().Links == RelativeLinks;
+}
 
 const std::string& IndexPageTexts::PictureAddress(const std::string& Picture) {
     return RelativeLinksWanted() ? EmbeddedPicture(Picture) : PictureFileAddress(Picture);

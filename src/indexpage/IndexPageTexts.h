@@ -5,8 +5,10 @@
 
 #include "indexpage/HtmlText.h"
 #include "platform/LocaleFormat.h"
+#include "settings/Settings.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +17,14 @@ class IndexPageTexts {
   public:
     // With the pictures of the program's directory.
     IndexPageTexts();
-    // With the pictures of PictureDir.
-    explicit IndexPageTexts(std::string PictureDir);
+    // With the pictures of PictureDir; RunSettings, when given, in place of the stored
+    // settings for the sort, the columns and the links (the console's choices for one run).
+    explicit IndexPageTexts(std::string PictureDir,
+                            std::optional<IndexSettings> RunSettings = std::nullopt);
+
+    // What the pages follow: the run's own settings when it was given them, else the stored
+    // settings as they are now.
+    const IndexSettings& Settings() const;
 
     // The address of the picture file Picture, read on first use: with relative links a "data:"
     // address of its bytes (the page then needs nothing outside its tree), else its "FILE:///"
@@ -28,10 +36,12 @@ class IndexPageTexts {
     std::string DateText(double Day);
 
   private:
+    bool RelativeLinksWanted() const;
     const std::string& EmbeddedPicture(const std::string& Picture);
     const std::string& PictureFileAddress(const std::string& Picture);
 
     std::string PictureDir;
+    std::optional<IndexSettings> RunSettings;
     std::map<std::string, std::string> EmbeddedPictures;
     std::map<std::string, std::string> PictureFileAddresses;
     FileAddresses Files;

@@ -5,8 +5,11 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -45,6 +48,8 @@ constexpr const char* StoreSql =
     " (directory, name, inode, device, size, mtime_ns, ctime_ns, title, kind, generated)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
 constexpr const char* RemoveSql = "DELETE FROM pages WHERE directory = ?1 AND name = ?2";
+constexpr const char* RemoveDirectorySql = "DELETE FROM pages WHERE directory = ?1";
+constexpr const char* ListDirectoriesSql = "SELECT DISTINCT directory FROM pages";
 constexpr const char* ListRowsSql =
     "SELECT title, kind, generated, name, inode, device, size, mtime_ns, ctime_ns FROM pages"
     " WHERE directory = ?1";
@@ -117,6 +122,15 @@ std::optional<StoredPage> ReadPage(sqlite3_stmt* statement, const PageKey& key) 
                       .Generated = sqlite3_column_int(statement, 2) != 0};
 }
 
+// Runs a bound statement that gives no rows, and makes it ready for the next binding.
+bool StepDone(sqlite3_stmt* statement) {
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        return false;
+    }
+    sqlite3_reset(statement);
+    return true;
+}
+
 } // namespace
 
 PageKey PageKeyOf(const struct stat& status) {
@@ -170,7 +184,8 @@ bool PageCache::Open(const std::string& directory, int readerVersion,
     sqlite3_busy_timeout(opened, static_cast<int>(busyTimeout.count()));
     return ChooseJournal(IsOnNetworkFileSystem(directory)) && PrepareSchema(readerVersion) &&
            Prepare(lookup_, LookupSql) && Prepare(store_, StoreSql) &&
-           Prepare(remove_, RemoveSql) && Prepare(listRows_, ListRowsSql);
+           Prepare(remove_, RemoveSql) && Prepare(removeDirectory_, RemoveDirectorySql) &&
+           Prepare(listRows_, ListRowsSql);
 }
 
 // WAL lets a second run read while this one writes; with it, synchronous NORMAL syncs at
@@ -345,6 +360,40 @@ PageCache::RowsOfDirectory(std::string_view directory, std::span<const std::stri
     return rows;
 }
 
+std::vector<std::string> PageCache::StoredDirectories() {
+    std::vector<std::string> directories;
+    Statement query;
+    if (!BeginRead() || !Prepare(query, ListDirectoriesSql)) {
+        return directories;
+    }
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(query.get())) == SQLITE_ROW) {
+        directories.push_back(ColumnBytes(query.get(), 0));
+    }
+    if (result != SQLITE_DONE) {
+        FailWithDatabaseError();
+        return {};
+    }
+    return directories;
+}
+
+void PageCache::ForgetDirectory(std::string_view directory) {
+    if (Usable()) {
+        Queue(PendingWrite{std::string(directory), {}, std::nullopt, true});
+    }
+}
+
+std::string PageCache::DeleteDatabase(const std::string& directory) {
+    const std::string file = directory + "/" + std::string(FileName);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string path = file + suffix;
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            return path + ": " + std::strerror(errno);
+        }
+    }
+    return {};
+}
+
 bool PageCache::BeginRead() {
     if (!Usable()) {
         return false;
@@ -392,6 +441,10 @@ void PageCache::Flush() {
 }
 
 bool PageCache::Write(const PendingWrite& write) {
+    if (write.WholeDirectory) {
+        BindBytes(removeDirectory_.get(), 1, write.Directory);
+        return StepDone(removeDirectory_.get());
+    }
     sqlite3_stmt* statement = write.Row ? store_.get() : remove_.get();
     BindBytes(statement, 1, write.Directory);
     BindBytes(statement, 2, write.Name);
@@ -403,11 +456,7 @@ bool PageCache::Write(const PendingWrite& write) {
         sqlite3_bind_text(statement, 9, &letter, 1, SQLITE_TRANSIENT);
         sqlite3_bind_int(statement, 10, page.Generated ? 1 : 0);
     }
-    if (sqlite3_step(statement) != SQLITE_DONE) {
-        return false;
-    }
-    sqlite3_reset(statement);
-    return true;
+    return StepDone(statement);
 }
 
 void PageCache::FailWithDatabaseError() {
@@ -421,6 +470,7 @@ void PageCache::Fail(std::string reason) {
     pending_.clear();
     readsInTransaction_ = 0;
     listRows_.reset();
+    removeDirectory_.reset();
     remove_.reset();
     store_.reset();
     lookup_.reset();

@@ -108,6 +108,16 @@ class PageCache {
     std::map<std::string, StoredPage, std::less<>>
     RowsOfDirectory(std::string_view directory, std::span<const std::string> namesPresent);
 
+    // The directories that rows are kept for, as written by the last Flush, each once. None
+    // when the cache is unusable.
+    std::vector<std::string> StoredDirectories();
+    // Drops every row of directory (in the spelling Store got it) at the next Flush.
+    void ForgetDirectory(std::string_view directory);
+
+    // Deletes the database in directory with the journal files SQLite keeps beside it: the
+    // empty text when none of them is left (or none was there), else "<file>: <why>".
+    static std::string DeleteDatabase(const std::string& directory);
+
     // Writes the stores and drops that are waiting. Call it at the end of a walk, before
     // showing FailureReason(): a failure here makes the cache unusable like any other.
     void Flush();
@@ -121,11 +131,13 @@ class PageCache {
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-    // A store, or with no Row a drop, waiting for the next Flush.
+    // A store, or with no Row a drop of the name (or of the whole directory), waiting for the
+    // next Flush.
     struct PendingWrite {
         std::string Directory;
         std::string Name;
         std::optional<StoredPage> Row;
+        bool WholeDirectory = false;
     };
 
     // False after a failure, which Fail has been given.
@@ -163,5 +175,6 @@ class PageCache {
     Statement lookup_;
     Statement store_;
     Statement remove_;
+    Statement removeDirectory_;
     Statement listRows_;
 };

@@ -9,7 +9,6 @@
 #include "scan/Walk.h"
 
 #include <exception>
-#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -66,9 +65,6 @@ void RunBatchParameter(SearchRun& Run, const std::string& Param) {
 } // namespace
 
 bool IsBatchCommandLine(const std::vector<std::string>& Params) {
-    if (Params.size() > MaxCmdParams) {
-        throw std::length_error("more than ten command-line parameters");
-    }
     return !Params.empty();
 }
 
@@ -87,6 +83,7 @@ void RunSearch(SearchRun& Run, const ScopeChoice& Choice, const std::string& Mas
         CurrentFrontEnd().ShowSearchMode(SearchMode::Interactive);
         Run.Cursor.SetFileMask(Mask);
         RunScope(Run, Choice);
+        Run.Reading.CacheSession.DropMissingDirectories();
         CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
     } catch (const ScopeFailure& failure) {
         CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
@@ -113,6 +110,9 @@ bool RunBatch(SearchRun& Run, const std::string& Mask) {
             if (closeAtEnd) {
                 RunBatchParameter(Run, param);
             }
+        }
+        if (!Run.BatchCancelled()) {
+            Run.Reading.CacheSession.DropMissingDirectories();
         }
         ShowAtRest(Run);
         return closeAtEnd;

@@ -8,9 +8,7 @@
 
 class SearchRun;
 
-constexpr std::size_t MaxCmdParams = 10;
-
-// True when Params hold a batch to run. Throws std::length_error for more than ten of them.
+// True when Params hold a batch to run: any number of them.
 bool IsBatchCommandLine(const std::vector<std::string>& Params);
 
 // What the main window's controls say when a search starts.

@@ -2,7 +2,9 @@
 
 #include "base/Text.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <fnmatch.h>
 
 namespace {
 
@@ -64,4 +66,11 @@ bool MatchesFileMask(std::string_view Name, std::string_view Patterns) {
                                                        : Patterns.substr(semicolon + 1);
     }
     return false;
+}
+
+bool MatchesAnyGlob(std::string_view Name, const std::vector<std::string>& Globs) {
+    const std::string name(Name);
+    return std::any_of(Globs.begin(), Globs.end(), [&](const std::string& glob) {
+        return ::fnmatch(glob.c_str(), name.c_str(), 0) == 0;
+    });
 }

@@ -27,8 +27,9 @@ struct TreeTally {
 // indexing. A failure in a directory ends that directory only, with a report.
 class RemovalVisitor final : public WalkVisitor {
   public:
-    RemovalVisitor(const WalkCursor& Cursor, Visit Kind, TreeTally& Tally)
-        : cursor_(Cursor), kind_(Kind), tally_(Tally) {}
+    // A dry run deletes nothing and shows each page it would delete.
+    RemovalVisitor(const WalkCursor& Cursor, Visit Kind, bool DryRun, TreeTally& Tally)
+        : cursor_(Cursor), kind_(Kind), dryRun_(DryRun), tally_(Tally) {}
 
     bool ReadsPages() const override { return false; }
     bool EndsDirectoryOnFailure() const override { return true; }
@@ -48,7 +49,10 @@ class RemovalVisitor final : public WalkVisitor {
         if (!IsGeneratedIndexPageAt(dirFd, IndexFileName)) {
             return;
         }
-        if (kind_ == Visit::Count || Fs().UnlinkAt(dirFd, IndexFileName, 0) == 0) {
+        if (kind_ == Visit::Delete && dryRun_) {
+            CurrentFrontEnd().ShowPlannedChange(PlannedChange::Delete, IndexPathOf(Dir));
+        }
+        if (kind_ == Visit::Count || dryRun_ || Fs().UnlinkAt(dirFd, IndexFileName, 0) == 0) {
             ++tally_.Pages;
             return;
         }
@@ -59,6 +63,7 @@ class RemovalVisitor final : public WalkVisitor {
 
     const WalkCursor& cursor_;
     Visit kind_;
+    bool dryRun_;
     TreeTally& tally_;
 };
 
@@ -69,7 +74,7 @@ bool VisitTopDirectory(SearchRun& Run, const std::string& Dir, Visit Kind, TreeT
         return false;
     }
     Run.Cursor.ActivateSearch();
-    RemovalVisitor removal(Run.Cursor, Kind, Tally);
+    RemovalVisitor removal(Run.Cursor, Kind, Run.DryRun(), Tally);
     WalkTree(Run, removal);
     CurrentFrontEnd().ShowSearchPath("");
     return true;

@@ -5,6 +5,9 @@
 #include "pagecache/PageCache.h"
 #include "settings/Settings.h"
 
+#include <cerrno>
+#include <sys/stat.h>
+
 PageCacheSession::PageCacheSession(bool Wanted) : wanted_(Wanted) {}
 
 PageCacheSession::~PageCacheSession() {
@@ -38,6 +41,33 @@ void PageCacheSession::Close() {
         NoteFailure(cache_->FailureReason());
     }
     cache_.reset();
+}
+
+namespace {
+
+bool DirectoryIsGone(const std::string& Dir) {
+    struct stat info {};
+    if (::stat(Dir.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR;
+    }
+    return !S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+void PageCacheSession::DropMissingDirectories() {
+    if (walked_.empty()) {
+        return;
+    }
+    const OpenPageCacheScope open(*this);
+    if (cache_ == nullptr) {
+        return;
+    }
+    for (const std::string& dir : cache_->StoredDirectories()) {
+        if (!walked_.contains(dir) && DirectoryIsGone(dir)) {
+            cache_->ForgetDirectory(dir);
+        }
+    }
 }
 
 OpenPageCacheScope::OpenPageCacheScope(PageCacheSession& Session) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 class PageCache;
 
@@ -24,6 +25,13 @@ class PageCacheSession {
     // the walk's thread only: the cache is not shared between threads.
     PageCache* Cache() const { return cache_.get(); }
 
+    // The walk read the directory Dir with the cache: its rows are up to date.
+    void NoteWalked(const std::string& Dir) { walked_.insert(Dir); }
+    // At the end of a run that used the cache: drops the rows of each directory that it did
+    // not walk and that no longer exists (one look-up each). A directory that cannot be looked
+    // up for another reason (no rights, an input error) keeps its rows.
+    void DropMissingDirectories();
+
     // Why the page cache could not be used, the first reason given; empty when it worked or
     // was not used.
     const std::string& Failure() const { return failure_; }
@@ -33,6 +41,7 @@ class PageCacheSession {
 
     bool wanted_;
     std::unique_ptr<PageCache> cache_;
+    std::unordered_set<std::string> walked_;
     std::string failure_;
 };
 

@@ -276,6 +276,7 @@ DirectoryPages::DirectoryPages(PageReading& Reading, const std::string& Dir, int
     state.Window = 1 + std::min(state.MaxWorkers * PagesAheadPerJob, MaxPagesAhead);
     if (PageCache* cache = Reading.CacheSession.Cache()) {
         state.Rows = cache->RowsOfDirectory(Dir, Names);
+        Reading.CacheSession.NoteWalked(Dir);
     }
     state.PrepareUpTo(std::min(Names.size(), state.Window));
 }

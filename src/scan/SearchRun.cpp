@@ -1,11 +1,24 @@
 #include "scan/SearchRun.h"
 
 #include "base/FrontEnd.h"
-#include "scan/Batch.h"
+#include "platform/ProgramDir.h"
 #include "scan/ReadJobs.h"
 
+namespace {
+
+// Empty tables whose pages follow PageSettings, or the stored settings when there are none.
+IndexRun FreshIndexTables(const std::optional<IndexSettings>& PageSettings, bool DryRun) {
+    IndexRun tables;
+    tables.Texts = IndexPageTexts(ProgramDirectory(), PageSettings);
+    tables.DryRun = DryRun;
+    return tables;
+}
+
+} // namespace
+
 SearchRun::SearchRun(const RunOptions& Options)
-    : Reading(ReadJobs(Options.Jobs), Options.UseCache) {}
+    : Index(FreshIndexTables(std::nullopt, false)),
+      Reading(ReadJobs(Options.Jobs), Options.UseCache) {}
 
 void SearchRun::CancelBatch() {
     StopSearch();
@@ -13,8 +26,18 @@ void SearchRun::CancelBatch() {
 }
 
 void SearchRun::SetParams(const std::vector<std::string>& Params) {
-    IsBatchCommandLine(Params);
     params_ = Params;
+}
+
+void SearchRun::SetPageSettings(const IndexSettings& Settings) {
+    pageSettings_ = Settings;
+    ResetIndexTables();
+}
+
+void SearchRun::SetDryRun(bool DryRun) {
+    dryRun_ = DryRun;
+    Index.DryRun = DryRun;
+    Cursor.SetDryRun(DryRun);
 }
 
 void SearchRun::SetResult(const std::string& Directory, const std::string& Message) {
@@ -27,5 +50,5 @@ void SearchRun::ShowResult() const {
 }
 
 void SearchRun::ResetIndexTables() {
-    Index = {};
+    Index = FreshIndexTables(pageSettings_, dryRun_);
 }

@@ -8,6 +8,7 @@
 #include "scan/PageReading.h"
 #include "scan/WalkCursor.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,20 @@ class SearchRun {
     void CancelBatch();
     bool BatchCancelled() const { return cancelled_; }
 
-    // The batch parameters, at most ten: see IsBatchCommandLine, which throws for more, with the
-    // parameters left as they were. A parameter given as the empty text is a directory that
-    // does not exist.
+    // The batch parameters, any number of them. A parameter given as the empty text is a
+    // directory that does not exist.
     void SetParams(const std::vector<std::string>& Params);
     const std::vector<std::string>& Params() const { return params_; }
+
+    // The sort, columns and links of this run's pages from now on, in place of the stored
+    // settings, which stay as they are (the console's --sort, --columns, --relative and
+    // --absolute). Without it, the pages follow the stored settings.
+    void SetPageSettings(const IndexSettings& Settings);
+
+    // A dry run writes and deletes nothing in the trees it walks, not even the temporary files
+    // of killed runs; the front end is shown each index page it would write, rewrite or delete.
+    void SetDryRun(bool DryRun);
+    bool DryRun() const { return dryRun_; }
 
     // The result that the next ShowResult shows.
     void SetResult(const std::string& Directory, const std::string& Message);
@@ -49,6 +59,8 @@ class SearchRun {
     void ResetIndexTables();
 
   private:
+    std::optional<IndexSettings> pageSettings_;
+    bool dryRun_ = false;
     std::vector<std::string> params_;
     bool cancelled_ = false;
     std::string resultDirectory_;

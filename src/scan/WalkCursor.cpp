@@ -162,7 +162,7 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
         return false;
     }
     const auto wantsFile = [this](std::string_view name) {
-        return MatchesFileMask(name, fileMask_);
+        return MatchesFileMask(name, fileMask_) && !MatchesAnyGlob(name, excludedNames_);
     };
     if (!ReadDirListing(fd, wantsFile, Slot.Listing)) {
         const int error = errno;
@@ -172,10 +172,12 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
     }
     Slot.Path = Path;
     Slot.Fd = fd;
-    // Left by a killed run.
-    RemoveStaleTemporaryFilesAt(fd, Slot.Listing.Temporaries, IndexFileName);
+    if (!dryRun_) { // left by a killed run
+        RemoveStaleTemporaryFilesAt(fd, Slot.Listing.Temporaries, IndexFileName);
+    }
     std::erase_if(Slot.Listing.SubDirs, [&](const std::string& name) {
-        return IsForeignMountPoint(JoinPath(Path, name), WalkRoot);
+        return MatchesAnyGlob(name, excludedNames_) ||
+               IsForeignMountPoint(JoinPath(Path, name), WalkRoot);
     });
     SortSubDirNames(Slot.Listing.SubDirs);
     SortPageFiles(Slot.Listing.Files);

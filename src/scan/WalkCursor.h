@@ -43,6 +43,11 @@ class WalkCursor {
     // The patterns joined by ';' that page files match, set by the search command ("*.HTM").
     const std::string& FileMask() const { return fileMask_; }
     void SetFileMask(const std::string& Mask) { fileMask_ = Mask; }
+    // Shell patterns of the sub-directories and page files that the walk leaves out: such a
+    // directory is not entered, such a page not read. None by default.
+    void SetExcludedNames(const std::vector<std::string>& Globs) { excludedNames_ = Globs; }
+    // A dry run leaves the temporary files of killed runs where they are.
+    void SetDryRun(bool DryRun) { dryRun_ = DryRun; }
 
     // Back to a walk's start: not active, depth 0, nothing found, no listing held.
     void Reset();
@@ -134,6 +139,8 @@ class WalkCursor {
     int depth_ = 0;
     int found_ = 0;
     std::string fileMask_;
+    std::vector<std::string> excludedNames_;
+    bool dryRun_ = false;
     const DirListing emptyListing_{};
 
     // The listings of the current directory and of each directory above it up to the walk's top

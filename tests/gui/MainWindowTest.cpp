@@ -183,19 +183,11 @@ TEST_F(MainWindowTest, CloseBoxEndsWithoutStoringAnything) {
     EXPECT_EQ(StoredSettings().find("\"DefaultDir\""), std::string::npos);
 }
 
-TEST_F(MainWindowTest, TenParametersAreTakenAndAnEleventhIsAFailedStart) {
-    std::vector<std::string> params(10, "/nothing");
-    {
-        const DesktopProgram program(params);
-        EXPECT_TRUE(program.mainWindow().BatchDue());
-        EXPECT_TRUE(modals_.Seen.empty());
-    }
-    params.push_back("/eleventh");
+TEST_F(MainWindowTest, AnyNumberOfParametersIsABatch) {
+    const std::vector<std::string> params(12, "/nothing");
     const DesktopProgram program(params);
-    EXPECT_FALSE(program.mainWindow().BatchDue());
-    ASSERT_EQ(modals_.Seen.size(), 1u);
-    EXPECT_EQ(modals_.Seen[0].Title, "Error 51");
-    EXPECT_EQ(modals_.Seen[0].Lines, QStringList({"Error "}));
+    EXPECT_TRUE(program.mainWindow().BatchDue());
+    EXPECT_TRUE(modals_.Seen.empty());
 }
 
 TEST_F(MainWindowTest, ChoosingADirectoryOrADriveResetsTheFoundCount) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ErrorReport {
@@ -34,6 +35,9 @@ class RecordingFrontEnd : public FrontEnd {
                     const RunCounts& counts) override;
     void ShowErrorReport(const std::string& caption, const std::string& body) override;
     void ShowKeptIndexPage(const std::string& indexPath) override;
+    void ShowPlannedChange(PlannedChange change, const std::string& path) override {
+        Planned.emplace_back(change, path);
+    }
 
     // Runs at every PollUserInput, with the number of the call (1 for the first):
     // tests press "Stop" from here.
@@ -45,5 +49,6 @@ class RecordingFrontEnd : public FrontEnd {
     std::vector<std::string> Paths;
     std::vector<std::string> KeptIndexPages;
     std::vector<SearchMode> Modes;
+    std::vector<std::pair<PlannedChange, std::string>> Planned; // of a dry run
     int LastFoundCount = -1;
 };

@@ -1,0 +1,202 @@
+#include "console/ConsoleArgs.h"
+
+#include "scan/ReadJobs.h"
+#include "settings/Settings.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <getopt.h>
+#include <iterator>
+
+namespace {
+
+void SetUsageError(ConsoleArgs& Parsed, const std::string& Error) {
+    if (Parsed.UsageError.empty()) {
+        Parsed.UsageError = Error;
+    }
+}
+
+// "--sort title|name|size|date|none", as the stored sort order numbers them (none: 0).
+void ReadSortOrder(ConsoleArgs& Parsed, const std::string& Value) {
+    constexpr std::string_view Orders[] = {"none", "title", "name", "size", "date"};
+    const auto* found = std::find(std::begin(Orders), std::end(Orders), Value);
+    if (found == std::end(Orders)) {
+        SetUsageError(Parsed, "--sort takes title, name, size, date or none");
+        return;
+    }
+    Parsed.SortOrder = static_cast<int32_t>(found - std::begin(Orders));
+}
+
+// "--columns name,size,date" in any order and choice, or "none".
+void ReadColumns(ConsoleArgs& Parsed, const std::string& Value) {
+    ShownColumns columns;
+    if (Value != "none") {
+        std::string_view rest = Value;
+        for (;;) {
+            const std::string_view column = rest.substr(0, rest.find(','));
+            int32_t* flag = column == "name"   ? &columns.FileName
+                            : column == "size" ? &columns.Size
+                            : column == "date" ? &columns.Date
+                                               : nullptr;
+            if (flag == nullptr) {
+                SetUsageError(Parsed,
+                              "--columns takes name, size and date joined by commas, or none");
+                return;
+            }
+            *flag = 1;
+            if (column.size() == rest.size()) {
+                break;
+            }
+            rest.remove_prefix(column.size() + 1);
+        }
+    }
+    Parsed.Columns = columns;
+}
+
+// Every option: a new one is one more line here, and one more word in the bash completion.
+struct OptionSpec {
+    const char* Name; // the long name, without "--"
+    char Short;       // its short form, or 0 for none
+    bool TakesValue;
+    // Given the option's value, or the empty text when it takes none or its value is missing.
+    void (*Apply)(ConsoleArgs& Parsed, const std::string& Value);
+};
+constexpr OptionSpec Options[] = {
+    {"console", 0, false, [](ConsoleArgs& parsed, const std::string&) { parsed.Console = true; }},
+    {"help", 0, false, [](ConsoleArgs& parsed, const std::string&) { parsed.Help = true; }},
+    {"version", 0, false, [](ConsoleArgs& parsed, const std::string&) { parsed.Version = true; }},
+    {"no-cache", 0, false, [](ConsoleArgs& parsed, const std::string&) { parsed.NoCache = true; }},
+    {"relative", 0, false,
+     [](ConsoleArgs& parsed, const std::string&) { parsed.Links = RelativeLinks; }},
+    {"absolute", 0, false,
+     [](ConsoleArgs& parsed, const std::string&) { parsed.Links = AbsoluteLinks; }},
+    {"remove", 0, false, [](ConsoleArgs& parsed, const std::string&) { parsed.Remove = true; }},
+    {"sort", 0, true, ReadSortOrder},
+    {"columns", 0, true, ReadColumns},
+    {"mask", 'P', true,
+     [](ConsoleArgs& parsed, const std::string& value) {
+         if (value.empty()) {
+             SetUsageError(parsed, "--mask needs a pattern");
+         }
+         parsed.Masks.push_back(value);
+     }},
+    {"exclude", 'I', true,
+     [](ConsoleArgs& parsed, const std::string& value) {
+         if (value.empty()) {
+             SetUsageError(parsed, "--exclude needs a pattern");
+         }
+         parsed.Excludes.push_back(value);
+     }},
+    {"clear-page-cache", 0, false,
+     [](ConsoleArgs& parsed, const std::string&) { parsed.ClearPageCache = true; }},
+    {"dry-run", 'n', false, [](ConsoleArgs& parsed, const std::string&) { parsed.DryRun = true; }},
+    {"jobs", 'j', true,
+     [](ConsoleArgs& parsed, const std::string& value) {
+         parsed.Jobs = ReadJobsFromText(value);
+         if (parsed.Jobs == 0) {
+             SetUsageError(parsed, "--jobs needs a number from 1 to 256");
+         }
+     }},
+};
+
+// What getopt_long returns for Options[Index]: its short letter, else a number above every
+// character.
+constexpr int LongOnlyValue = 256;
+int OptionValue(std::size_t Index) {
+    return Options[Index].Short != 0 ? Options[Index].Short
+                                     : LongOnlyValue + static_cast<int>(Index);
+}
+
+const OptionSpec* OptionOfValue(int Value) {
+    for (std::size_t i = 0; i < std::size(Options); ++i) {
+        if (OptionValue(i) == Value) {
+            return &Options[i];
+        }
+    }
+    return nullptr;
+}
+
+// "-" first: parameters come back in their place among the options, whatever POSIXLY_CORRECT
+// says; ":" next: a missing value is told from an unknown option, and getopt prints nothing.
+std::string ShortOptions() {
+    std::string text = "-:";
+    for (const OptionSpec& spec : Options) {
+        if (spec.Short != 0) {
+            text += spec.Short;
+            text += spec.TakesValue ? ":" : "";
+        }
+    }
+    return text;
+}
+
+std::vector<option> LongOptions() {
+    std::vector<option> options;
+    for (std::size_t i = 0; i < std::size(Options); ++i) {
+        options.push_back({Options[i].Name, Options[i].TakesValue ? required_argument : no_argument,
+                           nullptr, OptionValue(i)});
+    }
+    options.push_back({});
+    return options;
+}
+
+// getopt_long's '?': an unknown option, or a value given to one that takes none.
+void RefuseOption(ConsoleArgs& Parsed, const char* Word) {
+    const OptionSpec* known = OptionOfValue(optopt);
+    if (known != nullptr) {
+        SetUsageError(Parsed, "--" + std::string(known->Name) + " takes no value");
+    } else if (optopt != 0) {
+        SetUsageError(Parsed, std::string("unknown option -") + static_cast<char>(optopt));
+    } else {
+        SetUsageError(Parsed, "unknown option " + std::string(Word));
+    }
+}
+
+void CheckWhatIsNeeded(ConsoleArgs& Parsed) {
+    if (!Parsed.UsageError.empty() || Parsed.Help || Parsed.Version) {
+        return;
+    }
+    if (!Parsed.Console) {
+        Parsed.UsageError = "this program has no windows here: use --console";
+    } else if (Parsed.Params.empty() && !Parsed.ClearPageCache) {
+        Parsed.UsageError =
+            Parsed.Remove ? "no directory to remove index pages from" : "no directory to index";
+    }
+}
+
+} // namespace
+
+ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
+    std::vector<std::string> words{"sarnaby"};
+    words.insert(words.end(), Args.begin(), Args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+    const std::string shortOptions = ShortOptions();
+    const std::vector<option> longOptions = LongOptions();
+
+    ConsoleArgs parsed;
+    optind = 0; // glibc starts a fresh scan, whatever an earlier one left
+    opterr = 0;
+    for (;;) {
+        const int value =
+            getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), nullptr);
+        if (value == -1) {
+            break;
+        }
+        if (value == 1) {
+            parsed.Params.emplace_back(optarg);
+        } else if (value == '?') {
+            RefuseOption(parsed, argv[optind - 1]);
+        } else if (const OptionSpec* spec = OptionOfValue(value == ':' ? optopt : value)) {
+            spec->Apply(parsed, value != ':' && optarg != nullptr ? optarg : "");
+        }
+    }
+    for (int i = optind; i < argc; ++i) { // the parameters after "--"
+        parsed.Params.emplace_back(argv[i]);
+    }
+    CheckWhatIsNeeded(parsed);
+    return parsed;
+}

@@ -1,0 +1,44 @@
+// The console's command line: its options, read with glibc's getopt_long in the GNU manner
+// (--jobs=4 or --jobs 4, -j 4 or -j4, long names shortened while they stay unique, options
+// anywhere before "--"), and the batch parameters.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The optional columns of the index pages, 1 where one is shown.
+struct ShownColumns {
+    int32_t FileName = 0;
+    int32_t Size = 0;
+    int32_t Date = 0;
+};
+
+struct ConsoleArgs {
+    bool Console = false;
+    bool Help = false;
+    bool Version = false;
+    bool NoCache = false;
+    int Jobs = 0; // 0: not given
+    bool Remove = false;
+    bool DryRun = false;
+    bool ClearPageCache = false; // before any directory is indexed; then none is needed
+    // For this run only, in place of the stored settings: the links, the sort order and the
+    // columns.
+    std::optional<int32_t> Links;
+    std::optional<int32_t> SortOrder;
+    std::optional<ShownColumns> Columns;
+    std::vector<std::string> Masks;    // the page files' patterns; none: the window's "*.HTM"
+    std::vector<std::string> Excludes; // the names of directories and pages that are left out
+    std::vector<std::string> Params;
+    std::string UsageError; // the first fault found, empty when there is none
+};
+
+// Ends the options: every argument after it is a parameter, even one that begins with '-'.
+inline constexpr std::string_view EndOfOptions = "--";
+
+// Reads the arguments after the program's name. A fault (an unknown option, a missing or bad
+// value, no --console, no directory) is kept in UsageError, not thrown.
+ConsoleArgs ParseArgs(const std::vector<std::string>& Args);
