@@ -330,8 +330,8 @@ TEST_F(PageCacheTest, ACacheThatCannotBeOpenedGivesOneReasonAndDoesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempTree tree;
-        const std::string dir = c.prepare(tree);
+        TempTree caseTree;
+        const std::string dir = c.prepare(caseTree);
         PageCache cache(dir, 1);
         EXPECT_FALSE(cache.Usable());
         EXPECT_THAT(cache.FailureReason(), HasSubstr(c.reasonPart));

@@ -17,7 +17,7 @@ bool RelativeLinksWanted() {
 
 IndexPageTexts::IndexPageTexts() : IndexPageTexts(ProgramDirectory()) {}
 
-IndexPageTexts::IndexPageTexts(std::string PictureDir) : PictureDir(std::move(PictureDir)) {}
+IndexPageTexts::IndexPageTexts(std::string Dir) : PictureDir(std::move(Dir)) {}
 
 const std::string& IndexPageTexts::PictureAddress(const std::string& Picture) {
     return RelativeLinksWanted() ? EmbeddedPicture(Picture) : PictureFileAddress(Picture);
