@@ -37,7 +37,10 @@ while read -r target folder named; do
     folder_of[$target]=$folder
     uses[$folder]="$folders "
 done <<<"$calls"
-[ ${#stages[@]} -gt 0 ] || { echo "check-layers: no sarnaby_stage line in src/CMakeLists.txt" >&2; exit 2; }
+if [ ${#stages[@]} -eq 0 ]; then
+    echo "check-layers: no sarnaby_stage line in src/CMakeLists.txt" >&2
+    exit 2
+fi
 
 front_end_of() {
     case "$1" in

@@ -39,5 +39,6 @@ echo "== every stage links with exactly the stages it uses"
 site=$(mktemp -d)
 trap 'rm -rf "$site"' EXIT
 cp -r examples/site "$site/site"
-SARNABY_REGISTRY_DIR="$site/settings" SARNABY_DRIVES="C=/" "$build/bin/sarnaby" --console "$site/site"
+SARNABY_REGISTRY_DIR="$site/settings" SARNABY_DRIVES="C=/" \
+    "$build/bin/sarnaby" --console "$site/site"
 test -f "$site/site/_dir.htm"
