@@ -5,8 +5,9 @@
 # file includes a header of a stage its own stage does not name, and when a stage names one
 # that none of its files includes. scripts/check-link-layers.sh checks the same lines by the
 # linker.
+#   scripts/check-layers.sh [SRC_DIR]    the project's src/ unless told another folder
 set -euo pipefail
-cd "$(dirname "$0")/../src"
+cd "${1:-$(dirname "$0")/../src}"
 
 stages=()                # folders, bottom to top
 declare -A folder_of=()  # target -> folder
