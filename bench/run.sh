@@ -31,7 +31,7 @@ install_missing() {
 }
 install_missing
 
-build=build-bench
+build="build-bench"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSARNABY_TESTS=OFF \
     -DSARNABY_GUI=OFF >/dev/null
 cmake --build "$build" --target sarnaby -j 2 >/dev/null
@@ -160,11 +160,11 @@ if [ "${BENCH_RUST_DOCS:-1}" != 0 ] && [ -d "$rust_docs" ]; then
     rust_status=0
     "$sarnaby_exe" --console --no-cache "$work/rust" >/dev/null 2>"$work/rust.err" || rust_status=$?
     rust_mib=$(peak_mib "$sarnaby_exe" --console --no-cache "$work/rust")
-    missing=0
+    unindexed=0
     while IFS= read -r dir; do
-        [ -e "$dir/_dir.htm" ] || missing=$((missing + 1))
+        [ -e "$dir/_dir.htm" ] || unindexed=$((unindexed + 1))
     done < <(find "$work/rust" -type f -iname '*.htm*' ! -name _dir.htm ! -path '*/.*' -printf '%h\n' | sort -u)
     printf '  %-34s %8s s  %6s MiB  exit %s, %s report lines, %s directories without index\n' \
         "Rust docs copy ($rust_pages pages)" "$rust_s" "$rust_mib" "$rust_status" \
-        "$(wc -l <"$work/rust.err")" "$missing"
+        "$(wc -l <"$work/rust.err")" "$unindexed"
 fi

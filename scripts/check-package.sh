@@ -13,7 +13,7 @@ fail() {
     exit 1
 }
 
-scripts/package.sh "$work/out"
+SARNABY_WERROR=ON scripts/package.sh "$work/out"
 version=$(sed -n 's/^project(Sarnaby VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 deb="$work/out/sarnaby_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no package $deb"

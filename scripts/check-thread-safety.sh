@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-build=build-thread-safety
+build="build-thread-safety"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DSARNABY_GUI=OFF \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
     -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="-Wthread-safety -Werror=thread-safety" >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -38,7 +38,7 @@ done
 if [ -z "$program" ]; then
     build="build-statics"
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSARNABY_SANITIZE=OFF \
-        -DSARNABY_TESTS=OFF -DSARNABY_GUI=ON >/dev/null
+        -DSARNABY_TESTS=OFF -DSARNABY_GUI=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
     cmake --build "$build" --target sarnaby -j 2 >/dev/null
     program=$build/bin/sarnaby
 fi

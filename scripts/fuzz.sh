@@ -11,10 +11,10 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 seconds=${FUZZ_SECONDS:-60}
-build=build-fuzz
+build="build-fuzz"
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSARNABY_GUI=OFF -DSARNABY_TESTS=OFF -DSARNABY_FUZZ=ON \
+    -DSARNABY_GUI=OFF -DSARNABY_TESTS=OFF -DSARNABY_FUZZ=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target sarnaby_fuzz_targets
 

@@ -5,8 +5,8 @@ set -euo pipefail
 # chromium, chromium-driver and python3-selenium run the browser test of relative links.
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
           libsqlite3-dev xvfb xauth tree time scdoc dpkg-dev file lintian bash-completion
-          desktop-file-utils appstream man-db clang libclang-rt-dev chromium chromium-driver
-          python3-selenium)
+          desktop-file-utils appstream man-db clang libclang-rt-dev clang-tidy clang-format
+          shellcheck chromium chromium-driver python3-selenium)
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

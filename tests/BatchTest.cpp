@@ -99,8 +99,8 @@ TEST_F(BatchTest, ARelativeDirectoryIsTakenFromTheWorkingDirectoryAndShownAsType
 TEST_F(BatchTest, StopEndsOnlyTheRunningWalkAndTheNextParameterIsSearched) {
     WritePage("one/sub/page.htm");
     WritePage("two/page.htm");
-    frontEnd.OnPendingMessages = [this](int run) {
-        if (run == 3) { // before "one", its top, then its sub-directory
+    frontEnd.OnPendingMessages = [this](int call) {
+        if (call == 3) { // before "one", its top, then its sub-directory
             Run().StopSearch();
         }
     };
@@ -113,8 +113,8 @@ TEST_F(BatchTest, StopEndsOnlyTheRunningWalkAndTheNextParameterIsSearched) {
 TEST_F(BatchTest, CancellingEndsTheBatchAfterTheRunningWalk) {
     WritePage("one/sub/page.htm");
     WritePage("two/page.htm");
-    frontEnd.OnPendingMessages = [this](int run) {
-        if (run == 3) { // before "one", its top, then its sub-directory
+    frontEnd.OnPendingMessages = [this](int call) {
+        if (call == 3) { // before "one", its top, then its sub-directory
             Run().CancelBatch();
         }
     };

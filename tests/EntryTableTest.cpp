@@ -47,12 +47,12 @@ TEST_F(EntryTableTest, AddIndexEntryKeepsTheTitleAndThePathWhole) {
 }
 
 TEST_F(EntryTableTest, TheTableGrowsPastAThousandEntriesAndSortsThemAll) {
-    constexpr int count = 20000;
-    for (int n = count; n >= 1; --n) {
+    constexpr int PageCount = 20000;
+    for (int n = PageCount; n >= 1; --n) {
         ASSERT_TRUE(entries.Add({"t" + std::to_string(100000 + n), PageKind::Text,
                                  "/w/" + std::to_string(n) + ".htm", n, 0}));
     }
-    EXPECT_EQ(entries.Count(), count);
+    EXPECT_EQ(entries.Count(), PageCount);
     entries.Sort(entries.Count(), 1);
     for (int n : {1, 1000, 1001, 19999, 20000}) {
         EXPECT_EQ(entries.At(n).Title, "t" + std::to_string(100000 + n));

@@ -161,6 +161,8 @@ TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
                   "<HR><CENTER><H1>Directory: site</H1></CENTER>",
                   "<HR><P>",
                   "<TABLE BORDER CELLPADDING=10 WIDTH=100%>",
+                  // One row, split to fit the line.
+                  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
                   "<TR><TH>Type</TH> <TH>Title</TH><TH>File name</TH><TH>Size</TH><TH>Date</TH>"
                   "</TR>",
                   "<TR><TD> <IMG SRC=\"" + Picture("Text.GIF") +

@@ -371,8 +371,8 @@ TEST_F(PageCacheTest, ACacheThatCannotBeOpenedGivesOneReasonAndDoesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempTree tree;
-        const std::string dir = c.prepare(tree);
+        TempTree caseTree;
+        const std::string dir = c.prepare(caseTree);
         PageCache cache(dir, 1);
         EXPECT_FALSE(cache.Usable());
         EXPECT_THAT(cache.FailureReason(), HasSubstr(c.reasonPart));
@@ -459,11 +459,11 @@ TEST_F(PageCacheTest, TwoProcessesWritingAtOnceLoseNothing) {
             PretendFileSystemType(NFS_SUPER_MAGIC);
         }
         const std::string cacheDir = tree.Path(std::string("cache-") + c.what);
-        constexpr int rowsEach = 5000;
+        constexpr int RowsEach = 5000;
         // Both start on a cache that does not exist yet, so they also make it at the same time.
         const auto writeRows = [&](std::string_view directory, int first) {
             PageCache cache(cacheDir, 1);
-            for (int n = first; n < first + rowsEach; ++n) {
+            for (int n = first; n < first + RowsEach; ++n) {
                 StoreNumbered(cache, directory, n, 1);
                 cache.Lookup(NumberedKey(n - 1));
             }
@@ -477,7 +477,7 @@ TEST_F(PageCacheTest, TwoProcessesWritingAtOnceLoseNothing) {
             std::fprintf(stderr, "%s", failure.c_str());
             std::_Exit(failure.empty() ? 0 : 1);
         }
-        EXPECT_EQ(writeRows("/srv/parent", rowsEach), "");
+        EXPECT_EQ(writeRows("/srv/parent", RowsEach), "");
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's cache failed";
@@ -486,7 +486,7 @@ TEST_F(PageCacheTest, TwoProcessesWritingAtOnceLoseNothing) {
         EXPECT_EQ(database.Text("PRAGMA integrity_check"), "ok");
         EXPECT_EQ(database.Text("PRAGMA journal_mode"), c.journalMode);
         PageCache cache(cacheDir, 1);
-        for (int n = 0; n < 2 * rowsEach; ++n) {
+        for (int n = 0; n < 2 * RowsEach; ++n) {
             ASSERT_EQ(cache.Lookup(NumberedKey(n)), NumberedPage(n)) << n;
         }
     }

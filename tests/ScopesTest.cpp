@@ -89,8 +89,8 @@ TEST_F(ScopesTest, StopDuringTheFirstDriveShowsItsResultAndSearchesNoOtherDrive)
     UseTwoDrives();
     WritePage("c/sub/page.htm");
     WritePage("d/page.htm");
-    frontEnd.OnPendingMessages = [this](int run) {
-        if (run == 2) {
+    frontEnd.OnPendingMessages = [this](int call) {
+        if (call == 2) {
             Run().StopSearch();
         }
     };
@@ -212,8 +212,8 @@ TEST_F(ScopesTest, StopInTheFirstCacheFolderStillWalksTheOthers) {
     WritePages("cache/one", 3);
     WritePages("cache/one/sub", 1);
     WritePages("cache/two", 4);
-    frontEnd.OnPendingMessages = [this](int run) {
-        if (run == 1) {
+    frontEnd.OnPendingMessages = [this](int call) {
+        if (call == 1) {
             Run().StopSearch();
         }
     };

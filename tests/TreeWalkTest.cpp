@@ -10,7 +10,7 @@ namespace {
 
 // Records where each directory's step runs; its step in StopIn stops the search from inside (as
 // a page the entry table cannot take does) and lets the walk go on.
-class RecordingVisitor : public WalkVisitor {
+class RecordingVisitor final : public WalkVisitor {
   public:
     RecordingVisitor(SearchRun& Run, std::string StopIn) : run_(Run), stopIn_(std::move(StopIn)) {}
 

@@ -138,8 +138,8 @@ TEST_F(WalkTest, StopInADeepDirectoryKeepsFinishedIndexesAndWritesNoOpenOne) {
     WritePage("b/c/d/e2/page.htm");
     WritePage("top.htm");
     // Directory order: top, b, c, d, e2 (finished), e1 (stopped), then nothing more.
-    frontEnd.OnPendingMessages = [this](int run) {
-        if (run == 6) {
+    frontEnd.OnPendingMessages = [this](int call) {
+        if (call == 6) {
             Run().StopSearch();
         }
     };
@@ -498,11 +498,11 @@ TEST_F(WalkTest, AReadThatThrowsFailsItsPageWithTheReason) {
     const int dirFd = ::open(tree.Path("big").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dirFd, 0);
     Run().Reading.Jobs = 4;
-    Fs().OpenAt = [](int dirFd, const char* path, int flags, mode_t mode) {
+    Fs().OpenAt = [](int atFd, const char* path, int flags, mode_t mode) {
         if (std::string_view(path).starts_with("p3")) {
             throw std::runtime_error("no buffer for the read");
         }
-        return ::openat(dirFd, path, flags, mode);
+        return ::openat(atFd, path, flags, mode);
     };
     {
         DirectoryPages pages(Run().Reading, tree.Path("big"), dirFd, names);
@@ -701,8 +701,8 @@ TEST_F(WalkTest, APageGoneSinceTheDirectoryWasListedIsPassedOverSilently) {
     ASSERT_EQ(::symlink("target.txt", tree.Path("d.htm").c_str()), 0);
     WritePage("sub/page.htm");
     // While the sub-directory is walked, the top directory's listing is already held.
-    frontEnd.OnPendingMessages = [&](int run) {
-        if (run == 2) {
+    frontEnd.OnPendingMessages = [&](int call) {
+        if (call == 2) {
             ASSERT_EQ(::unlink(deleted.c_str()), 0);
             ASSERT_EQ(::unlink(target.c_str()), 0);
         }

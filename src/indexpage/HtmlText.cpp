@@ -116,11 +116,11 @@ std::string FileAddress(std::string_view Path) {
 std::string FileAddresses::Address(std::string_view Path) {
     const std::size_t slash = Path.rfind('/');
     const std::string_view directory = Path.substr(0, slash == std::string_view::npos ? 0 : slash);
-    if (directory != LastDirectory) {
-        LastDirectory = directory;
-        LastDirectoryAddress = FileAddress(directory);
+    if (directory != lastDirectory_) {
+        lastDirectory_ = directory;
+        lastDirectoryAddress_ = FileAddress(directory);
     }
-    return LastDirectoryAddress + EncodeUrlPath(Path.substr(directory.size()));
+    return lastDirectoryAddress_ + EncodeUrlPath(Path.substr(directory.size()));
 }
 
 std::string RelativePath(std::string_view FromDir, std::string_view ToPath) {

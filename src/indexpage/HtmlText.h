@@ -33,8 +33,8 @@ class FileAddresses {
     std::string Address(std::string_view Path);
 
   private:
-    std::string LastDirectory;
-    std::string LastDirectoryAddress = FileAddress("");
+    std::string lastDirectory_;
+    std::string lastDirectoryAddress_ = FileAddress("");
 };
 
 // The path that leads from the directory FromDir to the file ToPath, both full paths:

@@ -9,10 +9,10 @@
 IndexPageTexts::IndexPageTexts() : IndexPageTexts(ProgramDirectory()) {}
 
 IndexPageTexts::IndexPageTexts(std::string PictureDir, std::optional<IndexSettings> RunSettings)
-    : PictureDir(std::move(PictureDir)), RunSettings(std::move(RunSettings)) {}
+    : pictureDir_(std::move(PictureDir)), runSettings_(std::move(RunSettings)) {}
 
 const IndexSettings& IndexPageTexts::Settings() const {
-    return RunSettings ? *RunSettings : CurrentSettings();
+    return runSettings_ ? *runSettings_ : CurrentSettings();
 }
 
 bool IndexPageTexts::RelativeLinksWanted() const {
@@ -24,28 +24,28 @@ const std::string& IndexPageTexts::PictureAddress(const std::string& Picture) {
 }
 
 std::string IndexPageTexts::LinkAddress(std::string_view PageDir, std::string_view Path) {
-    return RelativeLinksWanted() ? RelativeAddress(PageDir, Path) : Files.Address(Path);
+    return RelativeLinksWanted() ? RelativeAddress(PageDir, Path) : files_.Address(Path);
 }
 
 std::string IndexPageTexts::DateText(double Day) {
-    return Dates.Text(Day);
+    return dates_.Text(Day);
 }
 
 const std::string& IndexPageTexts::EmbeddedPicture(const std::string& Picture) {
-    auto found = EmbeddedPictures.find(Picture);
-    if (found == EmbeddedPictures.end()) {
+    auto found = embeddedPictures_.find(Picture);
+    if (found == embeddedPictures_.end()) {
         std::string bytes;
-        ReadWholeFile(JoinPath(PictureDir, Picture), bytes);
-        found = EmbeddedPictures.emplace(Picture, DataAddress("image/gif", bytes)).first;
+        ReadWholeFile(JoinPath(pictureDir_, Picture), bytes);
+        found = embeddedPictures_.emplace(Picture, DataAddress("image/gif", bytes)).first;
     }
     return found->second;
 }
 
 const std::string& IndexPageTexts::PictureFileAddress(const std::string& Picture) {
-    auto found = PictureFileAddresses.find(Picture);
-    if (found == PictureFileAddresses.end()) {
-        found =
-            PictureFileAddresses.emplace(Picture, FileAddress(JoinPath(PictureDir, Picture))).first;
+    auto found = pictureFileAddresses_.find(Picture);
+    if (found == pictureFileAddresses_.end()) {
+        found = pictureFileAddresses_.emplace(Picture, FileAddress(JoinPath(pictureDir_, Picture)))
+                    .first;
     }
     return found->second;
 }

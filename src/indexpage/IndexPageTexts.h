@@ -40,10 +40,10 @@ class IndexPageTexts {
     const std::string& EmbeddedPicture(const std::string& Picture);
     const std::string& PictureFileAddress(const std::string& Picture);
 
-    std::string PictureDir;
-    std::optional<IndexSettings> RunSettings;
-    std::map<std::string, std::string> EmbeddedPictures;
-    std::map<std::string, std::string> PictureFileAddresses;
-    FileAddresses Files;
-    DateTexts Dates;
+    std::string pictureDir_;
+    std::optional<IndexSettings> runSettings_;
+    std::map<std::string, std::string> embeddedPictures_;
+    std::map<std::string, std::string> pictureFileAddresses_;
+    FileAddresses files_;
+    DateTexts dates_;
 };

@@ -141,7 +141,9 @@ bool AllDigits(std::string_view text) {
 // The process id in a temporary name that this host's atomic write of the file Target makes,
 // exactly ".<Target>.<host>.<pid>.<n>.tmp"; 0 for any other name, which may well be the user's.
 pid_t OwnTemporaryNamePid(std::string_view name, std::string_view target) {
-    const std::string start = "." + std::string(target) + "." + Naming().HostName + ".";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + std::string at -O2.
+    std::string start = ".";
+    start.append(target).append(".").append(Naming().HostName).append(".");
     if (!name.starts_with(start) || !name.ends_with(TemporarySuffix) ||
         name.size() < start.size() + TemporarySuffix.size()) {
         return 0;

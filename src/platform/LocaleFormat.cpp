@@ -115,12 +115,12 @@ std::string DateTimeText(double Day) {
 std::string DateTexts::Text(double Day) {
     constexpr std::size_t KeptTexts = 256;
     const char* locale = std::setlocale(LC_TIME, nullptr);
-    if (locale == nullptr || Locale != locale || Texts.size() >= KeptTexts) {
-        Texts.clear();
-        Locale = locale != nullptr ? locale : "";
+    if (locale == nullptr || locale_ != locale || texts_.size() >= KeptTexts) {
+        texts_.clear();
+        locale_ = locale != nullptr ? locale : "";
     }
-    if (const auto text = Texts.find(Day); text != Texts.end()) {
+    if (const auto text = texts_.find(Day); text != texts_.end()) {
         return text->second;
     }
-    return Texts.emplace(Day, DateTimeText(Day)).first->second;
+    return texts_.emplace(Day, DateTimeText(Day)).first->second;
 }

@@ -25,6 +25,6 @@ class DateTexts {
     std::string Text(double Day);
 
   private:
-    std::unordered_map<double, std::string> Texts;
-    std::string Locale; // the LC_TIME locale they were made in
+    std::unordered_map<double, std::string> texts_;
+    std::string locale_; // the LC_TIME locale they were made in
 };

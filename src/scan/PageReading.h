@@ -8,7 +8,7 @@
 #include "scan/ReadWaitGauge.h"
 
 struct PageReading {
-    PageReading(int Jobs, bool CacheWanted) : Jobs(Jobs), CacheSession(CacheWanted) {}
+    PageReading(int JobCount, bool CacheWanted) : Jobs(JobCount), CacheSession(CacheWanted) {}
 
     int Jobs; // 1 reads on the walk's own thread, N on N threads
     ReadWaitGauge Waits;

@@ -45,7 +45,7 @@ constexpr std::size_t MaxDiskBoundWorkers = 64;
 // in ToRead, the thread that takes it from there reads the page, and the walk's thread takes
 // the page once Ready says so; the mutex orders each hand-over.
 struct DirectoryPages::State : std::enable_shared_from_this<State> {
-    explicit State(PageReading& Reading) : Reading(Reading) {}
+    explicit State(PageReading& Reads) : Reading(Reads) {}
 
     PageReading& Reading;
     std::string Dir;
@@ -236,8 +236,8 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
 
     // Queues a worker's part in the pool, which may start a thread for it: never with the lock
     // held, as a start may take long while readers wait for the lock.
-    bool AskWorker(std::size_t Workers) EXCLUDES(Guard) {
-        return Reading.Pool.Run(Workers, [state = shared_from_this()](PageReaderScratch& Scratch) {
+    bool AskWorker(std::size_t Count) EXCLUDES(Guard) {
+        return Reading.Pool.Run(Count, [state = shared_from_this()](PageReaderScratch& Scratch) {
             state->ReadOnWorker(Scratch);
         });
     }

@@ -65,6 +65,7 @@ void OfferPages(SearchRun& Run, DirectoryPages& pages) {
 class CacheVisitor : public WalkVisitor {
   public:
     explicit CacheVisitor(SearchRun& Run) : run_(Run) {}
+    virtual ~CacheVisitor() = default;
 
     bool ReadsPages() const override { return true; }
     bool EndsDirectoryOnFailure() const override { return false; }

@@ -46,8 +46,8 @@ std::string RemoveFilesUpToASubDirectory(int DirFd) {
 // Removes everything in the directory Root, one component at a time, going down and back up
 // through "..": a tree deeper than a path can name is removed too, with a few descriptors.
 void RemoveContents(const std::string& Root) {
-    constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(Root.c_str(), flags);
+    constexpr int DirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(Root.c_str(), DirFlags);
     std::vector<std::string> below;
     while (fd >= 0) {
         const std::string subDir = RemoveFilesUpToASubDirectory(fd);
@@ -56,13 +56,13 @@ void RemoveContents(const std::string& Root) {
         }
         int next = -1;
         if (!subDir.empty()) {
-            next = ::openat(fd, subDir.c_str(), flags);
+            next = ::openat(fd, subDir.c_str(), DirFlags);
             if (next < 0) {
                 break; // what is left cannot be reached: left as it is rather than tried forever
             }
             below.push_back(subDir);
         } else {
-            next = ::openat(fd, "..", flags);
+            next = ::openat(fd, "..", DirFlags);
             if (next >= 0) {
                 ::unlinkat(next, below.back().c_str(), AT_REMOVEDIR);
             }
