@@ -58,7 +58,7 @@ TEST_F(MainWindowSearchTest, StartIndexesTheCheckedDirectoryAndShowsTheResult) {
 
 // A user's own index page below the top is a note in the result, not an error report.
 TEST_F(MainWindowSearchTest, AUsersOwnIndexPageIsANoteInTheResult) {
-    const std::string KeptNote =
+    const std::string keptNote =
         " was not written by Sarnaby and is kept; its directory is not indexed";
     tree_.WriteFile("c/web/docs/_dir.htm", "<html><title>Mine</title></html>\n");
     StartOnWeb();
@@ -68,13 +68,13 @@ TEST_F(MainWindowSearchTest, AUsersOwnIndexPageIsANoteInTheResult) {
     EXPECT_EQ(
         Results()[0].Lines,
         QStringList({QString::fromStdString(web_),
-                     QString::fromStdString(web_ + "/docs/_dir.htm" + KeptNote), "1", "0", "0"}));
+                     QString::fromStdString(web_ + "/docs/_dir.htm" + keptNote), "1", "0", "0"}));
     EXPECT_EQ(tree_.ReadFile("c/web/docs/_dir.htm"), "<html><title>Mine</title></html>\n");
 
     Main().startButton->click(); // the note went with its result
     ASSERT_EQ(Results().size(), 2u);
     EXPECT_EQ(Results()[1].Lines.mid(1, 2),
-              QStringList({QString::fromStdString(web_ + "/docs/_dir.htm" + KeptNote), "0"}));
+              QStringList({QString::fromStdString(web_ + "/docs/_dir.htm" + keptNote), "0"}));
 }
 
 TEST_F(MainWindowSearchTest, WhileASearchRunsOnlyStopAndTheHelpItemsStayUsable) {

@@ -53,7 +53,10 @@ void WindowFrontEnd::ShowResult(const std::string& directory, const std::string&
 }
 
 void WindowFrontEnd::ShowKeptIndexPage(const std::string& indexPath) {
-    notes_ += (notes_.empty() ? "" : "\n") + GetMsg(Msg::UsersIndexKept, indexPath);
+    if (!notes_.empty()) {
+        notes_ += '\n';
+    }
+    notes_ += GetMsg(Msg::UsersIndexKept, indexPath);
 }
 
 namespace {
