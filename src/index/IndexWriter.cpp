@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
@@ -49,21 +50,18 @@ int AppendPageRows(IndexRun& Run, std::string& Page, const std::string& Dir) {
 // it would write (Unchanged), an index page the program wrote, or something of the user's.
 enum class OldIndexPage { None, Unchanged, Ours, Users };
 
-// A file of the same size is read whole once, both to tell it is the program's and to compare;
-// Info receives the status of the name (not following a link).
+// A file of the same size is compared chunk by chunk, never held whole beside the page; Info
+// receives the status of the name (not following a link).
 OldIndexPage LookAtOldIndexPage(int DirFd, std::string_view Page, struct stat& Info) {
     if (::fstatat(DirFd, IndexFileName, &Info, AT_SYMLINK_NOFOLLOW) != 0) {
         return OldIndexPage::None;
     }
-    if (!S_ISREG(Info.st_mode) || static_cast<std::size_t>(Info.st_size) != Page.size()) {
-        return IsGeneratedIndexPageAt(DirFd, IndexFileName) ? OldIndexPage::Ours
-                                                            : OldIndexPage::Users;
+    // Page is the program's own text, so a file that holds it is the program's too.
+    if (S_ISREG(Info.st_mode) && static_cast<std::size_t>(Info.st_size) == Page.size() &&
+        FileHoldsTextAt(DirFd, IndexFileName, O_NOFOLLOW, Page)) {
+        return OldIndexPage::Unchanged;
     }
-    std::string old;
-    if (!ReadWholeFileAt(DirFd, IndexFileName, O_NOFOLLOW, old) || !IsGeneratedIndexText(old)) {
-        return OldIndexPage::Users;
-    }
-    return old == Page ? OldIndexPage::Unchanged : OldIndexPage::Ours;
+    return IsGeneratedIndexPageAt(DirFd, IndexFileName) ? OldIndexPage::Ours : OldIndexPage::Users;
 }
 
 // The size and date texts of the page as it now is, or two empty texts when it is not found.
@@ -86,13 +84,29 @@ void DeleteOldIndex(int DirFd, RunCounts& Counts) {
     }
 }
 
+// Room for the page that the last run wrote, a little more, and never more than a page of
+// tens of thousands of rows needs (a file of the user's may be of any size).
+std::size_t RoomForIndexPage(int DirFd) {
+    constexpr std::size_t MaxRoom = 64u << 20;
+    struct stat info {};
+    if (::fstatat(DirFd, IndexFileName, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        return 0;
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    return std::min(size + size / 16, MaxRoom);
+}
+
 // The page's text: the rows of Dir's pending sub-directory pages and of its pages, with the
 // up row to UpRowDir's page unless that is empty. SizeBeforeUpRow receives its size without it.
+// The text is made in room for the last run's page: a text that grows as it is made holds a
+// page of thousands of rows up to three times over while it is copied.
 std::string IndexPageText(IndexRun& Run, const std::string& Dir, int DirFd,
                           const std::string& IndexPath, const std::string& UpRowDir,
                           std::size_t& SizeBeforeUpRow) {
     const std::string title = IndexTitleOf(Dir);
     std::string page;
+    page.reserve(RoomForIndexPage(DirFd));
     AppendPageHead(page, Dir, title);
     const std::size_t headSize = page.size();
     if (!UpRowDir.empty()) { // its place: right below the table's heading row, which ends the head
