@@ -13,3 +13,9 @@ trap 'rm -rf "$site"' EXIT
 cp -r examples/site "$site/site"
 SARNABY_REGISTRY_DIR="$site/settings" SARNABY_DRIVES="C=/" "$build/bin/sarnaby" --console "$site/site"
 test -f "$site/site/_dir.htm"
+# Without the window there is no window program, and a run without options says so.
+[ ! -e "$build/bin/sarnaby-window" ]
+if "$build/bin/sarnaby" "$site/site" 2>/dev/null; then
+    echo "build-console-only: a run without --console did not fail" >&2
+    exit 1
+fi
