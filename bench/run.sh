@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Times `sarnaby --console` (Release build) on a generated corpus, side by side with a raw read
+# Times `sarnaby --console` on a generated corpus, side by side with a raw read
 # of the same pages and with `tree -H` on the same tree, and prints the times, the ratios and
 # the peak memory of each run of the indexer:
 #   - a full run (page cache off) with the default jobs and with --jobs 1, against the raw read
 #     on a warm system cache, and, when the system cache can be dropped (root), cold;
 #   - a second run with the page cache against `tree -H`;
 #   - one 2 GB sparse page;
-#   - a copy of the Rust documentation, when rustc's documentation is on the machine.
+#   - a copy of the Rust documentation, when rustc's documentation is on the machine: a full
+#     run and a second run with the page cache;
+#   - `sarnaby --version`, the least the program takes.
+# It measures the program that users run: a Release build with the window, whose console
+# program sarnaby is what the package installs.
 #
 # Environment: BENCH_RUNS (timed runs of each, default 5; the median is shown),
 # BENCH_DIRS / BENCH_PAGES (corpus size, default 2000 / 40000), BENCH_SEED,
@@ -33,7 +37,7 @@ install_missing
 
 build="build-bench"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSARNABY_TESTS=OFF \
-    -DSARNABY_GUI=OFF >/dev/null
+    -DSARNABY_GUI=ON >/dev/null
 cmake --build "$build" --target sarnaby -j 2 >/dev/null
 sarnaby_exe="$PWD/$build/bin/sarnaby"
 
@@ -160,6 +164,11 @@ if [ "${BENCH_RUST_DOCS:-1}" != 0 ] && [ -d "$rust_docs" ]; then
     rust_status=0
     "$sarnaby_exe" --console --no-cache "$work/rust" >/dev/null 2>"$work/rust.err" || rust_status=$?
     rust_mib=$(peak_mib "$sarnaby_exe" --console --no-cache "$work/rust")
+    "$sarnaby_exe" --console "$work/rust" >/dev/null 2>&1 || true # fills the page cache
+    sleep 1 # pages whose change time is too recent are not cached
+    rust_cached_run() { "$sarnaby_exe" --console "$work/rust" >/dev/null 2>&1 || true; }
+    rust_cached_s=$(seconds_of rust_cached_run)
+    rust_cached_mib=$(peak_mib "$sarnaby_exe" --console "$work/rust")
     unindexed=0
     while IFS= read -r dir; do
         [ -e "$dir/_dir.htm" ] || unindexed=$((unindexed + 1))
@@ -167,4 +176,9 @@ if [ "${BENCH_RUST_DOCS:-1}" != 0 ] && [ -d "$rust_docs" ]; then
     printf '  %-34s %8s s  %6s MiB  exit %s, %s report lines, %s directories without index\n' \
         "Rust docs copy ($rust_pages pages)" "$rust_s" "$rust_mib" "$rust_status" \
         "$(wc -l <"$work/rust.err")" "$unindexed"
+    printf '  %-34s %8s s  %6s MiB  (target: under 16 MiB)\n' "Rust docs copy, page cache" \
+        "$rust_cached_s" "$rust_cached_mib"
 fi
+
+printf '  %-34s %8s    %6s MiB  (target: under 6 MiB)\n' "sarnaby --version" "" \
+    "$(peak_mib "$sarnaby_exe" --version)"

@@ -49,9 +49,14 @@ check_unused
 site=$(mktemp -d)
 trap 'rm -rf "$site"' EXIT
 cp -r examples/site "$site/site"
-SARNABY_REGISTRY_DIR="$site/settings" SARNABY_DRIVES="C=/" \
+SARNABY_REGISTRY_DIR="$site/settings" SARNABY_CACHE_DIR="$site/cache" SARNABY_DRIVES="C=/" \
     "$build/bin/sarnaby" --console "$site/site"
 test -f "$site/site/_dir.htm"
+# Built without the window, a run that asks for one says so and fails.
+if "$build/bin/sarnaby" "$site/site" 2>/dev/null; then
+    echo "check-link-layers: a run without --console did not fail without the window" >&2
+    exit 1
+fi
 
 # The same build: only the window's stages and the program are compiled again.
 echo "== with the window"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package and tests it: unpacked into a throwaway root, the program there
-# indexes a copy of the sample site with pictures and help from that root; the manual page,
-# bash completion, desktop entry and AppStream entry are checked, and lintian reports no
-# error or warning.
+# indexes a copy of the sample site with pictures and help from that root, from the console and
+# through the window program beside it; the manual page, bash completion, desktop entry and
+# AppStream entry are checked, and lintian reports no error or warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,6 +51,21 @@ echo "$pictures picture addresses, all inside the unpacked package"
 
 program_dir=$(dirname "$(realpath "$program")")
 [ -f "$program_dir/Sarnaby.html" ] || fail "no help file beside $program_dir/sarnaby"
+
+echo "== The window program beside the console program"
+[ -x "$program_dir/sarnaby-window" ] || fail "no window program beside $program_dir/sarnaby"
+ldd "$program_dir/sarnaby" >"$work/ldd.txt"
+if grep -i 'libQt' "$work/ldd.txt"; then
+    fail "the console program loads window libraries"
+fi
+# A batch run with a window, through the link in /usr/bin: its result closes by itself.
+window_site="$work/window-site"
+cp -r examples/site "$window_site"
+SARNABY_REGISTRY_DIR="$work/registry" SARNABY_DRIVES="C=/" XDG_CACHE_HOME="$work/cache" \
+    QT_QPA_PLATFORM=offscreen "$program" "$window_site" ||
+    fail "the window's batch run through $program failed"
+[ -f "$window_site/_dir.htm" ] || fail "the window's batch run wrote no index page"
+echo "the console program loads no Qt; the window program ran a batch"
 
 echo "== Manual page"
 manual="$root/usr/share/man/man1/sarnaby.1.gz"

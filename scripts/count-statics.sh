@@ -5,8 +5,10 @@
 #
 #   scripts/count-statics.sh [--max N] [PROGRAM]
 #
-# Without PROGRAM it builds the window program without sanitizers and tests in build-statics
-# (Release) and counts that. With --max N it fails when there are more than N.
+# Without PROGRAM it builds the console program sarnaby as shipped (Release, with the window,
+# whose start it holds; without sanitizers and tests) in build-statics and counts that. The
+# window program, bin/sarnaby-window of the same build, is counted when given as PROGRAM.
+# With --max N it fails when there are more than N.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -177,6 +177,43 @@ TEST_F(FileSystemTest, ReadWholeFileReadsEveryByte) {
     EXPECT_EQ(read, content);
 }
 
+// The comparison reads the file in chunks: a difference in any chunk, in the last byte, or in
+// the length is found, and a file that cannot be read holds nothing.
+TEST_F(FileSystemTest, AFileHoldsATextOnlyWhenEveryByteIsTheSame) {
+    std::string big(200000, 'a');
+    big[150000] = '\0';
+    big.back() = 'z';
+    std::string differsInTheLastChunk = big;
+    differsInTheLastChunk[199998] = 'b';
+    std::string differsInTheFirstByte = big;
+    differsInTheFirstByte[0] = 'b';
+    tree.WriteFile("big.htm", big);
+    tree.WriteFile("empty.htm", "");
+    tree.MakeDir("dir.htm");
+    const struct {
+        const char* name;
+        std::string file;
+        std::string text;
+        bool holds;
+    } cases[] = {
+        {"the same", "big.htm", big, true},
+        {"a difference in the last chunk", "big.htm", differsInTheLastChunk, false},
+        {"a difference in the first byte", "big.htm", differsInTheFirstByte, false},
+        {"a shorter text", "big.htm", big.substr(0, big.size() - 1), false},
+        {"a longer text", "big.htm", big + "z", false},
+        {"an empty file and text", "empty.htm", "", true},
+        {"an empty file", "empty.htm", "x", false},
+        {"a missing file", "missing.htm", "", false},
+        {"a directory", "dir.htm", "", false},
+    };
+    const int dirFd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileHoldsTextAt(dirFd, c.file, O_NOFOLLOW, c.text), c.holds) << c.name;
+    }
+    ::close(dirFd);
+}
+
 TEST_F(FileSystemTest, OnlyRegularFilesAreRead) {
     const std::string fifo = tree.Path("x.htm");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <exception>
@@ -109,13 +110,29 @@ void PlanIndexPage(OldIndexPage Old, const std::string& IndexPath, struct stat& 
     Info.st_mtime = std::time(nullptr);
 }
 
+// Room for the page that the last run wrote, a little more, and never more than a page of
+// tens of thousands of rows needs (a file of the user's may be of any size).
+std::size_t RoomForIndexPage(int DirFd) {
+    constexpr std::size_t MaxRoom = 64u << 20;
+    struct stat info {};
+    if (::fstatat(DirFd, IndexFileName, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        return 0;
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    return std::min(size + size / 16, MaxRoom);
+}
+
 // The page's text: the rows of Dir's pending sub-directory pages and of its pages, with the
 // up row to UpRowDir's page unless that is empty. SizeBeforeUpRow receives its size without it.
+// The text is made in room for the last run's page: a text that grows as it is made holds a
+// page of thousands of rows up to three times over while it is copied.
 std::string IndexPageText(IndexRun& Run, const std::string& Dir, int DirFd,
                           const std::string& IndexPath, const std::string& UpRowDir,
                           std::size_t& SizeBeforeUpRow) {
     const std::string title = IndexTitleOf(Dir);
     std::string page;
+    page.reserve(RoomForIndexPage(DirFd));
     AppendPageHead(Run.Texts, page, Dir, title);
     const std::size_t headSize = page.size();
     if (!UpRowDir.empty()) { // its place: right below the table's heading row, which ends the head

@@ -182,10 +182,12 @@ bool PageCache::Open(const std::string& directory, int readerVersion,
     }
     sqlite3_extended_result_codes(opened, 1);
     sqlite3_busy_timeout(opened, static_cast<int>(busyTimeout.count()));
-    return ChooseJournal(IsOnNetworkFileSystem(directory)) && PrepareSchema(readerVersion) &&
-           Prepare(lookup_, LookupSql) && Prepare(store_, StoreSql) &&
-           Prepare(remove_, RemoveSql) && Prepare(removeDirectory_, RemoveDirectorySql) &&
-           Prepare(listRows_, ListRowsSql);
+    // The rows are read once a run, in the walk's order, and the system keeps the file in its
+    // own cache: a small cache of SQLite's own costs no speed and keeps the process small.
+    return Execute("PRAGMA cache_size = -512") && ChooseJournal(IsOnNetworkFileSystem(directory)) &&
+           PrepareSchema(readerVersion) && Prepare(lookup_, LookupSql) &&
+           Prepare(store_, StoreSql) && Prepare(remove_, RemoveSql) &&
+           Prepare(removeDirectory_, RemoveDirectorySql) && Prepare(listRows_, ListRowsSql);
 }
 
 // WAL lets a second run read while this one writes; with it, synchronous NORMAL syncs at

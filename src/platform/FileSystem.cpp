@@ -418,6 +418,19 @@ bool ReadWholeFileAt(int dirFd, const std::string& name, int extraFlags, std::st
     return error == 0;
 }
 
+bool FileHoldsTextAt(int dirFd, const std::string& name, int extraFlags, std::string_view Text) {
+    std::array<char, FirstReadSize> buffer;
+    std::size_t compared = 0;
+    bool same = true;
+    const int error =
+        ReadFileChunksAt(dirFd, name, extraFlags, buffer, [&](std::string_view chunk) {
+            same = Text.substr(compared, chunk.size()) == chunk;
+            compared += chunk.size();
+            return same;
+        });
+    return error == 0 && same && compared == Text.size();
+}
+
 std::string CanonicalPath(const std::string& path) {
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (resolved == nullptr) {

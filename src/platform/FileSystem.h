@@ -102,6 +102,10 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 // The same for the file name in the directory dirFd (a path when AT_FDCWD), opened with
 // extraFlags added.
 bool ReadWholeFileAt(int dirFd, const std::string& name, int extraFlags, std::string& content);
+// True when the regular file name in the directory dirFd (opened with extraFlags added) holds
+// exactly Text. The file is compared chunk by chunk and never held whole; one that cannot be
+// read holds nothing.
+bool FileHoldsTextAt(int dirFd, const std::string& name, int extraFlags, std::string_view Text);
 
 // Path as the system reports it: absolute (a relative Path is taken from the working
 // directory), with links, ".", ".." and doubled '/' resolved. The empty text when Path names

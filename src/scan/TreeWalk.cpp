@@ -19,7 +19,11 @@ bool WalkDirectory(SearchRun& Run, std::string Dir, std::string ReturnDir, WalkV
                    PagesAhead Ahead);
 
 // Pages of the siblings listed ahead of the walk, in the order it enters them, so that workers
-// read them while the walk is in the current directory's sub-tree.
+// read them while the walk is in the current directory's sub-tree. Siblings are taken while
+// their page files together are at most MaxFilesAhead, which bounds what waits beside the
+// current directory's pages.
+constexpr std::size_t MaxFilesAhead = 1024;
+
 class SiblingPages {
   public:
     explicit SiblingPages(SearchRun& Run) : run_(Run) {}
@@ -33,17 +37,28 @@ class SiblingPages {
             pages_.pop_front();
         }
         std::size_t known = 0;
-        run_.Cursor.ForEachSiblingAhead([&](const std::string& Dir, int Fd,
-                                            const std::vector<std::string>& Files) {
-            if (known < pages_.size() && pages_[known]->Dir() == Dir) {
-                ++known;
-                return;
-            }
-            pages_.resize(known);
-            pages_.push_back(std::make_unique<DirectoryPages>(run_.Reading, Dir, Fd, Files,
-                                                              DirectoryPages::Descriptor::Copied));
-            ++known;
-        });
+        std::size_t files = 0;
+        bool full = false;
+        run_.Cursor.ForEachSiblingAhead(
+            [&](const std::string& Dir, int Fd, const std::vector<std::string>& Files) {
+                if (full) {
+                    return;
+                }
+                files += Files.size();
+                if (known < pages_.size() && pages_[known]->Dir() == Dir) {
+                    ++known;
+                    return;
+                }
+                pages_.resize(known);
+                // A sibling of many pages waits until the walk enters it: its pages are then read
+                // as the current directory's are, and never held beside them.
+                full = files > MaxFilesAhead;
+                if (!full) {
+                    pages_.push_back(std::make_unique<DirectoryPages>(
+                        run_.Reading, Dir, Fd, Files, DirectoryPages::Descriptor::Copied));
+                    ++known;
+                }
+            });
         return taken;
     }
 

@@ -10,8 +10,6 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <cstdlib>
-
 DesktopProgram::DesktopProgram(const std::vector<std::string>& Params) {
     InstallFrontEnd(&frontEnd_);
     qApp->installEventFilter(&helpKey_);
@@ -44,14 +42,4 @@ void DesktopProgram::Start() {
 int DesktopProgram::Run() {
     Start();
     return QApplication::exec();
-}
-
-bool HasDisplay() {
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            return true;
-        }
-    }
-    return false;
 }

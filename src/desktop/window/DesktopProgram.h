@@ -33,6 +33,3 @@ class DesktopProgram {
     std::unique_ptr<MainWindow> mainWindow_;
     MainDialogs dialogs_; // owned by the main window
 };
-
-// True when a window system can be reached (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM).
-bool HasDisplay();

@@ -1,0 +1,34 @@
+// The window program, started by the console program with its arguments: the batch
+// parameters, if any, and never an option.
+#include "console/Console.h"
+#include "console/WindowStart.h"
+#include "desktop/window/DesktopProgram.h"
+#include "platform/OpenFileLimit.h"
+
+#include <QApplication>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    const std::vector<std::string> params(argv + 1, argv + argc);
+    if (WantsConsole(params)) {
+        std::fputs("sarnaby-window: options are for sarnaby; run: sarnaby OPTION...\n", stderr);
+        return 2;
+    }
+    if (!DisplayOrAdvice()) {
+        return 2;
+    }
+    RaiseOpenFileLimit();
+    // The parameters belong to the batch run; Qt is given none to interpret.
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("Sarnaby"));
+    // The desktop matches the window to sarnaby.desktop by this name.
+    QApplication::setDesktopFileName(QStringLiteral("sarnaby"));
+    DesktopProgram program(WindowParams(params));
+    return program.Run();
+}

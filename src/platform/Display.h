@@ -1,0 +1,5 @@
+// Whether a window can be shown at all, asked before any window library is loaded.
+#pragma once
+
+// True when a window system can be reached (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM).
+bool HasDisplay();
