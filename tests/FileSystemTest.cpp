@@ -195,6 +195,7 @@ TEST_F(FileSystemTest, AFileHoldsATextOnlyWhenEveryByteIsTheSame) {
         std::string file;
         std::string text;
         bool holds;
+        std::size_t from = 0;
     } cases[] = {
         {"the same", "big.htm", big, true},
         {"a difference in the last chunk", "big.htm", differsInTheLastChunk, false},
@@ -205,11 +206,17 @@ TEST_F(FileSystemTest, AFileHoldsATextOnlyWhenEveryByteIsTheSame) {
         {"an empty file", "empty.htm", "x", false},
         {"a missing file", "missing.htm", "", false},
         {"a directory", "dir.htm", "", false},
+        {"the rest from a byte on", "big.htm", big.substr(20000), true, 20000},
+        {"the rest from the wrong byte", "big.htm", big.substr(20000), false, 19999},
+        {"the rest from a byte in the first chunk", "big.htm", big.substr(3), true, 3},
+        {"the rest with a difference", "big.htm", differsInTheLastChunk.substr(3), false, 3},
+        {"more passed over than the file holds", "empty.htm", "", false, 1},
+        {"the whole file passed over", "big.htm", "", true, big.size()},
     };
     const int dirFd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dirFd, 0);
     for (const auto& c : cases) {
-        EXPECT_EQ(FileHoldsTextAt(dirFd, c.file, O_NOFOLLOW, c.text), c.holds) << c.name;
+        EXPECT_EQ(FileHoldsTextAt(dirFd, c.file, O_NOFOLLOW, c.text, c.from), c.holds) << c.name;
     }
     ::close(dirFd);
 }

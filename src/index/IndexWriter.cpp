@@ -67,14 +67,12 @@ OldIndexPage LookAtOldIndexPage(int DirFd, struct stat& Info) {
 }
 
 // Whether the program's old page, of status Info, holds Page but perhaps for the day in its
-// marker line. It is read whole only when its size is near enough to Page's for that.
+// marker line. It is read only when its size is near enough to Page's for that.
 bool HoldsPageButForDate(int DirFd, std::string_view Page, const struct stat& Info) {
     const auto size = static_cast<std::size_t>(Info.st_size);
     const std::size_t sizeDifference = size > Page.size() ? size - Page.size() : Page.size() - size;
-    std::string old;
     return sizeDifference <= MaxMarkerLineLength &&
-           ReadWholeFileAt(DirFd, IndexFileName, O_NOFOLLOW, old) && IsGeneratedIndexText(old) &&
-           SameIndexPageButForDate(old, Page);
+           FileHoldsPageButForDateAt(DirFd, IndexFileName, Page);
 }
 
 // The size and date texts of the page as it now is, or two empty texts when it is not found.

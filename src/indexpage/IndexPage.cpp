@@ -4,8 +4,11 @@
 #include "base/Paths.h"
 #include "page/PageCharset.h"
 #include "page/PageReader.h"
+#include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
 
+#include <array>
+#include <fcntl.h>
 #include <utility>
 
 namespace {
@@ -137,8 +140,20 @@ std::string UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
     return row;
 }
 
-bool SameIndexPageButForDate(std::string_view Old, std::string_view Page) {
-    return AroundMarkerLine(Old) == AroundMarkerLine(Page);
+bool FileHoldsPageButForDateAt(int DirFd, const std::string& Name, std::string_view Page) {
+    const auto [pageHead, pageTail] = AroundMarkerLine(Page);
+    // Line 3 of a page of ours starts within its first read: its first lines are short.
+    std::array<char, FirstReadSize> buffer;
+    std::size_t oldTailStart = std::string_view::npos;
+    ReadFileChunksAt(DirFd, Name, O_NOFOLLOW, buffer, [&](std::string_view chunk) {
+        const auto [oldHead, oldTail] = AroundMarkerLine(chunk);
+        if (!oldTail.empty() && oldHead == pageHead) {
+            oldTailStart = chunk.size() - oldTail.size();
+        }
+        return false;
+    });
+    return !pageTail.empty() && oldTailStart != std::string_view::npos &&
+           FileHoldsTextAt(DirFd, Name, O_NOFOLLOW, pageTail, oldTailStart);
 }
 
 // The count line counts every row, sub-directory rows too, as it always has.

@@ -46,9 +46,10 @@ void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Di
 std::string UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
                   const std::string& ParentIndex, const std::string& ParentTitle);
 
-// Whether the index page Old holds what Page holds but for the date of its marker line (line 2),
-// the day it was written.
-bool SameIndexPageButForDate(std::string_view Old, std::string_view Page);
+// Whether the file Name in the directory open as DirFd, an index page the program wrote, holds
+// what Page holds but for the date of its marker line (line 2), the day it was written. It is
+// compared chunk by chunk and never held whole beside the page; a link is never followed.
+bool FileHoldsPageButForDateAt(int DirFd, const std::string& Name, std::string_view Page);
 
 // The last lines, with the count line of Rows.
 void AppendPageFoot(std::string& Page, int Rows);

@@ -418,17 +418,22 @@ bool ReadWholeFileAt(int dirFd, const std::string& name, int extraFlags, std::st
     return error == 0;
 }
 
-bool FileHoldsTextAt(int dirFd, const std::string& name, int extraFlags, std::string_view Text) {
+bool FileHoldsTextAt(int dirFd, const std::string& name, int extraFlags, std::string_view Text,
+                     std::size_t From) {
     std::array<char, FirstReadSize> buffer;
+    std::size_t skipped = 0;
     std::size_t compared = 0;
     bool same = true;
     const int error =
         ReadFileChunksAt(dirFd, name, extraFlags, buffer, [&](std::string_view chunk) {
+            const std::size_t skip = std::min(From - skipped, chunk.size());
+            skipped += skip;
+            chunk.remove_prefix(skip);
             same = Text.substr(compared, chunk.size()) == chunk;
             compared += chunk.size();
             return same;
         });
-    return error == 0 && same && compared == Text.size();
+    return error == 0 && same && skipped == From && compared == Text.size();
 }
 
 std::string CanonicalPath(const std::string& path) {

@@ -103,9 +103,10 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 // extraFlags added.
 bool ReadWholeFileAt(int dirFd, const std::string& name, int extraFlags, std::string& content);
 // True when the regular file name in the directory dirFd (opened with extraFlags added) holds
-// exactly Text. The file is compared chunk by chunk and never held whole; one that cannot be
-// read holds nothing.
-bool FileHoldsTextAt(int dirFd, const std::string& name, int extraFlags, std::string_view Text);
+// exactly Text from its byte From on (the bytes before it are passed over). The file is compared
+// chunk by chunk and never held whole; one that cannot be read holds nothing.
+bool FileHoldsTextAt(int dirFd, const std::string& name, int extraFlags, std::string_view Text,
+                     std::size_t From = 0);
 
 // Path as the system reports it: absolute (a relative Path is taken from the working
 // directory), with links, ".", ".." and doubled '/' resolved. The empty text when Path names
