@@ -51,14 +51,8 @@ std::ostream& operator<<(std::ostream& Out, const SeenPage& Page) {
 }
 
 SeenPage Seen(const std::string& Name, const ListedPage& Page) {
-    return {Name,
-            Page.Result,
-            Page.Found,
-            Page.Info.st_size,
-            Page.Record.Title,
-            Page.Record.Kind,
-            Page.Generated,
-            Page.Reason};
+    return {Name,           Page.Result, Page.Found, Page.Size, Page.Record.Title, Page.Record.Kind,
+            Page.Generated, Page.Reason};
 }
 
 std::thread::id TestThread;

@@ -85,9 +85,10 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
             return;
         }
         ListedPage& page = Pages[N];
-        bool answered = !LookUp(N); // gone: nothing to read
+        struct stat info {};
+        bool answered = !LookUp(N, info); // gone: nothing to read
         if (!answered && page.Found) {
-            Keys[N] = PageKeyOf(page.Info);
+            Keys[N] = PageKeyOf(info);
             if (std::optional<StoredPage> cached = Stored(*cache, N)) {
                 page.Result = PageReadResult::Read;
                 page.Record = std::move(cached->Record);
@@ -120,11 +121,20 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         return stored;
     }
 
-    // False when the page is no longer there: it is passed over as if never listed.
-    bool LookUp(std::size_t N) {
+    // False when the page is no longer there: it is passed over as if never listed. Info
+    // receives its status.
+    bool LookUp(std::size_t N, struct stat& Info) {
         ListedPage& page = Pages[N];
-        page.Found = ::fstatat(DirFd, Names[N].c_str(), &page.Info, 0) == 0;
+        page.Found = ::fstatat(DirFd, Names[N].c_str(), &Info, 0) == 0;
+        if (page.Found) {
+            KeepStatus(page, Info);
+        }
         return page.Found || (errno != ENOENT && errno != ENOTDIR);
+    }
+
+    static void KeepStatus(ListedPage& Page, const struct stat& Info) {
+        Page.Size = Info.st_size;
+        Page.ModifiedAt = Info.st_mtime;
     }
 
     // A page not looked up in the cache gets its status from the file opened for reading. On
@@ -146,8 +156,17 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     PageReadResult ReadCatchingFailures(std::size_t N, PageReaderScratch& Scratch) {
         ListedPage& page = Pages[N];
         try {
-            return ReadPageAt(Scratch, DirFd, Names[N], page.Record, page.Generated, page.Reason,
-                              ReadFromFile[N] ? nullptr : &page.Info);
+            if (ReadFromFile[N]) {
+                return ReadPageAt(Scratch, DirFd, Names[N], page.Record, page.Generated,
+                                  page.Reason);
+            }
+            struct stat info {};
+            const PageReadResult result = ReadPageAt(Scratch, DirFd, Names[N], page.Record,
+                                                     page.Generated, page.Reason, &info);
+            if (result == PageReadResult::Read) {
+                KeepStatus(page, info);
+            }
+            return result;
         } catch (const std::exception& failure) {
             page.Reason = failure.what();
             return PageReadResult::Failed;

@@ -12,10 +12,12 @@
 
 struct PageReading;
 
-// What the walk learns about one listed page file.
+// What the walk learns about one listed page file. Of its status only what the walk shows is
+// kept: a directory of thousands of pages holds one of these for each.
 struct ListedPage {
-    bool Found = false; // looked up: Info holds its status
-    struct stat Info {};
+    bool Found = false; // looked up: Size and ModifiedAt hold its status
+    off_t Size = 0;
+    time_t ModifiedAt = 0;
     PageReadResult Result = PageReadResult::Gone;
     PageRecord Record;      // its title and kind, when Result is Read
     bool Generated = false; // an index page the program wrote: Record means nothing

@@ -19,8 +19,8 @@ void AddPathSizeAndDate(const std::string& Dir, const std::string& name, ListedP
     PageRecord& record = page.Record;
     record.FilePath = JoinPath(Dir, name);
     if (page.Found) {
-        record.Size = page.Info.st_size;
-        record.Date = DayNumberFromTime(page.Info.st_mtime);
+        record.Size = page.Size;
+        record.Date = DayNumberFromTime(page.ModifiedAt);
     } else {
         record.Size = 0;
         record.Date = NowDayNumber();
