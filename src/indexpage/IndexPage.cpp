@@ -141,7 +141,9 @@ std::string UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
 }
 
 bool FileHoldsPageButForDateAt(int DirFd, const std::string& Name, std::string_view Page) {
-    const auto [pageHead, pageTail] = AroundMarkerLine(Page);
+    const auto around = AroundMarkerLine(Page);
+    const std::string_view pageHead = around.first;
+    const std::string_view pageTail = around.second;
     // Line 3 of a page of ours starts within its first read: its first lines are short.
     std::array<char, FirstReadSize> buffer;
     std::size_t oldTailStart = std::string_view::npos;
