@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../src"
 
 # Bottom to top; a stage may use every stage listed before it.
-stages=(base platform settings page pagecache indexpage index scan console
+stages=(base platform settings page pagecache indexpage searchpage index scan console
         desktop/widgets desktop/dialogs desktop/window)
 # Stages that sit side by side: neither may use the other.
 declare -A sideways=([console]="desktop/widgets desktop/dialogs desktop/window"

@@ -47,6 +47,9 @@ constexpr const char* UsageText =
     "  --no-cache  read every page, without the page cache\n"
     "  --relative  links relative to each index page, pictures embedded (for this run)\n"
     "  --absolute  FILE:/// links to the files and pictures (for this run)\n"
+    "  --search-page     write _search.htm, a search over all pages, into each DIRECTORY\n"
+    "  --no-search-page  write none, and delete the one of an earlier run\n"
+    "                    (without either: as the tree's earlier run did)\n"
     "  --remove    delete the index pages that Sarnaby wrote, and no other file\n"
     "  --help      show this help and end\n"
     "  --version   show the version and end\n"
@@ -240,6 +243,7 @@ struct ConsoleArgs {
     int Jobs = 0; // 0: not given
     bool Remove = false;
     std::optional<int32_t> Links; // for this run only
+    SearchPageChoice SearchPage = SearchPageChoice::FromTree;
     std::vector<std::string> Params;
     std::string UsageError;
 };
@@ -266,6 +270,10 @@ constexpr OptionSpec Options[] = {
      [](ConsoleArgs& parsed, const std::string&) { parsed.Links = RelativeLinks; }},
     {"--absolute", false,
      [](ConsoleArgs& parsed, const std::string&) { parsed.Links = AbsoluteLinks; }},
+    {"--search-page", false,
+     [](ConsoleArgs& parsed, const std::string&) { parsed.SearchPage = SearchPageChoice::On; }},
+    {"--no-search-page", false,
+     [](ConsoleArgs& parsed, const std::string&) { parsed.SearchPage = SearchPageChoice::Off; }},
     {"--remove", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Remove = true; }},
     {"--jobs", true,
      [](ConsoleArgs& parsed, const std::string& value) {
@@ -356,7 +364,7 @@ bool RemoveOnConsole(SearchRun& Run, const std::vector<std::string>& Params) {
 }
 
 int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
-    SearchRun run({.Jobs = Args.Jobs, .UseCache = !Args.NoCache});
+    SearchRun run({.Jobs = Args.Jobs, .UseCache = !Args.NoCache, .SearchPage = Args.SearchPage});
     StopSignalHandlers stopSignalHandlers;
     ConsoleFrontEnd frontEnd(run, Output, ::isatty(STDERR_FILENO) == 1, Args.Remove);
     ReadStartupSettings();
@@ -380,6 +388,9 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     }
     if (paramsRead) {
         RunBatch(run, ConsoleMask);
+    }
+    for (const std::string& page : run.SearchPage.Pages()) {
+        std::printf("search page: %s\n", OneLine(page).c_str());
     }
     const std::string& cacheFailure = run.Reading.CacheSession.Failure();
     if (!cacheFailure.empty()) {

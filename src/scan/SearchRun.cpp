@@ -5,7 +5,7 @@
 #include "scan/ReadJobs.h"
 
 SearchRun::SearchRun(const RunOptions& Options)
-    : Reading(ReadJobs(Options.Jobs), Options.UseCache) {}
+    : Reading(ReadJobs(Options.Jobs), Options.UseCache), SearchPage(Options.SearchPage) {}
 
 void SearchRun::CancelBatch() {
     StopSearch();

@@ -10,6 +10,7 @@
 #include "scan/PageSource.h"
 #include "scan/SearchRun.h"
 #include "scan/TreeWalk.h"
+#include "searchpage/SearchFiles.h"
 
 namespace {
 
@@ -27,6 +28,12 @@ void AddPathSizeAndDate(const std::string& Dir, const std::string& name, ListedP
     }
 }
 
+// The top's search page is the program's, like its index pages, and no page of the tree.
+bool IsSearchPage(const SearchRun& Run, const std::string& Name) {
+    return Name == SearchPageFileName && Run.Cursor.DirDepth() == 0 &&
+           IsOurFileAt(Run.Cursor.CurrentDirFd(), Name, SearchPageHead);
+}
+
 // Offers one page file of the current directory to Run's entry table. False: the page cannot be
 // read, the walk ends.
 bool OfferPage(SearchRun& Run, const std::string& name, ListedPage page) {
@@ -42,7 +49,7 @@ bool OfferPage(SearchRun& Run, const std::string& name, ListedPage page) {
     case PageReadResult::Read:
         break;
     }
-    if (!page.Generated) {
+    if (!page.Generated && !IsSearchPage(Run, name)) {
         AddPathSizeAndDate(dir, name, page);
         if (!Run.Index.Entries.Add(std::move(page.Record))) {
             Run.StopSearch();
@@ -99,6 +106,7 @@ class IndexVisitor final : public CacheVisitor {
         // A page that cannot be written ends the walk once it is back in the parent, as it always
         // has: a parent page must not link a child page that was never written.
         const WalkCursor& cursor = run_.Cursor;
+        run_.SearchPage.AddDirectory(cursor.CurrentDir(), run_.Index.Entries.Records());
         return WriteDirIndex(run_.Index, cursor.CurrentDir(), cursor.CurrentDirFd(),
                              cursor.DirDepth(), cursor.ExpectedListingDir())
                    ? StepEnd::GoOn
