@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -19,6 +20,7 @@ constexpr std::string_view FileStart = "sarnabySearchData(`";
 constexpr std::string_view FileEnd = "`);\r\n";
 constexpr char TitleIsName = '\x01';
 constexpr char TitleIsNameEnd = '\x02';
+constexpr char TitleWithoutEnd = '\x03';
 
 std::string Base36(int64_t Value) {
     if (Value < 0) {
@@ -45,9 +47,9 @@ std::string TemplateText(std::string_view Text) {
     return out;
 }
 
-// The longest end that all Texts share, cut to begin at a Start character; empty for fewer than
-// two texts, where nothing is saved.
-std::string SharedEnd(const std::vector<std::string>& Texts, char Start) {
+// The longest end that all Texts share, cut to begin at a '.'; empty for fewer than two texts,
+// where nothing is saved.
+std::string SharedEnd(const std::vector<std::string>& Texts) {
     if (Texts.size() < 2) {
         return {};
     }
@@ -60,12 +62,34 @@ std::string SharedEnd(const std::vector<std::string>& Texts, char Start) {
         }
         end = end.substr(end.size() - same);
     }
-    const std::size_t start = end.find(Start);
+    const std::size_t start = end.find('.');
     return start == std::string_view::npos ? std::string() : std::string(end.substr(start));
 }
 
+// Of the ends of Titles that begin at a blank, the one that saves most when it is given once
+// for the directory ("... in std::vec - Rust"); empty when none is shared by two titles.
+std::string MostSharedEnd(const std::vector<std::string>& Titles) {
+    std::unordered_map<std::string_view, std::size_t> counts;
+    for (const std::string& title : Titles) {
+        for (std::size_t blank = title.find(' '); blank != std::string::npos;
+             blank = title.find(' ', blank + 1)) {
+            ++counts[std::string_view(title).substr(blank)];
+        }
+    }
+    std::string_view best;
+    std::size_t bestSaving = 0;
+    for (const auto& [end, count] : counts) {
+        const std::size_t saving = (count - 1) * end.size();
+        if (count >= 2 && (saving > bestSaving || (saving == bestSaving && end < best))) {
+            best = end;
+            bestSaving = saving;
+        }
+    }
+    return std::string(best);
+}
+
 std::string WithoutEnd(const std::string& Text, const std::string& End) {
-    return Text.substr(0, Text.size() - End.size());
+    return Text.ends_with(End) ? Text.substr(0, Text.size() - End.size()) : Text;
 }
 
 // Dir's path below TopDir as the data gives it: encoded, with a closing '/', empty for the top.
@@ -77,7 +101,12 @@ std::string PathBelowTop(const std::string& TopDir, const std::string& Dir) {
     return EncodeUrlPath(Dir.substr(start)) + "/";
 }
 
-std::string TitleField(const std::string& Title, const std::string& Name) {
+// The title without the directory's end, Title; one that does not have it is led by
+// TitleWithoutEnd.
+std::string TitleField(const std::string& Title, bool HasEnd, const std::string& Name) {
+    if (!HasEnd) {
+        return TitleWithoutEnd + TitleField(Title, true, Name);
+    }
     if (Title == Name) {
         return std::string(1, TitleIsName);
     }
@@ -94,11 +123,11 @@ SearchDataWriter::SearchDataWriter(std::string TopDir, int TopFd)
     : topDir_(std::move(TopDir)), topFd_(TopFd) {}
 
 std::string SearchDataWriter::PageLine(const PageRecord& Page, const std::string& Name,
-                                       const std::string& Title) {
+                                       const std::string& Title, bool HasEnd) {
     const int64_t minutes = std::llround(Page.Date * 24 * 60);
     std::string line =
-        TemplateText(Name) + '\t' + TitleField(Title, Name) + '\t' + Base36(Page.Size) + '\t' +
-        (minutes == lastMinutes_ ? std::string() : Base36(minutes)) + '\t' +
+        TemplateText(Name) + '\t' + TitleField(Title, HasEnd, Name) + '\t' + Base36(Page.Size) +
+        '\t' + (minutes == lastMinutes_ ? std::string() : Base36(minutes)) + '\t' +
         (Page.Kind == PageKind::Text ? std::string() : std::string(1, KindLetter(Page.Kind)));
     lastMinutes_ = minutes;
     while (line.ends_with('\t')) {
@@ -117,21 +146,23 @@ bool SearchDataWriter::Add(const std::string& Dir, std::span<const PageRecord> P
         titles.push_back(PageTitleHtml(page.Title));
         names.push_back(EncodeUrlPath(LastPathPart(page.FilePath)));
     }
-    const std::string titleEnd = SharedEnd(titles, ' ');
-    const std::string nameEnd = SharedEnd(names, '.');
+    const std::string titleEnd = MostSharedEnd(titles);
+    const std::string nameEnd = SharedEnd(names);
     const std::string head = "/" + TemplateText(PathBelowTop(topDir_, Dir)) + '\t' +
                              TemplateText(titleEnd) + '\t' + TemplateText(nameEnd) + '\n';
     bool headWritten = false;
     for (std::size_t i = 0; i < Pages.size(); ++i) {
         const std::string name = WithoutEnd(names[i], nameEnd);
         const std::string title = WithoutEnd(titles[i], titleEnd);
-        std::string line = PageLine(Pages[i], name, title);
+        const bool hasEnd = title.size() != titles[i].size() || titleEnd.empty();
+        std::string line = PageLine(Pages[i], name, title, hasEnd);
         if (!text_.empty() && text_.size() + head.size() + line.size() >= MaxFileText) {
             if (!WriteFile()) {
                 return false;
             }
             headWritten = false;
-            line = PageLine(Pages[i], name, title); // its date is no longer the line before's
+            line =
+                PageLine(Pages[i], name, title, hasEnd); // its date is no longer the line before's
         }
         if (!headWritten) {
             text_ += head;

@@ -5,14 +5,15 @@
 // Each file is a script that hands one template text to sarnabySearchData(). The text holds one
 // line per page, each after the line of its directory, fields parted by tabs:
 //   /<directory>\t<title end>\t<name end>   the directory's path below the top (encoded as in an
-//                                           address, with a closing '/'), and the ends that all
-//                                           titles and all file names of the directory share
-//   <name>\t<title>\t<size>\t<date>\t<kind> the file name and title without those ends; the title
-//                                           \x01 when it is the name, \x02 when it is the name's
-//                                           part after its last '.'; size in base 36; date in
-//                                           minutes of the day number in base 36, left out when
-//                                           it is that of the line before; kind letter, left out
-//                                           for text
+//                                           address, with a closing '/'), the end that most of
+//                                           its titles share and the end all its names share
+//   <name>\t<title>\t<size>\t<date>\t<kind> the file name and title without those ends; a
+//                                           title without the directory's end is led by \x03;
+//                                           the title (after it) \x01 when it is the name, \x02
+//                                           when it is the name's part after its last '.'; size
+//                                           in base 36; date in minutes of the day number in base
+//                                           36, left out when it is that of the line before; kind
+//                                           letter, left out for text
 // Fields left out at a line's end are empty. A title is HTML text as in an index page; '\', '`'
 // and '$' are escaped, and no control character stands in a field.
 #pragma once
@@ -39,7 +40,8 @@ class SearchDataWriter {
 
   private:
     bool WriteFile();
-    std::string PageLine(const PageRecord& Page, const std::string& Name, const std::string& Title);
+    std::string PageLine(const PageRecord& Page, const std::string& Name, const std::string& Title,
+                         bool HasEnd);
 
     std::string topDir_;
     int topFd_;

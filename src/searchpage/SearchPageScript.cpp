@@ -67,11 +67,12 @@ constexpr std::string_view Script = R"JS((function () {
         continue;
       }
       if (!dir) { continue; }
-      var name = f[0], title = f[1] || '';
+      var name = f[0], title = f[1] || '', titleEnd = dir.titleEnd;
+      if (title.charAt(0) === '\x03') { title = title.slice(1); titleEnd = ''; }
       if (title === '\x01') { title = name; }
       else if (title === '\x02') { title = name.slice(name.lastIndexOf('.') + 1); }
       name += dir.nameEnd;
-      title = htmlText(title + dir.titleEnd);
+      title = htmlText(title + titleEnd);
       if (f[3]) { minutes = parseInt(f[3], 36); }
       var shownName = unescaped(name), folded = fold(title);
       added.push({
