@@ -116,17 +116,29 @@ constexpr std::string_view Script = R"JS((function () {
     return fold(query).split(/\s+/).map(function (w) { return w.replace(Separators, ''); })
       .filter(function (w) { return w !== ''; });
   }
+  // Each match of a word holds it whole, so a query that only adds to the last one (the next
+  // keystroke) can only match pages that the last one matched: those alone are looked at.
+  var last = {query: null, kind: null, size: -1, matches: []};
+  function candidates(query, kind) {
+    var narrower = last.query !== null && query.lastIndexOf(last.query, 0) === 0 &&
+      kind === last.kind && order.length === last.size;
+    return narrower ? last.matches : order;
+  }
   function found(query, kind) {
-    var words = queryWords(query), buckets = [], i;
-    for (i = 0; i < Ranks; ++i) { buckets.push([]); }
+    var words = queryWords(query), buckets = [], matches = [], i;
     if (words.length === 0) { return null; }
-    var whole = words.join(' ');
-    for (i = 0; i < order.length; ++i) {
-      var page = order[i];
+    for (i = 0; i < Ranks; ++i) { buckets.push([]); }
+    var whole = words.join(' '), pool = candidates(query, kind);
+    for (i = 0; i < pool.length; ++i) {
+      var page = pool[i];
       if (kind && page.kind !== kind) { continue; }
       var rank = pageRank(page, words, whole);
-      if (rank < Ranks) { buckets[rank].push(page); }
+      if (rank < Ranks) {
+        buckets[rank].push(page);
+        matches.push(page);
+      }
     }
+    last = {query: query, kind: kind, size: order.length, matches: matches};
     return [].concat.apply([], buckets);
   }
 
