@@ -198,6 +198,12 @@ def check_keyboard(browser, page_url, root_url):
     if browser.find_element("id", "q").get_attribute("value") != "entry hashmap" or \
             not results(browser):
         fail("back does not bring the search back")
+    box = browser.find_element("id", "q")
+    box.send_keys(Keys.BACKSPACE * len("entry hashmap") + "boat")
+    box.send_keys(Keys.BACKSPACE * 4 + "vec")
+    wait_for_answer(browser)
+    if relative_results(browser, root_url)[:len(VEC_ORDER)] != VEC_ORDER:
+        fail("typed again, vec ranks %s" % relative_results(browser, root_url))
 
 
 def main():
