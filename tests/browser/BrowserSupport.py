@@ -2,7 +2,12 @@
 
 import os
 import shutil
+import socket
+import subprocess
 import sys
+import time
+import urllib.error
+import urllib.request
 
 SKIP = 77
 CHROMIUM = shutil.which("chromium")
@@ -64,3 +69,26 @@ def moved_tree(work, tree):
     os.makedirs(os.path.dirname(moved))
     os.rename(tree, moved)
     return moved
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def start_server(directory):
+    port = free_port()
+    server = subprocess.Popen(
+        [sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+         "--directory", directory],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    base = "http://127.0.0.1:%d/" % port
+    for _ in range(100):
+        try:
+            urllib.request.urlopen(base, timeout=1).close()
+            return server, base
+        except (urllib.error.URLError, ConnectionError):
+            time.sleep(0.1)
+    server.kill()
+    fail("the web server did not start")

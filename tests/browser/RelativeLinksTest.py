@@ -11,16 +11,15 @@ Exit status 77 (a skip for CTest) only when Chromium is not installed.
 
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
-import time
 import urllib.error
 import urllib.parse
 import urllib.request
 
-from BrowserSupport import arguments, fail, moved_tree, program_env, start_browser
+from BrowserSupport import (arguments, fail, moved_tree, program_env, start_browser,
+                            start_server)
 
 # Directory and page names that an address must carry encoded, and a chain of directories
 # without pages, so that the deepest index's up row leads three levels up.
@@ -53,29 +52,6 @@ def index_pages(root):
         if "_dir.htm" in files:
             pages.append(os.path.relpath(os.path.join(directory, "_dir.htm"), root))
     return sorted(pages)
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-def start_server(directory):
-    port = free_port()
-    server = subprocess.Popen(
-        [sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
-         "--directory", directory],
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    base = "http://127.0.0.1:%d/" % port
-    for _ in range(100):
-        try:
-            urllib.request.urlopen(base, timeout=1).close()
-            return server, base
-        except (urllib.error.URLError, ConnectionError):
-            time.sleep(0.1)
-    server.kill()
-    fail("the web server did not start")
 
 
 def served_file(root, base, url):

@@ -2,7 +2,7 @@
 """The search page in a real browser, opened from the disk.
 
 Indexes a tree with --search-page and --relative, moves it, and checks in headless Chromium,
-from file:// addresses, that each query of a table finds its page first (accents, the sharp s,
+from file:// addresses (and the table again from a web server on 127.0.0.1), that each query of a table finds its page first (accents, the sharp s,
 CJK text, separators, the ranking), that the rest of the ranking holds, that titles and names
 cannot add markup or script, and that the page works by keyboard and keeps the query in its
 address.
@@ -19,7 +19,8 @@ import tempfile
 import time
 import urllib.parse
 
-from BrowserSupport import arguments, fail, moved_tree, program_env, start_browser
+from BrowserSupport import (arguments, fail, moved_tree, program_env, start_browser,
+                            start_server)
 
 EVIL_TITLE = ("`${document.title='pwned'}` <img src=x onerror=\"document.title='pwned'\">"
               " \\ onerror & end")
@@ -220,6 +221,12 @@ def main():
             check_table(browser, page_url, root_url)
             check_page_rules(browser, page_url)
             check_keyboard(browser, page_url, root_url)
+            server, base = start_server(moved)  # the same page from a web server
+            try:
+                check_table(browser, base + "_search.htm", base)
+            finally:
+                server.terminate()
+                server.wait()
         finally:
             browser.quit()
         print("checked %d queries" % len(FIRST_RESULTS))
