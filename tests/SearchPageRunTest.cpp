@@ -66,6 +66,17 @@ TEST_F(SearchPageRunTest, TheTopGetsThePageAndItsDataWithEveryPageBelow) {
     EXPECT_EQ(Data(1), data);
 }
 
+TEST_F(SearchPageRunTest, ASearchPageOfAnEarlierTopBelowIsNoPageOfTheTree) {
+    WritePage("web/a.htm", "Alpha");
+    WritePage("web/sub/b.htm", "Beta");
+    WalkTopDirectory(Run(), tree.Path("web/sub"));
+    ASSERT_TRUE(tree.Exists("web/sub/_search.htm"));
+    NewRun(SearchPageChoice::On);
+    WalkWeb();
+    EXPECT_EQ(tree.ReadFile("web/sub/_dir.htm").find("_search"), std::string::npos);
+    EXPECT_EQ(Data(1).find("_search"), std::string::npos);
+}
+
 TEST_F(SearchPageRunTest, AnUnchangedTreeRewritesNeitherThePageNorItsData) {
     WritePage("web/a.htm", "Alpha");
     WritePage("web/sub/b.htm", "Beta");

@@ -28,9 +28,10 @@ void AddPathSizeAndDate(const std::string& Dir, const std::string& name, ListedP
     }
 }
 
-// The top's search page is the program's, like its index pages, and no page of the tree.
+// A search page is the program's, like its index pages, and no page of the tree; one below the
+// top is left from a walk that had its directory as the top.
 bool IsSearchPage(const SearchRun& Run, const std::string& Name) {
-    return Name == SearchPageFileName && Run.Cursor.DirDepth() == 0 &&
+    return Name == SearchPageFileName &&
            IsOurFileAt(Run.Cursor.CurrentDirFd(), Name, SearchPageHead);
 }
 
