@@ -32,6 +32,9 @@ PAGES = {
     "de/strasse.htm": "Hauptstra\u00dfe 5",
     "ja/map.htm": "\u6771\u4eac\u306e\u5730\u56f3",
     "zh/guide.htm": "\u4e2d\u6587\u6307\u5357",
+    "ru/moscow.htm": "\u041c\u043e\u0441\u043a\u0432\u0430 \u2014 \u0441\u0442\u043e\u043b\u0438\u0446\u0430",
+    "el/greek.htm": "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \u03bd\u03ad\u03b1",
+    "ko/guide.htm": "\ud55c\uad6d\uc5b4 \uc548\ub0b4",
     "std/collections/hash_map/enum.Entry.html": "Entry in std::collections::hash_map - Rust",
     "std/collections/hash_map/struct.HashMap.html": "HashMap in std::collections::hash_map - Rust",
     "std/collections/btree_map/enum.Entry.html": "Entry in std::collections::btree_map - Rust",
@@ -60,6 +63,9 @@ FIRST_RESULTS = [
     ("stra\u00dfe", "de/strasse.htm"),
     ("\u5730\u56f3", "ja/map.htm"),             # CJK inside a title
     ("\u6307\u5357", "zh/guide.htm"),
+    ("\u043c\u043e\u0441\u043a\u0432\u0430", "ru/moscow.htm"),     # other scripts, their case
+    ("\u03b5\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03b1", "el/greek.htm"),  # and accents
+    ("\uad6d\uc5b4", "ko/guide.htm"),
     ("hashmap entry", "std/collections/hash_map/enum.Entry.html"),  # separators, path
     ("entry hash_map", "std/collections/hash_map/enum.Entry.html"),  # any order
     ("btree entry", "std/collections/btree_map/enum.Entry.html"),
