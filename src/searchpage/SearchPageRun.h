@@ -33,11 +33,11 @@ class SearchPageRun {
     // The pages of Dir, a directory of the tree being walked.
     void AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages);
     // The walk is over; Completed false when it ended early, which leaves the search page as it
-    // was. A page that cannot be written is reported.
+    // was (with the data files written until then). A page that cannot be written is reported.
     void End(bool Completed);
 
-    // Whether the tree being walked has a search page, and its path: what an index page needs
-    // to link it.
+    // Whether the tree being walked gets a search page, and its full path: what an index page
+    // of the tree needs to link it (RelativeAddress(Dir, PagePath()) with relative links).
     bool On() const { return data_ != nullptr; }
     std::string PagePath() const;
 
