@@ -17,7 +17,6 @@ constexpr std::string_view Script = R"JS((function () {
   var list = document.getElementById('results');
   var status = document.getElementById('count');
   var more = document.getElementById('more');
-  var pages = [];
   var order = [];
   var loaded = 0;
   var shown = PageStep;
@@ -40,6 +39,7 @@ constexpr std::string_view Script = R"JS((function () {
     return decoder.value;
   }
   function unescaped(path) {
+    if (path.indexOf('%') < 0) { return path; }
     try { return decodeURIComponent(path); } catch (e) { return path; }
   }
 
@@ -84,7 +84,6 @@ constexpr std::string_view Script = R"JS((function () {
     }
     added.sort(comparePages);
     order = merged(order, added);
-    pages = pages.concat(added);
   }
 
   function atWordStart(text, word) {
@@ -232,7 +231,12 @@ constexpr std::string_view Script = R"JS((function () {
   window.addEventListener('hashchange', function () { readQuery(); shown = PageStep; show(); });
 
   window.sarnabySearchData = function (text) { takeData(text); };
-  function fileDone() { ++loaded; show(); }
+  // The first file answers at once; the files between add to the answer shown at the end, so
+  // that the whole answer is not held up by answering again after each.
+  function fileDone() {
+    ++loaded;
+    if (loaded === 1 || loaded === fileCount) { show(); }
+  }
   readQuery();
   show();
   for (var n = 1; n <= fileCount; ++n) {
