@@ -111,8 +111,11 @@ constexpr std::string_view Script = R"JS((function () {
     return rank;
   }
 
-  function queryWords(query) {
-    return fold(query).split(/\s+/).map(function (w) { return w.replace(Separators, ''); })
+  // The words of a query, separators left out; with Parted, split at ':' and '/' as well, so
+  // that a path such as "std::fs::read" also finds "read in std::fs".
+  function queryWords(query, parted) {
+    return fold(query).split(parted ? /[\s:\/]+/ : /\s+/)
+      .map(function (w) { return w.replace(Separators, ''); })
       .filter(function (w) { return w !== ''; });
   }
   // Each match of a word holds it whole, so a query that only adds to the last one (the next
@@ -124,14 +127,16 @@ constexpr std::string_view Script = R"JS((function () {
     return narrower ? last.matches : order;
   }
   function found(query, kind) {
-    var words = queryWords(query), buckets = [], matches = [], i;
+    var words = queryWords(query, false), buckets = [], matches = [], i;
     if (words.length === 0) { return null; }
     for (i = 0; i < Ranks; ++i) { buckets.push([]); }
+    var parts = /[:\/]/.test(query) ? queryWords(query, true) : null;
     var whole = words.join(' '), pool = candidates(query, kind);
     for (i = 0; i < pool.length; ++i) {
       var page = pool[i];
       if (kind && page.kind !== kind) { continue; }
       var rank = pageRank(page, words, whole);
+      if (rank === Ranks && parts) { rank = pageRank(page, parts, whole); }
       if (rank < Ranks) {
         buckets[rank].push(page);
         matches.push(page);

@@ -69,6 +69,7 @@ FIRST_RESULTS = [
     ("hashmap entry", "std/collections/hash_map/enum.Entry.html"),  # separators, path
     ("entry hash_map", "std/collections/hash_map/enum.Entry.html"),  # any order
     ("btree entry", "std/collections/btree_map/enum.Entry.html"),
+    ("std::collections::hash_map::Entry", "std/collections/hash_map/enum.Entry.html"),  # a path
     ("vec", "r/a1.htm"),                        # exact title first
     ("vec graphics", "r/a2.htm"),               # every word must match
     ("boat", "r/b2.htm"),                       # the shorter title of a tie
