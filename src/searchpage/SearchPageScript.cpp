@@ -86,21 +86,23 @@ constexpr std::string_view Script = R"JS((function () {
     order = merged(order, added);
   }
 
-  function atWordStart(text, word) {
-    var at = text.indexOf(word);
-    while (at > 0) {
-      if (text.charCodeAt(at - 1) === 32) { return true; }
-      at = text.indexOf(word, at + 1);
+  function atWordStart(text, word, from) {
+    for (var at = text.indexOf(word, from); at >= 0; at = text.indexOf(word, at + 1)) {
+      if (at === 0 || text.charCodeAt(at - 1) === 32) { return true; }
     }
-    return at === 0;
+    return false;
   }
+  // Every match in the title holds the word in the title without separators, so one look
+  // there rules out the title, or finds where to go on.
   function wordRank(page, word) {
-    if (page.flat.lastIndexOf(word, 0) === 0 || page.words.lastIndexOf(word, 0) === 0) { return 1; }
-    if (atWordStart(page.words, word) || atWordStart(page.flat, word)) { return 2; }
-    if (page.flat.indexOf(word) >= 0) { return 3; }
-    if (page.name.indexOf(word) >= 0) { return 4; }
-    if (page.dir.indexOf(word) >= 0) { return 5; }
-    return Ranks;
+    var at = page.flat.indexOf(word);
+    if (at < 0) {
+      return page.name.indexOf(word) >= 0 ? 4 : page.dir.indexOf(word) >= 0 ? 5 : Ranks;
+    }
+    if (at === 0 || page.words.lastIndexOf(word, 0) === 0) { return 1; }
+    if (page.flat.charCodeAt(at - 1) === 32 || atWordStart(page.flat, word, at + 1) ||
+        atWordStart(page.words, word, 0)) { return 2; }
+    return 3;
   }
   function pageRank(page, words, whole) {
     if (page.flat === whole) { return 0; }
