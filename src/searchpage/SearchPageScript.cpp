@@ -59,8 +59,8 @@ constexpr std::string_view Script = R"JS((function () {
   function takeData(text) {
     var lines = text.split('\n'), added = [], dir = null, minutes = 0;
     for (var i = 0; i < lines.length; ++i) {
+      if (lines[i] === '') { continue; }
       var f = lines[i].split('\t');
-      if (f[0] === '') { continue; }
       if (f[0].charAt(0) === '/') {
         var path = f[0].slice(1);
         dir = {path: path, key: joined(unescaped(path)), titleEnd: f[1] || '', nameEnd: f[2] || ''};
