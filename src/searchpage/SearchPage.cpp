@@ -16,6 +16,11 @@ form { display: flex; flex-wrap: wrap; gap: 0.5em; align-items: center; }
 #results a { font-weight: bold; }
 #results span { margin-left: 1em; font-size: 0.9em; }
 #results .path { display: block; margin-left: 0; }
+@media (prefers-color-scheme: dark) {
+  body { background: #121212; color: #e8e8e8; }
+  a { color: #8ab4f8; }
+  a:visited { color: #c58af9; }
+}
 )CSS";
 
 // Lines end with CR LF, as in the index pages.
