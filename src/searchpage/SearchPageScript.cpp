@@ -180,10 +180,11 @@ constexpr std::string_view Script = R"JS((function () {
     list.textContent = '';
     list.appendChild(items);
     more.hidden = !results || results.length <= count;
-    var loading = loaded < fileCount ? ' (still loading)' : '';
-    status.textContent = !results ? (loading ? 'Loading' + loading : '') :
-      results.length === 0 ? 'No page found' + loading :
-      results.length + (results.length === 1 ? ' page' : ' pages') + ' found' + loading;
+    var loading = loaded < fileCount;
+    status.textContent = !results || results.length === 0 ?
+      (loading ? 'Loading' : results ? 'No page found' : '') :
+      results.length + (results.length === 1 ? ' page' : ' pages') + ' found' +
+      (loading ? ' so far (still loading)' : '');
   }
 
   function addressOfQuery() {
@@ -238,11 +239,15 @@ constexpr std::string_view Script = R"JS((function () {
   window.addEventListener('hashchange', function () { readQuery(); shown = PageStep; show(); });
 
   window.sarnabySearchData = function (text) { takeData(text); };
-  // The first file answers at once; the files between add to the answer shown at the end, so
-  // that the whole answer is not held up by answering again after each.
+  // The answer waits for the whole data, which comes within a blink; only when it takes longer
+  // is the answer from the files come so far shown meanwhile.
+  var PartialAnswerAfter = 150; // ms
+  var partialAnswer = setTimeout(show, PartialAnswerAfter);
   function fileDone() {
-    ++loaded;
-    if (loaded === 1 || loaded === fileCount) { show(); }
+    if (++loaded === fileCount) {
+      clearTimeout(partialAnswer);
+      show();
+    }
   }
   readQuery();
   show();
