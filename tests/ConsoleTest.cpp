@@ -1178,3 +1178,26 @@ TEST_F(ConsoleTest, TheUsersLookAlikesSurviveIndexingAndRemoval) {
 }
 
 } // namespace
+
+TEST_F(ConsoleTest, SearchPageSwitchesChooseForOneRunAndThePagesPathFollowsTheResults) {
+    WritePage("web/a.htm");
+    const std::string web = tree.Path("web");
+    const Finished on = RunConsole({"--search-page", web});
+    EXPECT_EQ(on.Status, 0) << on.Err;
+    EXPECT_EQ(on.Out, ResultLines(web, "new: 1 changed: 0 deleted: 0") + "search page: " + web +
+                          "/_search.htm\n");
+    EXPECT_TRUE(tree.Exists("web/_search.htm"));
+
+    const Finished kept = RunConsole({web});
+    EXPECT_EQ(kept.Out, ResultLines(web, "new: 0 changed: 0 deleted: 0") + "search page: " + web +
+                            "/_search.htm\n")
+        << "the tree keeps its choice";
+
+    const Finished off = RunConsole({web, "--no-search-page"});
+    EXPECT_EQ(off.Status, 0) << off.Err;
+    EXPECT_EQ(off.Out, ResultLines(web, "new: 0 changed: 0 deleted: 0"));
+    EXPECT_FALSE(tree.Exists("web/_search.htm"));
+    EXPECT_FALSE(tree.Exists("web/_search1.js"));
+    EXPECT_EQ(RunConsole({web}).Out, ResultLines(web, "new: 0 changed: 0 deleted: 0"));
+    EXPECT_FALSE(tree.Exists("web/_search.htm"));
+}

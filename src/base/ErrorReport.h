@@ -36,9 +36,11 @@ inline constexpr const char* Batch = "51";           // the batch run
 inline constexpr const char* AvailableDrives = "54"; // building the drive list
 inline constexpr const char* ReadLinks = "56";       // the "Links" setting
 inline constexpr const char* WriteLinks = "57";
-inline constexpr const char* RemoveIndex = "58";   // deleting an index page
-inline constexpr const char* ReturnDir = "59";     // going back up to a directory let go
-inline constexpr const char* DirectoryWalk = "60"; // a failure that ended a directory's walk
+inline constexpr const char* RemoveIndex = "58";    // deleting an index page
+inline constexpr const char* ReturnDir = "59";      // going back up to a directory let go
+inline constexpr const char* DirectoryWalk = "60";  // a failure that ended a directory's walk
+inline constexpr const char* ReadSearchPage = "61"; // the "SearchPage" setting
+inline constexpr const char* WriteSearchPage = "62";
 } // namespace ErrorCode
 
 // Shows one error report: caption "Error " + Code, body Text. Returns when dismissed.

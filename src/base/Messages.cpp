@@ -59,6 +59,7 @@ constexpr MessageText MessageTexts[] = {
     {Msg::OptionsOk, "&OK"},
     {Msg::OptionsCancel, "&Cancel"},
     {Msg::RelativeLinks, "&Relative links"},
+    {Msg::SearchPageOption, "&Search page over all titles"},
     {Msg::ResultOk, "&OK"},
     {Msg::ResultCancel, "&Cancel"},
     {Msg::ResultClose, "&Close"},

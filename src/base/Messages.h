@@ -60,6 +60,7 @@ inline constexpr int Fields = 126;
 inline constexpr int OptionsOk = 127;
 inline constexpr int OptionsCancel = 128;
 inline constexpr int RelativeLinks = 129;
+inline constexpr int SearchPageOption = 130;
 inline constexpr int ResultOk = 154;
 inline constexpr int ResultCancel = 155;
 inline constexpr int ResultClose = 156;

@@ -59,6 +59,9 @@ constexpr const char* UsageText =
     "  -j, --jobs=N            read N pages at once (default: SARNABY_JOBS, else one per CPU)\n"
     "      --no-cache          read every page, without the page cache\n"
     "      --clear-page-cache  delete the page cache first; no DIRECTORY is needed then\n"
+    "      --search-page       write _search.htm, a search over all pages, into each DIRECTORY\n"
+    "      --no-search-page    write none, and delete the one of an earlier run (without\n"
+    "                          either: as the tree's earlier run did)\n"
     "      --remove            delete the index pages that Sarnaby wrote, and no other file\n"
     "      --help              show this help and end\n"
     "      --version           show the version and end\n"
@@ -319,7 +322,7 @@ bool RemoveOnConsole(SearchRun& Run, const std::vector<std::string>& Params) {
 }
 
 int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
-    SearchRun run({.Jobs = Args.Jobs, .UseCache = !Args.NoCache});
+    SearchRun run({.Jobs = Args.Jobs, .UseCache = !Args.NoCache, .SearchPage = Args.SearchPage});
     StopSignalHandlers stopSignalHandlers;
     ConsoleFrontEnd frontEnd(run, Output, ::isatty(STDERR_FILENO) == 1, Args.Remove);
     ReadStartupSettings();
@@ -335,6 +338,9 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
         return removed && !frontEnd.Failed() ? ExitOk : ExitFailed;
     }
     RunBatch(run, FileMaskOf(Args.Masks));
+    for (const std::string& page : run.SearchPage.Pages()) {
+        std::printf("search page: %s\n", OneLine(page).c_str());
+    }
     const std::string& cacheFailure = run.Reading.CacheSession.Failure();
     if (!cacheFailure.empty()) {
         std::fprintf(stderr, "sarnaby: page cache not used: %s\n", OneLine(cacheFailure).c_str());

@@ -3,6 +3,8 @@
 // anywhere before "--"), and the batch parameters.
 #pragma once
 
+#include "searchpage/SearchPageRun.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +32,7 @@ struct ConsoleArgs {
     std::optional<int32_t> Links;
     std::optional<int32_t> SortOrder;
     std::optional<ShownColumns> Columns;
+    SearchPageChoice SearchPage = SearchPageChoice::FromTree;
     std::vector<std::string> Masks;    // the page files' patterns; none: the window's "*.HTM"
     std::vector<std::string> Excludes; // the names of directories and pages that are left out
     std::vector<std::string> Params;

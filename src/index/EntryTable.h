@@ -4,6 +4,7 @@
 #include "page/PageRecord.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class EntryTable {
@@ -11,6 +12,10 @@ class EntryTable {
     // The number of entries in use, slots 1 to Count().
     int Count() const { return count_; }
     const PageRecord& At(int Slot) const;
+    // Slots 1 to Count(), in the order they were added (or sorted).
+    std::span<const PageRecord> Records() const {
+        return {entries_.data(), static_cast<std::size_t>(count_)};
+    }
 
     // Takes one page's record, its title cut where it was found; the table grows as needed.
     // False (reported with code "20") only when memory runs out, with Record left as it was.

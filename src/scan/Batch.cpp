@@ -41,8 +41,7 @@ void SearchBatchParameter(SearchRun& Run, const std::string& Param) {
     }
     // The parameters are meant as full paths; a relative one is taken from the working directory.
     if (IsExistingDirectory(Param)) {
-        EnterTopDir(Run, Param);
-        ScanDirectory(Run);
+        WalkTopDirectory(Run, Param);
         Run.SetResult(Param, "");
     } else {
         Run.SetResult(Param, GetMsg(Msg::DirectoryMissing));

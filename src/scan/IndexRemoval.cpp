@@ -3,6 +3,7 @@
 #include "base/ErrorReport.h"
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
+#include "base/Paths.h"
 #include "base/Text.h"
 #include "indexpage/IndexPage.h"
 #include "page/PageReader.h"
@@ -11,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "scan/SearchRun.h"
 #include "scan/TreeWalk.h"
+#include "searchpage/SearchFiles.h"
 
 #include <cerrno>
 
@@ -38,6 +40,7 @@ class RemovalVisitor final : public WalkVisitor {
     void Skipped(const std::string&, int) override {}
     StepEnd SubDirectoriesDone(const std::string& Dir, DirectoryPages*) override {
         VisitIndexPage(Dir);
+        VisitSearchPage(Dir);
         return StepEnd::GoOn;
     }
     void DirectoryFailed() override { tally_.Failed = true; }
@@ -58,6 +61,23 @@ class RemovalVisitor final : public WalkVisitor {
         }
         ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError), IndexPathOf(Dir),
                       errno);
+        tally_.Failed = true;
+    }
+
+    // A search page (with its data files) counts as one page.
+    void VisitSearchPage(const std::string& Dir) {
+        const int dirFd = cursor_.CurrentDirFd();
+        if (kind_ == Visit::Count) {
+            tally_.Pages += IsOurFileAt(dirFd, std::string(SearchPageFileName), SearchPageHead);
+            return;
+        }
+        const int removed = RemoveSearchPageAt(dirFd);
+        if (removed >= 0) {
+            tally_.Pages += removed;
+            return;
+        }
+        ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError),
+                      JoinPath(Dir, SearchPageFileName), errno);
         tally_.Failed = true;
     }
 

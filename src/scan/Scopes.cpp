@@ -30,11 +30,6 @@ std::string SelectedDriveRoot(int Pos) {
                : std::string();
 }
 
-void WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
-    EnterTopDir(Run, Dir);
-    ScanDirectory(Run);
-}
-
 void ShowScopeResult(SearchRun& Run) {
     CurrentFrontEnd().ShowFoundCount(Run.Cursor.FoundCount());
     Run.SetResult(Run.Cursor.CurrentDir(), "");
@@ -92,6 +87,13 @@ void EnterTopDir(SearchRun& Run, const std::string& Dir) {
     }
 }
 
+void WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
+    EnterTopDir(Run, Dir);
+    Run.SearchPage.Begin(Run.Cursor.CurrentDir());
+    const bool completed = !ScanDirectory(Run);
+    Run.SearchPage.End(completed, Run.Index.Texts.Settings().Links);
+}
+
 void ScanAllDrives(SearchRun& Run) {
     for (const std::string& root : SelectedDriveRoots()) {
         WalkTopDirectory(Run, root);
@@ -120,7 +122,8 @@ void ScanCache(SearchRun& Run, int Choice, const std::string& CachePath) {
     if (Choice == IECache) {
         ScanFolderCache(Run, CachePath);
     } else {
-        WalkTopDirectory(Run, CachePath);
+        EnterTopDir(Run, CachePath);
+        ScanDirectory(Run);
     }
     ShowScopeResult(Run);
 }

@@ -31,6 +31,10 @@ std::string FirstSelectedDriveRoot();
 // as the top of a new walk, listed afresh. Throws ScopeFailure when it cannot be entered.
 void EnterTopDir(SearchRun& Run, const std::string& Dir);
 
+// Enters Dir as EnterTopDir does and indexes its tree, with the tree's search page when the run
+// chooses one.
+void WalkTopDirectory(SearchRun& Run, const std::string& Dir);
+
 void ScanAllDrives(SearchRun& Run);
 void ScanCurrentDrive(SearchRun& Run, char Letter);
 void ScanCurrentDirectory(SearchRun& Run, const std::string& Dir);

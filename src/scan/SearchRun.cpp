@@ -18,7 +18,7 @@ IndexRun FreshIndexTables(const std::optional<IndexSettings>& PageSettings, bool
 
 SearchRun::SearchRun(const RunOptions& Options)
     : Index(FreshIndexTables(std::nullopt, false)),
-      Reading(ReadJobs(Options.Jobs), Options.UseCache) {}
+      Reading(ReadJobs(Options.Jobs), Options.UseCache), SearchPage(Options.SearchPage) {}
 
 void SearchRun::CancelBatch() {
     StopSearch();

@@ -7,6 +7,7 @@
 #include "index/IndexRun.h"
 #include "scan/PageReading.h"
 #include "scan/WalkCursor.h"
+#include "searchpage/SearchPageRun.h"
 
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 struct RunOptions {
     int Jobs = 0;         // pages read at once; 0: SARNABY_JOBS, else one per CPU
     bool UseCache = true; // false reads every page, without the page cache (--no-cache)
+    SearchPageChoice SearchPage = SearchPageChoice::FromSettings;
 };
 
 class SearchRun {
@@ -24,6 +26,7 @@ class SearchRun {
     WalkCursor Cursor;
     IndexRun Index;
     PageReading Reading;
+    SearchPageRun SearchPage;
 
     // The Stop command: ends the walk under way.
     void StopSearch() { Cursor.StopSearch(); }

@@ -10,6 +10,7 @@
 #include "scan/PageSource.h"
 #include "scan/SearchRun.h"
 #include "scan/TreeWalk.h"
+#include "searchpage/SearchFiles.h"
 
 namespace {
 
@@ -27,6 +28,13 @@ void AddPathSizeAndDate(const std::string& Dir, const std::string& name, ListedP
     }
 }
 
+// A search page is the program's, like its index pages, and no page of the tree; one below the
+// top is left from a walk that had its directory as the top.
+bool IsSearchPage(const SearchRun& Run, const std::string& Name) {
+    return Name == SearchPageFileName &&
+           IsOurFileAt(Run.Cursor.CurrentDirFd(), Name, SearchPageHead);
+}
+
 // Offers one page file of the current directory to Run's entry table. A page that cannot be
 // read is reported and left out, as an unreadable sub-directory is: the walk goes on, and the
 // report makes the run fail at its end.
@@ -42,7 +50,7 @@ void OfferPage(SearchRun& Run, const std::string& name, ListedPage page) {
     case PageReadResult::Read:
         break;
     }
-    if (!page.Generated) {
+    if (!page.Generated && !IsSearchPage(Run, name)) {
         AddPathSizeAndDate(dir, name, page);
         if (!Run.Index.Entries.Add(std::move(page.Record))) {
             Run.StopSearch();
@@ -95,6 +103,7 @@ class IndexVisitor final : public CacheVisitor {
         // has: a parent page must not link a child page that was never written.
         const WalkCursor& cursor = run_.Cursor;
         const int depth = cursor.DirDepth();
+        run_.SearchPage.AddDirectory(cursor.CurrentDir(), run_.Index.Entries.Records());
         return WriteDirIndex(run_.Index, cursor.CurrentDir(), cursor.CurrentDirFd(), depth,
                              depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept,
                              cursor.ExpectedListingDir())

@@ -66,6 +66,10 @@ void SetLinks(int32_t Links) {
     Settings.Links = Links;
 }
 
+void SetSearchPage(int32_t SearchPage) {
+    Settings.SearchPage = SearchPage;
+}
+
 void ResetSettings() {
     Settings = {};
 }
@@ -136,6 +140,11 @@ int32_t ReadLinks() {
                            ErrorCode::ReadLinks);
 }
 
+int32_t ReadSearchPage() {
+    return ReadReportedInt(RegRoot::LocalMachine, SettingsKey, "SearchPage", 0,
+                           ErrorCode::ReadSearchPage);
+}
+
 bool WriteBrowserChoice(int32_t Value) {
     return WriteIntSetting("Cache", Value, ErrorCode::WriteBrowser);
 }
@@ -166,6 +175,10 @@ bool WriteLinks(int32_t Value) {
     return WriteIntSetting("Links", Value, ErrorCode::WriteLinks);
 }
 
+bool WriteSearchPage(int32_t Value) {
+    return WriteIntSetting("SearchPage", Value, ErrorCode::WriteSearchPage);
+}
+
 std::string BuildAvailableDrives() {
     try {
         Settings.AvailableDrives.clear();
@@ -193,4 +206,5 @@ void ReadStartupSettings() {
     ReadIndexFields(Settings.FieldFileName, Settings.FieldSize, Settings.FieldDate);
     Settings.PageCache = ReadPageCacheChoice();
     Settings.Links = ReadLinks();
+    Settings.SearchPage = ReadSearchPage();
 }

@@ -22,6 +22,7 @@ struct IndexSettings {
     std::string SelectedDrives;  // "C,D," form
     std::string AvailableDrives; // fixed and network drives present at start, same form
     int32_t Links = AbsoluteLinks;
+    int32_t SearchPage = 0; // 1: each top directory gets a search page over all its pages
 };
 
 const IndexSettings& CurrentSettings();
@@ -33,6 +34,7 @@ void SetSelectedDrives(const std::string& Drives);
 void SetManualCacheDir(const std::string& Dir);
 void SetPageCacheChoice(int32_t PageCache);
 void SetLinks(int32_t Links);
+void SetSearchPage(int32_t SearchPage);
 // Back to the values before any settings were read.
 void ResetSettings();
 
@@ -45,6 +47,7 @@ std::string ReadManualCacheDir();                                      // "MCach
 std::string ReadSelectedDrives();                                      // "Drives"
 int32_t ReadPageCacheChoice(); // "PageCache", default 1; never reported, the cache is optional
 int32_t ReadLinks();           // "Links", default 0
+int32_t ReadSearchPage();      // "SearchPage", default 0
 
 bool WriteBrowserChoice(int32_t Value);
 bool WriteDefaultScope(int32_t Value);
@@ -54,11 +57,13 @@ bool WriteManualCacheDir(); // the in-memory ManualCacheDir
 bool WriteSelectedDrives(const std::string& Value);
 bool WritePageCacheChoice(int32_t Value);
 bool WriteLinks(int32_t Value);
+bool WriteSearchPage(int32_t Value);
 
 // Builds AvailableDrives from the drive table and, when SelectedDrives is empty, makes it a
 // copy. Returns the caption of the all-drives label (SelectedDrives afterwards).
 std::string BuildAvailableDrives();
 
 // What every front end reads at start, without writing anything: ManualCacheDir,
-// SelectedDrives with AvailableDrives, SortOrder, the three field flags, PageCache and Links.
+// SelectedDrives with AvailableDrives, SortOrder, the three field flags, PageCache, Links and
+// SearchPage.
 void ReadStartupSettings();

@@ -11,18 +11,15 @@ Exit status 77 (a skip for CTest) only when Chromium is not installed.
 
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
-import time
 import urllib.error
 import urllib.parse
 import urllib.request
 
-SKIP = 77
-CHROMIUM = shutil.which("chromium")
-CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+from BrowserSupport import (arguments, fail, moved_tree, program_env, start_browser,
+                            start_server)
 
 # Directory and page names that an address must carry encoded, and a chain of directories
 # without pages, so that the deepest index's up row leads three levels up.
@@ -31,11 +28,6 @@ HARD_PAGES = {
     "gap/none/deeper/x.htm": "<title>Deep page</title>",
     "gap/none/deeper/form.htm": "<title>Form</title><form></form>",
 }
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
 
 
 def make_tree(root, sample_site):
@@ -47,20 +39,8 @@ def make_tree(root, sample_site):
             page.write("<html>\n" + body + "\n</html>\n")
 
 
-def own_home(work):
-    """An environment whose home, settings and cache folders lie in work, not the user's."""
-    home = os.path.join(work, "home")
-    os.makedirs(home, exist_ok=True)
-    return dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                XDG_CACHE_HOME=os.path.join(home, ".cache"))
-
-
 def index_tree(exe, root, work):
-    registry = os.path.join(work, "registry")
-    os.makedirs(registry)
-    env = dict(own_home(work), SARNABY_REGISTRY_DIR=registry, SARNABY_DRIVES="C=" + work,
-               SARNABY_CACHE_DIR=os.path.join(work, "page-cache"))
-    run = subprocess.run([exe, "--console", "--relative", root], env=env,
+    run = subprocess.run([exe, "--console", "--relative", root], env=program_env(work),
                          capture_output=True, text=True, timeout=120)
     if run.returncode != 0:
         fail("indexing exited with %d: %s %s" % (run.returncode, run.stdout, run.stderr))
@@ -72,45 +52,6 @@ def index_pages(root):
         if "_dir.htm" in files:
             pages.append(os.path.relpath(os.path.join(directory, "_dir.htm"), root))
     return sorted(pages)
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-def start_server(directory):
-    port = free_port()
-    server = subprocess.Popen(
-        [sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
-         "--directory", directory],
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    base = "http://127.0.0.1:%d/" % port
-    for _ in range(100):
-        try:
-            urllib.request.urlopen(base, timeout=1).close()
-            return server, base
-        except (urllib.error.URLError, ConnectionError):
-            time.sleep(0.1)
-    server.kill()
-    fail("the web server did not start")
-
-
-def start_browser(work):
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    arguments = ["--headless=new", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--user-data-dir=" + os.path.join(work, "profile")]
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        arguments.append("--no-sandbox")  # Chromium refuses to start as root with its sandbox
-    for argument in arguments:
-        options.add_argument(argument)
-    return webdriver.Chrome(service=Service(CHROMEDRIVER, env=own_home(work)), options=options)
 
 
 def served_file(root, base, url):
@@ -179,20 +120,12 @@ def check_tree(root, base, work):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    if CHROMIUM is None:
-        print("SKIP: chromium is not installed")
-        return SKIP
-    exe, sample_site = sys.argv[1], sys.argv[2]
+    exe, sample_site = arguments(__doc__, 2)
     with tempfile.TemporaryDirectory() as work:
         tree = os.path.join(work, "tree")
         make_tree(tree, sample_site)
         index_tree(exe, tree, work)
-        moved = os.path.join(work, "moved", "published")
-        os.makedirs(os.path.dirname(moved))
-        os.rename(tree, moved)
+        moved = moved_tree(work, tree)
         server, base = start_server(moved)
         try:
             check_tree(moved, base, work)

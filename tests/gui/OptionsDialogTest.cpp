@@ -111,21 +111,38 @@ TEST_F(OptionsDialogTest, OkTakesTheColumnsAndTheSortOrder) {
     }
 }
 
-TEST_F(OptionsDialogTest, RelativeLinksShowTheSettingAndOkTakesIt) {
-    OptionsDialog dialog;
-    dialog.show();
-    EXPECT_FALSE(dialog.relativeLinksCheckBox->isChecked());
-    dialog.relativeLinksCheckBox->setChecked(true);
-    dialog.cancelButton->click();
-    EXPECT_EQ(CurrentSettings().Links, AbsoluteLinks);
+// The check boxes of one setting each, off by default: Cancel leaves the setting, OK takes it.
+TEST_F(OptionsDialogTest, RelativeLinksAndSearchPageShowTheirSettingsAndOkTakesThem) {
+    struct Box {
+        const char* Name;
+        QCheckBox* OptionsDialog::*CheckBox;
+        int32_t (*Setting)();
+        int32_t On;
+    };
+    const Box boxes[] = {
+        {"relative links", &OptionsDialog::relativeLinksCheckBox,
+         [] { return CurrentSettings().Links; }, RelativeLinks},
+        {"search page", &OptionsDialog::searchPageCheckBox,
+         [] { return CurrentSettings().SearchPage; }, 1},
+    };
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.Name);
+        OptionsDialog dialog;
+        QCheckBox* checkBox = dialog.*box.CheckBox;
+        dialog.show();
+        EXPECT_FALSE(checkBox->isChecked());
+        checkBox->setChecked(true);
+        dialog.cancelButton->click();
+        EXPECT_EQ(box.Setting(), 0);
 
-    dialog.show();
-    EXPECT_FALSE(dialog.relativeLinksCheckBox->isChecked());
-    dialog.relativeLinksCheckBox->setChecked(true);
-    dialog.okButton->click();
-    EXPECT_EQ(CurrentSettings().Links, RelativeLinks);
-    dialog.show();
-    EXPECT_TRUE(dialog.relativeLinksCheckBox->isChecked());
+        dialog.show();
+        EXPECT_FALSE(checkBox->isChecked());
+        checkBox->setChecked(true);
+        dialog.okButton->click();
+        EXPECT_EQ(box.Setting(), box.On);
+        dialog.show();
+        EXPECT_TRUE(checkBox->isChecked());
+    }
 }
 
 TEST_F(OptionsDialogTest, StoredValuesOutsideTheChoicesShowNothingAndOkKeepsTheSortOrder) {

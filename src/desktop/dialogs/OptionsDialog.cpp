@@ -85,6 +85,11 @@ void OptionsDialog::BuildControls() {
     relativeLinksCheckBox->setToolTip(
         QStringLiteral("Links relative to each index page, with the pictures inside the page:\n"
                        "the indexed tree can be moved, zipped or served by a web server."));
+    searchPageCheckBox =
+        AddControl<QCheckBox>(this, layout, "searchPageCheckBox", "Search page over all titles");
+    searchPageCheckBox->setToolTip(
+        QStringLiteral("A page _search.htm at the top of each tree that finds any of its pages\n"
+                       "by title, file name or path, from the disk or a web server."));
 
     const OkCancelButtons buttons = AddOkCancelRow(*this, *layout, "okButton", "cancelButton");
     okButton = buttons.Ok;
@@ -106,6 +111,7 @@ void OptionsDialog::SetCaptions() {
     dateCheckBox->setText(ToQt(GetMsg(Msg::SortDate)));
     pageCacheCheckBox->setText(QStringLiteral("Read only pages that &changed (page cache)"));
     relativeLinksCheckBox->setText(ToQt(GetMsg(Msg::RelativeLinks)));
+    searchPageCheckBox->setText(ToQt(GetMsg(Msg::SearchPageOption)));
     okButton->setText(ToQt(GetMsg(Msg::OptionsOk)));
     cancelButton->setText(ToQt(GetMsg(Msg::OptionsCancel)));
 }
@@ -123,6 +129,7 @@ void OptionsDialog::LoadControls() {
     dateCheckBox->setChecked(settings.FieldDate == 1);
     pageCacheCheckBox->setChecked(settings.PageCache != 0);
     relativeLinksCheckBox->setChecked(settings.Links == RelativeLinks);
+    searchPageCheckBox->setChecked(settings.SearchPage == 1);
     if (settings.SortOrder >= 1 && settings.SortOrder <= 4) {
         SortButtons()[static_cast<std::size_t>(settings.SortOrder - 1)]->setChecked(true);
     }
@@ -143,6 +150,7 @@ void OptionsDialog::takeOptions() {
     SetIndexOptions(sortOrder, Flag(fileNameCheckBox), Flag(sizeCheckBox), Flag(dateCheckBox));
     SetPageCacheChoice(Flag(pageCacheCheckBox));
     SetLinks(relativeLinksCheckBox->isChecked() ? RelativeLinks : AbsoluteLinks);
+    SetSearchPage(Flag(searchPageCheckBox));
     accept();
 }
 

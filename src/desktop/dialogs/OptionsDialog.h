@@ -33,6 +33,7 @@ class OptionsDialog : public QDialog {
     QCheckBox* dateCheckBox;
     QCheckBox* pageCacheCheckBox;
     QCheckBox* relativeLinksCheckBox;
+    QCheckBox* searchPageCheckBox;
     QPushButton* okButton;
     QPushButton* cancelButton;
 

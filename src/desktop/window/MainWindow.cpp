@@ -187,6 +187,7 @@ void MainWindow::WriteSettings() {
     WriteManualCacheDir();
     WriteSortOrder(CurrentSettings().SortOrder);
     WriteLinks(CurrentSettings().Links);
+    WriteSearchPage(CurrentSettings().SearchPage);
     WriteDefaultScope(CheckedScopeNumber());
     WriteBrowserChoice(browserBox->currentIndex());
     WriteSelectedDrives(CurrentSettings().SelectedDrives);

@@ -1,0 +1,200 @@
+#include "searchpage/SearchData.h"
+
+#include "base/ErrorReport.h"
+#include "base/Messages.h"
+#include "base/Paths.h"
+#include "indexpage/HtmlText.h"
+#include "searchpage/SearchFiles.h"
+
+#include <cerrno>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Large enough that a tree of some 50,000 pages needs few files, small enough that the first
+// one is soon read and the run's memory stays small.
+constexpr std::size_t MaxFileText = 128 * 1024;
+constexpr std::string_view FileStart = "sarnabySearchData(`";
+constexpr std::string_view FileEnd = "`);\r\n";
+constexpr char TitleIsName = '\x01';
+constexpr char TitleIsNameEnd = '\x02';
+constexpr char TitleWithoutEnd = '\x03';
+
+std::string Base36(int64_t Value) {
+    if (Value < 0) {
+        return "-" + Base36(-Value);
+    }
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[Value % 36]);
+        Value /= 36;
+    } while (Value > 0);
+    return digits;
+}
+
+// Text inside a JavaScript template: '\', '`' and '$' (which could begin "${") escaped.
+std::string TemplateText(std::string_view Text) {
+    std::string out;
+    out.reserve(Text.size());
+    for (const char c : Text) {
+        if (c == '\\' || c == '`' || c == '$') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The longest end that all Texts share, cut to begin at a '.'; empty for fewer than two texts,
+// where nothing is saved.
+std::string SharedEnd(const std::vector<std::string>& Texts) {
+    if (Texts.size() < 2) {
+        return {};
+    }
+    std::string_view end = Texts.front();
+    for (const std::string& text : Texts) {
+        std::size_t same = 0;
+        while (same < end.size() && same < text.size() &&
+               end[end.size() - 1 - same] == text[text.size() - 1 - same]) {
+            ++same;
+        }
+        end = end.substr(end.size() - same);
+    }
+    const std::size_t start = end.find('.');
+    return start == std::string_view::npos ? std::string() : std::string(end.substr(start));
+}
+
+// Of the ends of Titles that begin at a blank, the one that saves most when it is given once
+// for the directory ("... in std::vec - Rust"); empty when none is shared by two titles.
+std::string MostSharedEnd(const std::vector<std::string>& Titles) {
+    std::unordered_map<std::string_view, std::size_t> counts;
+    for (const std::string& title : Titles) {
+        for (std::size_t blank = title.find(' '); blank != std::string::npos;
+             blank = title.find(' ', blank + 1)) {
+            ++counts[std::string_view(title).substr(blank)];
+        }
+    }
+    std::string_view best;
+    std::size_t bestSaving = 0;
+    for (const auto& [end, count] : counts) {
+        const std::size_t saving = (count - 1) * end.size();
+        if (count >= 2 && (saving > bestSaving || (saving == bestSaving && end < best))) {
+            best = end;
+            bestSaving = saving;
+        }
+    }
+    return std::string(best);
+}
+
+std::string WithoutEnd(const std::string& Text, const std::string& End) {
+    return Text.ends_with(End) ? Text.substr(0, Text.size() - End.size()) : Text;
+}
+
+// Dir's path below TopDir as the data gives it: encoded, with a closing '/', empty for the top.
+std::string PathBelowTop(const std::string& TopDir, const std::string& Dir) {
+    if (Dir.size() <= TopDir.size()) {
+        return {};
+    }
+    const std::size_t start = TopDir.ends_with('/') ? TopDir.size() : TopDir.size() + 1;
+    return EncodeUrlPath(Dir.substr(start)) + "/";
+}
+
+// The title without the directory's end, Title; one that does not have it is led by
+// TitleWithoutEnd.
+std::string TitleField(const std::string& Title, bool HasEnd, const std::string& Name) {
+    if (!HasEnd) {
+        return TitleWithoutEnd + TitleField(Title, true, Name);
+    }
+    if (Title == Name) {
+        return std::string(1, TitleIsName);
+    }
+    const std::size_t dot = Name.rfind('.');
+    if (dot != std::string::npos && Title == std::string_view(Name).substr(dot + 1)) {
+        return std::string(1, TitleIsNameEnd);
+    }
+    return TemplateText(Title);
+}
+
+} // namespace
+
+SearchDataWriter::SearchDataWriter(std::string TopDir, int TopFd)
+    : topDir_(std::move(TopDir)), topFd_(TopFd) {}
+
+std::string SearchDataWriter::PageLine(const PageRecord& Page, const std::string& Name,
+                                       const std::string& Title, bool HasEnd) {
+    const int64_t minutes = std::llround(Page.Date * 24 * 60);
+    std::string line =
+        TemplateText(Name) + '\t' + TitleField(Title, HasEnd, Name) + '\t' + Base36(Page.Size) +
+        '\t' + (minutes == lastMinutes_ ? std::string() : Base36(minutes)) + '\t' +
+        (Page.Kind == PageKind::Text ? std::string() : std::string(1, KindLetter(Page.Kind)));
+    lastMinutes_ = minutes;
+    while (line.ends_with('\t')) {
+        line.pop_back();
+    }
+    return line;
+}
+
+bool SearchDataWriter::Add(const std::string& Dir, std::span<const PageRecord> Pages) {
+    if (failed_ || Pages.empty()) {
+        return !failed_;
+    }
+    std::vector<std::string> titles;
+    std::vector<std::string> names;
+    for (const PageRecord& page : Pages) {
+        titles.push_back(PageTitleHtml(page.Title));
+        names.push_back(EncodeUrlPath(LastPathPart(page.FilePath)));
+    }
+    const std::string titleEnd = MostSharedEnd(titles);
+    const std::string nameEnd = SharedEnd(names);
+    const std::string head = "/" + TemplateText(PathBelowTop(topDir_, Dir)) + '\t' +
+                             TemplateText(titleEnd) + '\t' + TemplateText(nameEnd) + '\n';
+    bool headWritten = false;
+    for (std::size_t i = 0; i < Pages.size(); ++i) {
+        const std::string name = WithoutEnd(names[i], nameEnd);
+        const std::string title = WithoutEnd(titles[i], titleEnd);
+        const bool hasEnd = title.size() != titles[i].size() || titleEnd.empty();
+        std::string line = PageLine(Pages[i], name, title, hasEnd);
+        if (!text_.empty() && text_.size() + head.size() + line.size() >= MaxFileText) {
+            if (!WriteFile()) {
+                return false;
+            }
+            headWritten = false;
+            line =
+                PageLine(Pages[i], name, title, hasEnd); // its date is no longer the line before's
+        }
+        if (!headWritten) {
+            text_ += head;
+            headWritten = true;
+        }
+        text_.append(line).append(1, '\n');
+    }
+    return true;
+}
+
+bool SearchDataWriter::WriteFile() {
+    const std::string name = SearchDataFileName(fileCount_ + 1);
+    std::string file;
+    file.reserve(SearchDataHead.size() + FileStart.size() + text_.size() + FileEnd.size());
+    file.append(SearchDataHead).append(FileStart).append(text_).append(FileEnd);
+    const FileWrite written = WriteOurFileAt(topFd_, name, SearchDataHead, file);
+    if (written == FileWrite::Refused || written == FileWrite::Failed) {
+        ShowPathError(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError), JoinPath(topDir_, name),
+                      written == FileWrite::Refused ? EEXIST : errno);
+        failed_ = true;
+        return false;
+    }
+    ++fileCount_;
+    text_.clear();
+    lastMinutes_.reset();
+    return true;
+}
+
+bool SearchDataWriter::Finish() {
+    if (failed_ || (!text_.empty() && !WriteFile())) {
+        return false;
+    }
+    RemoveSearchDataFrom(topFd_, fileCount_ + 1);
+    return true;
+}

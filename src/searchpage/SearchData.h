@@ -1,0 +1,52 @@
+// The search data of a tree: every page under its top, with title, path, kind, size and date,
+// written as the walk goes into data files beside the search page, so that a run holds no more
+// of it than one file's worth.
+//
+// Each file is a script that hands one template text to sarnabySearchData(). The text holds one
+// line per page, each after the line of its directory, fields parted by tabs:
+//   /<directory>\t<title end>\t<name end>   the directory's path below the top (encoded as in an
+//                                           address, with a closing '/'), the end that most of
+//                                           its titles share and the end all its names share
+//   <name>\t<title>\t<size>\t<date>\t<kind> the file name and title without those ends; a
+//                                           title without the directory's end is led by \x03;
+//                                           the title (after it) \x01 when it is the name, \x02
+//                                           when it is the name's part after its last '.'; size
+//                                           in base 36; date in minutes of the day number in base
+//                                           36, left out when it is that of the line before; kind
+//                                           letter, left out for text
+// Fields left out at a line's end are empty. A title is HTML text as in an index page; '\', '`'
+// and '$' are escaped, and no control character stands in a field.
+#pragma once
+
+#include "page/PageRecord.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+class SearchDataWriter {
+  public:
+    // Writes the data of the tree TopDir into TopDir, open as TopFd, which stays the caller's.
+    SearchDataWriter(std::string TopDir, int TopFd);
+
+    // Adds the pages of the directory Dir, in or below the top. False once a data file could not
+    // be written (reported): the search page is not to be written then.
+    bool Add(const std::string& Dir, std::span<const PageRecord> Pages);
+    // Writes what is left and deletes the data files of an earlier run past the last one.
+    bool Finish();
+
+    int FileCount() const { return fileCount_; }
+
+  private:
+    bool WriteFile();
+    std::string PageLine(const PageRecord& Page, const std::string& Name, const std::string& Title,
+                         bool HasEnd);
+
+    std::string topDir_;
+    int topFd_;
+    std::string text_; // the file being filled, without its head and end
+    int fileCount_ = 0;
+    std::optional<int64_t> lastMinutes_;
+    bool failed_ = false;
+};

@@ -1,0 +1,92 @@
+#include "searchpage/SearchPageRun.h"
+
+#include "base/ErrorReport.h"
+#include "base/Messages.h"
+#include "base/Paths.h"
+#include "indexpage/IndexPage.h"
+#include "page/PageReader.h"
+#include "platform/FileSystem.h"
+#include "searchpage/SearchFiles.h"
+#include "searchpage/SearchPage.h"
+#include "settings/Settings.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+SearchPageRun::SearchPageRun(SearchPageChoice Choice) : choice_(Choice) {}
+
+SearchPageRun::~SearchPageRun() {
+    LetGoOfTop();
+}
+
+bool SearchPageRun::ChosenFor(int TopFd) const {
+    switch (choice_) {
+    case SearchPageChoice::On:
+        return true;
+    case SearchPageChoice::Off:
+        return false;
+    case SearchPageChoice::FromTree:
+        if (IsOurFileAt(TopFd, std::string(SearchPageFileName), SearchPageHead)) {
+            return true;
+        }
+        if (IsGeneratedIndexPageAt(TopFd, IndexFileName)) {
+            return false;
+        }
+        break;
+    case SearchPageChoice::FromSettings:
+        break;
+    }
+    return CurrentSettings().SearchPage == 1;
+}
+
+void SearchPageRun::Begin(const std::string& TopDir) {
+    LetGoOfTop();
+    topDir_ = TopDir;
+    topFd_ = OpenIn(AT_FDCWD, TopDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (topFd_ < 0) {
+        return; // the walk reports a top that cannot be entered
+    }
+    if (ChosenFor(topFd_)) {
+        data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_);
+    } else if (RemoveSearchPageAt(topFd_) < 0) {
+        ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError), PagePath(), errno);
+    }
+}
+
+void SearchPageRun::AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages) {
+    if (data_ != nullptr && !data_->Add(Dir, Pages)) {
+        data_.reset();
+    }
+}
+
+std::string SearchPageRun::PagePath() const {
+    return JoinPath(topDir_, SearchPageFileName);
+}
+
+void SearchPageRun::WritePage(int32_t Links) {
+    const FileWrite written =
+        WriteOurFileAt(topFd_, std::string(SearchPageFileName), SearchPageHead,
+                       SearchPageText(topDir_, data_->FileCount(), Links));
+    if (written == FileWrite::Unchanged || written == FileWrite::Written) {
+        pages_.push_back(PagePath());
+        return;
+    }
+    ShowPathError(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError), PagePath(),
+                  written == FileWrite::Refused ? EEXIST : errno);
+}
+
+void SearchPageRun::End(bool Completed, int32_t Links) {
+    if (Completed && data_ != nullptr && data_->Finish()) {
+        WritePage(Links);
+    }
+    LetGoOfTop();
+}
+
+void SearchPageRun::LetGoOfTop() {
+    data_.reset();
+    if (topFd_ >= 0) {
+        ::close(topFd_);
+        topFd_ = -1;
+    }
+}

@@ -1,0 +1,60 @@
+// A run's search pages: for the top directory of each walk, whether it gets one, its data
+// written as the walk goes, and the page written once the walk is done.
+#pragma once
+
+#include "page/PageRecord.h"
+#include "searchpage/SearchData.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// Where a run takes its choice of the search page from.
+enum class SearchPageChoice {
+    FromSettings, // the stored setting
+    FromTree,     // what the tree's top shows (a search page of ours, or an index page without
+                  // one), else the stored setting
+    On,
+    Off,
+};
+
+class SearchPageRun {
+  public:
+    explicit SearchPageRun(SearchPageChoice Choice = SearchPageChoice::FromSettings);
+    ~SearchPageRun();
+    SearchPageRun(const SearchPageRun&) = delete;
+    SearchPageRun& operator=(const SearchPageRun&) = delete;
+
+    // The walk of the tree TopDir (a full path) begins. With the search page off, the top's
+    // search page of an earlier run is deleted.
+    void Begin(const std::string& TopDir);
+    // The pages of Dir, a directory of the tree being walked.
+    void AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages);
+    // The walk is over; Completed false when it ended early, which leaves the search page as it
+    // was (with the data files written until then). Links (AbsoluteLinks or RelativeLinks) are
+    // those of the run's index pages. A page that cannot be written is reported.
+    void End(bool Completed, int32_t Links);
+
+    // Whether the tree being walked gets a search page, and its full path: what an index page
+    // of the tree needs to link it (RelativeAddress(Dir, PagePath()) with relative links).
+    bool On() const { return data_ != nullptr; }
+    std::string PagePath() const;
+
+    // The search pages in place after the walks so far, in their order.
+    const std::vector<std::string>& Pages() const { return pages_; }
+
+  private:
+    bool ChosenFor(int TopFd) const;
+    void WritePage(int32_t Links);
+    // Ends the walk of the tree without its page: its data and its directory are let go.
+    void LetGoOfTop();
+
+    SearchPageChoice choice_;
+    std::string topDir_;
+    int topFd_ = -1;
+    std::unique_ptr<SearchDataWriter> data_;
+    std::vector<std::string> pages_;
+};

@@ -1,0 +1,268 @@
+#include "searchpage/SearchPageScript.h"
+
+namespace {
+
+// Reads from the body: data-files (the number of data files), data-base (the address that page
+// paths are joined to; empty for addresses relative to the page).
+constexpr std::string_view Script = R"JS((function () {
+  'use strict';
+  var PageStep = 50;
+  var Ranks = 6; // 0 exact title, 1 title prefix, 2 title word prefix, 3 title, 4 name, 5 path
+  var Kinds = {T: 'text', F: 'form', J: 'JPEG', G: 'GIF', I: 'picture'};
+  var body = document.body;
+  var base = body.getAttribute('data-base') || '';
+  var fileCount = Number(body.getAttribute('data-files')) || 0;
+  var box = document.getElementById('q');
+  var kindBox = document.getElementById('kind');
+  var list = document.getElementById('results');
+  var status = document.getElementById('count');
+  var more = document.getElementById('more');
+  var order = [];
+  var loaded = 0;
+  var shown = PageStep;
+  var decoder = document.createElement('textarea');
+
+  // Lower case without accents; compatibility forms (ligatures, full-width letters) as their
+  // plain letters, and the sharp s as "ss".
+  function fold(text) {
+    text = text.toLowerCase();
+    if (/[^\x00-\x7f]/.test(text)) {
+      text = text.normalize('NFKD').replace(/[\u0300-\u036f]/g, '').replace(/\u00df/g, 'ss');
+    }
+    return text;
+  }
+  var Separators = /[_\-.:\/]/g;
+  function joined(text) { return fold(text).replace(Separators, ''); }
+  function htmlText(html) {
+    if (html.indexOf('&') < 0) { return html; }
+    decoder.innerHTML = html; // a textarea parses no markup: the entities only
+    return decoder.value;
+  }
+  function unescaped(path) {
+    if (path.indexOf('%') < 0) { return path; }
+    try { return decodeURIComponent(path); } catch (e) { return path; }
+  }
+
+  function comparePages(a, b) {
+    return a.title.length - b.title.length || (a.path < b.path ? -1 : a.path > b.path ? 1 : 0);
+  }
+  function merged(one, two) {
+    var out = [], i = 0, j = 0;
+    while (i < one.length && j < two.length) {
+      out.push(comparePages(one[i], two[j]) <= 0 ? one[i++] : two[j++]);
+    }
+    while (i < one.length) { out.push(one[i++]); }
+    while (j < two.length) { out.push(two[j++]); }
+    return out;
+  }
+
+  function takeData(text) {
+    var lines = text.split('\n'), added = [], dir = null, minutes = 0;
+    for (var i = 0; i < lines.length; ++i) {
+      if (lines[i] === '') { continue; }
+      var f = lines[i].split('\t');
+      if (f[0].charAt(0) === '/') {
+        var path = f[0].slice(1);
+        dir = {path: path, key: joined(unescaped(path)), titleEnd: f[1] || '', nameEnd: f[2] || ''};
+        continue;
+      }
+      if (!dir) { continue; }
+      var name = f[0], title = f[1] || '', titleEnd = dir.titleEnd;
+      if (title.charAt(0) === '\x03') { title = title.slice(1); titleEnd = ''; }
+      if (title === '\x01') { title = name; }
+      else if (title === '\x02') { title = name.slice(name.lastIndexOf('.') + 1); }
+      name += dir.nameEnd;
+      title = htmlText(title + titleEnd);
+      if (f[3]) { minutes = parseInt(f[3], 36); }
+      var shownName = unescaped(name), folded = fold(title);
+      added.push({
+        title: title, path: dir.path + name, shownPath: unescaped(dir.path) + shownName,
+        size: parseInt(f[2] || '0', 36), minutes: minutes, kind: f[4] || 'T',
+        words: folded.replace(Separators, ' '), flat: folded.replace(Separators, ''),
+        name: joined(shownName), dir: dir.key
+      });
+    }
+    added.sort(comparePages);
+    order = merged(order, added);
+  }
+
+  function atWordStart(text, word, from) {
+    for (var at = text.indexOf(word, from); at >= 0; at = text.indexOf(word, at + 1)) {
+      if (at === 0 || text.charCodeAt(at - 1) === 32) { return true; }
+    }
+    return false;
+  }
+  // Every match in the title holds the word in the title without separators, so one look
+  // there rules out the title, or finds where to go on.
+  function wordRank(page, word) {
+    var at = page.flat.indexOf(word);
+    if (at < 0) {
+      return page.name.indexOf(word) >= 0 ? 4 : page.dir.indexOf(word) >= 0 ? 5 : Ranks;
+    }
+    if (at === 0 || page.words.lastIndexOf(word, 0) === 0) { return 1; }
+    if (page.flat.charCodeAt(at - 1) === 32 || atWordStart(page.flat, word, at + 1) ||
+        atWordStart(page.words, word, 0)) { return 2; }
+    return 3;
+  }
+  function pageRank(page, words, whole) {
+    if (page.flat === whole) { return 0; }
+    var rank = 0;
+    for (var i = 0; i < words.length && rank < Ranks; ++i) {
+      rank = Math.max(rank, wordRank(page, words[i]));
+    }
+    return rank;
+  }
+
+  // The words of a query, separators left out; with Parted, split at ':' and '/' as well, so
+  // that a path such as "std::fs::read" also finds "read in std::fs".
+  function queryWords(query, parted) {
+    return fold(query).split(parted ? /[\s:\/]+/ : /\s+/)
+      .map(function (w) { return w.replace(Separators, ''); })
+      .filter(function (w) { return w !== ''; });
+  }
+  // Each match of a word holds it whole, so a query that only adds to the last one (the next
+  // keystroke) can only match pages that the last one matched: those alone are looked at.
+  var last = {query: null, kind: null, size: -1, matches: []};
+  function candidates(query, kind) {
+    var narrower = last.query !== null && query.lastIndexOf(last.query, 0) === 0 &&
+      kind === last.kind && order.length === last.size;
+    return narrower ? last.matches : order;
+  }
+  function found(query, kind) {
+    var words = queryWords(query, false), buckets = [], matches = [], i;
+    if (words.length === 0) { return null; }
+    for (i = 0; i < Ranks; ++i) { buckets.push([]); }
+    var parts = /[:\/]/.test(query) ? queryWords(query, true) : null;
+    var whole = words.join(' '), pool = candidates(query, kind);
+    for (i = 0; i < pool.length; ++i) {
+      var page = pool[i];
+      if (kind && page.kind !== kind) { continue; }
+      var rank = pageRank(page, words, whole);
+      if (rank === Ranks && parts) { rank = pageRank(page, parts, whole); }
+      if (rank < Ranks) {
+        buckets[rank].push(page);
+        matches.push(page);
+      }
+    }
+    last = {query: query, kind: kind, size: order.length, matches: matches};
+    return [].concat.apply([], buckets);
+  }
+
+  function two(n) { return (n < 10 ? '0' : '') + n; }
+  function dateText(minutes) {
+    var day = new Date(Math.round((minutes / 1440 - 25569) * 86400000));
+    return day.getUTCFullYear() + '-' + two(day.getUTCMonth() + 1) + '-' + two(day.getUTCDate()) +
+      ' ' + two(day.getUTCHours()) + ':' + two(day.getUTCMinutes());
+  }
+  function cell(parent, className, text) {
+    var span = document.createElement('span');
+    span.className = className;
+    span.textContent = text;
+    parent.appendChild(span);
+  }
+  function resultItem(page) {
+    var item = document.createElement('li');
+    var link = document.createElement('a');
+    link.href = base ? base + page.path : './' + page.path;
+    link.textContent = page.title;
+    item.appendChild(link);
+    cell(item, 'path', page.shownPath);
+    cell(item, 'kind', Kinds[page.kind] || page.kind);
+    cell(item, 'size', page.size.toLocaleString('en') + ' bytes');
+    cell(item, 'date', dateText(page.minutes));
+    return item;
+  }
+  function show() {
+    var results = found(box.value, kindBox.value);
+    var items = document.createDocumentFragment();
+    var count = results ? Math.min(shown, results.length) : 0;
+    for (var i = 0; i < count; ++i) { items.appendChild(resultItem(results[i])); }
+    list.textContent = '';
+    list.appendChild(items);
+    more.hidden = !results || results.length <= count;
+    var loading = loaded < fileCount;
+    status.textContent = !results || results.length === 0 ?
+      (loading ? 'Loading' : results ? 'No page found' : '') :
+      results.length + (results.length === 1 ? ' page' : ' pages') + ' found' +
+      (loading ? ' so far (still loading)' : '');
+  }
+
+  function addressOfQuery() {
+    return '#q=' + encodeURIComponent(box.value) +
+      (kindBox.value ? '&kind=' + encodeURIComponent(kindBox.value) : '');
+  }
+  function keepQuery() {
+    try { history.replaceState(null, '', addressOfQuery()); }
+    catch (e) { location.replace(addressOfQuery()); }
+  }
+  function readQuery() {
+    var parts = location.hash.slice(1).split('&');
+    box.value = '';
+    kindBox.value = '';
+    for (var i = 0; i < parts.length; ++i) {
+      var eq = parts[i].indexOf('=');
+      var value = eq < 0 ? '' : unescaped(parts[i].slice(eq + 1).replace(/\+/g, ' '));
+      var key = parts[i].slice(0, eq);
+      if (key === 'q') { box.value = value; }
+      if (key === 'kind' && Kinds[value]) { kindBox.value = value; }
+    }
+  }
+  function changed() { shown = PageStep; keepQuery(); show(); }
+
+  function links() { return list.getElementsByTagName('a'); }
+  box.addEventListener('input', changed);
+  kindBox.addEventListener('change', changed);
+  box.addEventListener('keydown', function (event) {
+    if (event.key === 'ArrowDown' && links().length > 0) {
+      event.preventDefault();
+      links()[0].focus();
+    }
+  });
+  document.getElementById('search').addEventListener('submit', function (event) {
+    event.preventDefault();
+    if (links().length > 0) { location.href = links()[0].href; }
+  });
+  list.addEventListener('keydown', function (event) {
+    var all = Array.prototype.slice.call(links());
+    var at = all.indexOf(document.activeElement);
+    if (event.key === 'ArrowDown' && at + 1 < all.length) {
+      event.preventDefault();
+      all[at + 1].focus();
+    } else if (event.key === 'ArrowUp') {
+      event.preventDefault();
+      (at > 0 ? all[at - 1] : box).focus();
+    } else if (event.key.length === 1 && !event.ctrlKey && !event.metaKey && !event.altKey) {
+      box.focus(); // typing goes on in the query
+    }
+  });
+  more.addEventListener('click', function () { shown += PageStep; show(); });
+  window.addEventListener('hashchange', function () { readQuery(); shown = PageStep; show(); });
+
+  window.sarnabySearchData = function (text) { takeData(text); };
+  // The answer waits for the whole data, which comes within a blink; only when it takes longer
+  // is the answer from the files come so far shown meanwhile.
+  var PartialAnswerAfter = 150; // ms
+  var partialAnswer = setTimeout(show, PartialAnswerAfter);
+  function fileDone() {
+    if (++loaded === fileCount) {
+      clearTimeout(partialAnswer);
+      show();
+    }
+  }
+  readQuery();
+  show();
+  for (var n = 1; n <= fileCount; ++n) {
+    var script = document.createElement('script');
+    script.src = '_search' + n + '.js';
+    script.onload = fileDone;
+    script.onerror = fileDone;
+    document.head.appendChild(script);
+  }
+})();
+)JS";
+
+} // namespace
+
+std::string_view SearchPageScript() {
+    return Script;
+}

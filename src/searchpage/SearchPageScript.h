@@ -1,0 +1,9 @@
+// The search page's engine, a plain script put inline into the page: it loads the data files by
+// <script> tags (which browsers run from the disk as from a server, unlike fetches and modules),
+// answers each keystroke at once and keeps the query in the address.
+#pragma once
+
+#include <string_view>
+
+// The script, without <script> tags; it holds no "</" so it cannot end its element early.
+std::string_view SearchPageScript();

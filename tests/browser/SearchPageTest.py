@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""The search page in a real browser, opened from the disk.
+
+Indexes a tree with --search-page and --relative, moves it, and checks in headless Chromium,
+from file:// addresses (and the table again from a web server on 127.0.0.1), that each query of a table finds its page first (accents, the sharp s,
+CJK text, separators, the ranking), that the rest of the ranking holds, that titles and names
+cannot add markup or script, and that the page works by keyboard and keeps the query in its
+address.
+
+Usage: SearchPageTest.py SARNABY_EXE
+Exit status 77 (a skip for CTest) only when Chromium is not installed.
+"""
+
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+
+from BrowserSupport import (arguments, fail, moved_tree, program_env, start_browser,
+                            start_server)
+
+EVIL_TITLE = ("`${document.title='pwned'}` <img src=x onerror=\"document.title='pwned'\">"
+              " \\ onerror & end")
+
+# Relative path: title. A title given as (title, body) has a body of its own.
+PAGES = {
+    "cafe/au-lait.htm": "Caf\u00e9 au lait",
+    "cafe/menu.htm": "Cafe menu",
+    "de/strasse.htm": "Hauptstra\u00dfe 5",
+    "ja/map.htm": "\u6771\u4eac\u306e\u5730\u56f3",
+    "zh/guide.htm": "\u4e2d\u6587\u6307\u5357",
+    "ru/moscow.htm": "\u041c\u043e\u0441\u043a\u0432\u0430 \u2014 \u0441\u0442\u043e\u043b\u0438\u0446\u0430",
+    "el/greek.htm": "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \u03bd\u03ad\u03b1",
+    "ko/guide.htm": "\ud55c\uad6d\uc5b4 \uc548\ub0b4",
+    "std/collections/hash_map/enum.Entry.html": "Entry in std::collections::hash_map - Rust",
+    "std/collections/hash_map/struct.HashMap.html": "HashMap in std::collections::hash_map - Rust",
+    "std/collections/btree_map/enum.Entry.html": "Entry in std::collections::btree_map - Rust",
+    "r/a1.htm": "Vec",
+    "r/a2.htm": "Vector graphics",
+    "r/a3.htm": "The vec macro",
+    "r/a4.htm": "Devectorize",
+    "r/vec-notes.htm": "Notes",
+    "r/vec/x.htm": "Other",
+    "r/b1.htm": "Boat house long title",
+    "r/b2.htm": "Boat house",
+    "t/x/same.htm": "Same name",
+    "t/a/same.htm": "Same name",
+    "f/form.htm": ("Vec form", "<form></form>"),
+    "x/evil.htm": EVIL_TITLE,
+    "x/javascript:alert(1).htm": "Colon name",
+    "x/50% #1.htm": "Percent page",
+}
+PAGES.update({"many/oar%d.htm" % n: "Oar %d" % n for n in range(60)})
+
+# Query (as the address carries it) -> the page found first.
+FIRST_RESULTS = [
+    ("cafe au", "cafe/au-lait.htm"),            # an accent in the title
+    ("CAF\u00c9 AU", "cafe/au-lait.htm"),       # and in the query, in capitals
+    ("hauptstrasse", "de/strasse.htm"),         # the sharp s as ss
+    ("stra\u00dfe", "de/strasse.htm"),
+    ("\u5730\u56f3", "ja/map.htm"),             # CJK inside a title
+    ("\u6307\u5357", "zh/guide.htm"),
+    ("\u043c\u043e\u0441\u043a\u0432\u0430", "ru/moscow.htm"),     # other scripts, their case
+    ("\u03b5\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03b1", "el/greek.htm"),  # and accents
+    ("\uad6d\uc5b4", "ko/guide.htm"),
+    ("hashmap entry", "std/collections/hash_map/enum.Entry.html"),  # separators, path
+    ("entry hash_map", "std/collections/hash_map/enum.Entry.html"),  # any order
+    ("btree entry", "std/collections/btree_map/enum.Entry.html"),
+    ("std::collections::hash_map::Entry", "std/collections/hash_map/enum.Entry.html"),  # a path
+    ("vec", "r/a1.htm"),                        # exact title first
+    ("vec graphics", "r/a2.htm"),               # every word must match
+    ("boat", "r/b2.htm"),                       # the shorter title of a tie
+    ("same name", "t/a/same.htm"),              # then the path
+    ("vec&kind=F", "f/form.htm"),               # the kind filter
+    ("onerror", "x/evil.htm"),
+    ("colon", "x/javascript:alert(1).htm"),
+    ("percent", "x/50% #1.htm"),
+]
+
+# Exact title, title prefix, a title word's prefix, title substring, file name, path; the
+# form page's title ("Vec form") is a prefix too, and shorter than "Vector graphics".
+VEC_ORDER = ["r/a1.htm", "f/form.htm", "r/a2.htm", "r/a3.htm", "r/a4.htm", "r/vec-notes.htm",
+             "r/vec/x.htm"]
+
+
+def make_tree(root):
+    for relative, page in PAGES.items():
+        title, body = page if isinstance(page, tuple) else (page, "<p>text</p>")
+        path = os.path.join(root, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        escaped = title.replace("&", "&amp;").replace("<", "&lt;")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write("<html><head><meta charset=\"utf-8\"><title>%s</title></head>\n<body>%s"
+                      "</body></html>\n" % (escaped, body))
+
+
+def index_tree(exe, root, work):
+    run = subprocess.run([exe, "--console", "--search-page", "--relative", root],
+                         env=program_env(work), capture_output=True, text=True, timeout=120)
+    if run.returncode != 0:
+        fail("indexing exited with %d: %s %s" % (run.returncode, run.stdout, run.stderr))
+    if "search page: " + os.path.join(root, "_search.htm") not in run.stdout:
+        fail("no search page line in: " + run.stdout)
+
+
+def wait_for_answer(browser, empty_query=False):
+    for _ in range(200):
+        status = browser.execute_script("return document.getElementById('count').textContent")
+        if (status or empty_query) and "loading" not in status.lower():
+            return status
+        time.sleep(0.02)
+    fail("no answer came")
+
+
+def results(browser):
+    return browser.execute_script(
+        "return Array.from(document.querySelectorAll('#results li a'),"
+        " a => [decodeURIComponent(a.href), a.textContent])")
+
+
+def relative_results(browser, root_url):
+    return [href[len(root_url):] if href.startswith(root_url) else href
+            for href, _ in results(browser)]
+
+
+def search(browser, page_url, query):
+    # A new hash alone answers after the navigation: no answer is taken before it.
+    browser.execute_script("var c = document.getElementById('count'); if (c) c.textContent = ''")
+    browser.get(page_url + "#q=" + query.replace(" ", "%20"))
+    return wait_for_answer(browser)
+
+
+def check_table(browser, page_url, root_url):
+    for query, expected in FIRST_RESULTS:
+        search(browser, page_url, query)
+        found = relative_results(browser, root_url)
+        if not found or found[0] != expected:
+            fail("%r finds first %s, not %s" % (query, found[:3], expected))
+    search(browser, page_url, "vec")
+    found = relative_results(browser, root_url)
+    if found[:len(VEC_ORDER)] != VEC_ORDER:
+        fail("vec ranks %s" % found)
+
+
+def check_page_rules(browser, page_url):
+    search(browser, page_url, "onerror")
+    if browser.title == "pwned" or browser.execute_script(
+            "return document.querySelectorAll('#results img').length") != 0:
+        fail("a title added markup or ran script")
+    shown = results(browser)[0][1]
+    if shown != EVIL_TITLE:
+        fail("the title shows as %r" % shown)
+    first_input = browser.execute_script(
+        "return document.querySelector('input, textarea').id")
+    if first_input != "q":
+        fail("the first text input is " + first_input)
+    before = browser.execute_script(
+        "var r = document.getElementById('results'); return Array.from(document.links)"
+        ".filter(a => r.compareDocumentPosition(a) & Node.DOCUMENT_POSITION_PRECEDING).length")
+    if before != 0:
+        fail("links stand before the results")
+    status = search(browser, page_url, "oar")
+    if len(results(browser)) != 50 or "60 pages" not in status:
+        fail("oar shows %d results, says %r" % (len(results(browser)), status))
+    browser.find_element("id", "more").click()
+    if len(results(browser)) != 60 or browser.find_element("id", "more").is_displayed():
+        fail("more shows %d results" % len(results(browser)))
+
+
+def check_keyboard(browser, page_url, root_url):
+    from selenium.webdriver.common.keys import Keys
+
+    browser.get(page_url)
+    wait_for_answer(browser, empty_query=True)
+    box = browser.find_element("id", "q")
+    box.send_keys("entry")
+    wait_for_answer(browser)
+    box.send_keys(Keys.ARROW_DOWN)
+    first = browser.switch_to.active_element.get_attribute("href")
+    browser.switch_to.active_element.send_keys(Keys.ARROW_DOWN)
+    second = browser.switch_to.active_element.get_attribute("href")
+    browser.switch_to.active_element.send_keys(Keys.ARROW_UP)
+    if second == first or browser.switch_to.active_element.get_attribute("href") != first:
+        fail("down and up do not go from result to result")
+    browser.switch_to.active_element.send_keys(Keys.ARROW_UP)
+    browser.switch_to.active_element.send_keys(" hashmap")
+    if box.get_attribute("value") != "entry hashmap":
+        fail("up from the first result does not lead back to the query")
+    wait_for_answer(browser)
+    hash_part = browser.execute_script("return location.hash")
+    if hash_part != "#q=entry%20hashmap":
+        fail("the address keeps %r" % hash_part)
+    box.send_keys(Keys.ENTER)
+    for _ in range(100):
+        if browser.current_url.endswith("enum.Entry.html"):
+            break
+        time.sleep(0.02)
+    if urllib.parse.unquote(browser.current_url) != root_url + \
+            "std/collections/hash_map/enum.Entry.html":
+        fail("Enter opened " + browser.current_url)
+    browser.back()
+    wait_for_answer(browser)
+    if browser.find_element("id", "q").get_attribute("value") != "entry hashmap" or \
+            not results(browser):
+        fail("back does not bring the search back")
+    box = browser.find_element("id", "q")
+    box.send_keys(Keys.BACKSPACE * len("entry hashmap") + "boat")
+    box.send_keys(Keys.BACKSPACE * 4 + "vec")
+    wait_for_answer(browser)
+    if relative_results(browser, root_url)[:len(VEC_ORDER)] != VEC_ORDER:
+        fail("typed again, vec ranks %s" % relative_results(browser, root_url))
+
+
+def main():
+    exe, = arguments(__doc__, 1)
+    with tempfile.TemporaryDirectory() as work:
+        tree = os.path.join(work, "tree")
+        make_tree(tree)
+        index_tree(exe, tree, work)
+        moved = moved_tree(work, tree)
+        root_url = pathlib.Path(moved).as_uri() + "/"
+        page_url = root_url + "_search.htm"
+        browser = start_browser(work)
+        try:
+            check_table(browser, page_url, root_url)
+            check_page_rules(browser, page_url)
+            check_keyboard(browser, page_url, root_url)
+            server, base = start_server(moved)  # the same page from a web server
+            try:
+                check_table(browser, base + "_search.htm", base)
+            finally:
+                server.terminate()
+                server.wait()
+        finally:
+            browser.quit()
+        print("checked %d queries" % len(FIRST_RESULTS))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
