@@ -50,6 +50,8 @@ class SettingsTest : public ::testing::Test {
         EXPECT_TRUE(WriteSelectedDrives(CurrentSettings().SelectedDrives));
         EXPECT_TRUE(WritePageCacheChoice(CurrentSettings().PageCache));
         EXPECT_TRUE(WriteLinks(CurrentSettings().Links));
+        EXPECT_TRUE(WriteStyle(CurrentSettings().Style));
+        EXPECT_TRUE(WriteStyleSheet());
     }
 
     TempRegistry registry;
@@ -71,6 +73,8 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
     EXPECT_EQ(CurrentSettings().FieldDate, 1);
     EXPECT_EQ(CurrentSettings().PageCache, 1);
     EXPECT_EQ(CurrentSettings().Links, AbsoluteLinks);
+    EXPECT_EQ(CurrentSettings().Style, ClassicStyle);
+    EXPECT_EQ(CurrentSettings().StyleSheet, "");
     EXPECT_EQ(ReadDefaultScope(), 3);
     EXPECT_EQ(ReadBrowserChoice(), 0);
     EXPECT_FALSE(registry.FileExists(LM)) << "reading never writes";
@@ -91,7 +95,9 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
                                          "\"Cache\"=dword:00000000\r\n"
                                          "\"Drives\"=\"C,D,F,\"\r\n"
                                          "\"PageCache\"=dword:00000001\r\n"
-                                         "\"Links\"=dword:00000000\r\n")));
+                                         "\"Links\"=dword:00000000\r\n"
+                                         "\"Style\"=dword:00000000\r\n"
+                                         "\"StyleSheet\"=\"\"\r\n")));
 }
 
 TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
@@ -105,8 +111,12 @@ TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_TRUE(WriteSelectedDrives("D,"));
     EXPECT_TRUE(WritePageCacheChoice(0));
     EXPECT_TRUE(WriteLinks(RelativeLinks));
+    EXPECT_TRUE(WriteStyle(ModernStyle));
+    SetStyleSheet("/home/u/own.css");
+    EXPECT_TRUE(WriteStyleSheet());
 
     SetManualCacheDir("");
+    SetStyleSheet("");
     ReadStartupSettings();
     EXPECT_EQ(CurrentSettings().ManualCacheDir, "/home/u/my \"cache\"");
     EXPECT_EQ(CurrentSettings().SelectedDrives, "D,") << "a chosen selection is kept";
@@ -116,6 +126,8 @@ TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_EQ(CurrentSettings().FieldSize, 0);
     EXPECT_EQ(CurrentSettings().FieldDate, 7);
     EXPECT_EQ(CurrentSettings().Links, RelativeLinks);
+    EXPECT_EQ(CurrentSettings().Style, ModernStyle);
+    EXPECT_EQ(CurrentSettings().StyleSheet, "/home/u/own.css");
     EXPECT_EQ(ReadDefaultScope(), 5);
     EXPECT_EQ(ReadBrowserChoice(), -1);
     EXPECT_EQ(CurrentSettings().PageCache, 0);
@@ -195,9 +207,9 @@ TEST_F(SettingsTest, RefusedWritesGiveOneReportEachInTheWritingOrder) {
         frontEnd.Errors.clear();
         SaveAllSettings();
         RestoreFileSystemCalls();
-        EXPECT_EQ(Captions(),
-                  (std::vector<std::string>{"Error 31b", "Error 35b", "Error 33b", "Error 41b",
-                                            "Error 37b", "Error 39b", "Error 47b", "Error 57b"}))
+        EXPECT_EQ(Captions(), (std::vector<std::string>{
+                                  "Error 31b", "Error 35b", "Error 33b", "Error 41b", "Error 37b",
+                                  "Error 39b", "Error 47b", "Error 57b", "Error 62b", "Error 64b"}))
             << c.why;
         for (const ErrorReport& report : frontEnd.Errors) {
             EXPECT_EQ(report.Body, "Write error registry") << c.why;

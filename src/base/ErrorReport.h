@@ -39,6 +39,11 @@ inline constexpr const char* WriteLinks = "57";
 inline constexpr const char* RemoveIndex = "58";   // deleting an index page
 inline constexpr const char* ReturnDir = "59";     // going back up to a directory let go
 inline constexpr const char* DirectoryWalk = "60"; // a failure that ended a directory's walk
+inline constexpr const char* ReadStyle = "61";     // the "Style" setting
+inline constexpr const char* WriteStyle = "62";
+inline constexpr const char* ReadStyleSheet = "63"; // the "StyleSheet" setting
+inline constexpr const char* WriteStyleSheet = "64";
+inline constexpr const char* StyleSheetFile = "65"; // reading the user's own style sheet
 } // namespace ErrorCode
 
 // Shows one error report: caption "Error " + Code, body Text. Returns when dismissed.

@@ -66,6 +66,14 @@ void SetLinks(int32_t Links) {
     Settings.Links = Links;
 }
 
+void SetStyle(int32_t Style) {
+    Settings.Style = Style;
+}
+
+void SetStyleSheet(const std::string& Path) {
+    Settings.StyleSheet = Path;
+}
+
 void ResetSettings() {
     Settings = {};
 }
@@ -136,6 +144,16 @@ int32_t ReadLinks() {
                            ErrorCode::ReadLinks);
 }
 
+int32_t ReadStyle() {
+    return ReadReportedInt(RegRoot::LocalMachine, SettingsKey, "Style", ClassicStyle,
+                           ErrorCode::ReadStyle);
+}
+
+std::string ReadStyleSheet() {
+    return ReadReportedText(RegRoot::LocalMachine, SettingsKey, "StyleSheet",
+                            ErrorCode::ReadStyleSheet);
+}
+
 bool WriteBrowserChoice(int32_t Value) {
     return WriteIntSetting("Cache", Value, ErrorCode::WriteBrowser);
 }
@@ -166,6 +184,14 @@ bool WriteLinks(int32_t Value) {
     return WriteIntSetting("Links", Value, ErrorCode::WriteLinks);
 }
 
+bool WriteStyle(int32_t Value) {
+    return WriteIntSetting("Style", Value, ErrorCode::WriteStyle);
+}
+
+bool WriteStyleSheet() {
+    return WriteTextSetting("StyleSheet", Settings.StyleSheet, ErrorCode::WriteStyleSheet);
+}
+
 std::string BuildAvailableDrives() {
     try {
         Settings.AvailableDrives.clear();
@@ -193,4 +219,6 @@ void ReadStartupSettings() {
     ReadIndexFields(Settings.FieldFileName, Settings.FieldSize, Settings.FieldDate);
     Settings.PageCache = ReadPageCacheChoice();
     Settings.Links = ReadLinks();
+    Settings.Style = ReadStyle();
+    Settings.StyleSheet = ReadStyleSheet();
 }

@@ -187,6 +187,8 @@ void MainWindow::WriteSettings() {
     WriteManualCacheDir();
     WriteSortOrder(CurrentSettings().SortOrder);
     WriteLinks(CurrentSettings().Links);
+    WriteStyle(CurrentSettings().Style);
+    WriteStyleSheet();
     WriteDefaultScope(CheckedScopeNumber());
     WriteBrowserChoice(browserBox->currentIndex());
     WriteSelectedDrives(CurrentSettings().SelectedDrives);
