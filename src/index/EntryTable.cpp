@@ -2,6 +2,8 @@
 
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
+#include "base/NaturalOrder.h"
+#include "base/Paths.h"
 #include "base/Text.h"
 #include "settings/Settings.h"
 
@@ -65,4 +67,18 @@ void EntryTable::Sort(int Count) {
             }
         }
     }
+}
+
+void EntryTable::SortWithNaturalTies() {
+    const int32_t sortOrder = CurrentSettings().SortOrder;
+    if (sortOrder < 1 || sortOrder > 4) {
+        return;
+    }
+    const auto used = entries_.begin() + count_;
+    std::stable_sort(entries_.begin(), used, [sortOrder](const PageRecord& A, const PageRecord& B) {
+        if (const int byKey = CompareSortKeys(sortOrder, A, B); byKey != 0) {
+            return byKey < 0;
+        }
+        return CompareNatural(LastPathPart(A.FilePath), LastPathPart(B.FilePath)) < 0;
+    });
 }

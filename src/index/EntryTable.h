@@ -18,6 +18,9 @@ class EntryTable {
     // Sorts slots 1 to Count by the sort order of the settings with the exact Shell sort, whose
     // steps decide where entries with equal keys go (older index pages show that order).
     void Sort(int Count);
+    // Sorts every slot by the same keys, entries with equal keys by file name in natural order
+    // ("p2.htm" before "p10.htm"); other sort orders sort nothing, as Sort.
+    void SortWithNaturalTies();
 
     void Clear() { count_ = 0; }
 
