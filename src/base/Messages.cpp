@@ -83,6 +83,7 @@ constexpr MessageText MessageTexts[] = {
     {Msg::ReturnDirError, "Error: Return to "},
     {Msg::DirectoryReplaced, "replaced while the walk was below it"},
     {Msg::WalkError, "Error: Walk "},
+    {Msg::StyleSheetError, "Error: Read style sheet "},
     {Msg::RemoveIndexMenu, "&Remove index pages\u2026"},
     {Msg::RemoveIndexQuestion, "Remove the index pages that Sarnaby wrote in %1?\n\n"
                                "Index pages to delete: %2. Your own _dir.htm files stay."},

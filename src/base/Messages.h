@@ -84,6 +84,7 @@ inline constexpr int RemoveIndexError = 205;
 inline constexpr int ReturnDirError = 206;
 inline constexpr int DirectoryReplaced = 207;
 inline constexpr int WalkError = 208;
+inline constexpr int StyleSheetError = 209;
 } // namespace Msg
 
 // The line break of the index pages and of the texts with two lines.

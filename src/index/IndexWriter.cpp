@@ -2,9 +2,11 @@
 
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
+#include "base/Paths.h"
 #include "index/IndexRun.h"
 #include "indexpage/ChildIndexUpdate.h"
 #include "indexpage/IndexPage.h"
+#include "indexpage/IndexPageStyle.h"
 #include "page/PageReader.h"
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <utility>
@@ -20,27 +23,29 @@ namespace {
 
 // The rows of the pending index pages of Dir's sub-tree (Dir open as DirFd), each of which
 // receives its up row linking to this page. Returns the number of rows.
-int AppendSubDirectoryRows(IndexRun& Run, std::string& Page, const std::string& Dir, int DirFd,
-                           const std::string& IndexPath, const std::string& Title) {
+int AppendSubDirectoryRows(IndexRun& Run, IndexPageStyle& Style, std::string& Page,
+                           const std::string& Dir, int DirFd, const std::string& IndexPath,
+                           const std::string& Title) {
     int rows = 0;
     PendingIndex pending;
     while (Run.Pending.TakeBelow(Dir, pending)) {
         if (pending.UpRowTo != IndexPath) { // written before this page was known to list it
-            UpdateChildIndex(Run.Texts, DirFd, Dir, pending.IndexPath, IndexPath, Title);
+            Style.UpdateChildIndex(Run.Texts, DirFd, Dir, pending.IndexPath, IndexPath, Title);
         }
-        AppendSubDirRow(Run.Texts, Page, Dir,
-                        {.Title = pending.Title,
-                         .IndexPath = pending.IndexPath,
-                         .SizeText = pending.SizeText,
-                         .DateText = pending.DateText});
+        Style.AppendSubDirRow(Run.Texts, Page, Dir,
+                              {.Title = pending.Title,
+                               .IndexPath = pending.IndexPath,
+                               .SizeText = pending.SizeText,
+                               .DateText = pending.DateText});
         ++rows;
     }
     return rows;
 }
 
-int AppendPageRows(IndexRun& Run, std::string& Page, const std::string& Dir) {
+int AppendPageRows(IndexRun& Run, IndexPageStyle& Style, std::string& Page,
+                   const std::string& Dir) {
     for (int slot = 1; slot <= Run.Entries.Count(); ++slot) {
-        AppendPageRow(Run.Texts, Page, Dir, Run.Entries.At(slot));
+        Style.AppendPageRow(Run.Texts, Page, Dir, Run.Entries.At(slot));
     }
     return Run.Entries.Count();
 }
@@ -68,12 +73,13 @@ OldIndexPage LookAtOldIndexPage(int DirFd, std::string_view Page, struct stat& I
 
 // The size and date texts of the page as it now is, or two empty texts when it is not found.
 // The size is the page's without its up row, as the sub-directory rows have always shown it.
-void DescribePage(int DirFd, std::size_t SizeBeforeUpRow, const struct stat* Known,
-                  std::string& SizeText, std::string& DateText) {
+void DescribePage(IndexPageStyle& Style, int DirFd, std::size_t SizeBeforeUpRow,
+                  const struct stat* Known, std::string& SizeText, std::string& DateText) {
     struct stat info {};
     if (Known != nullptr || ::fstatat(DirFd, IndexFileName, &info, 0) == 0) {
         SizeText = std::to_string(SizeBeforeUpRow);
-        DateText = DateTimeText(DayNumberFromTime((Known != nullptr ? *Known : info).st_mtime));
+        DateText =
+            Style.SubDirDateText(DayNumberFromTime((Known != nullptr ? *Known : info).st_mtime));
     }
 }
 
@@ -86,24 +92,44 @@ void DeleteOldIndex(int DirFd, RunCounts& Counts) {
     }
 }
 
-// The page's text: the rows of Dir's pending sub-directory pages and of its pages, with the
-// up row to UpRowDir's page unless that is empty. SizeBeforeUpRow receives its size without it.
-std::string IndexPageText(IndexRun& Run, const std::string& Dir, int DirFd,
-                          const std::string& IndexPath, const std::string& UpRowDir,
+// The top of the tree whose walk writes the page of Dir, Depth levels below it.
+std::string TopDirOf(std::string Dir, int Depth) {
+    for (; Depth > 0; --Depth) {
+        Dir = ParentPath(Dir);
+    }
+    return Dir;
+}
+
+// The page's text in Style: the rows of Dir's pending sub-directory pages and of its pages,
+// with the up row to UpRowDir's page unless that is empty. SizeBeforeUpRow receives its size
+// without it.
+std::string IndexPageText(IndexRun& Run, IndexPageStyle& Style, const std::string& Dir, int DirFd,
+                          int Depth, const std::string& IndexPath, const std::string& UpRowDir,
                           std::size_t& SizeBeforeUpRow) {
     const std::string title = IndexTitleOf(Dir);
     std::string page;
-    AppendPageHead(page, Dir, title);
+    // Below the top, the walk writes the top's page too; an up row is expected only then.
+    Style.AppendHead(Run.Texts, page,
+                     {.Dir = Dir,
+                      .Title = title,
+                      .TopDir = TopDirOf(Dir, Depth),
+                      .TopHasPage = !UpRowDir.empty()});
     const std::size_t headSize = page.size();
     if (!UpRowDir.empty()) { // its place: right below the table's heading row, which ends the head
-        page.append(UpRow(Run.Texts, IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir)))
+        page.append(
+                Style.UpRow(Run.Texts, IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir)))
             .append(CRLF);
     }
     const std::size_t upRowSize = page.size() - headSize;
-    Run.Entries.Sort(Run.Entries.Count());
-    int rows = AppendSubDirectoryRows(Run, page, Dir, DirFd, IndexPath, title);
-    rows += AppendPageRows(Run, page, Dir);
-    AppendPageFoot(page, rows);
+    Style.AppendTableStart(page);
+    if (Style.BreaksTiesByName()) {
+        Run.Entries.SortWithNaturalTies();
+    } else {
+        Run.Entries.Sort(Run.Entries.Count());
+    }
+    int rows = AppendSubDirectoryRows(Run, Style, page, Dir, DirFd, IndexPath, title);
+    rows += AppendPageRows(Run, Style, page, Dir);
+    Style.AppendFoot(page, rows);
     SizeBeforeUpRow = page.size() - upRowSize;
     return page;
 }
@@ -114,11 +140,14 @@ std::string IndexPageText(IndexRun& Run, const std::string& Dir, int DirFd,
 // parent's row, and the parent page, stay the same too. False on any failure, a file of that
 // name that the program did not write among them: that is the user's. Error receives the
 // system's error number of the failure, or 0 when there is none.
-bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, const std::string& IndexPath,
-                    const std::string& UpRowDir, int& Error) {
+bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
+                    const std::string& IndexPath, const std::string& UpRowDir, int& Error) {
     Error = 0;
     std::size_t sizeBeforeUpRow = 0;
-    const std::string page = IndexPageText(Run, Dir, DirFd, IndexPath, UpRowDir, sizeBeforeUpRow);
+    // The one place where the settings choose the page's style.
+    const std::unique_ptr<IndexPageStyle> style = ChosenPageStyle();
+    const std::string page =
+        IndexPageText(Run, *style, Dir, DirFd, Depth, IndexPath, UpRowDir, sizeBeforeUpRow);
     struct stat oldInfo {};
     const OldIndexPage old = LookAtOldIndexPage(DirFd, page, oldInfo);
     if (old == OldIndexPage::Users) {
@@ -134,8 +163,8 @@ bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, const std:
     ++(old == OldIndexPage::None ? Run.Counts.New : Run.Counts.Changed);
     std::string sizeText;
     std::string dateText;
-    DescribePage(DirFd, sizeBeforeUpRow, old == OldIndexPage::Unchanged ? &oldInfo : nullptr,
-                 sizeText, dateText);
+    DescribePage(*style, DirFd, sizeBeforeUpRow,
+                 old == OldIndexPage::Unchanged ? &oldInfo : nullptr, sizeText, dateText);
     return Run.Pending.Add({.Title = IndexTitleOf(Dir),
                             .IndexPath = IndexPath,
                             .SizeText = std::move(sizeText),
@@ -155,7 +184,7 @@ bool WriteDirIndex(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
     }
     int error = 0;
     try {
-        if (WriteIndexPage(Run, Dir, DirFd, indexPath, UpRowDir, error)) {
+        if (WriteIndexPage(Run, Dir, DirFd, Depth, indexPath, UpRowDir, error)) {
             Run.Entries.Clear();
             return true;
         }

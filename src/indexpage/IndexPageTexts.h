@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Used by one thread, the one that builds the pages.
 class IndexPageTexts {
@@ -26,6 +27,9 @@ class IndexPageTexts {
     std::string LinkAddress(std::string_view PageDir, std::string_view Path);
     // The DateTimeText of Day, kept for the rows of the same time.
     std::string DateText(double Day);
+    // The user's own CSS for modern pages, as read from the file the settings name.
+    void SetStyleSheet(std::string Css) { StyleSheetCss = std::move(Css); }
+    const std::string& StyleSheet() const { return StyleSheetCss; }
 
   private:
     const std::string& EmbeddedPicture(const std::string& Picture);
@@ -36,4 +40,5 @@ class IndexPageTexts {
     std::map<std::string, std::string> PictureFileAddresses;
     FileAddresses Files;
     DateTexts Dates;
+    std::string StyleSheetCss;
 };
