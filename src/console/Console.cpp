@@ -40,13 +40,19 @@ constexpr const char* UsageText =
     "Writes the index page _dir.htm into every directory of each DIRECTORY (ALL: of every\n"
     "selected drive), without windows. At most 10 parameters; /S is accepted and ignored.\n"
     "The settings are read and never written. A DIRECTORY that begins with '-' is given as\n"
-    "./-name, or after --.\n"
+    "./-name, or after --. Without --style, and without --relative or --absolute, a tree\n"
+    "keeps the style and the link form of its top index page; the settings apply to a tree\n"
+    "that has none.\n"
     "\n"
     "  --console   run the batch without windows\n"
     "  --jobs N    read N pages at once (default: SARNABY_JOBS, else one per CPU)\n"
     "  --no-cache  read every page, without the page cache\n"
     "  --relative  links relative to each index page, pictures embedded (for this run)\n"
     "  --absolute  FILE:/// links to the files and pictures (for this run)\n"
+    "  --style classic|modern\n"
+    "              the look of the index pages (for this run)\n"
+    "  --stylesheet FILE\n"
+    "              CSS that follows the built-in CSS of modern pages (for this run)\n"
     "  --remove    delete the index pages that Sarnaby wrote, and no other file\n"
     "  --help      show this help and end\n"
     "  --version   show the version and end\n"
@@ -240,6 +246,8 @@ struct ConsoleArgs {
     int Jobs = 0; // 0: not given
     bool Remove = false;
     std::optional<int32_t> Links; // for this run only
+    std::optional<int32_t> Style;
+    std::optional<std::string> StyleSheet;
     std::vector<std::string> Params;
     std::string UsageError;
 };
@@ -267,6 +275,21 @@ constexpr OptionSpec Options[] = {
     {"--absolute", false,
      [](ConsoleArgs& parsed, const std::string&) { parsed.Links = AbsoluteLinks; }},
     {"--remove", false, [](ConsoleArgs& parsed, const std::string&) { parsed.Remove = true; }},
+    {"--style", true,
+     [](ConsoleArgs& parsed, const std::string& value) {
+         if (value == "classic" || value == "modern") {
+             parsed.Style = value == "modern" ? ModernStyle : ClassicStyle;
+         } else {
+             SetUsageError(parsed, "--style needs classic or modern");
+         }
+     }},
+    {"--stylesheet", true,
+     [](ConsoleArgs& parsed, const std::string& value) {
+         parsed.StyleSheet = value;
+         if (value.empty()) {
+             SetUsageError(parsed, "--stylesheet needs a file");
+         }
+     }},
     {"--jobs", true,
      [](ConsoleArgs& parsed, const std::string& value) {
          parsed.Jobs = ReadJobsFromText(value);
@@ -363,6 +386,16 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     if (Args.Links) {
         SetLinks(*Args.Links);
     }
+    if (Args.Style) {
+        SetStyle(*Args.Style);
+    }
+    if (Args.StyleSheet) {
+        SetStyleSheet(*Args.StyleSheet);
+    }
+    run.Trees = {.StyleFromTree = !Args.Style,
+                 .LinksFromTree = !Args.Links,
+                 .StoredStyle = CurrentSettings().Style,
+                 .StoredLinks = CurrentSettings().Links};
     // Removing takes the same parameters as indexing, at most ten of them.
     bool paramsRead = false;
     try {

@@ -4,6 +4,8 @@
 #include "scan/Batch.h"
 #include "scan/ReadJobs.h"
 
+#include <utility>
+
 SearchRun::SearchRun(const RunOptions& Options)
     : Reading(ReadJobs(Options.Jobs), Options.UseCache) {}
 
@@ -27,5 +29,7 @@ void SearchRun::ShowResult() const {
 }
 
 void SearchRun::ResetIndexTables() {
+    std::string styleSheet = Index.Texts.StyleSheet();
     Index = {};
+    Index.Texts.SetStyleSheet(std::move(styleSheet));
 }

@@ -6,6 +6,7 @@
 
 #include "index/IndexRun.h"
 #include "scan/PageReading.h"
+#include "scan/TreeChoices.h"
 #include "scan/WalkCursor.h"
 
 #include <string>
@@ -23,6 +24,8 @@ class SearchRun {
     WalkCursor Cursor;
     IndexRun Index;
     PageReading Reading;
+    // What a batch keeps of each tree's own style and link form (the console's).
+    TreeChoices Trees;
 
     // The Stop command: ends the walk under way.
     void StopSearch() { Cursor.StopSearch(); }
@@ -45,7 +48,7 @@ class SearchRun {
     void ShowResult() const;
 
     // A new batch parameter or search starts with an empty entry table, no pending index page
-    // and zero counts.
+    // and zero counts; the user's style sheet, read once for the run, stays.
     void ResetIndexTables();
 
   private:
