@@ -85,6 +85,10 @@ void OptionsDialog::BuildControls() {
     relativeLinksCheckBox->setToolTip(
         QStringLiteral("Links relative to each index page, with the pictures inside the page:\n"
                        "the indexed tree can be moved, zipped or served by a web server."));
+    modernStyleCheckBox = AddControl<QCheckBox>(this, layout, "modernStyleCheckBox", "Modern");
+    modernStyleCheckBox->setToolTip(
+        QStringLiteral("Index pages for today's browsers: breadcrumbs, dark mode, sorting by\n"
+                       "any column and a filter box; otherwise the classic page."));
 
     const OkCancelButtons buttons = AddOkCancelRow(*this, *layout, "okButton", "cancelButton");
     okButton = buttons.Ok;
@@ -106,6 +110,7 @@ void OptionsDialog::SetCaptions() {
     dateCheckBox->setText(ToQt(GetMsg(Msg::SortDate)));
     pageCacheCheckBox->setText(QStringLiteral("Read only pages that &changed (page cache)"));
     relativeLinksCheckBox->setText(ToQt(GetMsg(Msg::RelativeLinks)));
+    modernStyleCheckBox->setText(QStringLiteral("&Modern index pages"));
     okButton->setText(ToQt(GetMsg(Msg::OptionsOk)));
     cancelButton->setText(ToQt(GetMsg(Msg::OptionsCancel)));
 }
@@ -123,6 +128,7 @@ void OptionsDialog::LoadControls() {
     dateCheckBox->setChecked(settings.FieldDate == 1);
     pageCacheCheckBox->setChecked(settings.PageCache != 0);
     relativeLinksCheckBox->setChecked(settings.Links == RelativeLinks);
+    modernStyleCheckBox->setChecked(settings.Style == ModernStyle);
     if (settings.SortOrder >= 1 && settings.SortOrder <= 4) {
         SortButtons()[static_cast<std::size_t>(settings.SortOrder - 1)]->setChecked(true);
     }
@@ -143,6 +149,7 @@ void OptionsDialog::takeOptions() {
     SetIndexOptions(sortOrder, Flag(fileNameCheckBox), Flag(sizeCheckBox), Flag(dateCheckBox));
     SetPageCacheChoice(Flag(pageCacheCheckBox));
     SetLinks(relativeLinksCheckBox->isChecked() ? RelativeLinks : AbsoluteLinks);
+    SetStyle(modernStyleCheckBox->isChecked() ? ModernStyle : ClassicStyle);
     accept();
 }
 

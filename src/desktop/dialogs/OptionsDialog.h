@@ -1,5 +1,5 @@
-// The options dialog: the order of the index rows, the optional columns, the page cache and
-// relative links.
+// The options dialog: the order of the index rows, the optional columns, the page cache,
+// relative links and the modern style of the index pages.
 #pragma once
 
 #include <QDialog>
@@ -33,6 +33,7 @@ class OptionsDialog : public QDialog {
     QCheckBox* dateCheckBox;
     QCheckBox* pageCacheCheckBox;
     QCheckBox* relativeLinksCheckBox;
+    QCheckBox* modernStyleCheckBox;
     QPushButton* okButton;
     QPushButton* cancelButton;
 
