@@ -11,18 +11,12 @@ Exit status 77 (a skip for CTest) only when Chromium is not installed.
 
 import os
 import shutil
-import socket
-import subprocess
 import sys
 import tempfile
-import time
-import urllib.error
 import urllib.parse
-import urllib.request
 
-SKIP = 77
-CHROMIUM = shutil.which("chromium")
-CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+from browsing import (CHROMIUM, SKIP, check_links, fail, index_tree, index_pages,
+                      move_and_serve, start_browser, write_pages)
 
 # Directory and page names that an address must carry encoded, and a chain of directories
 # without pages, so that the deepest index's up row leads three levels up.
@@ -33,114 +27,15 @@ HARD_PAGES = {
 }
 
 
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
 def make_tree(root, sample_site):
     shutil.copytree(sample_site, root)
-    for relative, body in HARD_PAGES.items():
-        path = os.path.join(root, relative)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as page:
-            page.write("<html>\n" + body + "\n</html>\n")
-
-
-def own_home(work):
-    """An environment whose home, settings and cache folders lie in work, not the user's."""
-    home = os.path.join(work, "home")
-    os.makedirs(home, exist_ok=True)
-    return dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                XDG_CACHE_HOME=os.path.join(home, ".cache"))
-
-
-def index_tree(exe, root, work):
-    registry = os.path.join(work, "registry")
-    os.makedirs(registry)
-    env = dict(own_home(work), SARNABY_REGISTRY_DIR=registry, SARNABY_DRIVES="C=" + work,
-               SARNABY_CACHE_DIR=os.path.join(work, "page-cache"))
-    run = subprocess.run([exe, "--console", "--relative", root], env=env,
-                         capture_output=True, text=True, timeout=120)
-    if run.returncode != 0:
-        fail("indexing exited with %d: %s %s" % (run.returncode, run.stdout, run.stderr))
-
-
-def index_pages(root):
-    pages = []
-    for directory, _, files in os.walk(root):
-        if "_dir.htm" in files:
-            pages.append(os.path.relpath(os.path.join(directory, "_dir.htm"), root))
-    return sorted(pages)
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-def start_server(directory):
-    port = free_port()
-    server = subprocess.Popen(
-        [sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
-         "--directory", directory],
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    base = "http://127.0.0.1:%d/" % port
-    for _ in range(100):
-        try:
-            urllib.request.urlopen(base, timeout=1).close()
-            return server, base
-        except (urllib.error.URLError, ConnectionError):
-            time.sleep(0.1)
-    server.kill()
-    fail("the web server did not start")
-
-
-def start_browser(work):
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    arguments = ["--headless=new", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--user-data-dir=" + os.path.join(work, "profile")]
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        arguments.append("--no-sandbox")  # Chromium refuses to start as root with its sandbox
-    for argument in arguments:
-        options.add_argument(argument)
-    return webdriver.Chrome(service=Service(CHROMEDRIVER, env=own_home(work)), options=options)
-
-
-def served_file(root, base, url):
-    """The file of the tree that an address of the server names, or None."""
-    if not url.startswith(base):
-        return None
-    relative = urllib.parse.unquote(url[len(base):].split("#")[0])
-    return os.path.join(root, relative)
+    write_pages(root, HARD_PAGES)
 
 
 def check_page(browser, root, base, page):
     """Checks one index page; returns the index pages that it links."""
     browser.get(base + urllib.parse.quote(page))
-    linked_indexes = []
-    links = browser.execute_script(
-        "return Array.from(document.links, a => a.href)")
-    if not links:
-        fail(page + " has no links")
-    for url in links:
-        path = served_file(root, base, url)
-        if path is None or not os.path.isfile(path):
-            fail("%s: link %s leads to no file of the tree" % (page, url))
-        try:
-            with urllib.request.urlopen(url, timeout=10) as answer:
-                if answer.status != 200:
-                    fail("%s: link %s answers %d" % (page, url, answer.status))
-        except urllib.error.HTTPError as error:
-            fail("%s: link %s answers %d" % (page, url, error.code))
-        if url.endswith("/_dir.htm"):
-            linked_indexes.append(os.path.relpath(path, root))
+    links, linked_indexes = check_links(browser, root, base, page)
     pictures = browser.execute_script(
         "return Array.from(document.images, i => [i.src.slice(0, 22), i.complete,"
         " i.naturalWidth])")
@@ -189,11 +84,8 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         tree = os.path.join(work, "tree")
         make_tree(tree, sample_site)
-        index_tree(exe, tree, work)
-        moved = os.path.join(work, "moved", "published")
-        os.makedirs(os.path.dirname(moved))
-        os.rename(tree, moved)
-        server, base = start_server(moved)
+        index_tree(exe, tree, work, ["--relative"])
+        moved, server, base = move_and_serve(tree, work)
         try:
             check_tree(moved, base, work)
         finally:
