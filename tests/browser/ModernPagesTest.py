@@ -22,6 +22,8 @@ import tempfile
 import unicodedata
 import urllib.parse
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
 from browsing import (CHROMIUM, SKIP, check_links, fail, index_pages, index_tree,
                       move_and_serve, start_browser, write_pages)
 

@@ -15,6 +15,8 @@ import sys
 import tempfile
 import urllib.parse
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
 from browsing import (CHROMIUM, SKIP, check_links, fail, index_tree, index_pages,
                       move_and_serve, start_browser, write_pages)
 
