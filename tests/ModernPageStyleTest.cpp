@@ -104,9 +104,10 @@ TEST_F(ModernPageStyleTest, RowsShowReadableSizesIsoDatesIconsOnceAndSubDirector
     // Ties of the title go by file name in natural order.
     EXPECT_LT(page.find("<td>p2.htm</td>"), page.find("<td>p10.htm</td>"));
     // Each icon once per page, used by every row; nothing outside the page.
-    EXPECT_EQ(CountOf(page, "<symbol id=\"k-t\""), 1u);
-    EXPECT_EQ(CountOf(page, "<use href=\"#k-t\">"), 3u);
-    EXPECT_EQ(CountOf(page, "<use href=\"#k-d\">"), 2u);
+    EXPECT_EQ(CountOf(page, ".t{--i:url(\"data:image/svg+xml,"), 1u);
+    EXPECT_EQ(CountOf(page, "data:image/svg+xml,"), 5u);
+    EXPECT_EQ(CountOf(page, "<td class=\"k t\"><span>Text</span></td>"), 3u);
+    EXPECT_EQ(CountOf(page, "<td class=\"k d\"><span>Dir</span></td>"), 2u);
     EXPECT_EQ(page.find("FILE:///"), std::string::npos);
     EXPECT_EQ(page.find(tree.Root()), std::string::npos) << "no path of the tree's place shows";
     EXPECT_NE(page.find("<body data-links=\"relative\">"), std::string::npos);

@@ -2,6 +2,9 @@
 
 // Each part is kept in lines ending in CR LF, as every line of an index page ends.
 
+// The rows are grid rows, not table rows, so that a row off the screen is neither laid out nor
+// painted (content-visibility): a page of thousands of rows loads and sorts at once. Their
+// columns come from --cols, which each page sets for the columns it shows.
 const std::string_view ModernPageCss =
     ":root{color-scheme:light dark;--bg:#fff;--fg:#1b1b1f;--muted:#5b5b66;--line:#d8d8e0;"
     "--link:#0b57d0;--row:#f4f5f8;--icon:#5b6fa6}\r\n"
@@ -9,29 +12,48 @@ const std::string_view ModernPageCss =
     "--line:#34353d;--link:#8ab4f8;--row:#1f2026;--icon:#9fb1e0}}\r\n"
     "*{box-sizing:border-box}\r\n"
     "body{margin:0 auto;max-width:72rem;padding:1rem;background:var(--bg);color:var(--fg);"
-    "font:16px/1.45 system-ui,-apple-system,\"Segoe UI\",Roboto,sans-serif;"
-    "overflow-wrap:anywhere}\r\n"
+    "font:16px/1.45 system-ui,-apple-system,\"Segoe UI\",Roboto,sans-serif}\r\n"
     "a{color:var(--link)}\r\n"
-    "header{border-bottom:1px solid var(--line);margin-bottom:1rem}\r\n"
+    "header{border-bottom:1px solid var(--line);margin-bottom:1rem;overflow-wrap:anywhere}\r\n"
     "nav ol{list-style:none;margin:0;padding:0;display:flex;flex-wrap:wrap;gap:.25rem;"
     "color:var(--muted)}\r\n"
     "nav li+li::before{content:\"/\";padding-right:.25rem}\r\n"
-    "h1{font-size:1.4rem;margin:.4rem 0;word-break:break-all}\r\n"
+    "h1{font-size:1.4rem;margin:.4rem 0}\r\n"
     ".count,.up{margin:.4rem 0;color:var(--muted)}\r\n"
     ".filter input{font:inherit;padding:.3rem .5rem;width:min(100%,24rem);"
     "border:1px solid var(--line);border-radius:.3rem;background:var(--bg);color:inherit}\r\n"
-    "table{width:100%;border-collapse:collapse}\r\n"
+    "main table,main thead,main tbody,main caption{display:block}\r\n"
     "caption{text-align:left;color:var(--muted);padding:.3rem 0}\r\n"
-    "th,td{text-align:left;padding:.35rem .5rem;border-bottom:1px solid var(--line);"
-    "vertical-align:top}\r\n"
+    "main tr{display:grid;grid-template-columns:var(--cols);border-bottom:1px solid var(--line)}"
+    "\r\n"
+    "main tbody tr{content-visibility:auto;contain-intrinsic-size:auto 2.3em}\r\n"
+    "th,td{text-align:left;padding:.35rem .5rem;overflow-wrap:anywhere;min-width:0}\r\n"
     "tbody tr:hover{background:var(--row)}\r\n"
     "th button{font:inherit;font-weight:bold;color:inherit;background:none;border:0;padding:0;"
-    "cursor:pointer}\r\n"
+    "cursor:pointer;text-align:left}\r\n"
     "th[aria-sort=ascending] button::after{content:\" \\2191\"}\r\n"
     "th[aria-sort=descending] button::after{content:\" \\2193\"}\r\n"
-    "td.n{white-space:nowrap}\r\n"
-    ".i{width:1.1em;height:1.1em;fill:var(--icon);vertical-align:-.15em}\r\n"
-    ".sprite{position:absolute;width:0;height:0;overflow:hidden}\r\n";
+    "td.n{white-space:nowrap;overflow-wrap:normal}\r\n"
+    ".k span{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);"
+    "white-space:nowrap}\r\n"
+    ".k::before,.up a::before{content:\"\";display:inline-block;width:1.1em;height:1.1em;"
+    "vertical-align:-.15em;background:var(--icon);-webkit-mask:var(--i) center/contain no-repeat;"
+    "mask:var(--i) center/contain no-repeat}\r\n"
+    ".up a::before{margin-right:.3em}\r\n"
+    // The icons, once per page: d folder, u up, t text, f form, p picture.
+    ".d{--i:url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' "
+    "viewBox='0 0 16 16'%3E%3Cpath d='M1 3h5l2 2h7v8H1z'/%3E%3C/svg%3E\")}\r\n"
+    ".up a{--i:url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' "
+    "viewBox='0 0 16 16'%3E%3Cpath d='M8 2l6 6h-4v6H6V8H2z'/%3E%3C/svg%3E\")}\r\n"
+    ".t{--i:url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' "
+    "viewBox='0 0 16 16'%3E%3Cpath d='M3 1h7l3 3v11H3zm2 5v1h6V6zm0 3v1h6V9zm0 3v1h4v-1z'/%3E"
+    "%3C/svg%3E\")}\r\n"
+    ".f{--i:url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' "
+    "viewBox='0 0 16 16'%3E%3Cpath d='M2 2h12v12H2zm2 2v2h8V4zm0 4v2h8V8zm0 4h4v-1H4z'/%3E"
+    "%3C/svg%3E\")}\r\n"
+    ".p{--i:url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' "
+    "viewBox='0 0 16 16'%3E%3Cpath d='M1 3h14v10H1zm2 8h10l-3-4-2 2-1.5-1.5z'/%3E%3C/svg%3E\")}"
+    "\r\n";
 
 const std::string_view ModernPageScript =
     "(function () {\r\n"
@@ -91,15 +113,3 @@ const std::string_view ModernPageScript =
     " texts.get(row).indexOf(wanted) < 0; });\r\n"
     "  });\r\n"
     "})();\r\n";
-
-const std::string_view ModernPageIcons =
-    "<svg class=\"sprite\" aria-hidden=\"true\">"
-    "<symbol id=\"k-d\" viewBox=\"0 0 16 16\"><path d=\"M1 3h5l2 2h7v8H1z\"/></symbol>"
-    "<symbol id=\"k-u\" viewBox=\"0 0 16 16\"><path d=\"M8 2l6 6h-4v6H6V8H2z\"/></symbol>"
-    "<symbol id=\"k-t\" viewBox=\"0 0 16 16\"><path d=\"M3 1h7l3 3v11H3zm2 5v1h6V6zm0 3v1h6V9z"
-    "m0 3v1h4v-1z\"/></symbol>"
-    "<symbol id=\"k-f\" viewBox=\"0 0 16 16\"><path d=\"M2 2h12v12H2zm2 2v2h8V4zm0 4v2h8V8z"
-    "m0 4h4v-1H4z\"/></symbol>"
-    "<symbol id=\"k-p\" viewBox=\"0 0 16 16\"><path d=\"M1 3h14v10H1zm2 8h10l-3-4-2 2-1.5-1.5z"
-    "\"/></symbol>"
-    "</svg>\r\n";

@@ -35,26 +35,41 @@ std::vector<Column> ShownColumns() {
     return shown;
 }
 
-// Below 600 pixels the size and date columns give way, so that nothing scrolls sideways.
-std::string NarrowScreenCss() {
+// The widths of the columns shown; below 600 pixels the size and date columns give way, so that
+// nothing scrolls sideways.
+std::string ColumnsCss() {
+    std::string wide = "3.7rem minmax(0,3fr)";
+    std::string narrow = wide;
     std::string hidden;
     int number = 3; // after the kind and the title
     for (const Column column : ShownColumns()) {
-        if (column != Column::FileName) {
+        switch (column) {
+        case Column::FileName:
+            wide += " minmax(0,2fr)";
+            narrow += " minmax(0,2fr)";
+            break;
+        case Column::Size:
+        case Column::Date:
+            wide += column == Column::Size ? " 6.5rem" : " 10rem";
             hidden += hidden.empty() ? "" : ",";
             hidden += "th:nth-child(" + std::to_string(number) + "),td:nth-child(" +
                       std::to_string(number) + ")";
+            break;
         }
         ++number;
     }
-    return hidden.empty() ? std::string()
-                          : "@media (max-width:599.98px){" + hidden + "{display:none}}\r\n";
+    std::string css = "main tr{--cols:" + wide + "}\r\n";
+    if (!hidden.empty()) {
+        css += "@media (max-width:599.98px){main tr{--cols:" + narrow + "}" + hidden +
+               "{display:none}}\r\n";
+    }
+    return css;
 }
 
 // The user's own CSS follows the built-in one, so its rules win.
 void AppendStyles(std::string& Page, const IndexPageTexts& Texts) {
     AppendLine(Page, "<style>");
-    Page.append(ModernPageCss).append(NarrowScreenCss());
+    Page.append(ModernPageCss).append(ColumnsCss());
     AppendLine(Page, "</style>");
     if (!Texts.StyleSheet().empty()) {
         AppendLine(Page, "<style>");
@@ -101,10 +116,10 @@ std::string Breadcrumbs(IndexPageTexts& Texts, const IndexPagePlace& Place) {
     return crumbs + "</ol></nav>";
 }
 
-std::string IconCell(std::string_view Symbol, std::string_view Kind) {
-    std::string cell = "<td data-sort=\"";
-    cell.append(Kind).append("\"><svg class=\"i\" role=\"img\" aria-label=\"").append(Kind);
-    cell.append("\"><use href=\"#k-").append(Symbol).append("\"></use></svg></td>");
+// The kind's icon, with its name as the text that is read out and sorted by.
+std::string KindCell(std::string_view IconClass, std::string_view Kind) {
+    std::string cell = "<td class=\"k ";
+    cell.append(IconClass).append("\"><span>").append(Kind).append("</span></td>");
     return cell;
 }
 
@@ -151,7 +166,7 @@ std::string LinkCell(std::string_view Address, std::string_view LinkHtml) {
     return cell;
 }
 
-std::string_view KindSymbol(PageKind Kind) {
+std::string_view KindIconClass(PageKind Kind) {
     switch (Kind) {
     case PageKind::Form:
         return "f";
@@ -217,7 +232,6 @@ void ModernPageStyle::AppendHead(IndexPageTexts& Texts, std::string& Page,
     AppendLine(Page, "</head>");
     const bool relative = CurrentSettings().Links == RelativeLinks;
     AppendLine(Page, "<body data-links=\"", relative ? "relative" : "absolute", "\">");
-    Page.append(ModernPageIcons);
     AppendLine(Page, "<header>");
     AppendLine(Page, Breadcrumbs(Texts, Place));
     AppendLine(Page, "<h1>", NameHtml(ShownPath(Place)), "</h1>");
@@ -227,9 +241,8 @@ void ModernPageStyle::AppendHead(IndexPageTexts& Texts, std::string& Page,
 std::string ModernPageStyle::UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
                                    const std::string& ParentIndex, const std::string& ParentTitle) {
     const std::string link = Texts.LinkAddress(ParentPath(ChildIndex), ParentIndex);
-    return std::string(UpLineStart) + "<a href=\"" + link +
-           "\"><svg class=\"i\" aria-hidden=\"true\"><use href=\"#k-u\"></use></svg> Up: " +
-           NameHtml(ParentTitle) + "</a></p>";
+    return std::string(UpLineStart) + "<a href=\"" + link + "\">Up: " + NameHtml(ParentTitle) +
+           "</a></p>";
 }
 
 void ModernPageStyle::AppendTableStart(std::string& Page) {
@@ -252,7 +265,7 @@ void ModernPageStyle::AppendSubDirRow(IndexPageTexts& Texts, std::string& Page,
         std::from_chars(Row.SizeText.data(), Row.SizeText.data() + Row.SizeText.size(), bytes).ec ==
         std::errc();
     AppendRow(Page,
-              IconCell("d", "Dir") +
+              KindCell("d", "Dir") +
                   LinkCell(Texts.LinkAddress(Dir, Row.IndexPath), NameHtml(Row.Title)),
               path, sized ? SizeCell(bytes) : "<td></td>", DateCell(Row.DateText));
 }
@@ -260,7 +273,7 @@ void ModernPageStyle::AppendSubDirRow(IndexPageTexts& Texts, std::string& Page,
 void ModernPageStyle::AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
                                     const PageRecord& Row) {
     AppendRow(Page,
-              IconCell(KindSymbol(Row.Kind), PageKindName(Row.Kind)) +
+              KindCell(KindIconClass(Row.Kind), PageKindName(Row.Kind)) +
                   LinkCell(Texts.LinkAddress(Dir, Row.FilePath), PageTitleHtml(Row.Title)),
               NameHtml(LastPathPart(Row.FilePath)), SizeCell(Row.Size),
               DateCell(IsoDateTimeText(Row.Date)));
