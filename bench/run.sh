@@ -67,20 +67,24 @@ run_raw_read_heap() {
 }
 run_tree() { tree -H . -o /dev/null "$corpus"; }
 
-# Seconds taken by one call of the function named $1.
+# Seconds taken by one call of the function named $1, given the further arguments; a function
+# "prepare_$1", when there is one, runs before each call, untimed.
 seconds_of() {
     local start end
+    if declare -F "prepare_$1" >/dev/null; then
+        "prepare_$1"
+    fi
     start=$(date +%s%N)
-    "$1"
+    "$@"
     end=$(date +%s%N)
     awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }'
 }
 
-# Median of $runs timed calls of the function named $1.
+# Median of $runs timed calls of the function named $1 with the further arguments.
 median_of() {
     local times=()
     for _ in $(seq "$runs"); do
-        times+=("$(seconds_of "$1")")
+        times+=("$(seconds_of "$@")")
     done
     printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END {
         print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
@@ -178,24 +182,10 @@ fi
 
 # Writing the index pages in each style: the pages are removed first (not timed), so every
 # page is built and written; the page cache is warm, so little else is timed.
-write_style() {
-    "$sarnaby_exe" --console --remove "$corpus" >/dev/null
-    local start end
-    start=$(date +%s%N)
-    "$sarnaby_exe" --console --style "$1" "$corpus" >/dev/null
-    end=$(date +%s%N)
-    awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }'
-}
-median_write() {
-    local times=()
-    for _ in $(seq "$runs"); do
-        times+=("$(write_style "$1")")
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END {
-        print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
-}
-classic_write_s=$(median_write classic)
-modern_write_s=$(median_write modern)
+prepare_write_style() { "$sarnaby_exe" --console --remove "$corpus" >/dev/null; }
+write_style() { "$sarnaby_exe" --console --style "$1" "$corpus" >/dev/null; }
+classic_write_s=$(median_of write_style classic)
+modern_write_s=$(median_of write_style modern)
 awk -v c="$classic_write_s" -v m="$modern_write_s" 'BEGIN {
     printf "  %-34s %8.3f s\n", "writing classic pages", c
     printf "  %-34s %8.3f s  %.2fx  (target: at most 1.3x)\n", "writing modern pages", m, m / c
