@@ -564,6 +564,20 @@ TEST_F(ConsoleTest, EachTreeKeepsItsStyleAndLinkFormWhenRunWithoutFlags) {
     EXPECT_EQ(look("fresh"), "modern absolute");
 }
 
+TEST_F(ConsoleTest, EveryDriveOfAllKeepsItsOwnStyleToo) {
+    WritePage("a.htm");
+    WritePage("web/b.htm");
+    const auto modern = [&](const std::string& page) {
+        return tree.ReadFile(page).starts_with("<!DOCTYPE html>\r\n");
+    };
+    ASSERT_EQ(RunConsole({"--style", "modern", "ALL"}).Status, 0);
+    ASSERT_TRUE(modern("_dir.htm"));
+    ASSERT_EQ(RunConsole({"--style", "classic", tree.Path("web")}).Status, 0);
+    ASSERT_FALSE(modern("web/_dir.htm"));
+    ASSERT_EQ(RunConsole({tree.Path("web"), "ALL"}).Status, 0);
+    EXPECT_TRUE(modern("_dir.htm")) << "the drive's own style, not the one of the tree before";
+}
+
 TEST_F(ConsoleTest, AStyleSheetFollowsTheBuiltInCssAndOneThatCannotBeReadStopsTheRun) {
     WritePage("web/a.htm");
     const std::string css = io.WriteFile("own.css", "h1{color:teal}\n");

@@ -43,7 +43,6 @@ void SearchBatchParameter(SearchRun& Run, const std::string& Param) {
     }
     // The parameters are meant as full paths; a relative one is taken from the working directory.
     if (IsExistingDirectory(Param)) {
-        ApplyTreeChoices(Run.Trees, Param);
         EnterTopDir(Run, Param);
         ScanDirectory(Run);
         Run.SetResult(Param, "");

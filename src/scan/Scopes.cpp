@@ -90,6 +90,7 @@ void EnterTopDir(SearchRun& Run, const std::string& Dir) {
     if (!Run.Cursor.EnterTop(CanonicalPath(Dir))) {
         throw ScopeFailure(Dir, errno);
     }
+    ApplyTreeChoices(Run.Trees, Run.Cursor.CurrentDir());
 }
 
 void ScanAllDrives(SearchRun& Run) {
