@@ -165,6 +165,14 @@ TEST_F(ModernPageStyleTest, ARunInTheOtherStyleRewritesEveryPageAndRemovalFindsB
     EXPECT_EQ(Run().Index.Counts.Changed, 2);
     EXPECT_TRUE(frontEnd.Errors.empty());
 
+    // A directory whose pages are gone loses its modern page as it would a classic one.
+    std::filesystem::remove(tree.Path("sub/b.htm"));
+    IndexAgain();
+    EXPECT_FALSE(tree.Exists("sub/_dir.htm"));
+    EXPECT_EQ(Run().Index.Counts.Deleted, 1);
+    WritePage("sub/b.htm");
+    IndexAgain();
+
     NewRun();
     EXPECT_TRUE(RemoveIndexPages(Run(), {tree.Root()}));
     EXPECT_FALSE(tree.Exists("_dir.htm"));
