@@ -27,6 +27,7 @@ const std::string_view ModernPageCss =
     "main tr{display:grid;grid-template-columns:var(--cols);border-bottom:1px solid var(--line)}"
     "\r\n"
     "main tbody tr{content-visibility:auto;contain-intrinsic-size:auto 2.3em}\r\n"
+    "main tr[hidden]{display:none}\r\n"
     "th,td{text-align:left;padding:.35rem .5rem;overflow-wrap:anywhere;min-width:0}\r\n"
     "tbody tr:hover{background:var(--row)}\r\n"
     "th button{font:inherit;font-weight:bold;color:inherit;background:none;border:0;padding:0;"

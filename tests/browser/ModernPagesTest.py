@@ -140,7 +140,7 @@ def check_filter(browser, page, word):
     first_input.send_keys(word.upper())
     shown = browser.execute_script(
         "return Array.from(document.querySelector('main tbody').rows)"
-        ".filter(r => !r.hidden).map(r => r.textContent)")
+        ".filter(r => getComputedStyle(r).display !== 'none').map(r => r.textContent)")
     every = browser.execute_script(
         "return Array.from(document.querySelector('main tbody').rows, r => r.textContent)")
     wanted = [text for text in every if folded(word) in folded(text)]
@@ -149,7 +149,7 @@ def check_filter(browser, page, word):
     first_input.clear()
     first_input.send_keys(" ")
     if browser.execute_script("return Array.from(document.querySelector('main tbody').rows)"
-                              ".filter(r => r.hidden).length") != 0:
+                              ".filter(r => getComputedStyle(r).display === 'none').length") != 0:
         fail("%s: an empty filter hides rows" % page)
 
 
