@@ -4,8 +4,8 @@
 #include "page/Utf8Text.h"
 
 #include <array>
+#include <charconv>
 #include <clocale>
-#include <cstdio>
 
 namespace {
 
@@ -32,9 +32,11 @@ std::string ReadableSize(int64_t Bytes) {
         value /= 1024;
         ++unit;
     }
+    // With a '.' whatever the locale's numbers, as the dates are ISO whatever its dates.
     std::array<char, 32> text{};
-    std::snprintf(text.data(), text.size(), "%.1f %s", value, Units[unit]);
-    return text.data();
+    const auto end =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 1);
+    return std::string(text.data(), end.ptr) + " " + Units[unit];
 }
 
 std::string PageLanguageOf(std::string_view LocaleName) {
