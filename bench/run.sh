@@ -8,6 +8,10 @@
 #   - one 2 GB sparse page;
 #   - a copy of the Rust documentation, when rustc's documentation is on the machine: a full
 #     run and a second run with the page cache;
+#   - writing classic against modern index pages on the corpus (the pages removed before each
+#     run, the page cache warm), and, with the Rust documentation, the size of the largest
+#     page (core/arch/x86_64, 6,660 rows) in both styles with relative links and its load and
+#     sort times in headless Chromium (bench/modern_page.py);
 #   - `sarnaby --version`, the least the program takes.
 # It measures the program that users run: a Release build with the window, whose console
 # program sarnaby is what the package installs.
@@ -49,9 +53,12 @@ mkdir "$work/registry"
 export SARNABY_REGISTRY_DIR="$work/registry" SARNABY_DRIVES="C=/"
 export SARNABY_CACHE_DIR="$work/page-cache"
 
-run_sarnaby() { "$sarnaby_exe" --console --no-cache "$corpus" >/dev/null; }
-run_sarnaby_one_job() { "$sarnaby_exe" --console --no-cache --jobs 1 "$corpus" >/dev/null; }
-run_sarnaby_cached() { "$sarnaby_exe" --console "$corpus" >/dev/null; }
+# Each run names its style: without it, a tree keeps the style of its top index page.
+run_sarnaby() { "$sarnaby_exe" --console --style classic --no-cache "$corpus" >/dev/null; }
+run_sarnaby_one_job() {
+    "$sarnaby_exe" --console --style classic --no-cache --jobs 1 "$corpus" >/dev/null
+}
+run_sarnaby_cached() { "$sarnaby_exe" --console --style classic "$corpus" >/dev/null; }
 run_raw_read() {
     find "$corpus" -type f \( -iname '*.htm' -o -iname '*.html' \) ! -name _dir.htm -print0 |
         xargs -0 cat >/dev/null
@@ -64,20 +71,24 @@ run_raw_read_heap() {
 }
 run_tree() { tree -H . -o /dev/null "$corpus"; }
 
-# Seconds taken by one call of the function named $1.
+# Seconds taken by one call of the function named $1, given the further arguments; a function
+# "prepare_$1", when there is one, runs before each call, untimed.
 seconds_of() {
     local start end
+    if declare -F "prepare_$1" >/dev/null; then
+        "prepare_$1"
+    fi
     start=$(date +%s%N)
-    "$1"
+    "$@"
     end=$(date +%s%N)
     awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }'
 }
 
-# Median of $runs timed calls of the function named $1.
+# Median of $runs timed calls of the function named $1 with the further arguments.
 median_of() {
     local times=()
     for _ in $(seq "$runs"); do
-        times+=("$(seconds_of "$1")")
+        times+=("$(seconds_of "$@")")
     done
     printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END {
         print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
@@ -107,9 +118,9 @@ raw_heap_s=$(median_of run_raw_read_heap)
 cached_s=$(median_of run_sarnaby_cached)
 tree_s=$(median_of run_tree)
 
-full_mib=$(peak_mib "$sarnaby_exe" --console --no-cache "$corpus")
-one_job_mib=$(peak_mib "$sarnaby_exe" --console --no-cache --jobs 1 "$corpus")
-cached_mib=$(peak_mib "$sarnaby_exe" --console "$corpus")
+full_mib=$(peak_mib "$sarnaby_exe" --console --style classic --no-cache "$corpus")
+one_job_mib=$(peak_mib "$sarnaby_exe" --console --style classic --no-cache --jobs 1 "$corpus")
+cached_mib=$(peak_mib "$sarnaby_exe" --console --style classic "$corpus")
 
 page_mib=$(find "$corpus" -type f \( -iname '*.htm' -o -iname '*.html' \) ! -name _dir.htm \
     -printf '%s\n' | awk '{ s += $1 } END { printf "%.0f", s / 1048576 }')
@@ -178,6 +189,37 @@ if [ "${BENCH_RUST_DOCS:-1}" != 0 ] && [ -d "$rust_docs" ]; then
         "$(wc -l <"$work/rust.err")" "$unindexed"
     printf '  %-34s %8s s  %6s MiB  (target: under 16 MiB)\n' "Rust docs copy, page cache" \
         "$rust_cached_s" "$rust_cached_mib"
+fi
+
+# Writing the index pages in each style: the pages are removed first (not timed), so every
+# page is built and written; the page cache is warm, so little else is timed.
+prepare_write_style() { "$sarnaby_exe" --console --remove "$corpus" >/dev/null; }
+write_style() { "$sarnaby_exe" --console --style "$1" "$corpus" >/dev/null; }
+classic_write_s=$(median_of write_style classic)
+modern_write_s=$(median_of write_style modern)
+awk -v c="$classic_write_s" -v m="$modern_write_s" 'BEGIN {
+    printf "  %-34s %8.3f s\n", "writing classic pages", c
+    printf "  %-34s %8.3f s  %.2fx  (target: at most 1.3x)\n", "writing modern pages", m, m / c
+}'
+
+largest="$rust_docs/core/arch/x86_64"
+if [ "${BENCH_RUST_DOCS:-1}" != 0 ] && [ -d "$largest" ]; then
+    for style in classic modern; do
+        cp -r "$largest" "$work/largest-$style"
+        "$sarnaby_exe" --console --style "$style" --relative "$work/largest-$style" >/dev/null
+    done
+    classic_b=$(stat -c %s "$work/largest-classic/_dir.htm")
+    modern_b=$(stat -c %s "$work/largest-modern/_dir.htm")
+    awk -v c="$classic_b" -v m="$modern_b" 'BEGIN {
+        printf "  %-34s %8d B classic, %d B modern, %.2fx  (target: at most 1.3x)\n",
+            "core/arch/x86_64 page, relative", c, m, m / c
+    }'
+    if command -v chromium >/dev/null; then
+        # Debian's own python3 has Selenium (python3-selenium).
+        /usr/bin/python3 bench/modern_page.py "$work/largest-modern" "$runs"
+    else
+        echo "  modern page in Chromium: not measured (chromium is not installed)"
+    fi
 fi
 
 printf '  %-34s %8s    %6s MiB  (target: under 6 MiB)\n' "sarnaby --version" "" \

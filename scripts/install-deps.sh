@@ -2,11 +2,14 @@
 # Installs the Debian packages that building, testing and benchmarking need, when missing.
 set -euo pipefail
 
-# chromium, chromium-driver and python3-selenium run the browser test of relative links.
+# chromium, chromium-driver and python3-selenium run the browser tests; Java runs the Nu HTML
+# Checker on the modern pages.
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
           libsqlite3-dev xvfb xauth tree time scdoc dpkg-dev file lintian bash-completion
           desktop-file-utils appstream man-db clang libclang-rt-dev clang-tidy clang-format
-          shellcheck chromium chromium-driver python3-selenium)
+          shellcheck chromium chromium-driver python3-selenium default-jre-headless)
+# Debian's Node.js only where there is no npm: a Node.js of the machine's own may conflict.
+command -v npm >/dev/null || packages+=(nodejs npm)
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -19,4 +22,13 @@ if [ ${#missing[@]} -gt 0 ]; then
     [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
     "${sudo_cmd[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+
+# The checkers of the modern pages, pinned by tests/clients/package-lock.json. Their install
+# scripts are not run: the checker runs on Debian's Java, and nothing is fetched but the packages.
+clients=tests/clients
+if [ ! -f "$clients/node_modules/.package-lock.json" ] ||
+    [ "$clients/package-lock.json" -nt "$clients/node_modules/.package-lock.json" ]; then
+    echo "Installing the page checkers (npm ci in $clients)"
+    npm ci --prefix "$clients" --ignore-scripts --no-audit --no-fund
 fi

@@ -143,6 +143,9 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
         {{"/", "--bogus"}, 2, "", "Usage: sarnaby"},
         {{"--console", "--jobs", "0", "/"}, 2, "", "--jobs needs a number"},
         {{"--console", "/", "--jobs"}, 2, "", "--jobs needs a number"},
+        {{"--console", "--style", "fancy", "/"}, 2, "", "--style needs classic or modern"},
+        {{"--console", "/", "--style"}, 2, "", "--style needs classic or modern"},
+        {{"--console", "/", "--stylesheet"}, 2, "", "--stylesheet needs a file"},
     };
     for (const auto& c : cases) {
         const Finished run = Run(c.args);
@@ -919,6 +922,79 @@ TEST_F(ConsoleTest, RelativeAndAbsoluteOverrideTheStoredLinksForOneRun) {
     WriteSettings("");
     ASSERT_EQ(RunConsole({tree.Path("web"), "--relative"}).Status, 0);
     EXPECT_EQ(firstLink(), "a.htm");
+}
+
+// The style and the link form of a tree's top index page stay, each on its own, until a flag
+// changes them; a tree without a page of ours takes the stored settings.
+TEST_F(ConsoleTest, EachTreeKeepsItsStyleAndLinkFormWhenRunWithoutFlags) {
+    WritePage("web/a.htm");
+    WritePage("web/sub/b.htm");
+    WritePage("other/c.htm");
+    const auto look = [&](const std::string& relative) {
+        const std::string page = tree.ReadFile(relative + "/_dir.htm");
+        const bool modern = page.starts_with("<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->");
+        const bool absolute = page.find("FILE:///") != std::string::npos;
+        return std::string(modern ? "modern" : "classic") + (absolute ? " absolute" : " relative");
+    };
+    const std::string web = tree.Path("web");
+    ASSERT_EQ(RunConsole({"--style", "modern", "--relative", web}).Status, 0);
+    EXPECT_EQ(look("web"), "modern relative");
+    EXPECT_EQ(look("web/sub"), "modern relative");
+    const Finished again = RunConsole({web, tree.Path("other")});
+    ASSERT_EQ(again.Status, 0) << again.Err;
+    EXPECT_EQ(look("web"), "modern relative");
+    EXPECT_EQ(look("web/sub"), "modern relative");
+    EXPECT_EQ(look("other"), "classic absolute") << "the stored settings";
+    ASSERT_EQ(RunConsole({"--style", "classic", web}).Status, 0);
+    EXPECT_EQ(look("web"), "classic relative");
+    EXPECT_EQ(look("web/sub"), "classic relative");
+    ASSERT_EQ(RunConsole({web}).Status, 0);
+    EXPECT_EQ(look("web"), "classic relative");
+    ASSERT_EQ(RunConsole({"--absolute", web}).Status, 0);
+    EXPECT_EQ(look("web"), "classic absolute");
+    WriteSettings("\"Style\"=dword:00000001\r\n");
+    ASSERT_EQ(RunConsole({web}).Status, 0);
+    EXPECT_EQ(look("web"), "classic absolute") << "the tree's own choice comes before the store";
+    ASSERT_EQ(RunConsole({tree.Path("other/new")}).Status, 1) << "a missing directory";
+    WritePage("fresh/d.htm");
+    ASSERT_EQ(RunConsole({tree.Path("fresh")}).Status, 0);
+    EXPECT_EQ(look("fresh"), "modern absolute");
+}
+
+TEST_F(ConsoleTest, EveryDriveOfAllKeepsItsOwnStyleToo) {
+    WritePage("a.htm");
+    WritePage("web/b.htm");
+    const auto modern = [&](const std::string& page) {
+        return tree.ReadFile(page).starts_with("<!DOCTYPE html>\r\n");
+    };
+    ASSERT_EQ(RunConsole({"--style", "modern", "ALL"}).Status, 0);
+    ASSERT_TRUE(modern("_dir.htm"));
+    ASSERT_EQ(RunConsole({"--style", "classic", tree.Path("web")}).Status, 0);
+    ASSERT_FALSE(modern("web/_dir.htm"));
+    ASSERT_EQ(RunConsole({tree.Path("web"), "ALL"}).Status, 0);
+    EXPECT_TRUE(modern("_dir.htm")) << "the drive's own style, not the one of the tree before";
+}
+
+TEST_F(ConsoleTest, AStyleSheetFollowsTheBuiltInCssAndOneThatCannotBeReadStopsTheRun) {
+    WritePage("web/a.htm");
+    const std::string css = io.WriteFile("own.css", "h1{color:teal}\n");
+    ASSERT_EQ(RunConsole({"--style", "modern", "--stylesheet", css, tree.Path("web")}).Status, 0);
+    const std::string page = tree.ReadFile("web/_dir.htm");
+    EXPECT_LT(page.find("prefers-color-scheme"), page.find("h1{color:teal}\r\n"));
+
+    WritePage("fresh/b.htm");
+    const std::string missing = io.Path("no such.css");
+    const Finished run =
+        RunConsole({"--style", "modern", "--stylesheet", missing, tree.Path("fresh")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err,
+              "Error 67: Error: Read style sheet " + missing + ": No such file or directory\n");
+    EXPECT_EQ(run.Out, "");
+    EXPECT_FALSE(tree.Exists("fresh/_dir.htm"));
+
+    WriteSettings("\"StyleSheet\"=\"" + missing + "\"\r\n");
+    EXPECT_EQ(RunConsole({tree.Path("fresh")}).Status, 1) << "the stored file too";
+    EXPECT_FALSE(tree.Exists("fresh/_dir.htm"));
 }
 
 TEST_F(ConsoleTest, OnATerminalAStatusLineShowsTheDirectoryAndIsClearedAtTheEnd) {

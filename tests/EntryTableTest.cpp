@@ -108,3 +108,27 @@ TEST_F(EntryTableTest, SortingFewerThanTwoEntriesChangesNothing) {
     entries.Sort(1, 1);
     EXPECT_EQ(SlotTitles(), (Lines{"b", "a"}));
 }
+
+// Ties of the sort key go by file name in natural order, wherever they stood before.
+TEST_F(EntryTableTest, NaturalTiesOrderEqualKeysByFileName) {
+    const char* names[] = {"p10.htm", "b.htm", "p2.htm", "A.htm", "p1.htm"};
+    for (const char* name : names) {
+        ASSERT_TRUE(entries.Add({"Index", PageKind::Text, std::string("/w/") + name, 1, 0}));
+    }
+    ASSERT_TRUE(entries.Add({"About", PageKind::Text, "/w/z.htm", 1, 0}));
+    entries.SortWithNaturalTies(1); // by title
+    Lines paths;
+    for (int slot = 1; slot <= entries.Count(); ++slot) {
+        paths.push_back(entries.At(slot).FilePath);
+    }
+    EXPECT_EQ(paths,
+              (Lines{"/w/z.htm", "/w/A.htm", "/w/b.htm", "/w/p1.htm", "/w/p2.htm", "/w/p10.htm"}));
+}
+
+TEST_F(EntryTableTest, NaturalTiesBreakTiesOfEverySortOrder) {
+    ASSERT_TRUE(entries.Add({"x", PageKind::Text, "/w/p10.htm", 5, 0}));
+    ASSERT_TRUE(entries.Add({"y", PageKind::Text, "/w/p9.htm", 5, 0}));
+    ASSERT_TRUE(entries.Add({"z", PageKind::Text, "/w/p1.htm", 9, 0}));
+    entries.SortWithNaturalTies(3); // by size
+    EXPECT_EQ(SlotTitles(), (Lines{"y", "x", "z"}));
+}

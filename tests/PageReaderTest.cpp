@@ -158,6 +158,18 @@ TEST_F(PageReaderTest, AGeneratedPageStartsWithHtmlAndHasTheMarkerOnLineTwo) {
         {"<HTML>\r\ncreated by sarnaby\r\n", false},
         {"<HTML>\nCreated by Sarnaby\n", false}, // LF only: a single line
         {"<HTML>", false},
+        // The modern pair: an HTML5 document type and a comment with the marker, nothing more.
+        {"<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->\r\n<html lang=\"en\">\r\n", true},
+        {"<!DOCTYPE html>\r<!-- Created by Sarnaby -->", true},
+        {"<!DOCTYPE html>\r\n<!-- Created by Sarnaby --> \r\n", false},
+        {"<!DOCTYPE html>\r\n<!-- Created by Sarnaby, quoted -->\r\n", false},
+        {"<!DOCTYPE html>\r\n<!-- Not Created by Sarnaby -->\r\n", false},
+        {"<!doctype html>\r\n<!-- Created by Sarnaby -->\r\n", false},
+        {"<!DOCTYPE html> \r\n<!-- Created by Sarnaby -->\r\n", false},
+        {"<HTML>\r\n<!-- Created by Sarnaby -->\r\n", false},
+        {"<!DOCTYPE html>\r\n<! Date: 01/01/00Created by Sarnaby>\r\n", false},
+        {"<!DOCTYPE html>\r\n<p>Created by Sarnaby</p>\r\n", false},
+        {"<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->\r\n<meta charset=iso-2022-jp>", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsGenerated(c.content), c.generated) << c.content;

@@ -51,6 +51,8 @@ class SettingsTest : public ::testing::Test {
         EXPECT_TRUE(WritePageCacheChoice(CurrentSettings().PageCache));
         EXPECT_TRUE(WriteLinks(CurrentSettings().Links));
         EXPECT_TRUE(WriteSearchPage(CurrentSettings().SearchPage));
+        EXPECT_TRUE(WriteStyle(CurrentSettings().Style));
+        EXPECT_TRUE(WriteStyleSheet());
     }
 
     TempRegistry registry;
@@ -73,6 +75,8 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
     EXPECT_EQ(CurrentSettings().PageCache, 1);
     EXPECT_EQ(CurrentSettings().Links, AbsoluteLinks);
     EXPECT_EQ(CurrentSettings().SearchPage, 0);
+    EXPECT_EQ(CurrentSettings().Style, ClassicStyle);
+    EXPECT_EQ(CurrentSettings().StyleSheet, "");
     EXPECT_EQ(ReadDefaultScope(), 3);
     EXPECT_EQ(ReadBrowserChoice(), 0);
     EXPECT_FALSE(registry.FileExists(LM)) << "reading never writes";
@@ -94,7 +98,9 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
                                          "\"Drives\"=\"C,D,F,\"\r\n"
                                          "\"PageCache\"=dword:00000001\r\n"
                                          "\"Links\"=dword:00000000\r\n"
-                                         "\"SearchPage\"=dword:00000000\r\n")));
+                                         "\"SearchPage\"=dword:00000000\r\n"
+                                         "\"Style\"=dword:00000000\r\n"
+                                         "\"StyleSheet\"=\"\"\r\n")));
 }
 
 TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
@@ -109,8 +115,12 @@ TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_TRUE(WritePageCacheChoice(0));
     EXPECT_TRUE(WriteLinks(RelativeLinks));
     EXPECT_TRUE(WriteSearchPage(1));
+    EXPECT_TRUE(WriteStyle(ModernStyle));
+    SetStyleSheet("/home/u/own.css");
+    EXPECT_TRUE(WriteStyleSheet());
 
     SetManualCacheDir("");
+    SetStyleSheet("");
     ReadStartupSettings();
     EXPECT_EQ(CurrentSettings().ManualCacheDir, "/home/u/my \"cache\"");
     EXPECT_EQ(CurrentSettings().SelectedDrives, "D,") << "a chosen selection is kept";
@@ -121,6 +131,8 @@ TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_EQ(CurrentSettings().FieldDate, 7);
     EXPECT_EQ(CurrentSettings().Links, RelativeLinks);
     EXPECT_EQ(CurrentSettings().SearchPage, 1);
+    EXPECT_EQ(CurrentSettings().Style, ModernStyle);
+    EXPECT_EQ(CurrentSettings().StyleSheet, "/home/u/own.css");
     EXPECT_EQ(ReadDefaultScope(), 5);
     EXPECT_EQ(ReadBrowserChoice(), -1);
     EXPECT_EQ(CurrentSettings().PageCache, 0);
@@ -200,9 +212,10 @@ TEST_F(SettingsTest, RefusedWritesGiveOneReportEachInTheWritingOrder) {
         frontEnd.Errors.clear();
         SaveAllSettings();
         RestoreFileSystemCalls();
-        EXPECT_EQ(Captions(), (std::vector<std::string>{"Error 31b", "Error 35b", "Error 33b",
-                                                        "Error 41b", "Error 37b", "Error 39b",
-                                                        "Error 47b", "Error 57b", "Error 62b"}))
+        EXPECT_EQ(Captions(),
+                  (std::vector<std::string>{"Error 31b", "Error 35b", "Error 33b", "Error 41b",
+                                            "Error 37b", "Error 39b", "Error 47b", "Error 57b",
+                                            "Error 62b", "Error 64b", "Error 66b"}))
             << c.why;
         for (const ErrorReport& report : frontEnd.Errors) {
             EXPECT_EQ(report.Body, "Write error registry") << c.why;

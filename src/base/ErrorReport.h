@@ -41,6 +41,11 @@ inline constexpr const char* ReturnDir = "59";      // going back up to a direct
 inline constexpr const char* DirectoryWalk = "60";  // a failure that ended a directory's walk
 inline constexpr const char* ReadSearchPage = "61"; // the "SearchPage" setting
 inline constexpr const char* WriteSearchPage = "62";
+inline constexpr const char* ReadStyle = "63"; // the "Style" setting
+inline constexpr const char* WriteStyle = "64";
+inline constexpr const char* ReadStyleSheet = "65"; // the "StyleSheet" setting
+inline constexpr const char* WriteStyleSheet = "66";
+inline constexpr const char* StyleSheetFile = "67"; // reading the user's own style sheet
 } // namespace ErrorCode
 
 // Shows one error report: caption "Error " + Code, body Text. Returns when dismissed.

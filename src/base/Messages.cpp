@@ -86,6 +86,7 @@ constexpr MessageText MessageTexts[] = {
     {Msg::WalkError, "Error: Walk "},
     {Msg::UsersIndexKept,
      "%1 was not written by Sarnaby and is kept; its directory is not indexed"},
+    {Msg::StyleSheetError, "Error: Read style sheet "},
     {Msg::RemoveIndexMenu, "&Remove index pages\u2026"},
     {Msg::RemoveIndexQuestion, "Remove the index pages that Sarnaby wrote in %1?\n\n"
                                "Index pages to delete: %2. Your own _dir.htm files stay."},

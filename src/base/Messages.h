@@ -86,6 +86,7 @@ inline constexpr int ReturnDirError = 206;
 inline constexpr int DirectoryReplaced = 207;
 inline constexpr int WalkError = 208;
 inline constexpr int UsersIndexKept = 209; // %1 the index page
+inline constexpr int StyleSheetError = 210;
 } // namespace Msg
 
 // The line break of the index pages and of the texts with two lines.

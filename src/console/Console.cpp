@@ -42,7 +42,9 @@ constexpr const char* UsageText =
     "Writes the index page _dir.htm into every directory of each DIRECTORY (ALL: of every\n"
     "selected drive), without windows. /S is accepted and ignored. The settings are read and\n"
     "never written; the options below choose for this run only. A DIRECTORY that begins with\n"
-    "'-' is given as ./-name, or after --.\n"
+    "'-' is given as ./-name, or after --. Without --style, and without --relative or\n"
+    "--absolute, a tree keeps the style and the link form of its top index page; the settings\n"
+    "apply to a tree that has none.\n"
     "\n"
     "      --console           run the batch without windows\n"
     "      --sort=ORDER        sort the pages by title, name, size or date, or none\n"
@@ -56,6 +58,8 @@ constexpr const char* UsageText =
     "                          'would rewrite' or 'would delete' PATH\n"
     "      --relative          links relative to each index page, pictures embedded\n"
     "      --absolute          FILE:/// links to the files and pictures\n"
+    "      --style=STYLE       the look of the index pages: classic or modern\n"
+    "      --stylesheet=FILE   CSS that follows the built-in CSS of modern pages\n"
     "  -j, --jobs=N            read N pages at once (default: SARNABY_JOBS, else one per CPU)\n"
     "      --no-cache          read every page, without the page cache\n"
     "      --clear-page-cache  delete the page cache first; no DIRECTORY is needed then\n"
@@ -300,6 +304,8 @@ IndexSettings PageSettings(const ConsoleArgs& Args) {
     IndexSettings settings = CurrentSettings();
     settings.Links = Args.Links.value_or(settings.Links);
     settings.SortOrder = Args.SortOrder.value_or(settings.SortOrder);
+    settings.Style = Args.Style.value_or(settings.Style);
+    settings.StyleSheet = Args.StyleSheet.value_or(settings.StyleSheet);
     if (Args.Columns) {
         settings.FieldFileName = Args.Columns->FileName;
         settings.FieldSize = Args.Columns->Size;
@@ -330,6 +336,10 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     run.SetParams(Args.Params);
     run.Cursor.SetExcludedNames(Args.Excludes);
     run.SetDryRun(Args.DryRun);
+    run.Trees = {.StyleFromTree = !Args.Style,
+                 .LinksFromTree = !Args.Links,
+                 .StoredStyle = CurrentSettings().Style,
+                 .StoredLinks = CurrentSettings().Links};
     if (Args.Remove) {
         const bool removed = RemoveOnConsole(run, Args.Params);
         if (StoppedBySignal != 0) {

@@ -76,6 +76,21 @@ constexpr OptionSpec Options[] = {
     {"no-search-page", 0, false,
      [](ConsoleArgs& parsed, const std::string&) { parsed.SearchPage = SearchPageChoice::Off; }},
     {"sort", 0, true, ReadSortOrder},
+    {"style", 0, true,
+     [](ConsoleArgs& parsed, const std::string& value) {
+         if (value == "classic" || value == "modern") {
+             parsed.Style = value == "modern" ? ModernStyle : ClassicStyle;
+         } else {
+             SetUsageError(parsed, "--style needs classic or modern");
+         }
+     }},
+    {"stylesheet", 0, true,
+     [](ConsoleArgs& parsed, const std::string& value) {
+         if (value.empty()) {
+             SetUsageError(parsed, "--stylesheet needs a file");
+         }
+         parsed.StyleSheet = value;
+     }},
     {"columns", 0, true, ReadColumns},
     {"mask", 'P', true,
      [](ConsoleArgs& parsed, const std::string& value) {

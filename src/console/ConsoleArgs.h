@@ -27,10 +27,12 @@ struct ConsoleArgs {
     bool Remove = false;
     bool DryRun = false;
     bool ClearPageCache = false; // before any directory is indexed; then none is needed
-    // For this run only, in place of the stored settings: the links, the sort order and the
-    // columns.
+    // For this run only, in place of the stored settings: the links, the sort order, the style,
+    // the style sheet and the columns.
     std::optional<int32_t> Links;
     std::optional<int32_t> SortOrder;
+    std::optional<int32_t> Style;          // ClassicStyle or ModernStyle
+    std::optional<std::string> StyleSheet; // a file of CSS for modern pages
     std::optional<ShownColumns> Columns;
     SearchPageChoice SearchPage = SearchPageChoice::FromTree;
     std::vector<std::string> Masks;    // the page files' patterns; none: the window's "*.HTM"

@@ -2,6 +2,8 @@
 
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
+#include "base/NaturalOrder.h"
+#include "base/Paths.h"
 #include "base/Text.h"
 
 #include <algorithm>
@@ -63,4 +65,17 @@ void EntryTable::Sort(int Count, int32_t sortOrder) {
             }
         }
     }
+}
+
+void EntryTable::SortWithNaturalTies(int32_t sortOrder) {
+    if (sortOrder < 1 || sortOrder > 4) {
+        return;
+    }
+    const auto used = entries_.begin() + count_;
+    std::stable_sort(entries_.begin(), used, [sortOrder](const PageRecord& A, const PageRecord& B) {
+        if (const int byKey = CompareSortKeys(sortOrder, A, B); byKey != 0) {
+            return byKey < 0;
+        }
+        return CompareNatural(LastPathPart(A.FilePath), LastPathPart(B.FilePath)) < 0;
+    });
 }

@@ -25,6 +25,9 @@ class EntryTable {
     // value sorts nothing) with the exact Shell sort, whose
     // steps decide where entries with equal keys go (older index pages show that order).
     void Sort(int Count, int32_t SortOrder);
+    // Sorts every slot by the same keys, entries with equal keys by file name in natural order
+    // ("p2.htm" before "p10.htm"); other sort orders sort nothing, as Sort.
+    void SortWithNaturalTies(int32_t SortOrder);
 
     void Clear() { count_ = 0; }
 

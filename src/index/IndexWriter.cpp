@@ -3,9 +3,11 @@
 #include "base/ErrorReport.h"
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
+#include "base/Paths.h"
 #include "index/IndexRun.h"
 #include "indexpage/ChildIndexUpdate.h"
 #include "indexpage/IndexPage.h"
+#include "indexpage/IndexPageStyle.h"
 #include "page/PageReader.h"
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
@@ -15,6 +17,7 @@
 #include <ctime>
 #include <exception>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <utility>
@@ -23,8 +26,9 @@ namespace {
 
 // The rows of the pending index pages of Dir's sub-tree (Dir open as DirFd), each of which
 // receives its up row linking to this page. Returns the number of rows.
-int AppendSubDirectoryRows(IndexRun& Run, std::string& Page, const std::string& Dir, int DirFd,
-                           const std::string& IndexPath, const std::string& Title) {
+int AppendSubDirectoryRows(IndexRun& Run, IndexPageStyle& Style, std::string& Page,
+                           const std::string& Dir, int DirFd, const std::string& IndexPath,
+                           const std::string& Title) {
     int rows = 0;
     PendingIndex pending;
     while (Run.Pending.TakeBelow(Dir, pending)) {
@@ -33,23 +37,24 @@ int AppendSubDirectoryRows(IndexRun& Run, std::string& Page, const std::string& 
             if (Run.DryRun) {
                 CurrentFrontEnd().ShowPlannedChange(PlannedChange::Rewrite, pending.IndexPath);
             } else {
-                UpdateChildIndex(Run.Texts, DirFd, Dir, pending.IndexPath, IndexPath, Title);
+                Style.UpdateChildIndex(Run.Texts, DirFd, Dir, pending.IndexPath, IndexPath, Title);
             }
         }
-        AppendSubDirRow(Run.Texts, Page, Dir,
-                        {.Title = pending.Title,
-                         .IndexPath = pending.IndexPath,
-                         .SizeText = pending.SizeText,
-                         .DateText = pending.DateText,
-                         .PageTitle = pending.UsersPage});
+        Style.AppendSubDirRow(Run.Texts, Page, Dir,
+                              {.Title = pending.Title,
+                               .IndexPath = pending.IndexPath,
+                               .SizeText = pending.SizeText,
+                               .DateText = pending.DateText,
+                               .PageTitle = pending.UsersPage});
         ++rows;
     }
     return rows;
 }
 
-int AppendPageRows(IndexRun& Run, std::string& Page, const std::string& Dir) {
+int AppendPageRows(IndexRun& Run, IndexPageStyle& Style, std::string& Page,
+                   const std::string& Dir) {
     for (int slot = 1; slot <= Run.Entries.Count(); ++slot) {
-        AppendPageRow(Run.Texts, Page, Dir, Run.Entries.At(slot));
+        Style.AppendPageRow(Run.Texts, Page, Dir, Run.Entries.At(slot));
     }
     return Run.Entries.Count();
 }
@@ -77,12 +82,13 @@ bool HoldsPageButForDate(int DirFd, std::string_view Page, const struct stat& In
 
 // The size and date texts of the page as it now is, or two empty texts when it is not found.
 // The size is the page's without its up row, as the sub-directory rows have always shown it.
-void DescribePage(int DirFd, std::size_t SizeBeforeUpRow, const struct stat* Known,
-                  std::string& SizeText, std::string& DateText) {
+void DescribePage(IndexPageStyle& Style, int DirFd, std::size_t SizeBeforeUpRow,
+                  const struct stat* Known, std::string& SizeText, std::string& DateText) {
     struct stat info {};
     if (Known != nullptr || ::fstatat(DirFd, IndexFileName, &info, 0) == 0) {
         SizeText = std::to_string(SizeBeforeUpRow);
-        DateText = DateTimeText(DayNumberFromTime((Known != nullptr ? *Known : info).st_mtime));
+        DateText =
+            Style.SubDirDateText(DayNumberFromTime((Known != nullptr ? *Known : info).st_mtime));
     }
 }
 
@@ -121,27 +127,47 @@ std::size_t RoomForIndexPage(int DirFd) {
     return std::min(size + size / 16, MaxRoom);
 }
 
-// The page's text: the rows of Dir's pending sub-directory pages and of its pages, with the
-// up row to UpRowDir's page unless that is empty. SizeBeforeUpRow receives its size without it.
-// The text is made in room for the last run's page: a text that grows as it is made holds a
-// page of thousands of rows up to three times over while it is copied.
-std::string IndexPageText(IndexRun& Run, const std::string& Dir, int DirFd,
-                          const std::string& IndexPath, const std::string& UpRowDir,
+// The top of the tree whose walk writes the page of Dir, Depth levels below it.
+std::string TopDirOf(std::string Dir, int Depth) {
+    for (; Depth > 0; --Depth) {
+        Dir = ParentPath(Dir);
+    }
+    return Dir;
+}
+
+// The page's text in Style: the rows of Dir's pending sub-directory pages and of its pages,
+// with the up row to UpRowDir's page unless that is empty. SizeBeforeUpRow receives its size
+// without it. The text is made in room for the last run's page: a text that grows as it is made
+// holds a page of thousands of rows up to three times over while it is copied.
+std::string IndexPageText(IndexRun& Run, IndexPageStyle& Style, const std::string& Dir, int DirFd,
+                          int Depth, const std::string& IndexPath, const std::string& UpRowDir,
                           std::size_t& SizeBeforeUpRow) {
     const std::string title = IndexTitleOf(Dir);
     std::string page;
     page.reserve(RoomForIndexPage(DirFd));
-    AppendPageHead(Run.Texts, page, Dir, title);
+    // Below the top, the walk writes the top's page too; an up row is expected only then.
+    Style.AppendHead(Run.Texts, page,
+                     {.Dir = Dir,
+                      .Title = title,
+                      .TopDir = TopDirOf(Dir, Depth),
+                      .TopHasPage = !UpRowDir.empty()});
     const std::size_t headSize = page.size();
     if (!UpRowDir.empty()) { // its place: right below the table's heading row, which ends the head
-        page.append(UpRow(Run.Texts, IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir)))
+        page.append(
+                Style.UpRow(Run.Texts, IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir)))
             .append(CRLF);
     }
     const std::size_t upRowSize = page.size() - headSize;
-    Run.Entries.Sort(Run.Entries.Count(), Run.Texts.Settings().SortOrder);
-    int rows = AppendSubDirectoryRows(Run, page, Dir, DirFd, IndexPath, title);
-    rows += AppendPageRows(Run, page, Dir);
-    AppendPageFoot(page, rows);
+    Style.AppendTableStart(Run.Texts, page);
+    const int32_t sortOrder = Run.Texts.Settings().SortOrder;
+    if (Style.BreaksTiesByName()) {
+        Run.Entries.SortWithNaturalTies(sortOrder);
+    } else {
+        Run.Entries.Sort(Run.Entries.Count(), sortOrder);
+    }
+    int rows = AppendSubDirectoryRows(Run, Style, page, Dir, DirFd, IndexPath, title);
+    rows += AppendPageRows(Run, Style, page, Dir);
+    Style.AppendFoot(page, rows);
     SizeBeforeUpRow = page.size() - upRowSize;
     return page;
 }
@@ -150,7 +176,8 @@ std::string IndexPageText(IndexRun& Run, const std::string& Dir, int DirFd,
 // title, size and date as its row shows them when it was read, and nothing is written into it.
 // The index pages below stay pending for the nearest directory above; Dir's pages are left to the
 // user's page. False only when memory runs out.
-bool ListUsersIndexPage(IndexRun& Run, int DirFd, const std::string& IndexPath) {
+bool ListUsersIndexPage(IndexRun& Run, IndexPageStyle& Style, int DirFd,
+                        const std::string& IndexPath) {
     PendingIndex listed{.Title = GetMsg(Msg::NoTitle), .IndexPath = IndexPath, .UsersPage = true};
     const EntryTable& entries = Run.Entries;
     struct stat info {};
@@ -159,13 +186,13 @@ bool ListUsersIndexPage(IndexRun& Run, int DirFd, const std::string& IndexPath) 
         if (read.FilePath == IndexPath) {
             listed.Title = read.Title;
             listed.SizeText = std::to_string(read.Size);
-            listed.DateText = DateTimeText(read.Date);
+            listed.DateText = Style.SubDirDateText(read.Date);
             break;
         }
     }
     if (listed.SizeText.empty() && ::fstatat(DirFd, IndexFileName, &info, 0) == 0) {
         listed.SizeText = std::to_string(info.st_size); // not read: not a page of the mask
-        listed.DateText = DateTimeText(DayNumberFromTime(info.st_mtime));
+        listed.DateText = Style.SubDirDateText(DayNumberFromTime(info.st_mtime));
     }
     CurrentFrontEnd().ShowKeptIndexPage(IndexPath);
     return Run.Pending.Add(std::move(listed));
@@ -179,20 +206,24 @@ bool ListUsersIndexPage(IndexRun& Run, int DirFd, const std::string& IndexPath) 
 // program did not write is the user's: OnUsersPage says whether it is kept or a failure. False
 // on any failure; Error receives the system's error number of the failure, or 0 when there is
 // none.
-bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, const std::string& IndexPath,
-                    const std::string& UpRowDir, UsersIndexPage OnUsersPage, int& Error) {
+bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
+                    const std::string& IndexPath, const std::string& UpRowDir,
+                    UsersIndexPage OnUsersPage, int& Error) {
     Error = 0;
+    // The one place where the settings choose the page's style.
+    const std::unique_ptr<IndexPageStyle> style = ChosenPageStyle(Run.Texts.Settings());
     struct stat oldInfo {};
     const OldIndexPage old = LookAtOldIndexPage(DirFd, oldInfo);
     if (old == OldIndexPage::Users) { // looked at first: the page's text takes the pending pages
         if (OnUsersPage == UsersIndexPage::IsKept) {
-            return ListUsersIndexPage(Run, DirFd, IndexPath);
+            return ListUsersIndexPage(Run, *style, DirFd, IndexPath);
         }
         Error = EEXIST;
         return false;
     }
     std::size_t sizeBeforeUpRow = 0;
-    const std::string page = IndexPageText(Run, Dir, DirFd, IndexPath, UpRowDir, sizeBeforeUpRow);
+    const std::string page =
+        IndexPageText(Run, *style, Dir, DirFd, Depth, IndexPath, UpRowDir, sizeBeforeUpRow);
     const bool unchanged = old == OldIndexPage::Ours && HoldsPageButForDate(DirFd, page, oldInfo);
     const bool planned = Run.DryRun && !unchanged;
     if (unchanged) {
@@ -209,8 +240,8 @@ bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, const std:
     }
     std::string sizeText;
     std::string dateText;
-    DescribePage(DirFd, sizeBeforeUpRow, unchanged || planned ? &oldInfo : nullptr, sizeText,
-                 dateText);
+    DescribePage(*style, DirFd, sizeBeforeUpRow, unchanged || planned ? &oldInfo : nullptr,
+                 sizeText, dateText);
     return Run.Pending.Add({.Title = IndexTitleOf(Dir),
                             .IndexPath = IndexPath,
                             .SizeText = std::move(sizeText),
@@ -230,7 +261,7 @@ bool WriteDirIndex(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
     }
     int error = 0;
     try {
-        if (WriteIndexPage(Run, Dir, DirFd, indexPath, UpRowDir, OnUsersPage, error)) {
+        if (WriteIndexPage(Run, Dir, DirFd, Depth, indexPath, UpRowDir, OnUsersPage, error)) {
             Run.Entries.Clear();
             return true;
         }

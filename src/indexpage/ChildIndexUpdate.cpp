@@ -24,8 +24,7 @@ bool IsWrittenUpRow(std::string_view line) {
 
 // The system's error number of a failure to give the index page in the directory ChildFd its
 // up row, or 0. A page that is not the program's is the user's: EEXIST, as when writing one.
-int RewriteWithUpRow(IndexPageTexts& Texts, int ChildFd, const std::string& ChildPath,
-                     const std::string& ParentIndex, const std::string& ParentTitle) {
+int RewriteWithUpRow(const UpRowRewrite& Rewrite, int ChildFd) {
     std::string page;
     if (!ReadWholeFileAt(ChildFd, IndexFileName, O_NOFOLLOW, page)) {
         return errno;
@@ -33,7 +32,7 @@ int RewriteWithUpRow(IndexPageTexts& Texts, int ChildFd, const std::string& Chil
     if (!IsGeneratedIndexText(page)) {
         return EEXIST;
     }
-    const std::string updated = WithUpRows(page, UpRow(Texts, ChildPath, ParentIndex, ParentTitle));
+    const std::string updated = Rewrite(page);
     if (updated != page && !WriteFileAtomicallyAt(ChildFd, IndexFileName, updated)) {
         return errno;
     }
@@ -43,19 +42,26 @@ int RewriteWithUpRow(IndexPageTexts& Texts, int ChildFd, const std::string& Chil
 } // namespace
 
 std::string WithUpRows(const std::string& page, const std::string& upRow) {
+    return WithLineAfter(
+        page, upRow, [](std::string_view line) { return line.starts_with("<TR><TH>"); },
+        IsWrittenUpRow);
+}
+
+std::string WithLineAfter(const std::string& Page, const std::string& Line, LineTest IsAnchor,
+                          LineTest IsOld) {
     std::string updated;
-    updated.reserve(page.size() + upRow.size() + 2);
-    bool afterHeading = false;
-    CutLines(page, std::numeric_limits<int>::max(), [&](std::string_view line) {
-        // The up row of an earlier or a parallel run gives way to this one.
-        const bool replaced = afterHeading && IsWrittenUpRow(line);
-        afterHeading = line.starts_with("<TR><TH>");
+    updated.reserve(Page.size() + Line.size() + 2);
+    bool afterAnchor = false;
+    CutLines(Page, std::numeric_limits<int>::max(), [&](std::string_view line) {
+        // The line of an earlier or a parallel run gives way to this one.
+        const bool replaced = afterAnchor && IsOld(line);
+        afterAnchor = IsAnchor(line);
         if (replaced) {
             return;
         }
         updated.append(line).append(CRLF);
-        if (afterHeading) {
-            updated.append(upRow).append(CRLF);
+        if (afterAnchor) {
+            updated.append(Line).append(CRLF);
         }
     });
     return updated;
@@ -64,14 +70,21 @@ std::string WithUpRows(const std::string& page, const std::string& upRow) {
 bool UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
                       const std::string& ChildPath, const std::string& ParentIndex,
                       const std::string& ParentTitle) {
+    const auto rewrite = [&](const std::string& Page) {
+        return WithUpRows(Page, UpRow(Texts, ChildPath, ParentIndex, ParentTitle));
+    };
+    return UpdateChildIndexBy(rewrite, DirFd, Dir, ChildPath);
+}
+
+bool UpdateChildIndexBy(const UpRowRewrite& Rewrite, int DirFd, const std::string& Dir,
+                        const std::string& ChildPath) {
     int error = 0;
     try {
         const std::string childDir = ParentPath(ChildPath);
         const int childFd = IsInsideDirectory(childDir, Dir)
                                 ? OpenDirectoryBelow(DirFd, PathInside(childDir, Dir))
                                 : (errno = EINVAL, -1);
-        error = childFd < 0 ? errno
-                            : RewriteWithUpRow(Texts, childFd, ChildPath, ParentIndex, ParentTitle);
+        error = childFd < 0 ? errno : RewriteWithUpRow(Rewrite, childFd);
         if (childFd >= 0) {
             Fs().Close(childFd);
         }

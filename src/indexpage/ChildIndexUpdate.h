@@ -3,11 +3,19 @@
 
 #include "indexpage/IndexPageTexts.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 // Page with UpRow (without line end) after each line that begins with "<TR><TH>", in place of
 // an up row that the program wrote there, every line ending in CR LF.
 std::string WithUpRows(const std::string& Page, const std::string& UpRow);
+
+// Page with Line (without line end) after each line that IsAnchor accepts, in place of a line
+// right there that IsOld accepts, every line ending in CR LF.
+using LineTest = bool (*)(std::string_view Line);
+std::string WithLineAfter(const std::string& Page, const std::string& Line, LineTest IsAnchor,
+                          LineTest IsOld);
 
 // Inserts the up row that links to the index page ParentIndex, with link text ParentTitle, after
 // every line of the index page ChildPath that begins with "<TR><TH>", replacing the file atomically
@@ -21,3 +29,11 @@ std::string WithUpRows(const std::string& Page, const std::string& UpRow);
 bool UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
                       const std::string& ChildPath, const std::string& ParentIndex,
                       const std::string& ParentTitle);
+
+// What a child page's text becomes once it gets its up row; the text is one of the program's
+// index pages.
+using UpRowRewrite = std::function<std::string(const std::string& Page)>;
+
+// UpdateChildIndex with the rewrite of the page given: the same reach, checks and report.
+bool UpdateChildIndexBy(const UpRowRewrite& Rewrite, int DirFd, const std::string& Dir,
+                        const std::string& ChildPath);

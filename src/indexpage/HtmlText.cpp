@@ -1,5 +1,6 @@
 #include "indexpage/HtmlText.h"
 
+#include "page/PageCharset.h"
 #include "page/Utf8Text.h"
 
 #include <algorithm>
@@ -66,6 +67,10 @@ std::string EscapeHtmlText(std::string_view Text) {
         }
     }
     return html;
+}
+
+std::string NameHtml(std::string_view Name) {
+    return EscapeHtmlText(DisplayName(Name));
 }
 
 std::string PageTitleHtml(std::string_view Title) {

@@ -11,6 +11,16 @@
 // line of an index page.
 std::string EscapeHtmlText(std::string_view Text);
 
+// A name or path of the file system as HTML text: bytes that are not UTF-8 are shown as
+// Windows-1252, so that the UTF-8 page reads right whatever the name's bytes.
+std::string NameHtml(std::string_view Name);
+
+// Appends the pieces and a CR LF, the line end of every line of an index page.
+template <typename... Parts> void AppendLine(std::string& Page, const Parts&... Pieces) {
+    (Page.append(Pieces), ...);
+    Page.append("\r\n");
+}
+
 // A page's title as the link text of its row. A title is HTML text as its page wrote it, so '&'
 // stays as it is ("&amp;" and "&eacute;" stay entities), but '<' and '>' become entities and
 // every control character (C0 with NUL, tab, CR and LF; DEL; C1, U+0080 to U+009F) a blank, and

@@ -2,7 +2,6 @@
 
 #include "base/Messages.h"
 #include "base/Paths.h"
-#include "page/PageCharset.h"
 #include "page/PageReader.h"
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
@@ -14,33 +13,6 @@
 namespace {
 
 constexpr std::string_view RightsNotice = "Sarnaby (c) Brisquel";
-
-std::string_view TypeText(PageKind Kind) {
-    switch (Kind) {
-    case PageKind::Form:
-        return "Form";
-    case PageKind::Gif:
-        return "GIF";
-    case PageKind::Picture:
-        return "IMG";
-    case PageKind::Jpeg:
-        return "JPEG";
-    case PageKind::Text:
-        break;
-    }
-    return "Text";
-}
-
-// A name or path of the file system as HTML text: bytes that are not UTF-8 are shown as
-// Windows-1252, so that the UTF-8 page reads right whatever the name's bytes.
-std::string NameHtml(std::string_view Name) {
-    return EscapeHtmlText(DisplayName(Name));
-}
-
-template <typename... Parts> void AppendLine(std::string& Page, const Parts&... Pieces) {
-    (Page.append(Pieces), ...);
-    Page.append(CRLF);
-}
 
 void AppendShownColumns(const IndexSettings& settings, std::string& Row, std::string_view Open,
                         std::string_view Close, std::string_view FileName, std::string_view Size,
@@ -111,7 +83,7 @@ void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view 
 
 void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
                    const PageRecord& Row) {
-    const std::string_view type = TypeText(Row.Kind);
+    const std::string_view type = PageKindName(Row.Kind);
     const std::string& picture = Texts.PictureAddress(std::string(type) + ".GIF");
     const std::string link = Texts.LinkAddress(Dir, Row.FilePath);
     const std::string titleHtml = PageTitleHtml(Row.Title);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Used by one thread, the one that builds the pages.
 class IndexPageTexts {
@@ -25,6 +26,8 @@ class IndexPageTexts {
     // What the pages follow: the run's own settings when it was given them, else the stored
     // settings as they are now.
     const IndexSettings& Settings() const;
+    // The settings of the pages from now on, in place of the stored ones.
+    void SetSettings(IndexSettings RunSettings) { runSettings_ = std::move(RunSettings); }
 
     // The address of the picture file Picture, read on first use: with relative links a "data:"
     // address of its bytes (the page then needs nothing outside its tree), else its "FILE:///"
@@ -34,6 +37,9 @@ class IndexPageTexts {
     std::string LinkAddress(std::string_view PageDir, std::string_view Path);
     // The DateTimeText of Day, kept for the rows of the same time.
     std::string DateText(double Day);
+    // The user's own CSS for modern pages, as read from the file the settings name.
+    void SetStyleSheet(std::string Css) { styleSheetCss_ = std::move(Css); }
+    const std::string& StyleSheet() const { return styleSheetCss_; }
 
   private:
     bool RelativeLinksWanted() const;
@@ -46,4 +52,5 @@ class IndexPageTexts {
     std::map<std::string, std::string> pictureFileAddresses_;
     FileAddresses files_;
     DateTexts dates_;
+    std::string styleSheetCss_;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 // Each kind's value is the letter that stands for it wherever a kind is stored as text (the
 // page cache keeps that letter), so those stay as they have always been.
@@ -28,4 +29,21 @@ constexpr std::optional<PageKind> KindOfLetter(char Letter) {
         }
     }
     return std::nullopt;
+}
+
+// The kind's name as index pages show it, beside its picture.
+constexpr std::string_view PageKindName(PageKind Kind) {
+    switch (Kind) {
+    case PageKind::Form:
+        return "Form";
+    case PageKind::Gif:
+        return "GIF";
+    case PageKind::Picture:
+        return "IMG";
+    case PageKind::Jpeg:
+        return "JPEG";
+    case PageKind::Text:
+        break;
+    }
+    return "Text";
 }

@@ -102,6 +102,11 @@ bool IsMarkerLine(std::string_view Line) {
     });
 }
 
+// Each first line has its own marker line: the classic pair, or the modern one exactly.
+bool IsMarkerLineAfter(std::string_view LineOne, std::string_view LineTwo) {
+    return LineOne == ModernPageFirstLine ? LineTwo == ModernPageMarkerLine : IsMarkerLine(LineTwo);
+}
+
 // Whether text that arrives in pieces is UTF-8 as a whole.
 class Utf8Check {
   public:
@@ -331,8 +336,9 @@ class PageScanner {
 
     void TakeGeneratedPiece(std::string_view Piece) {
         if (line_ == 1) {
-            lineOne_ += Piece.substr(0, GeneratedPageFirstLine.size() + 1);
-            if (!GeneratedPageFirstLine.starts_with(lineOne_)) {
+            lineOne_ += Piece.substr(0, ModernPageFirstLine.size() + 1 - lineOne_.size());
+            if (!GeneratedPageFirstLine.starts_with(lineOne_) &&
+                !ModernPageFirstLine.starts_with(lineOne_)) {
                 generated_ = Answer::No;
             }
         } else {
@@ -404,10 +410,11 @@ class PageScanner {
     }
 
     void EndLine() {
-        if (generated_ == Answer::Unknown && line_ == 1 && lineOne_ != GeneratedPageFirstLine) {
+        if (generated_ == Answer::Unknown && line_ == 1 && lineOne_ != GeneratedPageFirstLine &&
+            lineOne_ != ModernPageFirstLine) {
             generated_ = Answer::No;
         } else if (generated_ == Answer::Unknown && line_ == 2) {
-            generated_ = IsMarkerLine(lineTwo_) ? Answer::Yes : Answer::No;
+            generated_ = IsMarkerLineAfter(lineOne_, lineTwo_) ? Answer::Yes : Answer::No;
         }
         if (!kindDecided_ && picture_) {
             if (jpeg_) {

@@ -21,10 +21,13 @@ inline constexpr std::string_view MarkerLineStart = "<! Date: ";
 inline constexpr std::size_t MaxDateTextLength = 256;
 inline constexpr std::size_t MaxMarkerLineLength =
     MarkerLineStart.size() + MaxDateTextLength + GeneratedPageMarker.size() + 1;
+// The exact first two lines of a modern index page: an HTML5 page with the marker in a comment.
+inline constexpr std::string_view ModernPageFirstLine = "<!DOCTYPE html>";
+inline constexpr std::string_view ModernPageMarkerLine = "<!-- Created by Sarnaby -->";
 
 // Raised whenever a change of the reading rules changes what a page gives, so that what was
 // stored with older rules is not used again.
-constexpr int PageReaderVersion = 4;
+constexpr int PageReaderVersion = 5;
 
 enum class PageReadResult {
     Read,   // Record (its title and kind) and Generated hold what the page gives
@@ -46,7 +49,8 @@ PageReadResult ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::stri
 
 // True when the file at Path exists, is a regular file (not a link to one) and is an index
 // page the program wrote: line 1 is exactly "<HTML>" and line 2 exactly the marker line
-// "<! Date: " + a date text without '>' + the marker + ">". Nothing is reported.
+// "<! Date: " + a date text without '>' + the marker + ">", or line 1 is exactly
+// ModernPageFirstLine and line 2 exactly ModernPageMarkerLine. Nothing is reported.
 bool IsGeneratedIndexPage(const std::string& Path);
 bool IsGeneratedIndexPageAt(int DirFd, const std::string& Name);
 // The same for the text of a file.

@@ -112,6 +112,10 @@ std::string DateTimeText(double Day) {
     return Format(midnight ? "%x" : "%x %X", fields);
 }
 
+std::string IsoDateTimeText(double Day) {
+    return Format("%Y-%m-%dT%H:%M:%S", LocalFields(Day));
+}
+
 std::string DateTexts::Text(double Day) {
     constexpr std::size_t KeptTexts = 256;
     const char* locale = std::setlocale(LC_TIME, nullptr);

@@ -17,6 +17,9 @@ std::string ShortDateText(double Day);
 // The short date, a blank and the locale's time of day ("%X"); only the date at midnight.
 std::string DateTimeText(double Day);
 
+// The local date and time of a day number as "YYYY-MM-DDTHH:MM:SS", whatever the locale.
+std::string IsoDateTimeText(double Day);
+
 // DateTimeText with the texts made kept, for the locale they were made in, up to a bound: the
 // pages of a tree share few times (copied or unpacked together, and times go by two seconds).
 // Used by one thread, the one that builds the pages.

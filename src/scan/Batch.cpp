@@ -4,6 +4,7 @@
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "base/Text.h"
+#include "indexpage/UserStyleSheet.h"
 #include "platform/DirListing.h"
 #include "scan/SearchRun.h"
 #include "scan/Walk.h"
@@ -79,6 +80,9 @@ void RunSearch(SearchRun& Run, const ScopeChoice& Choice, const std::string& Mas
         ShowAtRest(Run);
         Run.Cursor.Reset();
         Run.ResetIndexTables();
+        if (!ReadUserStyleSheet(Run.Index.Texts)) {
+            return;
+        }
         CurrentFrontEnd().ShowSearchMode(SearchMode::Interactive);
         Run.Cursor.SetFileMask(Mask);
         RunScope(Run, Choice);
@@ -95,6 +99,9 @@ void RunSearch(SearchRun& Run, const ScopeChoice& Choice, const std::string& Mas
 
 bool RunBatch(SearchRun& Run, const std::string& Mask) {
     try {
+        if (!ReadUserStyleSheet(Run.Index.Texts)) {
+            return false;
+        }
         CurrentFrontEnd().ShowSearchMode(SearchMode::Batch);
         Run.Cursor.SetFileMask(Mask);
         bool closeAtEnd = true;

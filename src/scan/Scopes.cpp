@@ -85,6 +85,9 @@ void EnterTopDir(SearchRun& Run, const std::string& Dir) {
     if (!Run.Cursor.EnterTop(CanonicalPath(Dir))) {
         throw ScopeFailure(Dir, errno);
     }
+    IndexSettings settings = Run.PageSettings();
+    ApplyTreeChoices(Run.Trees, Run.Cursor.CurrentDir(), settings);
+    Run.SetPageSettings(settings);
 }
 
 void WalkTopDirectory(SearchRun& Run, const std::string& Dir) {

@@ -4,6 +4,8 @@
 #include "platform/ProgramDir.h"
 #include "scan/ReadJobs.h"
 
+#include <utility>
+
 namespace {
 
 // Empty tables whose pages follow PageSettings, or the stored settings when there are none.
@@ -31,7 +33,7 @@ void SearchRun::SetParams(const std::vector<std::string>& Params) {
 
 void SearchRun::SetPageSettings(const IndexSettings& Settings) {
     pageSettings_ = Settings;
-    ResetIndexTables();
+    Index.Texts.SetSettings(Settings);
 }
 
 void SearchRun::SetDryRun(bool DryRun) {
@@ -50,5 +52,7 @@ void SearchRun::ShowResult() const {
 }
 
 void SearchRun::ResetIndexTables() {
+    std::string styleSheet = Index.Texts.StyleSheet();
     Index = FreshIndexTables(pageSettings_, dryRun_);
+    Index.Texts.SetStyleSheet(std::move(styleSheet));
 }

@@ -6,6 +6,7 @@
 
 #include "index/IndexRun.h"
 #include "scan/PageReading.h"
+#include "scan/TreeChoices.h"
 #include "scan/WalkCursor.h"
 #include "searchpage/SearchPageRun.h"
 
@@ -27,6 +28,8 @@ class SearchRun {
     IndexRun Index;
     PageReading Reading;
     SearchPageRun SearchPage;
+    // What a batch keeps of each tree's own style and link form (the console's).
+    TreeChoices Trees;
 
     // The Stop command: ends the walk under way.
     void StopSearch() { Cursor.StopSearch(); }
@@ -42,10 +45,12 @@ class SearchRun {
     void SetParams(const std::vector<std::string>& Params);
     const std::vector<std::string>& Params() const { return params_; }
 
-    // The sort, columns and links of this run's pages from now on, in place of the stored
-    // settings, which stay as they are (the console's --sort, --columns, --relative and
-    // --absolute). Without it, the pages follow the stored settings.
+    // The sort, columns, links and style of this run's pages from now on, in place of the
+    // stored settings, which stay as they are (the console's --sort, --columns, --relative,
+    // --absolute, --style and --stylesheet, and each tree's own style and links). Without it,
+    // the pages follow the stored settings.
     void SetPageSettings(const IndexSettings& Settings);
+    const IndexSettings& PageSettings() const { return Index.Texts.Settings(); }
 
     // A dry run writes and deletes nothing in the trees it walks, not even the temporary files
     // of killed runs; the front end is shown each index page it would write, rewrite or delete.
@@ -58,7 +63,7 @@ class SearchRun {
     void ShowResult() const;
 
     // A new batch parameter or search starts with an empty entry table, no pending index page
-    // and zero counts.
+    // and zero counts; the user's style sheet, read once for the run, stays.
     void ResetIndexTables();
 
   private:

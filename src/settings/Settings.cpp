@@ -70,6 +70,14 @@ void SetSearchPage(int32_t SearchPage) {
     Settings.SearchPage = SearchPage;
 }
 
+void SetStyle(int32_t Style) {
+    Settings.Style = Style;
+}
+
+void SetStyleSheet(const std::string& Path) {
+    Settings.StyleSheet = Path;
+}
+
 void ResetSettings() {
     Settings = {};
 }
@@ -145,6 +153,16 @@ int32_t ReadSearchPage() {
                            ErrorCode::ReadSearchPage);
 }
 
+int32_t ReadStyle() {
+    return ReadReportedInt(RegRoot::LocalMachine, SettingsKey, "Style", ClassicStyle,
+                           ErrorCode::ReadStyle);
+}
+
+std::string ReadStyleSheet() {
+    return ReadReportedText(RegRoot::LocalMachine, SettingsKey, "StyleSheet",
+                            ErrorCode::ReadStyleSheet);
+}
+
 bool WriteBrowserChoice(int32_t Value) {
     return WriteIntSetting("Cache", Value, ErrorCode::WriteBrowser);
 }
@@ -179,6 +197,14 @@ bool WriteSearchPage(int32_t Value) {
     return WriteIntSetting("SearchPage", Value, ErrorCode::WriteSearchPage);
 }
 
+bool WriteStyle(int32_t Value) {
+    return WriteIntSetting("Style", Value, ErrorCode::WriteStyle);
+}
+
+bool WriteStyleSheet() {
+    return WriteTextSetting("StyleSheet", Settings.StyleSheet, ErrorCode::WriteStyleSheet);
+}
+
 std::string BuildAvailableDrives() {
     try {
         Settings.AvailableDrives.clear();
@@ -207,4 +233,6 @@ void ReadStartupSettings() {
     Settings.PageCache = ReadPageCacheChoice();
     Settings.Links = ReadLinks();
     Settings.SearchPage = ReadSearchPage();
+    Settings.Style = ReadStyle();
+    Settings.StyleSheet = ReadStyleSheet();
 }

@@ -10,6 +10,10 @@
 inline constexpr int32_t AbsoluteLinks = 0;
 inline constexpr int32_t RelativeLinks = 1;
 
+// The look of index pages: the classic page, or the modern one for today's browsers.
+inline constexpr int32_t ClassicStyle = 0;
+inline constexpr int32_t ModernStyle = 1;
+
 struct IndexSettings {
     int32_t SortOrder = 1; // 1 title, 2 file name, 3 size, 4 date; other values sort nothing
     // A column is shown exactly when its flag is 1. The flags start at 0: a "Fields" value cut
@@ -23,6 +27,8 @@ struct IndexSettings {
     std::string AvailableDrives; // fixed and network drives present at start, same form
     int32_t Links = AbsoluteLinks;
     int32_t SearchPage = 0; // 1: each top directory gets a search page over all its pages
+    int32_t Style = ClassicStyle;
+    std::string StyleSheet; // a file whose CSS follows the built-in CSS of modern pages
 };
 
 const IndexSettings& CurrentSettings();
@@ -35,6 +41,8 @@ void SetManualCacheDir(const std::string& Dir);
 void SetPageCacheChoice(int32_t PageCache);
 void SetLinks(int32_t Links);
 void SetSearchPage(int32_t SearchPage);
+void SetStyle(int32_t Style);
+void SetStyleSheet(const std::string& Path);
 // Back to the values before any settings were read.
 void ResetSettings();
 
@@ -48,6 +56,8 @@ std::string ReadSelectedDrives();                                      // "Drive
 int32_t ReadPageCacheChoice(); // "PageCache", default 1; never reported, the cache is optional
 int32_t ReadLinks();           // "Links", default 0
 int32_t ReadSearchPage();      // "SearchPage", default 0
+int32_t ReadStyle();           // "Style", default 0
+std::string ReadStyleSheet();  // "StyleSheet", default none
 
 bool WriteBrowserChoice(int32_t Value);
 bool WriteDefaultScope(int32_t Value);
@@ -58,12 +68,14 @@ bool WriteSelectedDrives(const std::string& Value);
 bool WritePageCacheChoice(int32_t Value);
 bool WriteLinks(int32_t Value);
 bool WriteSearchPage(int32_t Value);
+bool WriteStyle(int32_t Value);
+bool WriteStyleSheet(); // the in-memory StyleSheet
 
 // Builds AvailableDrives from the drive table and, when SelectedDrives is empty, makes it a
 // copy. Returns the caption of the all-drives label (SelectedDrives afterwards).
 std::string BuildAvailableDrives();
 
 // What every front end reads at start, without writing anything: ManualCacheDir,
-// SelectedDrives with AvailableDrives, SortOrder, the three field flags, PageCache, Links and
-// SearchPage.
+// SelectedDrives with AvailableDrives, SortOrder, the three field flags, PageCache, Links,
+// SearchPage, Style and StyleSheet.
 void ReadStartupSettings();

@@ -11,15 +11,14 @@ Exit status 77 (a skip for CTest) only when Chromium is not installed.
 
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
-import urllib.error
 import urllib.parse
-import urllib.request
 
-from BrowserSupport import (arguments, fail, moved_tree, program_env, start_browser,
-                            start_server)
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
+from browsing import (arguments, check_links, fail, index_tree, index_pages, move_and_serve,
+                      start_browser, write_pages)
 
 # Directory and page names that an address must carry encoded, and a chain of directories
 # without pages, so that the deepest index's up row leads three levels up.
@@ -32,56 +31,13 @@ HARD_PAGES = {
 
 def make_tree(root, sample_site):
     shutil.copytree(sample_site, root)
-    for relative, body in HARD_PAGES.items():
-        path = os.path.join(root, relative)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as page:
-            page.write("<html>\n" + body + "\n</html>\n")
-
-
-def index_tree(exe, root, work):
-    run = subprocess.run([exe, "--console", "--relative", root], env=program_env(work),
-                         capture_output=True, text=True, timeout=120)
-    if run.returncode != 0:
-        fail("indexing exited with %d: %s %s" % (run.returncode, run.stdout, run.stderr))
-
-
-def index_pages(root):
-    pages = []
-    for directory, _, files in os.walk(root):
-        if "_dir.htm" in files:
-            pages.append(os.path.relpath(os.path.join(directory, "_dir.htm"), root))
-    return sorted(pages)
-
-
-def served_file(root, base, url):
-    """The file of the tree that an address of the server names, or None."""
-    if not url.startswith(base):
-        return None
-    relative = urllib.parse.unquote(url[len(base):].split("#")[0])
-    return os.path.join(root, relative)
+    write_pages(root, HARD_PAGES)
 
 
 def check_page(browser, root, base, page):
     """Checks one index page; returns the index pages that it links."""
     browser.get(base + urllib.parse.quote(page))
-    linked_indexes = []
-    links = browser.execute_script(
-        "return Array.from(document.links, a => a.href)")
-    if not links:
-        fail(page + " has no links")
-    for url in links:
-        path = served_file(root, base, url)
-        if path is None or not os.path.isfile(path):
-            fail("%s: link %s leads to no file of the tree" % (page, url))
-        try:
-            with urllib.request.urlopen(url, timeout=10) as answer:
-                if answer.status != 200:
-                    fail("%s: link %s answers %d" % (page, url, answer.status))
-        except urllib.error.HTTPError as error:
-            fail("%s: link %s answers %d" % (page, url, error.code))
-        if url.endswith("/_dir.htm"):
-            linked_indexes.append(os.path.relpath(path, root))
+    links, linked_indexes = check_links(browser, root, base, page)
     pictures = browser.execute_script(
         "return Array.from(document.images, i => [i.src.slice(0, 22), i.complete,"
         " i.naturalWidth])")
@@ -124,9 +80,8 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         tree = os.path.join(work, "tree")
         make_tree(tree, sample_site)
-        index_tree(exe, tree, work)
-        moved = moved_tree(work, tree)
-        server, base = start_server(moved)
+        index_tree(exe, tree, work, ["--relative"])
+        moved, server, base = move_and_serve(tree, work)
         try:
             check_tree(moved, base, work)
         finally:

@@ -19,8 +19,10 @@ import tempfile
 import time
 import urllib.parse
 
-from BrowserSupport import (arguments, fail, moved_tree, program_env, start_browser,
-                            start_server)
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
+from browsing import (arguments, fail, moved_tree, program_env, start_browser,
+                      start_server)
 
 EVIL_TITLE = ("`${document.title='pwned'}` <img src=x onerror=\"document.title='pwned'\">"
               " \\ onerror & end")

@@ -17,7 +17,10 @@ class OptionsDialogTest : public ::testing::Test {
         SetIndexOptions(1, 1, 1, 1);
         SetLinks(AbsoluteLinks);
     }
-    ~OptionsDialogTest() override { SetLinks(AbsoluteLinks); }
+    ~OptionsDialogTest() override {
+        SetLinks(AbsoluteLinks);
+        SetStyle(ClassicStyle);
+    }
 
     // Which sort button is selected: 1 to 4, or 0 for none.
     static int SelectedSort(const OptionsDialog& dialog) {
@@ -143,6 +146,27 @@ TEST_F(OptionsDialogTest, RelativeLinksAndSearchPageShowTheirSettingsAndOkTakesT
         dialog.show();
         EXPECT_TRUE(checkBox->isChecked());
     }
+}
+
+TEST_F(OptionsDialogTest, ModernPagesShowTheSettingAndOkTakesIt) {
+    SetStyle(ClassicStyle);
+    OptionsDialog dialog;
+    dialog.show();
+    EXPECT_FALSE(dialog.modernStyleCheckBox->isChecked());
+    EXPECT_FALSE(dialog.modernStyleCheckBox->text().isEmpty());
+    dialog.modernStyleCheckBox->setChecked(true);
+    dialog.cancelButton->click();
+    EXPECT_EQ(CurrentSettings().Style, ClassicStyle);
+
+    dialog.show();
+    dialog.modernStyleCheckBox->setChecked(true);
+    dialog.okButton->click();
+    EXPECT_EQ(CurrentSettings().Style, ModernStyle);
+    dialog.show();
+    EXPECT_TRUE(dialog.modernStyleCheckBox->isChecked());
+    dialog.modernStyleCheckBox->setChecked(false);
+    dialog.okButton->click();
+    EXPECT_EQ(CurrentSettings().Style, ClassicStyle);
 }
 
 TEST_F(OptionsDialogTest, StoredValuesOutsideTheChoicesShowNothingAndOkKeepsTheSortOrder) {

@@ -90,6 +90,10 @@ void OptionsDialog::BuildControls() {
     searchPageCheckBox->setToolTip(
         QStringLiteral("A page _search.htm at the top of each tree that finds any of its pages\n"
                        "by title, file name or path, from the disk or a web server."));
+    modernStyleCheckBox = AddControl<QCheckBox>(this, layout, "modernStyleCheckBox", "Modern");
+    modernStyleCheckBox->setToolTip(
+        QStringLiteral("Index pages for today's browsers: breadcrumbs, dark mode, sorting by\n"
+                       "any column and a filter box; otherwise the classic page."));
 
     const OkCancelButtons buttons = AddOkCancelRow(*this, *layout, "okButton", "cancelButton");
     okButton = buttons.Ok;
@@ -112,6 +116,7 @@ void OptionsDialog::SetCaptions() {
     pageCacheCheckBox->setText(QStringLiteral("Read only pages that &changed (page cache)"));
     relativeLinksCheckBox->setText(ToQt(GetMsg(Msg::RelativeLinks)));
     searchPageCheckBox->setText(ToQt(GetMsg(Msg::SearchPageOption)));
+    modernStyleCheckBox->setText(QStringLiteral("&Modern index pages"));
     okButton->setText(ToQt(GetMsg(Msg::OptionsOk)));
     cancelButton->setText(ToQt(GetMsg(Msg::OptionsCancel)));
 }
@@ -130,6 +135,7 @@ void OptionsDialog::LoadControls() {
     pageCacheCheckBox->setChecked(settings.PageCache != 0);
     relativeLinksCheckBox->setChecked(settings.Links == RelativeLinks);
     searchPageCheckBox->setChecked(settings.SearchPage == 1);
+    modernStyleCheckBox->setChecked(settings.Style == ModernStyle);
     if (settings.SortOrder >= 1 && settings.SortOrder <= 4) {
         SortButtons()[static_cast<std::size_t>(settings.SortOrder - 1)]->setChecked(true);
     }
@@ -151,6 +157,7 @@ void OptionsDialog::takeOptions() {
     SetPageCacheChoice(Flag(pageCacheCheckBox));
     SetLinks(relativeLinksCheckBox->isChecked() ? RelativeLinks : AbsoluteLinks);
     SetSearchPage(Flag(searchPageCheckBox));
+    SetStyle(modernStyleCheckBox->isChecked() ? ModernStyle : ClassicStyle);
     accept();
 }
 

@@ -1,5 +1,5 @@
-// The options dialog: the order of the index rows, the optional columns, the page cache and
-// relative links.
+// The options dialog: the order of the index rows, the optional columns, the page cache,
+// relative links and the modern style of the index pages.
 #pragma once
 
 #include <QDialog>
@@ -34,6 +34,7 @@ class OptionsDialog : public QDialog {
     QCheckBox* pageCacheCheckBox;
     QCheckBox* relativeLinksCheckBox;
     QCheckBox* searchPageCheckBox;
+    QCheckBox* modernStyleCheckBox;
     QPushButton* okButton;
     QPushButton* cancelButton;
 

@@ -188,6 +188,8 @@ void MainWindow::WriteSettings() {
     WriteSortOrder(CurrentSettings().SortOrder);
     WriteLinks(CurrentSettings().Links);
     WriteSearchPage(CurrentSettings().SearchPage);
+    WriteStyle(CurrentSettings().Style);
+    WriteStyleSheet();
     WriteDefaultScope(CheckedScopeNumber());
     WriteBrowserChoice(browserBox->currentIndex());
     WriteSelectedDrives(CurrentSettings().SelectedDrives);

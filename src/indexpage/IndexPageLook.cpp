@@ -1,0 +1,43 @@
+#include "indexpage/IndexPageLook.h"
+
+#include "indexpage/IndexPage.h"
+#include "page/PageReader.h"
+#include "platform/FileSystem.h"
+#include "settings/Settings.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view RelativeBody = "<body data-links=\"relative\">";
+constexpr std::string_view AbsoluteBody = "<body data-links=\"absolute\">";
+constexpr std::string_view EmbeddedPicture = "<TR><TD> <IMG SRC=\"data:";
+constexpr std::string_view PictureFile = "<TR><TD> <IMG SRC=\"FILE:///";
+
+std::optional<int32_t> LinksShownBy(const std::string& Text, std::string_view Relative,
+                                    std::string_view Absolute) {
+    const std::size_t relative = Text.find(Relative);
+    const std::size_t absolute = Text.find(Absolute);
+    if (relative == absolute) { // neither
+        return std::nullopt;
+    }
+    return relative < absolute ? RelativeLinks : AbsoluteLinks;
+}
+
+} // namespace
+
+IndexPageLook LookOfIndexText(const std::string& Text) {
+    if (Text.starts_with(ModernPageFirstLine)) {
+        return {ModernStyle, LinksShownBy(Text, RelativeBody, AbsoluteBody)};
+    }
+    return {ClassicStyle, LinksShownBy(Text, EmbeddedPicture, PictureFile)};
+}
+
+IndexPageLook LookOfIndexPage(const std::string& Dir) {
+    const std::string path = IndexPathOf(Dir);
+    std::string text;
+    if (!IsGeneratedIndexPage(path) || !ReadWholeFile(path, text) || !IsGeneratedIndexText(text)) {
+        return {};
+    }
+    return LookOfIndexText(text);
+}

@@ -1,0 +1,19 @@
+// What an index page of the program's own tells of the run that wrote it: its style and its
+// link form, so that a later run can keep them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct IndexPageLook {
+    std::optional<int32_t> Style; // ClassicStyle or ModernStyle; none for no page of ours
+    std::optional<int32_t> Links; // AbsoluteLinks or RelativeLinks; none when the page says none
+};
+
+// The look of the index page of Dir; all none when Dir has no index page of ours. A classic
+// page tells its link form by the pictures of its rows, so one without rows tells none.
+IndexPageLook LookOfIndexPage(const std::string& Dir);
+
+// The same for the text of one of the program's index pages.
+IndexPageLook LookOfIndexText(const std::string& Text);

@@ -1,0 +1,304 @@
+#include "indexpage/ModernPageStyle.h"
+
+#include "base/Messages.h"
+#include "base/Paths.h"
+#include "indexpage/ChildIndexUpdate.h"
+#include "indexpage/HtmlText.h"
+#include "indexpage/ModernPageAssets.h"
+#include "indexpage/ModernPageTexts.h"
+#include "page/PageReader.h"
+#include "platform/LocaleFormat.h"
+#include "settings/Settings.h"
+
+#include <charconv>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view UpLineStart = "<p class=\"up\">";
+constexpr std::string_view CountLineStart = "<p class=\"count\">";
+
+// The optional columns in their fixed order, as the settings show them.
+enum class Column { FileName, Size, Date };
+std::vector<Column> ShownColumns(const IndexSettings& settings) {
+    std::vector<Column> shown;
+    if (settings.FieldFileName == 1) {
+        shown.push_back(Column::FileName);
+    }
+    if (settings.FieldSize == 1) {
+        shown.push_back(Column::Size);
+    }
+    if (settings.FieldDate == 1) {
+        shown.push_back(Column::Date);
+    }
+    return shown;
+}
+
+// The widths of the columns shown; below 600 pixels the size and date columns give way, so that
+// nothing scrolls sideways.
+std::string ColumnsCss(const IndexSettings& Settings) {
+    std::string wide = "3.7rem minmax(0,3fr)";
+    std::string narrow = wide;
+    std::string hidden;
+    int number = 3; // after the kind and the title
+    for (const Column column : ShownColumns(Settings)) {
+        switch (column) {
+        case Column::FileName:
+            wide += " minmax(0,2fr)";
+            narrow += " minmax(0,2fr)";
+            break;
+        case Column::Size:
+        case Column::Date:
+            wide += column == Column::Size ? " 6.5rem" : " 10rem";
+            hidden += hidden.empty() ? "" : ",";
+            hidden += "th:nth-child(" + std::to_string(number) + "),td:nth-child(" +
+                      std::to_string(number) + ")";
+            break;
+        }
+        ++number;
+    }
+    std::string css = "main tr{--cols:" + wide + "}\r\n";
+    if (!hidden.empty()) {
+        css += "@media (max-width:599.98px){main tr{--cols:" + narrow + "}" + hidden +
+               "{display:none}}\r\n";
+    }
+    return css;
+}
+
+// The user's own CSS follows the built-in one, so its rules win.
+void AppendStyles(std::string& Page, const IndexPageTexts& Texts) {
+    AppendLine(Page, "<style>");
+    Page.append(ModernPageCss).append(ColumnsCss(Texts.Settings()));
+    AppendLine(Page, "</style>");
+    if (!Texts.StyleSheet().empty()) {
+        AppendLine(Page, "<style>");
+        Page.append(StyleSheetText(Texts.StyleSheet()));
+        AppendLine(Page, "</style>");
+    }
+}
+
+// The path that the heading shows: from the top of the tree when links are relative, so that
+// no home folder shows and the page stays the same when the tree moves.
+std::string ShownPath(const IndexPagePlace& Place, int32_t Links) {
+    if (Links != RelativeLinks) {
+        return Place.Dir;
+    }
+    const std::string top = LastPathPart(Place.TopDir);
+    const std::string_view inside = PathInside(Place.Dir, Place.TopDir);
+    return inside.empty() ? top : JoinPath(top, inside);
+}
+
+// From the top down to this directory: the top links its page when the walk writes one, the
+// parts between are text (whether they get a page is known only once they are written), and
+// this directory's own part is marked as the current one.
+std::string Breadcrumbs(IndexPageTexts& Texts, const IndexPagePlace& Place) {
+    std::string crumbs = "<nav aria-label=\"Breadcrumbs\"><ol>";
+    const std::string_view inside = PathInside(Place.Dir, Place.TopDir);
+    const std::string topName = NameHtml(LastPathPart(Place.TopDir));
+    if (inside.empty()) {
+        return crumbs + "<li aria-current=\"page\">" + topName + "</li></ol></nav>";
+    }
+    if (Place.TopHasPage) {
+        crumbs += "<li><a href=\"" + Texts.LinkAddress(Place.Dir, IndexPathOf(Place.TopDir)) +
+                  "\">" + topName + "</a></li>";
+    } else {
+        crumbs += "<li>" + topName + "</li>";
+    }
+    std::size_t from = 0;
+    while (from <= inside.size()) {
+        const std::size_t slash = std::min(inside.find('/', from), inside.size());
+        const bool last = slash == inside.size();
+        crumbs += last ? "<li aria-current=\"page\">" : "<li>";
+        crumbs += NameHtml(inside.substr(from, slash - from)) + "</li>";
+        from = slash + 1;
+    }
+    return crumbs + "</ol></nav>";
+}
+
+// The kind's icon, with its name as the text that is read out and sorted by.
+std::string KindCell(std::string_view IconClass, std::string_view Kind) {
+    std::string cell = "<td class=\"k ";
+    cell.append(IconClass).append("\"><span>").append(Kind).append("</span></td>");
+    return cell;
+}
+
+std::string SizeCell(int64_t Bytes) {
+    return "<td class=\"n\" data-sort=\"" + std::to_string(Bytes) + "\">" + ReadableSize(Bytes) +
+           "</td>";
+}
+
+std::string DateCell(std::string_view Iso) {
+    if (Iso.empty()) {
+        return "<td></td>";
+    }
+    std::string shown(Iso.substr(0, 16));
+    if (shown.size() > 10) {
+        shown[10] = ' ';
+    }
+    return "<td class=\"n\"><time datetime=\"" + EscapeHtmlText(Iso) + "\">" +
+           EscapeHtmlText(shown) + "</time></td>";
+}
+
+// A row: the kind and link cells, then a cell for each optional column shown (ready as HTML).
+void AppendRow(const IndexSettings& Settings, std::string& Page, const std::string& Start,
+               std::string_view FileName, std::string_view Size, std::string_view Date) {
+    Page.append("<tr>").append(Start);
+    for (const Column column : ShownColumns(Settings)) {
+        switch (column) {
+        case Column::FileName:
+            Page.append("<td>").append(FileName).append("</td>");
+            break;
+        case Column::Size:
+            Page.append(Size);
+            break;
+        case Column::Date:
+            Page.append(Date);
+            break;
+        }
+    }
+    Page.append("</tr>").append(CRLF);
+}
+
+std::string LinkCell(std::string_view Address, std::string_view LinkHtml) {
+    std::string cell = "<td><a href=\"";
+    cell.append(Address).append("\">").append(LinkHtml).append("</a></td>");
+    return cell;
+}
+
+std::string_view KindIconClass(PageKind Kind) {
+    switch (Kind) {
+    case PageKind::Form:
+        return "f";
+    case PageKind::Text:
+        return "t";
+    default:
+        return "p";
+    }
+}
+
+std::string ColumnHead(std::string_view Kind, const std::string& Name) {
+    return "<th scope=\"col\"" + std::string(Kind) + ">" + EscapeHtmlText(Name) + "</th>";
+}
+
+std::string TableHeadings(const IndexSettings& Settings) {
+    std::string heading = "<thead><tr>" + ColumnHead("", GetMsg(Msg::TypeColumn)) +
+                          ColumnHead("", GetMsg(Msg::TitleColumn));
+    for (const Column column : ShownColumns(Settings)) {
+        switch (column) {
+        case Column::FileName:
+            heading += ColumnHead("", GetMsg(Msg::FileNameColumn));
+            break;
+        case Column::Size:
+            heading += ColumnHead(" data-kind=\"bytes\"", GetMsg(Msg::SizeColumn));
+            break;
+        case Column::Date:
+            heading += ColumnHead(" data-kind=\"time\"", GetMsg(Msg::DateColumn));
+            break;
+        }
+    }
+    return heading + "</tr></thead>";
+}
+
+// The count, without the blanks around the classic page's words: "1 File", "12 Files".
+std::string CountText(int Rows) {
+    std::string words = GetMsg(Rows == 1 ? Msg::OneFile : Msg::ManyFiles);
+    const std::size_t first = words.find_first_not_of(' ');
+    words = first == std::string::npos ? std::string() : words.substr(first);
+    words.erase(words.find_last_not_of(' ') + 1);
+    return std::to_string(Rows) + " " + words;
+}
+
+} // namespace
+
+std::string WithUpLine(const std::string& Page, const std::string& UpLine) {
+    return WithLineAfter(
+        Page, UpLine, [](std::string_view Line) { return Line.starts_with(CountLineStart); },
+        [](std::string_view Line) { return Line.starts_with(UpLineStart); });
+}
+
+void ModernPageStyle::AppendHead(IndexPageTexts& Texts, std::string& Page,
+                                 const IndexPagePlace& Place) {
+    dirName_ = NameHtml(LastPathPart(Place.Dir));
+    AppendLine(Page, ModernPageFirstLine);
+    AppendLine(Page, ModernPageMarkerLine);
+    AppendLine(Page, "<html lang=\"", PageLanguage(), "\">");
+    AppendLine(Page, "<head>");
+    AppendLine(Page, "<meta charset=\"utf-8\">");
+    AppendLine(Page, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
+    AppendLine(Page, "<meta name=\"color-scheme\" content=\"light dark\">");
+    AppendLine(Page, "<title>", NameHtml(Place.Title), "</title>");
+    AppendStyles(Page, Texts);
+    AppendLine(Page, "</head>");
+    const bool relative = Texts.Settings().Links == RelativeLinks;
+    AppendLine(Page, "<body data-links=\"", relative ? "relative" : "absolute", "\">");
+    AppendLine(Page, "<header>");
+    AppendLine(Page, Breadcrumbs(Texts, Place));
+    AppendLine(Page, "<h1>", NameHtml(ShownPath(Place, Texts.Settings().Links)), "</h1>");
+    countAt_ = Page.size();
+}
+
+std::string ModernPageStyle::UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
+                                   const std::string& ParentIndex, const std::string& ParentTitle) {
+    const std::string link = Texts.LinkAddress(ParentPath(ChildIndex), ParentIndex);
+    return std::string(UpLineStart) + "<a href=\"" + link + "\">Up: " + NameHtml(ParentTitle) +
+           "</a></p>";
+}
+
+void ModernPageStyle::AppendTableStart(const IndexPageTexts& Texts, std::string& Page) {
+    AppendLine(Page, "</header>");
+    AppendLine(Page, "<main>");
+    AppendLine(Page, "<p class=\"filter\" hidden><label for=\"filter\">Filter</label> "
+                     "<input id=\"filter\" type=\"search\" autocomplete=\"off\"></p>");
+    AppendLine(Page, "<table>");
+    AppendLine(Page, "<caption>Pages and folders of ", dirName_, "</caption>");
+    AppendLine(Page, TableHeadings(Texts.Settings()));
+    AppendLine(Page, "<tbody>");
+}
+
+void ModernPageStyle::AppendSubDirRow(IndexPageTexts& Texts, std::string& Page,
+                                      std::string_view Dir, const SubDirRow& Row) {
+    const std::string indexPath(Row.IndexPath);
+    const std::string path = NameHtml(RelativePath(Dir, ParentPath(indexPath)) + "/");
+    int64_t bytes = 0;
+    const bool sized =
+        std::from_chars(Row.SizeText.data(), Row.SizeText.data() + Row.SizeText.size(), bytes).ec ==
+        std::errc();
+    AppendRow(Texts.Settings(), Page,
+              KindCell("d", "Dir") +
+                  LinkCell(Texts.LinkAddress(Dir, Row.IndexPath), NameHtml(Row.Title)),
+              path, sized ? SizeCell(bytes) : "<td></td>", DateCell(Row.DateText));
+}
+
+void ModernPageStyle::AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
+                                    const PageRecord& Row) {
+    AppendRow(Texts.Settings(), Page,
+              KindCell(KindIconClass(Row.Kind), PageKindName(Row.Kind)) +
+                  LinkCell(Texts.LinkAddress(Dir, Row.FilePath), PageTitleHtml(Row.Title)),
+              NameHtml(LastPathPart(Row.FilePath)), SizeCell(Row.Size),
+              DateCell(IsoDateTimeText(Row.Date)));
+}
+
+void ModernPageStyle::AppendFoot(std::string& Page, int Rows) {
+    Page.insert(countAt_, std::string(CountLineStart) + CountText(Rows) + "</p>\r\n");
+    AppendLine(Page, "</tbody>");
+    AppendLine(Page, "</table>");
+    AppendLine(Page, "</main>");
+    AppendLine(Page, "<script>");
+    Page.append(ModernPageScript);
+    AppendLine(Page, "</script>");
+    AppendLine(Page, "</body>");
+    AppendLine(Page, "</html>");
+}
+
+std::string ModernPageStyle::SubDirDateText(double Day) {
+    return IsoDateTimeText(Day);
+}
+
+bool ModernPageStyle::UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
+                                       const std::string& ChildPath, const std::string& ParentIndex,
+                                       const std::string& ParentTitle) {
+    const auto rewrite = [&](const std::string& Page) {
+        return WithUpLine(Page, UpRow(Texts, ChildPath, ParentIndex, ParentTitle));
+    };
+    return UpdateChildIndexBy(rewrite, DirFd, Dir, ChildPath);
+}

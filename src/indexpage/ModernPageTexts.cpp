@@ -1,0 +1,86 @@
+#include "indexpage/ModernPageTexts.h"
+
+#include "base/Messages.h"
+#include "page/Utf8Text.h"
+
+#include <array>
+#include <charconv>
+#include <clocale>
+
+namespace {
+
+bool IsLetters(std::string_view Text) {
+    for (const char c : Text) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string ReadableSize(int64_t Bytes) {
+    constexpr std::array<const char*, 6> Units = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    if (Bytes < 1024) {
+        return std::to_string(Bytes < 0 ? 0 : Bytes) + " B";
+    }
+    auto value = static_cast<double>(Bytes) / 1024;
+    std::size_t unit = 0;
+    // What would round to 1024.0 of a unit reads as 1.0 of the next.
+    while (value >= 1023.95 && unit + 1 < Units.size()) {
+        value /= 1024;
+        ++unit;
+    }
+    // With a '.' whatever the locale's numbers, as the dates are ISO whatever its dates.
+    std::array<char, 32> text{};
+    const auto end =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 1);
+    return std::string(text.data(), end.ptr) + " " + Units[unit];
+}
+
+std::string PageLanguageOf(std::string_view LocaleName) {
+    const std::string_view name = LocaleName.substr(0, LocaleName.find_first_of(".@"));
+    const std::string_view language = name.substr(0, name.find('_'));
+    if (language.size() < 2 || language.size() > 3 || !IsLetters(language)) {
+        return "en";
+    }
+    std::string tag(language);
+    if (language.size() != name.size()) {
+        const std::string_view region = name.substr(language.size() + 1);
+        if (region.size() == 2 && IsLetters(region)) {
+            tag.append("-").append(region);
+        }
+    }
+    return tag;
+}
+
+std::string PageLanguage() {
+    const char* name = std::setlocale(LC_MESSAGES, nullptr);
+    return PageLanguageOf(name != nullptr ? name : "C");
+}
+
+std::string StyleSheetText(std::string_view Css) {
+    const std::string valid = IsValidUtf8(Css) ? std::string(Css) : ReplaceInvalidUtf8(Css);
+    std::string text;
+    text.reserve(valid.size());
+    for (std::size_t at = 0; at < valid.size(); ++at) {
+        const char c = valid[at];
+        if (c == '<') {
+            text += "\\3C ";
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && at + 1 < valid.size() && valid[at + 1] == '\n') {
+                ++at;
+            }
+            text += CRLF;
+        } else if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f') {
+            text += ' ';
+        } else {
+            text += c;
+        }
+    }
+    if (!text.empty() && !text.ends_with(CRLF)) {
+        text += CRLF;
+    }
+    return text;
+}

@@ -1,0 +1,22 @@
+// The texts of a modern index page that do not come from its rows' markup: readable sizes,
+// the page's language, and a user's style sheet made safe to stand inside the page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Bytes as a person reads them: "512 B", "1.2 KiB", "3.0 MiB" (binary units, one decimal).
+std::string ReadableSize(int64_t Bytes);
+
+// The language tag of the messages' locale ("de_DE.UTF-8" gives "de-DE"); "en" under the C or
+// POSIX locale and for any name that is no plain language tag.
+std::string PageLanguageOf(std::string_view LocaleName);
+// The same for the locale the program runs in.
+std::string PageLanguage();
+
+// CSS text to put inside a <style> element: every '<' as the CSS escape "\3C " (which no CSS
+// rule needs outside strings, and inside one it means the same), so that no text can end the
+// element or begin a line with markup; bytes that are not UTF-8 as U+FFFD, control
+// characters other than tab as blanks, and every line ended by CR LF.
+std::string StyleSheetText(std::string_view Css);

@@ -1,0 +1,36 @@
+#include "indexpage/IndexPageLook.h"
+#include "settings/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+TEST(IndexPageLookTest, StyleByTheFirstLineAndLinksByWhatThePageSays) {
+    const std::string classicHead = "<HTML>\r\n<! Date: 1/1/01Created by Sarnaby>\r\n";
+    const std::string modernHead = "<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->\r\n";
+    const struct {
+        std::string text;
+        std::optional<int32_t> style;
+        std::optional<int32_t> links;
+    } cases[] = {
+        {classicHead + "<TR><TD> <IMG SRC=\"data:image/gif;base64,R0\" alt=\"Up\"><TD>",
+         ClassicStyle, RelativeLinks},
+        {classicHead + "<TR><TD> <IMG SRC=\"FILE:///p/Text.GIF\" alt=\"Text\"></TD>", ClassicStyle,
+         AbsoluteLinks},
+        {classicHead + "</TABLE>\r\n", ClassicStyle, std::nullopt}, // no rows tell nothing
+        {modernHead + "<body data-links=\"relative\">\r\n", ModernStyle, RelativeLinks},
+        {modernHead + "<body data-links=\"absolute\">\r\n", ModernStyle, AbsoluteLinks},
+    };
+    for (const auto& c : cases) {
+        const IndexPageLook look = LookOfIndexText(c.text);
+        EXPECT_EQ(look.Style, c.style) << c.text;
+        EXPECT_EQ(look.Links, c.links) << c.text;
+    }
+}
+
+TEST(IndexPageLookTest, ADirectoryWithoutAPageOfOursTellsNothing) {
+    const IndexPageLook look = LookOfIndexPage("/no/such/directory");
+    EXPECT_FALSE(look.Style);
+    EXPECT_FALSE(look.Links);
+}

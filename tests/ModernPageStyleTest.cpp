@@ -1,0 +1,211 @@
+#include "indexpage/ModernPageStyle.h"
+#include "indexpage/IndexPage.h"
+#include "page/PageReader.h"
+#include "scan/IndexRemoval.h"
+#include "settings/Settings.h"
+#include "support/FixedTimeZone.h"
+#include "support/ScanFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::size_t CountOf(const std::string& Text, const std::string& Piece) {
+    std::size_t count = 0;
+    for (std::size_t at = Text.find(Piece); at != std::string::npos;
+         at = Text.find(Piece, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Every line of an index page ends in CR LF: no lone CR or LF anywhere.
+bool EveryLineEndsInCrLf(const std::string& Page) {
+    for (std::size_t at = 0; at < Page.size(); ++at) {
+        if (Page[at] == '\r' && (at + 1 >= Page.size() || Page[at + 1] != '\n')) {
+            return false;
+        }
+        if (Page[at] == '\n' && (at == 0 || Page[at - 1] != '\r')) {
+            return false;
+        }
+    }
+    return Page.ends_with("\r\n");
+}
+
+// Indexes the tree in the modern style; each test chooses its links.
+class ModernPageStyleTest : public ScanFixture {
+  protected:
+    ModernPageStyleTest() { SetStyle(ModernStyle); }
+    ~ModernPageStyleTest() override { ResetSettings(); }
+
+    std::string Index(const std::string& Relative) const {
+        return tree.ReadFile(Relative.empty() ? "_dir.htm" : Relative + "/_dir.htm");
+    }
+    void IndexAgain() {
+        NewRun();
+        WalkTree(tree.Root());
+    }
+
+    FixedTimeZone utc;
+};
+
+} // namespace
+
+TEST_F(ModernPageStyleTest, APageIsAnHtml5DocumentOfOursWithoutTheDateOfItsWriting) {
+    WritePage("a.htm", "Alpha");
+    WalkTree(tree.Root());
+    const std::string page = Index("");
+    EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->\r\n"
+                                 "<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"));
+    EXPECT_TRUE(EveryLineEndsInCrLf(page));
+    EXPECT_TRUE(IsGeneratedIndexText(page));
+    EXPECT_NE(page.find("<meta name=\"viewport\""), std::string::npos);
+    EXPECT_NE(page.find("<meta name=\"color-scheme\" content=\"light dark\">"), std::string::npos);
+    EXPECT_NE(page.find("prefers-color-scheme:dark"), std::string::npos);
+    EXPECT_NE(page.find("<th scope=\"col\">Title</th>"), std::string::npos);
+    EXPECT_NE(page.find("<caption>"), std::string::npos);
+    EXPECT_NE(page.find("<p class=\"count\">1 File</p>"), std::string::npos);
+    EXPECT_EQ(page.find("Date: "), std::string::npos);
+    EXPECT_TRUE(frontEnd.Errors.empty());
+
+    // An unchanged tree leaves the page as it is, byte for byte and untouched on disk.
+    struct stat before {};
+    ASSERT_EQ(::stat(tree.Path("_dir.htm").c_str(), &before), 0);
+    IndexAgain();
+    struct stat after {};
+    ASSERT_EQ(::stat(tree.Path("_dir.htm").c_str(), &after), 0);
+    EXPECT_EQ(Index(""), page);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "an unchanged page is not written again";
+}
+
+TEST_F(ModernPageStyleTest, RowsShowReadableSizesIsoDatesIconsOnceAndSubDirectoryPaths) {
+    WritePage("src/alloc/vec.htm", "Vec");
+    WritePage("alloc/boxed.htm", "Boxed");
+    tree.WriteFile("big.htm", "<title>Big</title>" + std::string(1300000, 'x'));
+    WritePage("p10.htm", "Same");
+    WritePage("p2.htm", "Same");
+    SetLinks(RelativeLinks);
+    WalkTree(tree.Root());
+    const std::string page = Index("");
+
+    EXPECT_NE(page.find("<td class=\"n\" data-sort=\"1300018\">1.2 MiB</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>src/alloc/</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>alloc/</td>"), std::string::npos);
+    EXPECT_NE(page.find("<a href=\"src/alloc/_dir.htm\">Sarnaby: alloc</a>"), std::string::npos);
+    EXPECT_EQ(page.find("<td>_dir.htm</td>"), std::string::npos);
+    EXPECT_NE(page.find("<time datetime=\""), std::string::npos);
+    // Ties of the title go by file name in natural order.
+    EXPECT_LT(page.find("<td>p2.htm</td>"), page.find("<td>p10.htm</td>"));
+    // Each icon once per page, used by every row; nothing outside the page.
+    EXPECT_EQ(CountOf(page, ".t{--i:url(\"data:image/svg+xml,"), 1u);
+    EXPECT_EQ(CountOf(page, "data:image/svg+xml,"), 5u);
+    EXPECT_EQ(CountOf(page, "<td class=\"k t\"><span>Text</span></td>"), 3u);
+    EXPECT_EQ(CountOf(page, "<td class=\"k d\"><span>Dir</span></td>"), 2u);
+    EXPECT_EQ(page.find("FILE:///"), std::string::npos);
+    EXPECT_EQ(page.find(tree.Root()), std::string::npos) << "no path of the tree's place shows";
+    EXPECT_NE(page.find("<body data-links=\"relative\">"), std::string::npos);
+}
+
+TEST_F(ModernPageStyleTest, BreadcrumbsLeadToTheTopAndTheUpLinkToThePageThatListsThisOne) {
+    WritePage("top.htm");
+    WritePage("gap/none/deeper/x.htm");
+    SetLinks(RelativeLinks);
+    WalkTree(tree.Root());
+    const std::string deep = Index("gap/none/deeper");
+    const std::string top = std::filesystem::path(tree.Root()).filename().string();
+    EXPECT_NE(deep.find("<nav aria-label=\"Breadcrumbs\"><ol><li><a href=\"../../../_dir.htm\">" +
+                        top +
+                        "</a></li><li>gap</li><li>none</li><li aria-current=\"page\">deeper"
+                        "</li></ol></nav>"),
+              std::string::npos)
+        << deep;
+    EXPECT_NE(deep.find("<h1>" + top + "/gap/none/deeper</h1>"), std::string::npos);
+    EXPECT_EQ(CountOf(deep, "<p class=\"up\"><a href=\"../../../_dir.htm\">"), 1u);
+    EXPECT_FALSE(tree.Exists("gap/_dir.htm"));
+    const std::string topPage = Index("");
+    EXPECT_EQ(topPage.find("<p class=\"up\">"), std::string::npos);
+    EXPECT_NE(topPage.find("<li aria-current=\"page\">" + top + "</li>"), std::string::npos);
+
+    // Once "gap" holds a page, it lists "deeper", which now leads up to it, once.
+    WritePage("gap/g.htm");
+    IndexAgain();
+    const std::string moved = Index("gap/none/deeper");
+    EXPECT_EQ(CountOf(moved, "<p class=\"up\">"), 1u);
+    EXPECT_NE(moved.find("<p class=\"up\"><a href=\"../../_dir.htm\">"), std::string::npos);
+}
+
+TEST_F(ModernPageStyleTest, NamesAndTitlesNeverChangeTheMarkup) {
+    WritePage("<b>&\"x\"/p.htm", "Fish & Chips > \"x\" \x01");
+    WalkTree(tree.Root());
+    for (const std::string& page : {Index(""), Index("<b>&\"x\"")}) {
+        EXPECT_EQ(page.find("<b>"), std::string::npos);
+        EXPECT_EQ(CountOf(page, "<script>"), 1u);
+    }
+    EXPECT_NE(Index("<b>&\"x\"").find(">Fish & Chips &gt; \"x\"</a>"), std::string::npos);
+    EXPECT_NE(Index("").find("&lt;b&gt;&amp;&quot;x&quot;"), std::string::npos);
+}
+
+TEST_F(ModernPageStyleTest, ARunInTheOtherStyleRewritesEveryPageAndRemovalFindsBoth) {
+    WritePage("a.htm");
+    WritePage("sub/b.htm");
+    SetStyle(ClassicStyle);
+    WalkTree(tree.Root());
+    ASSERT_TRUE(Index("sub").starts_with("<HTML>\r\n"));
+    SetStyle(ModernStyle);
+    IndexAgain();
+    EXPECT_TRUE(Index("").starts_with("<!DOCTYPE html>\r\n"));
+    EXPECT_TRUE(Index("sub").starts_with("<!DOCTYPE html>\r\n"));
+    EXPECT_EQ(Run().Index.Counts.Changed, 2);
+    EXPECT_TRUE(frontEnd.Errors.empty());
+
+    // A directory whose pages are gone loses its modern page as it would a classic one.
+    std::filesystem::remove(tree.Path("sub/b.htm"));
+    IndexAgain();
+    EXPECT_FALSE(tree.Exists("sub/_dir.htm"));
+    EXPECT_EQ(Run().Index.Counts.Deleted, 1);
+    WritePage("sub/b.htm");
+    IndexAgain();
+
+    NewRun();
+    EXPECT_TRUE(RemoveIndexPages(Run(), {tree.Root()}));
+    EXPECT_FALSE(tree.Exists("_dir.htm"));
+    EXPECT_FALSE(tree.Exists("sub/_dir.htm"));
+}
+
+TEST_F(ModernPageStyleTest, APageThatOnlyQuotesTheModernMarkerIsTheUsers) {
+    tree.WriteFile("_dir.htm", "<!DOCTYPE html>\r\n<!-- Created by Sarnaby, said I -->\r\n");
+    WritePage("a.htm");
+    WalkTree(tree.Root());
+    EXPECT_EQ(tree.ReadFile("_dir.htm"),
+              "<!DOCTYPE html>\r\n<!-- Created by Sarnaby, said I -->\r\n");
+    EXPECT_FALSE(frontEnd.Errors.empty());
+}
+
+TEST_F(ModernPageStyleTest, TheUsersStyleSheetFollowsTheBuiltInOneAndCannotEndIt) {
+    WritePage("a.htm");
+    Run().Index.Texts.SetStyleSheet("body{color:red}\n</style><script>x()</script>\n");
+    WalkTree(tree.Root());
+    const std::string page = Index("");
+    const std::size_t own = page.find("body{color:red}\r\n\\3C /style>\\3C script>x()");
+    ASSERT_NE(own, std::string::npos);
+    EXPECT_LT(page.find("prefers-color-scheme"), own);
+    EXPECT_EQ(CountOf(page, "</style>"), 2u);
+    EXPECT_EQ(CountOf(page, "<script>"), 1u);
+}
+
+TEST(WithUpLineTest, TheUpLineFollowsTheCountLineAndReplacesAnOlderOne) {
+    const std::string page = "<h1>x</h1>\r\n<p class=\"count\">1 File</p>\r\n</header>\r\n";
+    const std::string once = WithUpLine(page, "<p class=\"up\">A</p>");
+    EXPECT_EQ(once, "<h1>x</h1>\r\n<p class=\"count\">1 File</p>\r\n<p class=\"up\">A</p>\r\n"
+                    "</header>\r\n");
+    EXPECT_EQ(WithUpLine(once, "<p class=\"up\">B</p>"),
+              "<h1>x</h1>\r\n<p class=\"count\">1 File</p>\r\n<p class=\"up\">B</p>\r\n"
+              "</header>\r\n");
+}

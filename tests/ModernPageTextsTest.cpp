@@ -1,0 +1,42 @@
+#include "indexpage/ModernPageTexts.h"
+
+#include <gtest/gtest.h>
+
+TEST(ReadableSizeTest, BinaryUnitsWithOneDecimal) {
+    const struct {
+        int64_t bytes;
+        const char* text;
+    } cases[] = {
+        {0, "0 B"},
+        {1023, "1023 B"},
+        {1024, "1.0 KiB"},
+        {1300018, "1.2 MiB"},
+        {1023 * 1024, "1023.0 KiB"},
+        {1024 * 1024 - 1, "1.0 MiB"},
+        {3221225472, "3.0 GiB"},
+        {INT64_MAX, "8.0 EiB"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadableSize(c.bytes), c.text) << c.bytes;
+    }
+}
+
+TEST(PageLanguageTest, TheLocalesLanguageOrEnglish) {
+    EXPECT_EQ(PageLanguageOf("C"), "en");
+    EXPECT_EQ(PageLanguageOf("POSIX"), "en");
+    EXPECT_EQ(PageLanguageOf("C.UTF-8"), "en");
+    EXPECT_EQ(PageLanguageOf("de_DE.UTF-8"), "de-DE");
+    EXPECT_EQ(PageLanguageOf("fr_FR@euro"), "fr-FR");
+    EXPECT_EQ(PageLanguageOf("fil_PH"), "fil-PH");
+    EXPECT_EQ(PageLanguageOf("sr_RS@latin"), "sr-RS");
+    EXPECT_EQ(PageLanguageOf("ja"), "ja");
+    EXPECT_EQ(PageLanguageOf("de_\"><x"), "de");
+    EXPECT_EQ(PageLanguageOf("\"><script>"), "en");
+    EXPECT_EQ(PageLanguageOf(""), "en");
+}
+
+TEST(StyleSheetTextTest, NoTextCanEndTheStyleElementAndLinesEndInCrLf) {
+    EXPECT_EQ(StyleSheetText("a{}\n</STYLE><b>\r\nc{}"), "a{}\r\n\\3C /STYLE>\\3C b>\r\nc{}\r\n");
+    EXPECT_EQ(StyleSheetText("x\ry\x01z\xff"), "x\r\ny z\xEF\xBF\xBD\r\n");
+    EXPECT_EQ(StyleSheetText(""), "");
+}

@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+"""Modern index pages, checked by real clients.
+
+Indexes the sample site and a tree of hard cases with --style modern --relative, then:
+- the Nu HTML Checker (vnu.jar, on Java) reports no error on any index page;
+- the tree is moved and served on 127.0.0.1, and in headless Chromium axe-core (WCAG 2 A and
+  AA, and best practices) finds no violation on any page, every link reaches its file, every
+  column sorts both ways with aria-sort, the filter hides the rows that do not match (case and
+  accents ignored), and a narrow window scrolls nothing sideways;
+- a second run without flags keeps the pages modern and relative.
+
+Usage: ModernPagesTest.py SARNABY_EXE SAMPLE_SITE_DIR CHECKERS_DIR
+CHECKERS_DIR holds the npm packages of package.json (node_modules/vnu-jar, node_modules/axe-core).
+Exit status 77 (a skip for CTest) only when Chromium, Java or a checker is not installed.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unicodedata
+import urllib.parse
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
+from browsing import (CHROMIUM, SKIP, check_links, fail, index_pages, index_tree,
+                      move_and_serve, start_browser, write_pages)
+
+# Names and titles that must stay text, whatever they hold, and every kind of page.
+HARD_PAGES = {
+    "kinds/a-form.htm": "<title>Zebra form</title><form action=\"send\"><input name=\"q\"></form>",
+    "kinds/b-jpeg.htm": "<title>apple pictures</title><img src=\"apple.jpg\">",
+    "kinds/c-gif.htm": "<title>Mango &amp; \"GIF\" > all</title><img src=\"mango.gif\">",
+    "kinds/d-other.htm": "<title>Kiwi</title><img src=\"kiwi.png\">" + "." * 3000,
+    "kinds/e-notitle.htm": "Only text",
+    "kinds/p10.htm": "<title>Same</title>",
+    "kinds/p2.htm": "<title>Same</title>",
+    "names/a&b.htm": "<title>Fish &amp; chips</title>",
+    "names/less<than.htm": "<title>1 > 0</title>",
+    "names/quote\"d.htm": "<title>\"Quoted\"</title>",
+    "names/100%.htm": "<title>100%</title>",
+    "names/hash#tag.htm": "<title>#tag</title>",
+    "names/with space.htm": "<title>With space</title>",
+    # python3 -m http.server serves UTF-8 names only: a Latin-1 title stands in for them.
+    "names/latin.htm": b"<title>Caf\xe9 in Latin-1</title>",
+    "names/javascript:alert(1).htm": "<title>A scheme-like name</title>",
+    "names/<script>alert(1)<\\script>/page.htm": "<title>Inside the odd directory</title>",
+    "a b/caf\u00e9 #1 50%&more/page one.htm": "<title>Caf\u00e9 page</title>",
+    "gap/none/deeper/x.htm": "<title>Deep page</title>",
+}
+
+AXE_TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"]
+
+
+def folded(text):
+    return "".join(c for c in unicodedata.normalize("NFD", text)
+                   if not unicodedata.combining(c)).lower()
+
+
+def make_tree(root, sample_site):
+    shutil.copytree(sample_site, root)
+    write_pages(root, HARD_PAGES)
+
+
+def check_with_vnu(vnu_jar, root):
+    pages = [os.path.join(root, page) for page in index_pages(root)]
+    run = subprocess.run(["java", "-jar", vnu_jar, "--errors-only", "--also-check-svg"] + pages,
+                         capture_output=True, text=True, timeout=240)
+    if run.returncode != 0 or run.stderr.strip():
+        fail("the Nu HTML Checker reports:\n" + run.stderr + run.stdout)
+    print("vnu: no error on %d index pages" % len(pages))
+
+
+def check_with_axe(browser, axe_source, page):
+    browser.execute_script(axe_source)
+    result = browser.execute_async_script(
+        "var done = arguments[arguments.length - 1];"
+        "axe.run(document, {runOnly: {type: 'tag', values: arguments[0]}})"
+        ".then(r => done(r.violations.map(v => v.id + ' (' + v.impact + '): ' +"
+        " v.nodes.map(n => n.target.join(' ')).join(', '))), e => done(['error: ' + e]));",
+        AXE_TAGS)
+    if result:
+        fail("%s: axe-core reports %s" % (page, result))
+
+
+def column_keys(browser, column):
+    return browser.execute_script(
+        "return Array.from(document.querySelector('main tbody').rows, r => {"
+        " const c = r.cells[arguments[0]], t = c.querySelector('time');"
+        " return c.hasAttribute('data-sort') ? c.getAttribute('data-sort') :"
+        " t ? t.dateTime : c.textContent; })", column)
+
+
+def check_sorting(browser, page):
+    kinds = browser.execute_script(
+        "return Array.from(document.querySelectorAll('main thead th'),"
+        " h => h.getAttribute('data-kind') || 'name')")
+    for column, kind in enumerate(kinds):
+        for direction in ("ascending", "descending"):
+            browser.execute_script(
+                "document.querySelectorAll('main thead th')[arguments[0]]"
+                ".querySelector('button').click()", column)
+            keys = column_keys(browser, column)
+            if kind == "bytes":
+                wanted = sorted(keys, key=int)
+            elif kind == "time":
+                wanted = sorted(keys)
+            else:
+                wanted = browser.execute_script(
+                    "const c = new Intl.Collator(document.documentElement.lang,"
+                    " {numeric: true, sensitivity: 'base'});"
+                    " return arguments[0].slice().sort(c.compare)", keys)
+            if direction == "descending":
+                wanted.reverse()
+            same = browser.execute_script(
+                "const c = new Intl.Collator(document.documentElement.lang,"
+                " {numeric: true, sensitivity: 'base'});"
+                " return arguments[0].every((k, i) => arguments[2] === 'bytes' ?"
+                " Number(k) === Number(arguments[1][i]) : c.compare(k, arguments[1][i]) === 0)",
+                keys, wanted, kind)
+            if not same:
+                fail("%s: column %d sorted %s reads %s" % (page, column, direction, keys))
+            sorts = browser.execute_script(
+                "return Array.from(document.querySelectorAll('main thead th'),"
+                " h => h.getAttribute('aria-sort'))")
+            if sorts[column] != direction or sorts.count(None) != len(sorts) - 1:
+                fail("%s: aria-sort reads %s after sorting column %d" % (page, sorts, column))
+
+
+def check_filter(browser, page, word):
+    from selenium.webdriver.common.by import By
+
+    first_input = browser.find_element(By.CSS_SELECTOR, "input")
+    if first_input.get_attribute("id") != "filter" or not first_input.is_displayed():
+        fail("%s: the filter box is not the first text input shown" % page)
+    label = browser.execute_script("return document.getElementById('filter').labels[0].textContent")
+    if not label:
+        fail("%s: the filter box has no label" % page)
+    first_input.send_keys(word.upper())
+    shown = browser.execute_script(
+        "return Array.from(document.querySelector('main tbody').rows)"
+        ".filter(r => getComputedStyle(r).display !== 'none').map(r => r.textContent)")
+    every = browser.execute_script(
+        "return Array.from(document.querySelector('main tbody').rows, r => r.textContent)")
+    wanted = [text for text in every if folded(word) in folded(text)]
+    if not shown or shown != wanted:
+        fail("%s: filtering %r shows %s of %s" % (page, word, shown, every))
+    first_input.clear()
+    first_input.send_keys(" ")
+    if browser.execute_script("return Array.from(document.querySelector('main tbody').rows)"
+                              ".filter(r => getComputedStyle(r).display === 'none').length") != 0:
+        fail("%s: an empty filter hides rows" % page)
+
+
+def check_narrow(browser, base, page):
+    browser.set_window_size(360, 800)
+    browser.get(base + urllib.parse.quote(page))
+    wide, room = browser.execute_script(
+        "return [document.documentElement.scrollWidth, document.documentElement.clientWidth]")
+    hidden = browser.execute_script(
+        "return Array.from(document.querySelectorAll('main thead th'))"
+        ".filter(h => getComputedStyle(h).display === 'none').length")
+    browser.set_window_size(1280, 900)
+    if wide > room:
+        fail("%s scrolls sideways at 360 pixels (%d > %d)" % (page, wide, room))
+    if hidden != 2:
+        fail("%s: %d columns hide at 360 pixels, not the size and the date" % (page, hidden))
+
+
+def check_tree(root, base, work, axe_source):
+    browser = start_browser(work)
+    try:
+        browser.set_window_size(1280, 900)
+        expected = index_pages(root)
+        linked = set()
+        for page in expected:
+            browser.get(base + urllib.parse.quote(page))
+            _, indexes = check_links(browser, root, base, page)
+            linked.update(indexes)
+            check_with_axe(browser, axe_source, page)
+            check_sorting(browser, page)
+        if linked != set(expected):
+            fail("index pages linked %s, written %s" % (sorted(linked), expected))
+        names = "names/_dir.htm"
+        browser.get(base + urllib.parse.quote(names))
+        check_filter(browser, names, "cafe")
+        check_narrow(browser, base, "a b/caf\u00e9 #1 50%&more/_dir.htm")
+        deep = "gap/none/deeper/_dir.htm"
+        browser.get(base + urllib.parse.quote(deep))
+        up = browser.execute_script("return document.querySelector('.up a').href")
+        if up != base + "_dir.htm":
+            fail("the up link of %s leads to %s" % (deep, up))
+        print("Chromium: axe, links, sorting and filter on %d index pages" % len(expected))
+    finally:
+        browser.quit()
+
+
+def check_rerun_keeps_the_look(exe, root, work):
+    index_tree(exe, root, work, [])
+    for page in index_pages(root):
+        with open(os.path.join(root, page), "rb") as text:
+            content = text.read()
+        if not content.startswith(b"<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->\r\n"):
+            fail("%s is no longer modern after a run without flags" % page)
+        if b"FILE:///" in content or b'data-links="relative"' not in content:
+            fail("%s no longer has relative links after a run without flags" % page)
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__, file=sys.stderr)
+        return 2
+    exe, sample_site, checkers = sys.argv[1:]
+    vnu_jar = os.path.join(checkers, "node_modules", "vnu-jar", "build", "dist", "vnu.jar")
+    axe_js = os.path.join(checkers, "node_modules", "axe-core", "axe.min.js")
+    missing = [what for what, there in (("chromium", CHROMIUM), ("java", shutil.which("java")),
+                                        ("vnu.jar", os.path.isfile(vnu_jar)),
+                                        ("axe-core", os.path.isfile(axe_js))) if not there]
+    if missing:
+        print("SKIP: not installed: %s (scripts/install-deps.sh installs them)"
+              % ", ".join(missing))
+        return SKIP
+    with open(axe_js, encoding="utf-8") as source:
+        axe_source = source.read()
+    with tempfile.TemporaryDirectory() as work:
+        tree = os.path.join(work, "tree")
+        make_tree(tree, sample_site)
+        index_tree(exe, tree, work, ["--style", "modern", "--relative"])
+        check_with_vnu(vnu_jar, tree)
+        moved, server, base = move_and_serve(tree, work)
+        try:
+            check_tree(moved, base, work, axe_source)
+        finally:
+            server.terminate()
+            server.wait()
+        check_rerun_keeps_the_look(exe, moved, work)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

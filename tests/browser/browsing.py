@@ -1,0 +1,160 @@
+"""What the browser tests share: a tree to index, the program run with a home of its own, a
+web server on 127.0.0.1 and headless Chromium with a profile of its own."""
+
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import time
+import urllib.error
+import urllib.parse
+import urllib.request
+
+SKIP = 77
+CHROMIUM = shutil.which("chromium")
+CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def write_pages(root, pages):
+    """Writes each page of pages (a path below root, as text or bytes, and its body)."""
+    for relative, body in pages.items():
+        path = os.path.join(os.fsencode(root), os.fsencode(relative))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as page:
+            page.write(b"<html>\n" + (body.encode("utf-8") if isinstance(body, str) else body)
+                       + b"\n</html>\n")
+
+
+def own_home(work):
+    """An environment whose home, settings and cache folders lie in work, not the user's."""
+    home = os.path.join(work, "home")
+    os.makedirs(home, exist_ok=True)
+    return dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                XDG_CACHE_HOME=os.path.join(home, ".cache"))
+
+
+def program_env(work):
+    """own_home with a settings store, a drive table and a page cache of the test's own."""
+    registry = os.path.join(work, "registry")
+    os.makedirs(registry, exist_ok=True)
+    return dict(own_home(work), SARNABY_REGISTRY_DIR=registry, SARNABY_DRIVES="C=" + work,
+                SARNABY_CACHE_DIR=os.path.join(work, "page-cache"))
+
+
+def index_tree(exe, root, work, options):
+    """Runs the program on root with the given options, in the environment of program_env."""
+    run = subprocess.run([exe, "--console"] + options + [root], env=program_env(work),
+                         capture_output=True, text=True, timeout=120)
+    if run.returncode != 0:
+        fail("indexing exited with %d: %s %s" % (run.returncode, run.stdout, run.stderr))
+
+
+def index_pages(root):
+    pages = []
+    for directory, _, files in os.walk(root):
+        if "_dir.htm" in files:
+            pages.append(os.path.relpath(os.path.join(directory, "_dir.htm"), root))
+    return sorted(pages)
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def start_server(directory):
+    port = free_port()
+    server = subprocess.Popen(
+        [sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+         "--directory", directory],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    base = "http://127.0.0.1:%d/" % port
+    for _ in range(100):
+        try:
+            urllib.request.urlopen(base, timeout=1).close()
+            return server, base
+        except (urllib.error.URLError, ConnectionError):
+            time.sleep(0.1)
+    server.kill()
+    fail("the web server did not start")
+
+
+def start_browser(work):
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    arguments = ["--headless=new", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--user-data-dir=" + os.path.join(work, "profile")]
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        arguments.append("--no-sandbox")  # Chromium refuses to start as root with its sandbox
+    for argument in arguments:
+        options.add_argument(argument)
+    return webdriver.Chrome(service=Service(CHROMEDRIVER, env=own_home(work)), options=options)
+
+
+def served_file(root, base, url):
+    """The file of the tree (a bytes path) that an address of the server names, or None."""
+    if not url.startswith(base):
+        return None
+    relative = urllib.parse.unquote_to_bytes(url[len(base):].split("#")[0])
+    return os.path.join(os.fsencode(root), relative)
+
+
+def check_links(browser, root, base, page):
+    """Checks that every link of the page open in browser reaches a file of the tree that the
+    server gives; returns the index pages that it links, relative to root."""
+    links = browser.execute_script("return Array.from(document.links, a => a.href)")
+    if not links:
+        fail(page + " has no links")
+    linked_indexes = []
+    for url in links:
+        path = served_file(root, base, url)
+        if path is None or not os.path.isfile(path):
+            fail("%s: link %s leads to no file of the tree" % (page, url))
+        try:
+            with urllib.request.urlopen(url, timeout=10) as answer:
+                if answer.status != 200:
+                    fail("%s: link %s answers %d" % (page, url, answer.status))
+        except urllib.error.HTTPError as error:
+            fail("%s: link %s answers %d" % (page, url, error.code))
+        if url.endswith("/_dir.htm"):
+            linked_indexes.append(os.fsdecode(os.path.relpath(path, os.fsencode(root))))
+    return links, linked_indexes
+
+
+def arguments(doc, count):
+    """The test's count arguments; ends with status 2 (usage, printing doc) when they are not
+    given, or with SKIP when Chromium is not installed."""
+    if len(sys.argv) != count + 1:
+        print(doc, file=sys.stderr)
+        sys.exit(2)
+    if CHROMIUM is None:
+        print("SKIP: chromium is not installed")
+        sys.exit(SKIP)
+    return sys.argv[1:]
+
+
+def moved_tree(work, tree):
+    """Moves tree to another place in work, as a published tree moves; returns its new path."""
+    moved = os.path.join(work, "moved", "published")
+    os.makedirs(os.path.dirname(moved))
+    os.rename(tree, moved)
+    return moved
+
+
+def move_and_serve(tree, work):
+    """Moves the indexed tree elsewhere and serves it; returns the new place, the server and
+    its address."""
+    moved = moved_tree(work, tree)
+    server, base = start_server(moved)
+    return moved, server, base
