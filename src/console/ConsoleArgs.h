@@ -3,7 +3,7 @@
 // anywhere before "--"), and the batch parameters.
 #pragma once
 
-#include "searchpage/SearchPageRun.h"
+#include "scan/SearchRun.h" // SearchPageChoice, as runs take it
 
 #include <cstdint>
 #include <optional>

@@ -22,6 +22,8 @@ SearchRun::SearchRun(const RunOptions& Options)
     : Index(FreshIndexTables(std::nullopt, false)),
       Reading(ReadJobs(Options.Jobs), Options.UseCache), SearchPage(Options.SearchPage) {}
 
+SearchRun::~SearchRun() = default;
+
 void SearchRun::CancelBatch() {
     StopSearch();
     cancelled_ = true;

@@ -23,6 +23,10 @@ struct RunOptions {
 class SearchRun {
   public:
     explicit SearchRun(const RunOptions& Options = {});
+    // Out of line, so that a front end that makes a run links only the stages it calls itself.
+    ~SearchRun();
+    SearchRun(const SearchRun&) = delete;
+    SearchRun& operator=(const SearchRun&) = delete;
 
     WalkCursor Cursor;
     IndexRun Index;

@@ -6,6 +6,7 @@
 #include "indexpage/HtmlText.h"
 #include "searchpage/SearchFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <unordered_map>
@@ -23,14 +24,18 @@ constexpr char TitleIsNameEnd = '\x02';
 constexpr char TitleWithoutEnd = '\x03';
 
 std::string Base36(int64_t Value) {
-    if (Value < 0) {
-        return "-" + Base36(-Value);
-    }
+    // The magnitude unsigned, so that the least value has one too.
+    uint64_t magnitude =
+        Value < 0 ? 0 - static_cast<uint64_t>(Value) : static_cast<uint64_t>(Value);
     std::string digits;
     do {
-        digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[Value % 36]);
-        Value /= 36;
-    } while (Value > 0);
+        digits.push_back("0123456789abcdefghijklmnopqrstuvwxyz"[magnitude % 36]);
+        magnitude /= 36;
+    } while (magnitude > 0);
+    if (Value < 0) {
+        digits.push_back('-');
+    }
+    std::reverse(digits.begin(), digits.end());
     return digits;
 }
 
@@ -148,8 +153,10 @@ bool SearchDataWriter::Add(const std::string& Dir, std::span<const PageRecord> P
     }
     const std::string titleEnd = MostSharedEnd(titles);
     const std::string nameEnd = SharedEnd(names);
-    const std::string head = "/" + TemplateText(PathBelowTop(topDir_, Dir)) + '\t' +
-                             TemplateText(titleEnd) + '\t' + TemplateText(nameEnd) + '\n';
+    std::string head(1, '/');
+    head.append(TemplateText(PathBelowTop(topDir_, Dir))).append(1, '\t');
+    head.append(TemplateText(titleEnd)).append(1, '\t').append(TemplateText(nameEnd));
+    head.append(1, '\n');
     bool headWritten = false;
     for (std::size_t i = 0; i < Pages.size(); ++i) {
         const std::string name = WithoutEnd(names[i], nameEnd);
