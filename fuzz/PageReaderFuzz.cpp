@@ -14,20 +14,46 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
 #include <optional>
 #include <string>
-#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// One memory file for every input, named by its descriptor so the reader opens it as a page.
+// One regular file for every input, as a page is: a name under /proc/self/fd would be a link,
+// which an index page of ours never is. It is removed when the fuzzer ends.
+class PageFile {
+  public:
+    PageFile() {
+        const char* dir = std::getenv("TMPDIR");
+        path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
+                "/PageReaderFuzz-XXXXXX.htm";
+        fd_ = ::mkostemps(path_.data(), 4, O_CLOEXEC);
+    }
+    ~PageFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            ::unlink(path_.c_str());
+        }
+    }
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+
+    int Fd() const { return fd_; }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+};
+
 const std::string& PagePath(int& fd) {
-    static const int file = ::memfd_create("page.htm", MFD_CLOEXEC);
-    static const std::string path = "/proc/self/fd/" + std::to_string(file);
-    fd = file;
-    return path;
+    static const PageFile file;
+    fd = file.Fd();
+    return file.Path();
 }
 
 std::size_t ShortReadSize = 1;
@@ -140,8 +166,11 @@ Expected ExpectedFacts(std::string_view page, bool decoded) {
         upperLines.push_back(std::move(upper));
     });
     Expected expected;
+    // The classic pair of first lines, or the modern one exactly.
     expected.Generated =
-        !decoded && lines.size() >= 2 && lines[0] == "<HTML>" && IsOurMarkerLine(lines[1]);
+        !decoded && lines.size() >= 2 &&
+        ((lines[0] == "<HTML>" && IsOurMarkerLine(lines[1])) ||
+         (lines[0] == "<!DOCTYPE html>" && lines[1] == "<!-- Created by Sarnaby -->"));
     expected.Kind = KindOf(upperLines);
     expected.TitleBytes = TitleBytesOf(lines, upperLines);
     return expected;
