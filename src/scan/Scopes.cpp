@@ -95,7 +95,8 @@ void WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
     Run.SearchPage.Begin(Run.Cursor.CurrentDir());
     Run.Index.SearchPagePath = Run.SearchPage.On() ? Run.SearchPage.PagePath() : std::string();
     const bool completed = !ScanDirectory(Run);
-    Run.SearchPage.End(completed, Run.Index.Texts.Settings().Links);
+    const IndexSettings& pages = Run.Index.Texts.Settings();
+    Run.SearchPage.End(completed, pages.Links, pages.Style == ModernStyle);
     Run.Index.SearchPagePath.clear();
 }
 

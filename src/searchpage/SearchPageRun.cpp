@@ -20,17 +20,17 @@ SearchPageRun::~SearchPageRun() {
     LetGoOfTop();
 }
 
-bool SearchPageRun::ChosenFor(int TopFd) const {
+bool SearchPageRun::ChosenFor() const {
     switch (choice_) {
     case SearchPageChoice::On:
         return true;
     case SearchPageChoice::Off:
         return false;
     case SearchPageChoice::FromTree:
-        if (IsOurFileAt(TopFd, std::string(SearchPageFileName), SearchPageHead)) {
+        if (HasOwnPage()) {
             return true;
         }
-        if (IsGeneratedIndexPageAt(TopFd, IndexFileName)) {
+        if (IsGeneratedIndexPageAt(topFd_, IndexFileName)) {
             return false;
         }
         break;
@@ -47,7 +47,7 @@ void SearchPageRun::Begin(const std::string& TopDir) {
     if (topFd_ < 0) {
         return; // the walk reports a top that cannot be entered
     }
-    if (ChosenFor(topFd_)) {
+    if (ChosenFor()) {
         data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_);
     } else if (RemoveSearchPageAt(topFd_) < 0) {
         ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError), PagePath(), errno);
@@ -64,6 +64,10 @@ std::string SearchPageRun::PagePath() const {
     return JoinPath(topDir_, SearchPageFileName);
 }
 
+bool SearchPageRun::HasOwnPage() const {
+    return IsOurFileAt(topFd_, std::string(SearchPageFileName), SearchPageHead);
+}
+
 void SearchPageRun::WritePage(int32_t Links) {
     const FileWrite written =
         WriteOurFileAt(topFd_, std::string(SearchPageFileName), SearchPageHead,
@@ -76,8 +80,8 @@ void SearchPageRun::WritePage(int32_t Links) {
                   written == FileWrite::Refused ? EEXIST : errno);
 }
 
-void SearchPageRun::End(bool Completed, int32_t Links) {
-    if (Completed && data_ != nullptr && data_->Finish()) {
+void SearchPageRun::End(bool Completed, int32_t Links, bool Linked) {
+    if (data_ != nullptr && (Completed || (Linked && !HasOwnPage())) && data_->Finish()) {
         WritePage(Links);
     }
     LetGoOfTop();

@@ -34,9 +34,11 @@ class SearchPageRun {
     // The pages of Dir, a directory of the tree being walked.
     void AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages);
     // The walk is over; Completed false when it ended early, which leaves the search page as it
-    // was (with the data files written until then). Links (AbsoluteLinks or RelativeLinks) are
-    // those of the run's index pages. A page that cannot be written is reported.
-    void End(bool Completed, int32_t Links);
+    // was (with the data files written until then). Where there was none and the index pages
+    // link it (Linked: their search box), it is written of the pages read so far, so that no
+    // box leads nowhere. Links (AbsoluteLinks or RelativeLinks) are those of the run's index
+    // pages. A page that cannot be written is reported.
+    void End(bool Completed, int32_t Links, bool Linked);
 
     // Whether the tree being walked gets a search page, and its full path: what an index page
     // of the tree needs to link it (RelativeAddress(Dir, PagePath()) with relative links).
@@ -47,7 +49,9 @@ class SearchPageRun {
     const std::vector<std::string>& Pages() const { return pages_; }
 
   private:
-    bool ChosenFor(int TopFd) const;
+    // Whether the top, open, gets a search page, and whether one of ours is there.
+    bool ChosenFor() const;
+    bool HasOwnPage() const;
     void WritePage(int32_t Links);
     // Ends the walk of the tree without its page: its data and its directory are let go.
     void LetGoOfTop();
