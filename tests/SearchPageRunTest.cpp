@@ -225,6 +225,32 @@ TEST_F(SearchPageRunTest, AStoppedWalkLeavesThePageAsItWas) {
     EXPECT_TRUE(Run().SearchPage.Pages().empty());
 }
 
+// A dry run writes and deletes none of the search files; it tells what it would write or delete.
+TEST_F(SearchPageRunTest, ADryRunLeavesTheSearchFilesAsTheyAre) {
+    WritePage("web/a.htm", "Alpha");
+    Run().SetDryRun(true);
+    WalkWeb();
+    EXPECT_FALSE(tree.Exists("web/_search.htm"));
+    EXPECT_FALSE(tree.Exists("web/" + SearchDataFileName(1)));
+    const std::pair planned{PlannedChange::Write, tree.Path("web/_search.htm")};
+    EXPECT_EQ(std::ranges::count(frontEnd.Planned, planned), 1);
+    EXPECT_TRUE(Run().SearchPage.Pages().empty());
+
+    NewRun(SearchPageChoice::On);
+    WalkWeb();
+    const std::string page = tree.ReadFile("web/_search.htm");
+    NewRun(SearchPageChoice::Off);
+    Run().SetDryRun(true);
+    frontEnd.Planned.clear();
+    WalkWeb();
+    EXPECT_EQ(tree.ReadFile("web/_search.htm"), page);
+    EXPECT_TRUE(tree.Exists("web/" + SearchDataFileName(1)));
+    EXPECT_EQ(std::ranges::count(frontEnd.Planned,
+                                 std::pair{PlannedChange::Delete, tree.Path("web/_search.htm")}),
+              1);
+    EXPECT_EQ(Errors(), "");
+}
+
 // The modern pages written before the stop carry the search box: a stopped walk of a tree without
 // a search page gives it one of the pages read so far, so that no box leads nowhere.
 TEST_F(SearchPageRunTest, AStoppedWalkLeavesNoSearchBoxWithoutItsPage) {

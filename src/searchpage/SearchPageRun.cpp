@@ -1,6 +1,7 @@
 #include "searchpage/SearchPageRun.h"
 
 #include "base/ErrorReport.h"
+#include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "base/Paths.h"
 #include "indexpage/IndexPage.h"
@@ -48,7 +49,14 @@ void SearchPageRun::Begin(const std::string& TopDir) {
         return; // the walk reports a top that cannot be entered
     }
     if (ChosenFor()) {
-        data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_);
+        on_ = true;
+        if (!dryRun_) {
+            data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_);
+        }
+    } else if (dryRun_) {
+        if (HasOwnPage()) {
+            CurrentFrontEnd().ShowPlannedChange(PlannedChange::Delete, PagePath());
+        }
     } else if (RemoveSearchPageAt(topFd_) < 0) {
         ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError), PagePath(), errno);
     }
@@ -57,6 +65,7 @@ void SearchPageRun::Begin(const std::string& TopDir) {
 void SearchPageRun::AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages) {
     if (data_ != nullptr && !data_->Add(Dir, Pages)) {
         data_.reset();
+        on_ = false;
     }
 }
 
@@ -81,13 +90,19 @@ void SearchPageRun::WritePage(int32_t Links) {
 }
 
 void SearchPageRun::End(bool Completed, int32_t Links, bool Linked) {
-    if (data_ != nullptr && (Completed || (Linked && !HasOwnPage())) && data_->Finish()) {
+    const bool written = on_ && (Completed || (Linked && !HasOwnPage()));
+    if (written && dryRun_) {
+        if (!HasOwnPage()) {
+            CurrentFrontEnd().ShowPlannedChange(PlannedChange::Write, PagePath());
+        }
+    } else if (written && data_->Finish()) {
         WritePage(Links);
     }
     LetGoOfTop();
 }
 
 void SearchPageRun::LetGoOfTop() {
+    on_ = false;
     data_.reset();
     if (topFd_ >= 0) {
         ::close(topFd_);

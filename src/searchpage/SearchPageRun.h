@@ -28,6 +28,10 @@ class SearchPageRun {
     SearchPageRun(const SearchPageRun&) = delete;
     SearchPageRun& operator=(const SearchPageRun&) = delete;
 
+    // A dry run writes and deletes no search file; the front end is told the search page that
+    // would be written or deleted.
+    void SetDryRun(bool DryRun) { dryRun_ = DryRun; }
+
     // The walk of the tree TopDir (a full path) begins. With the search page off, the top's
     // search page of an earlier run is deleted.
     void Begin(const std::string& TopDir);
@@ -42,7 +46,7 @@ class SearchPageRun {
 
     // Whether the tree being walked gets a search page, and its full path: what an index page
     // of the tree needs to link it (RelativeAddress(Dir, PagePath()) with relative links).
-    bool On() const { return data_ != nullptr; }
+    bool On() const { return on_; }
     std::string PagePath() const;
 
     // The search pages in place after the walks so far, in their order.
@@ -59,6 +63,8 @@ class SearchPageRun {
     SearchPageChoice choice_;
     std::string topDir_;
     int topFd_ = -1;
-    std::unique_ptr<SearchDataWriter> data_;
+    bool dryRun_ = false;
+    bool on_ = false;
+    std::unique_ptr<SearchDataWriter> data_; // none in a dry run
     std::vector<std::string> pages_;
 };
