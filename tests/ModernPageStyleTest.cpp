@@ -1,7 +1,9 @@
 #include "indexpage/ModernPageStyle.h"
+#include "indexpage/HtmlText.h"
 #include "indexpage/IndexPage.h"
 #include "page/PageReader.h"
 #include "scan/IndexRemoval.h"
+#include "scan/Scopes.h"
 #include "settings/Settings.h"
 #include "support/FixedTimeZone.h"
 #include "support/ScanFixture.h"
@@ -47,6 +49,11 @@ class ModernPageStyleTest : public ScanFixture {
 
     std::string Index(const std::string& Relative) const {
         return tree.ReadFile(Relative.empty() ? "_dir.htm" : Relative + "/_dir.htm");
+    }
+    ino_t InodeOf(const std::string& Relative) const {
+        struct stat info {};
+        EXPECT_EQ(::stat(tree.Path(Relative).c_str(), &info), 0) << Relative;
+        return info.st_ino;
     }
     void IndexAgain() {
         NewRun();
@@ -198,6 +205,60 @@ TEST_F(ModernPageStyleTest, TheUsersStyleSheetFollowsTheBuiltInOneAndCannotEndIt
     EXPECT_LT(page.find("prefers-color-scheme"), own);
     EXPECT_EQ(CountOf(page, "</style>"), 2u);
     EXPECT_EQ(CountOf(page, "<script>"), 1u);
+}
+
+// The box that opens the tree's search page with the query, after the filter box: in modern pages
+// of a tree that gets a search page, and nowhere else; without it a page is as it always was.
+TEST_F(ModernPageStyleTest, TheSearchBoxLeadsToTheTreesSearchPageAndIsThereOnlyWithIt) {
+    WritePage("web/a.htm");
+    WritePage("web/sub/b.htm");
+    const auto walk = [this](SearchPageChoice Choice) {
+        NewRun({.Jobs = 1, .SearchPage = Choice});
+        WalkTopDirectory(Run(), tree.Path("web"));
+        EXPECT_TRUE(frontEnd.Errors.empty());
+        return std::pair{Index("web"), Index("web/sub")};
+    };
+    const auto box = [](const std::string& Address) {
+        return "<form class=\"search\" action=\"" + Address +
+               "\" role=\"search\" hidden><label for=\"search\">Search all pages</label> "
+               "<input id=\"search\" type=\"search\" name=\"q\" autocomplete=\"off\"> "
+               "<button>Search</button></form>\r\n";
+    };
+    const std::string absolute = FileAddress(tree.Path("web/_search.htm"));
+    struct Case {
+        const char* Name;
+        int32_t Links;
+        std::string TopBox;
+        std::string SubBox;
+    };
+    const Case cases[] = {
+        {"relative", RelativeLinks, box("_search.htm"), box("../_search.htm")},
+        {"absolute", AbsoluteLinks, box(absolute), box(absolute)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        SetLinks(test.Links);
+        const auto [top, sub] = walk(SearchPageChoice::On);
+        ASSERT_TRUE(tree.Exists("web/_search.htm"));
+        EXPECT_EQ(CountOf(top, test.TopBox), 1u) << top;
+        EXPECT_EQ(CountOf(sub, test.SubBox), 1u) << sub;
+        EXPECT_LT(top.find("id=\"filter\""), top.find(test.TopBox));
+        const ino_t written = InodeOf("web/sub/_dir.htm");
+        walk(SearchPageChoice::On);
+        EXPECT_EQ(InodeOf("web/sub/_dir.htm"), written) << "an unchanged tree rewrites nothing";
+
+        const auto [topOff, subOff] = walk(SearchPageChoice::Off);
+        EXPECT_FALSE(tree.Exists("web/_search.htm"));
+        EXPECT_EQ(topOff.find("_search"), std::string::npos);
+        std::string withoutBox = sub;
+        withoutBox.erase(withoutBox.find(test.SubBox), test.SubBox.size());
+        EXPECT_TRUE(subOff == withoutBox) << "the box is all that the search page adds";
+    }
+    SetStyle(ClassicStyle);
+    const auto [classic, classicSub] = walk(SearchPageChoice::On);
+    EXPECT_TRUE(tree.Exists("web/_search.htm"));
+    EXPECT_EQ(classic.find("_search"), std::string::npos);
+    EXPECT_EQ(classicSub.find("_search"), std::string::npos);
 }
 
 TEST(WithUpLineTest, TheUpLineFollowsTheCountLineAndReplacesAnOlderOne) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -222,6 +223,62 @@ TEST_F(SearchPageRunTest, AStoppedWalkLeavesThePageAsItWas) {
     WalkWeb();
     EXPECT_FALSE(tree.Exists("web/_search.htm"));
     EXPECT_TRUE(Run().SearchPage.Pages().empty());
+}
+
+// A dry run writes and deletes none of the search files; it tells what it would write or delete.
+TEST_F(SearchPageRunTest, ADryRunLeavesTheSearchFilesAsTheyAre) {
+    WritePage("web/a.htm", "Alpha");
+    Run().SetDryRun(true);
+    WalkWeb();
+    EXPECT_FALSE(tree.Exists("web/_search.htm"));
+    EXPECT_FALSE(tree.Exists("web/" + SearchDataFileName(1)));
+    const std::pair planned{PlannedChange::Write, tree.Path("web/_search.htm")};
+    EXPECT_EQ(std::ranges::count(frontEnd.Planned, planned), 1);
+    EXPECT_TRUE(Run().SearchPage.Pages().empty());
+
+    NewRun(SearchPageChoice::On);
+    WalkWeb();
+    const std::string page = tree.ReadFile("web/_search.htm");
+    NewRun(SearchPageChoice::Off);
+    Run().SetDryRun(true);
+    frontEnd.Planned.clear();
+    WalkWeb();
+    EXPECT_EQ(tree.ReadFile("web/_search.htm"), page);
+    EXPECT_TRUE(tree.Exists("web/" + SearchDataFileName(1)));
+    EXPECT_EQ(std::ranges::count(frontEnd.Planned,
+                                 std::pair{PlannedChange::Delete, tree.Path("web/_search.htm")}),
+              1);
+    EXPECT_EQ(Errors(), "");
+}
+
+// The modern pages written before the stop carry the search box: a stopped walk of a tree without
+// a search page gives it one of the pages read so far, so that no box leads nowhere.
+TEST_F(SearchPageRunTest, AStoppedWalkLeavesNoSearchBoxWithoutItsPage) {
+    SetStyle(ModernStyle);
+    WritePage("web/a.htm", "Alpha");
+    const std::vector<std::string> subs = {"web/one", "web/two", "web/three"};
+    for (const std::string& sub : subs) {
+        WritePage(sub + "/b.htm", "Beta");
+    }
+    // Stopped as the walk enters the directory after the first that got its page.
+    const auto written = [this, &subs] {
+        return std::ranges::find_if(
+            subs, [this](const std::string& Sub) { return tree.Exists(Sub + "/_dir.htm"); });
+    };
+    frontEnd.OnPendingMessages = [&](int) {
+        if (written() != subs.end()) {
+            Run().StopSearch();
+        }
+    };
+    WalkWeb();
+    ASSERT_FALSE(tree.Exists("web/_dir.htm")) << "the walk stopped before its end";
+    ASSERT_NE(written(), subs.end());
+    ASSERT_NE(tree.ReadFile(*written() + "/_dir.htm").find("<form class=\"search\""),
+              std::string::npos);
+    EXPECT_TRUE(tree.Exists("web/_search.htm"));
+    EXPECT_NE(Data(1).find("Beta"), std::string::npos);
+    EXPECT_EQ(Errors(), "");
+    SetStyle(ClassicStyle);
 }
 
 // Outside of the template's two quotes, a '`' or "${" would end it or run code.

@@ -8,11 +8,16 @@
 #include "index/PendingIndexes.h"
 #include "indexpage/IndexPageTexts.h"
 
+#include <string>
+
 struct IndexRun {
     EntryTable Entries;
     PendingIndexes Pending;
     RunCounts Counts;
     IndexPageTexts Texts;
+    // The search page of the tree being walked, which its modern pages' search box opens; empty
+    // when the tree gets none.
+    std::string SearchPagePath;
     // True: nothing is written or deleted; the front end is told what would be.
     bool DryRun = false;
 };

@@ -150,7 +150,8 @@ std::string IndexPageText(IndexRun& Run, IndexPageStyle& Style, const std::strin
                      {.Dir = Dir,
                       .Title = title,
                       .TopDir = TopDirOf(Dir, Depth),
-                      .TopHasPage = !UpRowDir.empty()});
+                      .TopHasPage = !UpRowDir.empty(),
+                      .SearchPage = Run.SearchPagePath});
     const std::size_t headSize = page.size();
     if (!UpRowDir.empty()) { // its place: right below the table's heading row, which ends the head
         page.append(

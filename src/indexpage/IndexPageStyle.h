@@ -15,6 +15,7 @@ struct IndexPagePlace {
     std::string Title;
     std::string TopDir;
     bool TopHasPage = false; // the top's index page is written by the same walk
+    std::string SearchPage;  // the tree's search page; empty when it has none
 };
 
 class IndexPageStyle {

@@ -9,6 +9,7 @@
 // whose text, its name, is hidden but read out and sorted by) and of the up link.
 extern const std::string_view ModernPageCss;
 
-// The script: sorting by a click on a column heading and the filter box. The page is whole
+// The script: sorting by a click on a column heading, the filter box, and the search box, which
+// opens the search page with the query in its address. The page is whole
 // without it.
 extern const std::string_view ModernPageScript;

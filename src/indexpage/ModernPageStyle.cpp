@@ -115,6 +115,19 @@ std::string Breadcrumbs(IndexPageTexts& Texts, const IndexPagePlace& Place) {
     return crumbs + "</ol></nav>";
 }
 
+// The box that opens the tree's search page with the query typed, as a line; none without a
+// search page. Like the filter box it shows only with the script, which answers it.
+std::string SearchBox(IndexPageTexts& Texts, const IndexPagePlace& Place) {
+    if (Place.SearchPage.empty()) {
+        return {};
+    }
+    return "<form class=\"search\" action=\"" +
+           EscapeHtmlText(Texts.LinkAddress(Place.Dir, Place.SearchPage)) +
+           "\" role=\"search\" hidden><label for=\"search\">Search all pages</label> "
+           "<input id=\"search\" type=\"search\" name=\"q\" autocomplete=\"off\"> "
+           "<button>Search</button></form>\r\n";
+}
+
 // The kind's icon, with its name as the text that is read out and sorted by.
 std::string KindCell(std::string_view IconClass, std::string_view Kind) {
     std::string cell = "<td class=\"k ";
@@ -219,6 +232,7 @@ std::string WithUpLine(const std::string& Page, const std::string& UpLine) {
 void ModernPageStyle::AppendHead(IndexPageTexts& Texts, std::string& Page,
                                  const IndexPagePlace& Place) {
     dirName_ = NameHtml(LastPathPart(Place.Dir));
+    searchBox_ = SearchBox(Texts, Place);
     AppendLine(Page, ModernPageFirstLine);
     AppendLine(Page, ModernPageMarkerLine);
     AppendLine(Page, "<html lang=\"", PageLanguage(), "\">");
@@ -249,6 +263,7 @@ void ModernPageStyle::AppendTableStart(const IndexPageTexts& Texts, std::string&
     AppendLine(Page, "<main>");
     AppendLine(Page, "<p class=\"filter\" hidden><label for=\"filter\">Filter</label> "
                      "<input id=\"filter\" type=\"search\" autocomplete=\"off\"></p>");
+    Page.append(searchBox_);
     AppendLine(Page, "<table>");
     AppendLine(Page, "<caption>Pages and folders of ", dirName_, "</caption>");
     AppendLine(Page, TableHeadings(Texts.Settings()));

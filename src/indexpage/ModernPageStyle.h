@@ -32,5 +32,6 @@ class ModernPageStyle final : public IndexPageStyle {
 
   private:
     std::string dirName_;     // the directory's name, as HTML, for the table's caption
+    std::string searchBox_;   // the line of the box that opens the tree's search page, or none
     std::size_t countAt_ = 0; // where the count line goes, once the rows are counted
 };

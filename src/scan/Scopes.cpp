@@ -93,8 +93,11 @@ void EnterTopDir(SearchRun& Run, const std::string& Dir) {
 void WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
     EnterTopDir(Run, Dir);
     Run.SearchPage.Begin(Run.Cursor.CurrentDir());
+    Run.Index.SearchPagePath = Run.SearchPage.On() ? Run.SearchPage.PagePath() : std::string();
     const bool completed = !ScanDirectory(Run);
-    Run.SearchPage.End(completed, Run.Index.Texts.Settings().Links);
+    const IndexSettings& pages = Run.Index.Texts.Settings();
+    Run.SearchPage.End(completed, pages.Links, pages.Style == ModernStyle);
+    Run.Index.SearchPagePath.clear();
 }
 
 void ScanAllDrives(SearchRun& Run) {

@@ -41,6 +41,7 @@ void SearchRun::SetPageSettings(const IndexSettings& Settings) {
 void SearchRun::SetDryRun(bool DryRun) {
     dryRun_ = DryRun;
     Index.DryRun = DryRun;
+    SearchPage.SetDryRun(DryRun);
     Cursor.SetDryRun(DryRun);
 }
 

@@ -1,6 +1,7 @@
 #include "searchpage/SearchPageRun.h"
 
 #include "base/ErrorReport.h"
+#include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "base/Paths.h"
 #include "indexpage/IndexPage.h"
@@ -20,17 +21,17 @@ SearchPageRun::~SearchPageRun() {
     LetGoOfTop();
 }
 
-bool SearchPageRun::ChosenFor(int TopFd) const {
+bool SearchPageRun::ChosenFor() const {
     switch (choice_) {
     case SearchPageChoice::On:
         return true;
     case SearchPageChoice::Off:
         return false;
     case SearchPageChoice::FromTree:
-        if (IsOurFileAt(TopFd, std::string(SearchPageFileName), SearchPageHead)) {
+        if (HasOwnPage()) {
             return true;
         }
-        if (IsGeneratedIndexPageAt(TopFd, IndexFileName)) {
+        if (IsGeneratedIndexPageAt(topFd_, IndexFileName)) {
             return false;
         }
         break;
@@ -47,8 +48,15 @@ void SearchPageRun::Begin(const std::string& TopDir) {
     if (topFd_ < 0) {
         return; // the walk reports a top that cannot be entered
     }
-    if (ChosenFor(topFd_)) {
-        data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_);
+    if (ChosenFor()) {
+        on_ = true;
+        if (!dryRun_) {
+            data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_);
+        }
+    } else if (dryRun_) {
+        if (HasOwnPage()) {
+            CurrentFrontEnd().ShowPlannedChange(PlannedChange::Delete, PagePath());
+        }
     } else if (RemoveSearchPageAt(topFd_) < 0) {
         ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError), PagePath(), errno);
     }
@@ -57,11 +65,16 @@ void SearchPageRun::Begin(const std::string& TopDir) {
 void SearchPageRun::AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages) {
     if (data_ != nullptr && !data_->Add(Dir, Pages)) {
         data_.reset();
+        on_ = false;
     }
 }
 
 std::string SearchPageRun::PagePath() const {
     return JoinPath(topDir_, SearchPageFileName);
+}
+
+bool SearchPageRun::HasOwnPage() const {
+    return IsOurFileAt(topFd_, std::string(SearchPageFileName), SearchPageHead);
 }
 
 void SearchPageRun::WritePage(int32_t Links) {
@@ -76,14 +89,20 @@ void SearchPageRun::WritePage(int32_t Links) {
                   written == FileWrite::Refused ? EEXIST : errno);
 }
 
-void SearchPageRun::End(bool Completed, int32_t Links) {
-    if (Completed && data_ != nullptr && data_->Finish()) {
+void SearchPageRun::End(bool Completed, int32_t Links, bool Linked) {
+    const bool written = on_ && (Completed || (Linked && !HasOwnPage()));
+    if (written && dryRun_) {
+        if (!HasOwnPage()) {
+            CurrentFrontEnd().ShowPlannedChange(PlannedChange::Write, PagePath());
+        }
+    } else if (written && data_->Finish()) {
         WritePage(Links);
     }
     LetGoOfTop();
 }
 
 void SearchPageRun::LetGoOfTop() {
+    on_ = false;
     data_.reset();
     if (topFd_ >= 0) {
         ::close(topFd_);

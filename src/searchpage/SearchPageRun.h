@@ -28,26 +28,34 @@ class SearchPageRun {
     SearchPageRun(const SearchPageRun&) = delete;
     SearchPageRun& operator=(const SearchPageRun&) = delete;
 
+    // A dry run writes and deletes no search file; the front end is told the search page that
+    // would be written or deleted.
+    void SetDryRun(bool DryRun) { dryRun_ = DryRun; }
+
     // The walk of the tree TopDir (a full path) begins. With the search page off, the top's
     // search page of an earlier run is deleted.
     void Begin(const std::string& TopDir);
     // The pages of Dir, a directory of the tree being walked.
     void AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages);
     // The walk is over; Completed false when it ended early, which leaves the search page as it
-    // was (with the data files written until then). Links (AbsoluteLinks or RelativeLinks) are
-    // those of the run's index pages. A page that cannot be written is reported.
-    void End(bool Completed, int32_t Links);
+    // was (with the data files written until then). Where there was none and the index pages
+    // link it (Linked: their search box), it is written of the pages read so far, so that no
+    // box leads nowhere. Links (AbsoluteLinks or RelativeLinks) are those of the run's index
+    // pages. A page that cannot be written is reported.
+    void End(bool Completed, int32_t Links, bool Linked);
 
     // Whether the tree being walked gets a search page, and its full path: what an index page
     // of the tree needs to link it (RelativeAddress(Dir, PagePath()) with relative links).
-    bool On() const { return data_ != nullptr; }
+    bool On() const { return on_; }
     std::string PagePath() const;
 
     // The search pages in place after the walks so far, in their order.
     const std::vector<std::string>& Pages() const { return pages_; }
 
   private:
-    bool ChosenFor(int TopFd) const;
+    // Whether the top, open, gets a search page, and whether one of ours is there.
+    bool ChosenFor() const;
+    bool HasOwnPage() const;
     void WritePage(int32_t Links);
     // Ends the walk of the tree without its page: its data and its directory are let go.
     void LetGoOfTop();
@@ -55,6 +63,8 @@ class SearchPageRun {
     SearchPageChoice choice_;
     std::string topDir_;
     int topFd_ = -1;
-    std::unique_ptr<SearchDataWriter> data_;
+    bool dryRun_ = false;
+    bool on_ = false;
+    std::unique_ptr<SearchDataWriter> data_; // none in a dry run
     std::vector<std::string> pages_;
 };

@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """Modern index pages, checked by real clients.
 
-Indexes the sample site and a tree of hard cases with --style modern --relative, then:
-- the Nu HTML Checker (vnu.jar, on Java) reports no error on any index page;
+Indexes the sample site and a tree of hard cases with --style modern --relative --search-page,
+then:
 - the tree is moved and served on 127.0.0.1, and in headless Chromium axe-core (WCAG 2 A and
-  AA, and best practices) finds no violation on any page, every link reaches its file, every
-  column sorts both ways with aria-sort, the filter hides the rows that do not match (case and
-  accents ignored), and a narrow window scrolls nothing sideways;
-- a second run without flags keeps the pages modern and relative.
+  AA, and best practices) finds no violation on any index page, nor on the search page showing
+  results, every link reaches its file, every column sorts both ways with aria-sort, the filter
+  hides the rows that do not match (case and accents ignored), a narrow window scrolls nothing
+  sideways, and the search box of each page, after the filter box, opens the search page with
+  the query typed, from the server and from file:// alike;
+- the Nu HTML Checker (vnu.jar, on Java) reports no error on any index page, on the search page,
+  nor on the search page with its results and an index page as the browser shows them;
+- a second run without flags keeps the pages modern and relative, with their search box, and a
+  run with --no-search-page takes the box out of every page.
 
 Usage: ModernPagesTest.py SARNABY_EXE SAMPLE_SITE_DIR CHECKERS_DIR
 CHECKERS_DIR holds the npm packages of package.json (node_modules/vnu-jar, node_modules/axe-core).
@@ -15,6 +20,7 @@ Exit status 77 (a skip for CTest) only when Chromium, Java or a checker is not i
 """
 
 import os
+import pathlib
 import shutil
 import subprocess
 import sys
@@ -25,7 +31,8 @@ import urllib.parse
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
 from browsing import (CHROMIUM, SKIP, check_links, fail, index_pages, index_tree,
-                      move_and_serve, start_browser, write_pages)
+                      move_and_serve, search_from_box, start_browser, wait_for_answer,
+                      write_pages)
 
 # Names and titles that must stay text, whatever they hold, and every kind of page.
 HARD_PAGES = {
@@ -50,6 +57,11 @@ HARD_PAGES = {
     "gap/none/deeper/x.htm": "<title>Deep page</title>",
 }
 
+# A query typed into the search box, and the page it finds first.
+BOX_QUERIES = [("fish chips", "names/a&b.htm"),
+               ("caf\u00e9 page", "a b/caf\u00e9 #1 50%&more/page one.htm")]
+SEARCH_BOX = b'<form class="search" '
+
 AXE_TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"]
 
 
@@ -63,13 +75,14 @@ def make_tree(root, sample_site):
     write_pages(root, HARD_PAGES)
 
 
-def check_with_vnu(vnu_jar, root):
-    pages = [os.path.join(root, page) for page in index_pages(root)]
+def check_with_vnu(vnu_jar, root, shown):
+    """The index pages and the search page of root, and the pages as the browser showed them."""
+    pages = [os.path.join(root, page) for page in index_pages(root) + ["_search.htm"]] + shown
     run = subprocess.run(["java", "-jar", vnu_jar, "--errors-only", "--also-check-svg"] + pages,
                          capture_output=True, text=True, timeout=240)
     if run.returncode != 0 or run.stderr.strip():
         fail("the Nu HTML Checker reports:\n" + run.stderr + run.stdout)
-    print("vnu: no error on %d index pages" % len(pages))
+    print("vnu: no error on %d pages" % len(pages))
 
 
 def check_with_axe(browser, axe_source, page):
@@ -168,7 +181,55 @@ def check_narrow(browser, base, page):
         fail("%s: %d columns hide at 360 pixels, not the size and the date" % (page, hidden))
 
 
+def shown_page(browser, work, name):
+    """The page open in browser as it shows now, its script's changes too, saved in work."""
+    path = os.path.join(work, name)
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("<!DOCTYPE html>\n" + browser.execute_script(
+            "return document.documentElement.outerHTML"))
+    return path
+
+
+def check_search_box(browser, page):
+    """The page's one search box, labelled, after the filter box, shown by the script."""
+    boxes = browser.execute_script(
+        "const f = document.getElementById('filter');"
+        " return Array.from(document.querySelectorAll('form.search'), s => [s.hidden,"
+        " !!(f.compareDocumentPosition(s) & Node.DOCUMENT_POSITION_FOLLOWING),"
+        " s.querySelector('input').labels[0].textContent])")
+    if len(boxes) != 1 or boxes[0][0] or not boxes[0][1] or not boxes[0][2]:
+        fail("%s: the search box reads %s (one, shown, after the filter, labelled)"
+             % (page, boxes))
+
+
+def check_box_opens_search(browser, root_url, page):
+    """The box of page opens the search page of root_url with the query, which finds its page."""
+    for query, first in BOX_QUERIES:
+        url, found = search_from_box(browser, root_url + urllib.parse.quote(page), query)
+        wanted = root_url + "_search.htm#q=" + urllib.parse.quote(query, safe="")
+        if url != wanted:
+            fail("the search box of %s opened %s, not %s" % (page, url, wanted))
+        if not found or found[0][0] != root_url + first:
+            fail("%r from the search box of %s finds first %s" % (query, page, found[:3]))
+
+
+def check_search_page(browser, base, root, work, axe_source):
+    """The search page showing results: its links, its count in a live region, and axe; returns
+    it as shown, for vnu."""
+    browser.get(base + "_search.htm#q=page")
+    status = wait_for_answer(browser)
+    live = browser.execute_script(
+        "const c = document.getElementById('count');"
+        " return c.getAttribute('aria-live') || c.getAttribute('role')")
+    if "found" not in status or not live:
+        fail("the search page's count %r is not announced (%r)" % (status, live))
+    check_links(browser, root, base, "_search.htm")
+    check_with_axe(browser, axe_source, "_search.htm#q=page")
+    return shown_page(browser, work, "shown-search.htm")
+
+
 def check_tree(root, base, work, axe_source):
+    """Returns the pages as the browser showed them, for vnu."""
     browser = start_browser(work)
     try:
         browser.set_window_size(1280, 900)
@@ -178,6 +239,7 @@ def check_tree(root, base, work, axe_source):
             browser.get(base + urllib.parse.quote(page))
             _, indexes = check_links(browser, root, base, page)
             linked.update(indexes)
+            check_search_box(browser, page)
             check_with_axe(browser, axe_source, page)
             check_sorting(browser, page)
         if linked != set(expected):
@@ -185,13 +247,19 @@ def check_tree(root, base, work, axe_source):
         names = "names/_dir.htm"
         browser.get(base + urllib.parse.quote(names))
         check_filter(browser, names, "cafe")
-        check_narrow(browser, base, "a b/caf\u00e9 #1 50%&more/_dir.htm")
+        shown = [shown_page(browser, work, "shown-index.htm")]
+        check_box_opens_search(browser, base, names)
         deep = "gap/none/deeper/_dir.htm"
+        check_box_opens_search(browser, pathlib.Path(root).as_uri() + "/", deep)
+        shown.append(check_search_page(browser, base, root, work, axe_source))
+        check_narrow(browser, base, "a b/caf\u00e9 #1 50%&more/_dir.htm")
         browser.get(base + urllib.parse.quote(deep))
         up = browser.execute_script("return document.querySelector('.up a').href")
         if up != base + "_dir.htm":
             fail("the up link of %s leads to %s" % (deep, up))
-        print("Chromium: axe, links, sorting and filter on %d index pages" % len(expected))
+        print("Chromium: axe, links, sorting, filter and search box on %d index pages"
+              % len(expected))
+        return shown
     finally:
         browser.quit()
 
@@ -205,6 +273,18 @@ def check_rerun_keeps_the_look(exe, root, work):
             fail("%s is no longer modern after a run without flags" % page)
         if b"FILE:///" in content or b'data-links="relative"' not in content:
             fail("%s no longer has relative links after a run without flags" % page)
+        if content.count(SEARCH_BOX) != 1:
+            fail("%s lost its search box after a run without flags" % page)
+
+
+def check_no_search_page_takes_the_box_out(exe, root, work):
+    index_tree(exe, root, work, ["--no-search-page"])
+    if os.path.exists(os.path.join(root, "_search.htm")):
+        fail("--no-search-page left the search page")
+    for page in index_pages(root):
+        with open(os.path.join(root, page), "rb") as text:
+            if SEARCH_BOX in text.read():
+                fail("%s keeps a search box without the search page" % page)
 
 
 def main():
@@ -226,15 +306,16 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         tree = os.path.join(work, "tree")
         make_tree(tree, sample_site)
-        index_tree(exe, tree, work, ["--style", "modern", "--relative"])
-        check_with_vnu(vnu_jar, tree)
+        index_tree(exe, tree, work, ["--style", "modern", "--relative", "--search-page"])
         moved, server, base = move_and_serve(tree, work)
         try:
-            check_tree(moved, base, work, axe_source)
+            shown = check_tree(moved, base, work, axe_source)
         finally:
             server.terminate()
             server.wait()
+        check_with_vnu(vnu_jar, moved, shown)
         check_rerun_keeps_the_look(exe, moved, work)
+        check_no_search_page_takes_the_box_out(exe, moved, work)
     return 0
 
 

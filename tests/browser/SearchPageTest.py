@@ -21,8 +21,8 @@ import urllib.parse
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
-from browsing import (arguments, fail, moved_tree, program_env, start_browser,
-                      start_server)
+from browsing import (arguments, fail, moved_tree, program_env, results, start_browser,
+                      start_server, wait_for_answer)
 
 EVIL_TITLE = ("`${document.title='pwned'}` <img src=x onerror=\"document.title='pwned'\">"
               " \\ onerror & end")
@@ -106,21 +106,6 @@ def index_tree(exe, root, work):
         fail("indexing exited with %d: %s %s" % (run.returncode, run.stdout, run.stderr))
     if "search page: " + os.path.join(root, "_search.htm") not in run.stdout:
         fail("no search page line in: " + run.stdout)
-
-
-def wait_for_answer(browser, empty_query=False):
-    for _ in range(200):
-        status = browser.execute_script("return document.getElementById('count').textContent")
-        if (status or empty_query) and "loading" not in status.lower():
-            return status
-        time.sleep(0.02)
-    fail("no answer came")
-
-
-def results(browser):
-    return browser.execute_script(
-        "return Array.from(document.querySelectorAll('#results li a'),"
-        " a => [decodeURIComponent(a.href), a.textContent])")
 
 
 def relative_results(browser, root_url):

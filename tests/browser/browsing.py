@@ -158,3 +158,42 @@ def move_and_serve(tree, work):
     moved = moved_tree(work, tree)
     server, base = start_server(moved)
     return moved, server, base
+
+
+def wait_for_answer(browser, empty_query=False):
+    """The search page's count once it answers the query (not while its data loads)."""
+    for _ in range(200):
+        status = browser.execute_script(
+            "var c = document.getElementById('count'); return c ? c.textContent : ''")
+        if (status or empty_query) and "loading" not in status.lower():
+            return status
+        time.sleep(0.02)
+    fail("no answer came")
+
+
+def results(browser):
+    """The search page's results: each one's address, decoded, and its text."""
+    return browser.execute_script(
+        "return Array.from(document.querySelectorAll('#results li a'),"
+        " a => [decodeURIComponent(a.href), a.textContent])")
+
+
+def search_from_box(browser, page_url, query):
+    """Opens the index page page_url, types query into its search box and presses Enter; returns
+    the address that opens and the results shown there."""
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+
+    browser.get(page_url)
+    box = browser.find_element(By.CSS_SELECTOR, "form.search input")
+    if not box.is_displayed():
+        fail("%s: the search box does not show" % page_url)
+    box.send_keys(query + Keys.ENTER)
+    for _ in range(200):
+        if "_search.htm" in browser.current_url:
+            break
+        time.sleep(0.02)
+    if "#q=" not in browser.current_url:
+        return browser.current_url, []  # no query for the page to answer
+    wait_for_answer(browser)
+    return browser.current_url, results(browser)
