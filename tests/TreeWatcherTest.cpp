@@ -1,0 +1,145 @@
+// The watch's faults, through inotify calls of the test's own: the watch budget running out
+// and the kernel's queue of events lost.
+
+#include "watch/TreeWatcher.h"
+
+#include "support/ScanFixture.h"
+#include "watch/InotifyCalls.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+// Hands out WatchesLeft watches, then ENOSPC; Overflow() makes the next read lose the queue.
+class FakeInotify final : public InotifyCalls {
+  public:
+    explicit FakeInotify(int WatchesLeft) : left_(WatchesLeft) { previous_ = SetInotify(this); }
+    ~FakeInotify() override {
+        SetInotify(previous_);
+        if (writeEnd_ >= 0) {
+            ::close(writeEnd_);
+        }
+    }
+    FakeInotify(const FakeInotify&) = delete;
+    FakeInotify& operator=(const FakeInotify&) = delete;
+
+    int Init() override {
+        int ends[2];
+        if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) {
+            return -1;
+        }
+        writeEnd_ = ends[1];
+        return ends[0]; // readable when an event waits
+    }
+    int AddWatch(int, const std::string&, uint32_t) override {
+        if (left_ == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        --left_;
+        return ++added_;
+    }
+    int RemoveWatch(int, int) override { return 0; }
+    ssize_t Read(int Fd, void* Buffer, std::size_t Size) override {
+        char byte = 0;
+        if (::read(Fd, &byte, 1) != 1 || Size < sizeof(inotify_event)) {
+            errno = EAGAIN;
+            return -1;
+        }
+        *static_cast<inotify_event*>(Buffer) = {
+            .wd = -1, .mask = IN_Q_OVERFLOW, .cookie = 0, .len = 0};
+        ++reads_;
+        return sizeof(inotify_event);
+    }
+    void Overflow() const { ASSERT_EQ(::write(writeEnd_, "x", 1), 1); }
+    int OverflowsRead() const { return reads_; }
+
+  private:
+    InotifyCalls* previous_ = nullptr;
+    int left_;
+    int added_ = 0;
+    int reads_ = 0;
+    int writeEnd_ = -1;
+};
+
+// Standard error into a file while it lives; Text() is what was written.
+class CapturedErrors {
+  public:
+    explicit CapturedErrors(const std::string& Path) : path_(Path) {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~CapturedErrors() { Restore(); }
+    CapturedErrors(const CapturedErrors&) = delete;
+    CapturedErrors& operator=(const CapturedErrors&) = delete;
+    void Restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+
+  private:
+    std::string path_;
+    int saved_ = -1;
+};
+
+class TreeWatcherTest : public ScanFixture {
+  protected:
+    // A watcher over the tree that ends after its first round.
+    WatchOptions EndAfterOneRound() {
+        return {.Names = {.Mask = "*.HTM", .Excludes = {}},
+                .Interval = std::chrono::seconds(1),
+                .Stopped = [this] { return rounds_ >= 1; },
+                .RoundEnded = [this] { ++rounds_; }};
+    }
+    int rounds_ = 0;
+};
+
+TEST_F(TreeWatcherTest, OutOfWatchesSaysHowToRaiseTheLimitOnceAndRescansAtTheInterval) {
+    WritePage("a.htm", "Alpha");
+    WritePage("sub/b.htm", "Beta");
+    WritePage("sub/deeper/c.htm", "Gamma");
+    const FakeInotify inotify(1);
+    TreeWatcher watcher(Run(), EndAfterOneRound());
+    const std::string errors = tree.Path(".errors");
+    CapturedErrors captured(errors);
+    WalkTree(tree.Root());
+    EXPECT_EQ(watcher.WatchCount(), 0u); // a partial watch would miss changes: none is kept
+    WritePage("sub/new.htm", "Newcomer");
+    EXPECT_EQ(watcher.Watch({tree.Root()}), 0);
+    captured.Restore();
+    EXPECT_EQ(rounds_, 1);
+    EXPECT_NE(tree.ReadFile("sub/_dir.htm").find("Newcomer"), std::string::npos);
+    const std::string said = tree.ReadFile(".errors");
+    const std::string hint = "sysctl fs.inotify.max_user_watches=";
+    ASSERT_NE(said.find(hint), std::string::npos) << said;
+    EXPECT_EQ(said.find(hint, said.find(hint) + 1), std::string::npos) << said;
+}
+
+TEST_F(TreeWatcherTest, ALostQueueOfEventsIsFollowedByOneRescan) {
+    WritePage("a.htm", "Alpha");
+    const FakeInotify inotify(100);
+    TreeWatcher watcher(Run(), EndAfterOneRound());
+    WalkTree(tree.Root());
+    EXPECT_EQ(watcher.WatchCount(), 1u);
+    WritePage("b.htm", "Unseen"); // no event tells of it: the fake's queue was lost
+    inotify.Overflow();
+    EXPECT_EQ(watcher.Watch({tree.Root()}), 0);
+    EXPECT_EQ(rounds_, 1);
+    EXPECT_EQ(inotify.OverflowsRead(), 1);
+    EXPECT_NE(tree.ReadFile("_dir.htm").find("Unseen"), std::string::npos);
+}
+
+} // namespace
