@@ -3,8 +3,8 @@
 
 #include "watch/TreeWatcher.h"
 
+#include "platform/FileSystem.h"
 #include "support/ScanFixture.h"
-#include "watch/InotifyCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -16,37 +16,54 @@
 
 namespace {
 
-// Hands out WatchesLeft watches, then ENOSPC; Overflow() makes the next read lose the queue.
-class FakeInotify final : public InotifyCalls {
+// Through Fs(): hands out WatchesLeft watches, then ENOSPC; Overflow() makes the next read of
+// the events lose the queue. Every other read is the system's.
+class FakeInotify {
   public:
-    explicit FakeInotify(int WatchesLeft) : left_(WatchesLeft) { previous_ = SetInotify(this); }
-    ~FakeInotify() override {
-        SetInotify(previous_);
-        if (writeEnd_ >= 0) {
-            ::close(writeEnd_);
+    explicit FakeInotify(int WatchesLeft) {
+        left = WatchesLeft;
+        added = 0;
+        reads = 0;
+        Fs().InotifyInit = Init;
+        Fs().InotifyAddWatch = AddWatch;
+        Fs().InotifyRemoveWatch = [](int, int) { return 0; };
+        Fs().Read = Read;
+    }
+    ~FakeInotify() {
+        RestoreFileSystemCalls();
+        if (writeEnd >= 0) {
+            ::close(writeEnd);
         }
+        readEnd = writeEnd = -1;
     }
     FakeInotify(const FakeInotify&) = delete;
     FakeInotify& operator=(const FakeInotify&) = delete;
 
-    int Init() override {
+    void Overflow() const { ASSERT_EQ(::write(writeEnd, "x", 1), 1); }
+    int OverflowsRead() const { return reads; }
+
+  private:
+    static int Init(int) {
         int ends[2];
         if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) {
             return -1;
         }
-        writeEnd_ = ends[1];
-        return ends[0]; // readable when an event waits
+        readEnd = ends[0];
+        writeEnd = ends[1];
+        return readEnd; // readable when an event waits
     }
-    int AddWatch(int, const std::string&, uint32_t) override {
-        if (left_ == 0) {
+    static int AddWatch(int, const char*, uint32_t) {
+        if (left == 0) {
             errno = ENOSPC;
             return -1;
         }
-        --left_;
-        return ++added_;
+        --left;
+        return ++added;
     }
-    int RemoveWatch(int, int) override { return 0; }
-    ssize_t Read(int Fd, void* Buffer, std::size_t Size) override {
+    static ssize_t Read(int Fd, void* Buffer, std::size_t Size) {
+        if (Fd != readEnd) {
+            return ::read(Fd, Buffer, Size);
+        }
         char byte = 0;
         if (::read(Fd, &byte, 1) != 1 || Size < sizeof(inotify_event)) {
             errno = EAGAIN;
@@ -54,18 +71,15 @@ class FakeInotify final : public InotifyCalls {
         }
         *static_cast<inotify_event*>(Buffer) = {
             .wd = -1, .mask = IN_Q_OVERFLOW, .cookie = 0, .len = 0};
-        ++reads_;
+        ++reads;
         return sizeof(inotify_event);
     }
-    void Overflow() const { ASSERT_EQ(::write(writeEnd_, "x", 1), 1); }
-    int OverflowsRead() const { return reads_; }
 
-  private:
-    InotifyCalls* previous_ = nullptr;
-    int left_;
-    int added_ = 0;
-    int reads_ = 0;
-    int writeEnd_ = -1;
+    static inline int left = 0;
+    static inline int added = 0;
+    static inline int reads = 0;
+    static inline int readEnd = -1;
+    static inline int writeEnd = -1;
 };
 
 // Standard error into a file while it lives; Text() is what was written.

@@ -1,10 +1,9 @@
 #include "watch/DirectoryWatches.h"
 
-#include "watch/InotifyCalls.h"
+#include "platform/FileSystem.h"
 
 #include <cerrno>
 #include <sys/inotify.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,13 +28,13 @@ DirectoryWatches::~DirectoryWatches() {
 
 bool DirectoryWatches::Open() {
     Close();
-    fd_ = Inotify().Init();
+    fd_ = Fs().InotifyInit(IN_NONBLOCK | IN_CLOEXEC);
     return fd_ >= 0;
 }
 
 void DirectoryWatches::Close() {
     if (fd_ >= 0) {
-        ::close(fd_); // lets go of all its watches at once
+        Fs().Close(fd_); // lets go of all its watches at once
         fd_ = -1;
     }
     paths_.clear();
@@ -45,7 +44,9 @@ WatchAdd DirectoryWatches::Add(const std::string& Dir) {
     if (fd_ < 0) {
         return WatchAdd::Failed;
     }
-    const int wd = Inotify().AddWatch(fd_, Dir, WatchedEvents);
+    // Never through a link: the walk enters none.
+    const int wd =
+        Fs().InotifyAddWatch(fd_, Dir.c_str(), WatchedEvents | IN_DONT_FOLLOW | IN_ONLYDIR);
     if (wd < 0) {
         return errno == ENOSPC ? WatchAdd::OutOfWatches : WatchAdd::Failed;
     }
@@ -78,7 +79,7 @@ void DirectoryWatches::RemoveTree(const std::string& Dir) {
         }
     }
     for (const int wd : removed) {
-        Inotify().RemoveWatch(fd_, wd);
+        Fs().InotifyRemoveWatch(fd_, wd);
         paths_.erase(wd);
     }
 }

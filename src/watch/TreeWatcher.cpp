@@ -2,14 +2,13 @@
 
 #include "base/Paths.h"
 #include "platform/DirListing.h"
+#include "platform/FileSystem.h"
 #include "scan/Scopes.h"
 #include "scan/SearchRun.h"
-#include "watch/InotifyCalls.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +16,6 @@
 #include <fstream>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <sys/vfs.h>
 
 namespace {
 
@@ -47,20 +45,6 @@ class HeldStopSignals {
     sigset_t held_{};
     sigset_t open_{};
 };
-
-// NFS and SMB tell no change made by another machine.
-bool IsNetworkFileSystem(const std::string& Dir) {
-    constexpr long Nfs = 0x6969;
-    constexpr long Smb = 0x517B;
-    constexpr long Cifs = 0xFF534D42;
-    constexpr long Smb2 = 0xFE534D42;
-    struct statfs info {};
-    if (::statfs(Dir.c_str(), &info) != 0) {
-        return false;
-    }
-    const auto type = static_cast<long>(info.f_type);
-    return type == Nfs || type == Smb || type == Cifs || type == Smb2;
-}
 
 long CurrentWatchLimit() {
     std::ifstream in("/proc/sys/fs/inotify/max_user_watches");
@@ -136,7 +120,7 @@ int TreeWatcher::Watch(const std::vector<std::string>& Tops) {
         const Clock::time_point now = Clock::now();
         if (now >= nextRescan_) {
             for (const std::string& top : tops_) {
-                if (outOfWatches_ || IsNetworkFileSystem(top)) {
+                if (outOfWatches_ || IsOnNetworkFileSystem(top)) {
                     changedTops_.insert(top);
                     timer_.Changed(now - RoundTimer::Longest);
                 }
@@ -177,7 +161,7 @@ void TreeWatcher::ReadEvents() {
     }
     alignas(inotify_event) std::array<char, 64 * 1024> buffer{};
     for (;;) {
-        const ssize_t got = Inotify().Read(watches_.Fd(), buffer.data(), buffer.size());
+        const ssize_t got = Fs().Read(watches_.Fd(), buffer.data(), buffer.size());
         if (got <= 0) {
             return; // EAGAIN: all read
         }
