@@ -19,8 +19,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The signals that end the watch. They are held back while it waits, and let in only inside
 // the wait and the walks, so none can come between a look at the flag and the wait.
 class HeldStopSignals {
@@ -103,6 +101,9 @@ int TreeWatcher::Watch(const std::vector<std::string>& Tops) {
             std::fprintf(stderr, "sarnaby: not watched, no such directory: %s\n", top.c_str());
         } else if (std::find(tops_.begin(), tops_.end(), top) == tops_.end()) {
             tops_.push_back(top);
+            if (IsOnNetworkFileSystem(top)) {
+                networkTops_.insert(top);
+            }
         }
     }
     listed_ = 0;
@@ -118,15 +119,7 @@ int TreeWatcher::Watch(const std::vector<std::string>& Tops) {
         }
         ReadEvents();
         const Clock::time_point now = Clock::now();
-        if (now >= nextRescan_) {
-            for (const std::string& top : tops_) {
-                if (outOfWatches_ || IsOnNetworkFileSystem(top)) {
-                    changedTops_.insert(top);
-                    timer_.Changed(now - RoundTimer::Longest);
-                }
-            }
-            nextRescan_ = now + options_.Interval;
-        }
+        RescanDueTops(now);
         if (timer_.Due(now)) {
             signals.LetIn();
             RunRound();
@@ -137,22 +130,48 @@ int TreeWatcher::Watch(const std::vector<std::string>& Tops) {
     return 1;
 }
 
-Clock::duration TreeWatcher::TimeToWait() const {
+bool TreeWatcher::RescansAtInterval(const std::string& Top) const {
+    return outOfWatches_ || networkTops_.contains(Top);
+}
+
+// The trees where changes go unseen are redone at once when their interval has passed.
+void TreeWatcher::RescanDueTops(Clock::time_point Now) {
+    if (Now < nextRescan_) {
+        return;
+    }
+    nextRescan_ = Now + options_.Interval;
+    for (const std::string& top : tops_) {
+        if (RescansAtInterval(top)) {
+            changedTops_.insert(top);
+            timer_.Changed(Now - RoundTimer::Longest);
+        }
+    }
+}
+
+// Nothing: no time bounds the wait, as nothing is due until an event comes.
+std::optional<TreeWatcher::Clock::duration> TreeWatcher::TimeToWait() const {
     const Clock::time_point now = Clock::now();
-    Clock::duration wait = nextRescan_ > now ? nextRescan_ - now : Clock::duration::zero();
-    if (const auto left = timer_.TimeLeft(now)) {
-        wait = std::min(wait, *left);
+    std::optional<Clock::duration> wait = timer_.TimeLeft(now);
+    if (std::any_of(tops_.begin(), tops_.end(),
+                    [this](const std::string& top) { return RescansAtInterval(top); })) {
+        const Clock::duration rescan =
+            nextRescan_ > now ? nextRescan_ - now : Clock::duration::zero();
+        wait = wait ? std::min(*wait, rescan) : rescan;
     }
     return wait;
 }
 
 // Waits for events, a round's time, the next rescan or a stop signal. False: a signal came.
 bool TreeWatcher::WaitForEvents(const sigset_t& Open) {
-    const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(TimeToWait());
-    const timespec timeout{.tv_sec = static_cast<time_t>(wait.count() / 1000000000),
-                           .tv_nsec = static_cast<long>(wait.count() % 1000000000)};
+    const std::optional<Clock::duration> wait = TimeToWait();
+    timespec timeout{};
+    if (wait) {
+        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(*wait);
+        timeout = {.tv_sec = static_cast<time_t>(nanoseconds.count() / 1000000000),
+                   .tv_nsec = static_cast<long>(nanoseconds.count() % 1000000000)};
+    }
     pollfd events{.fd = watches_.Fd(), .events = POLLIN, .revents = 0};
-    return ::ppoll(&events, 1, &timeout, &Open) >= 0 || errno != EINTR;
+    return ::ppoll(&events, 1, wait ? &timeout : nullptr, &Open) >= 0 || errno != EINTR;
 }
 
 void TreeWatcher::ReadEvents() {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct WatchOptions {
 
 class TreeWatcher {
   public:
+    using Clock = RoundTimer::Clock;
+
     // Watches the directories that Run's walks list from now on, the first run's included.
     TreeWatcher(SearchRun& Run, WatchOptions Options);
     ~TreeWatcher();
@@ -53,9 +56,11 @@ class TreeWatcher {
     void TopGone(const std::string& Top);
     void MarkChanged(const std::string& Dir);
     void MarkAllChanged();
+    bool RescansAtInterval(const std::string& Top) const;
+    void RescanDueTops(Clock::time_point Now);
     void RunRound();
     void WalkTop(const std::string& Top);
-    std::chrono::steady_clock::duration TimeToWait() const;
+    std::optional<Clock::duration> TimeToWait() const;
 
     SearchRun& run_;
     WatchOptions options_;
@@ -63,8 +68,8 @@ class TreeWatcher {
     RoundTimer timer_;
     std::vector<std::string> tops_;
     std::set<std::string> changedTops_;
-    std::set<std::string> rescannedTops_; // changes there go unseen: rescanned at the interval
-    std::chrono::steady_clock::time_point nextRescan_{};
+    std::set<std::string> networkTops_; // changes made elsewhere go unseen there
+    Clock::time_point nextRescan_{};
     std::map<uint32_t, std::string> movedFrom_; // a directory's first half of a rename
     bool outOfWatches_ = false;
     bool limitShown_ = false;
