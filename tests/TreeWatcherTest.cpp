@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <linux/magic.h>
 #include <sys/inotify.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -109,14 +112,38 @@ class CapturedErrors {
     int saved_ = -1;
 };
 
+// Refuses every open for writing while Refusing is set, so no index page can be written.
+struct RefusedWrites {
+    static int OpenAt(int DirFd, const char* Path, int Flags, mode_t Mode) {
+        if (refusing && (Flags & O_ACCMODE) != O_RDONLY) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::openat(DirFd, Path, Flags, Mode);
+    }
+    static inline bool refusing = false;
+};
+
+// Every directory lies on NFS.
+int StatfsOfNfs(const char*, struct statfs* Info) {
+    *Info = {};
+    Info->f_type = NFS_SUPER_MAGIC;
+    return 0;
+}
+
 class TreeWatcherTest : public ScanFixture {
   protected:
-    // A watcher over the tree that ends after its first round.
-    WatchOptions EndAfterOneRound() {
+    // A watcher over the tree that ends after Rounds rounds, each of which calls AfterRound.
+    WatchOptions EndAfterRounds(
+        int Rounds = 1, std::function<void()> AfterRound = [] {}) {
         return {.Names = {.Mask = "*.HTM", .Excludes = {}},
                 .Interval = std::chrono::seconds(1),
-                .Stopped = [this] { return rounds_ >= 1; },
-                .RoundEnded = [this] { ++rounds_; }};
+                .Stopped = [this, Rounds] { return rounds_ >= Rounds; },
+                .RoundEnded =
+                    [this, AfterRound] {
+                        ++rounds_;
+                        AfterRound();
+                    }};
     }
     int rounds_ = 0;
 };
@@ -126,7 +153,7 @@ TEST_F(TreeWatcherTest, OutOfWatchesSaysHowToRaiseTheLimitOnceAndRescansAtTheInt
     WritePage("sub/b.htm", "Beta");
     WritePage("sub/deeper/c.htm", "Gamma");
     const FakeInotify inotify(1);
-    TreeWatcher watcher(Run(), EndAfterOneRound());
+    TreeWatcher watcher(Run(), EndAfterRounds());
     const std::string errors = tree.Path(".errors");
     CapturedErrors captured(errors);
     WalkTree(tree.Root());
@@ -145,7 +172,7 @@ TEST_F(TreeWatcherTest, OutOfWatchesSaysHowToRaiseTheLimitOnceAndRescansAtTheInt
 TEST_F(TreeWatcherTest, ALostQueueOfEventsIsFollowedByOneRescan) {
     WritePage("a.htm", "Alpha");
     const FakeInotify inotify(100);
-    TreeWatcher watcher(Run(), EndAfterOneRound());
+    TreeWatcher watcher(Run(), EndAfterRounds());
     WalkTree(tree.Root());
     EXPECT_EQ(watcher.WatchCount(), 1u);
     WritePage("b.htm", "Unseen"); // no event tells of it: the fake's queue was lost
@@ -154,6 +181,36 @@ TEST_F(TreeWatcherTest, ALostQueueOfEventsIsFollowedByOneRescan) {
     EXPECT_EQ(rounds_, 1);
     EXPECT_EQ(inotify.OverflowsRead(), 1);
     EXPECT_NE(tree.ReadFile("_dir.htm").find("Unseen"), std::string::npos);
+}
+
+TEST_F(TreeWatcherTest, ATreeOnANetworkFileSystemIsRescannedAtTheInterval) {
+    WritePage("a.htm", "Alpha");
+    const FakeInotify inotify(100); // tells of no change: as NFS does of other machines' ones
+    Fs().Statfs = StatfsOfNfs;
+    TreeWatcher watcher(Run(), EndAfterRounds());
+    WalkTree(tree.Root());
+    WritePage("b.htm", "Made elsewhere");
+    EXPECT_EQ(watcher.Watch({tree.Root()}), 0);
+    EXPECT_EQ(rounds_, 1);
+    EXPECT_NE(tree.ReadFile("_dir.htm").find("Made elsewhere"), std::string::npos);
+}
+
+TEST_F(TreeWatcherTest, ARoundThatFailsIsReportedAndTheWatchGoesOn) {
+    WritePage("a.htm", "Alpha");
+    const FakeInotify inotify(100);
+    TreeWatcher watcher(Run(), EndAfterRounds(2, [&] {
+                            RefusedWrites::refusing = false;
+                            inotify.Overflow(); // the next round
+                        }));
+    WalkTree(tree.Root());
+    WritePage("b.htm", "Second");
+    Fs().OpenAt = RefusedWrites::OpenAt;
+    RefusedWrites::refusing = true;
+    inotify.Overflow();
+    EXPECT_EQ(watcher.Watch({tree.Root()}), 0);
+    EXPECT_EQ(rounds_, 2);
+    ASSERT_FALSE(frontEnd.Errors.empty());
+    EXPECT_NE(tree.ReadFile("_dir.htm").find("Second"), std::string::npos);
 }
 
 } // namespace

@@ -139,6 +139,14 @@ TEST_F(WatchTest, EachChangeIsRedoneAsAFullRunWouldAndOwnWritesStartNoRound) {
          [&] { std::filesystem::remove_all(tree.Path("other/moved")); },
          {"updated: " + IndexOf("other")},
          [&] { return tree.ReadFile("other/_dir.htm").find("moved") == std::string::npos; }},
+        {"twelve directories at once: ten lines, then the rest counted",
+         [&] {
+             for (int i = 0; i < 12; ++i) {
+                 WritePage("many" + std::to_string(i) + "/p.htm", "Many");
+             }
+         },
+         {"updated: 3 more"},
+         [&] { return tree.Exists("many11/_dir.htm"); }},
         {"a burst of 1000 pages",
          [&] {
              for (int i = 0; i < 1000; ++i) {
