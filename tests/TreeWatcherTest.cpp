@@ -27,6 +27,7 @@ class FakeInotify {
         left = WatchesLeft;
         added = 0;
         reads = 0;
+        broken = false;
         Fs().InotifyInit = Init;
         Fs().InotifyAddWatch = AddWatch;
         Fs().InotifyRemoveWatch = [](int, int) { return 0; };
@@ -43,6 +44,11 @@ class FakeInotify {
     FakeInotify& operator=(const FakeInotify&) = delete;
 
     void Overflow() const { ASSERT_EQ(::write(writeEnd, "x", 1), 1); }
+    // The next read of the events fails with EIO, and every one after it.
+    void BreakReads() const {
+        broken = true;
+        Overflow();
+    }
     int OverflowsRead() const { return reads; }
 
   private:
@@ -67,6 +73,10 @@ class FakeInotify {
         if (Fd != readEnd) {
             return ::read(Fd, Buffer, Size);
         }
+        if (broken) {
+            errno = EIO;
+            return -1;
+        }
         char byte = 0;
         if (::read(Fd, &byte, 1) != 1 || Size < sizeof(inotify_event)) {
             errno = EAGAIN;
@@ -81,6 +91,7 @@ class FakeInotify {
     static inline int left = 0;
     static inline int added = 0;
     static inline int reads = 0;
+    static inline bool broken = false;
     static inline int readEnd = -1;
     static inline int writeEnd = -1;
 };
@@ -181,6 +192,19 @@ TEST_F(TreeWatcherTest, ALostQueueOfEventsIsFollowedByOneRescan) {
     EXPECT_EQ(rounds_, 1);
     EXPECT_EQ(inotify.OverflowsRead(), 1);
     EXPECT_NE(tree.ReadFile("_dir.htm").find("Unseen"), std::string::npos);
+}
+
+TEST_F(TreeWatcherTest, EventsThatCannotBeReadTurnTheWatchIntoRescansNotABusyLoop) {
+    WritePage("a.htm", "Alpha");
+    const FakeInotify inotify(100);
+    TreeWatcher watcher(Run(), EndAfterRounds());
+    WalkTree(tree.Root());
+    WritePage("b.htm", "Unread");
+    inotify.BreakReads();
+    EXPECT_EQ(watcher.Watch({tree.Root()}), 0);
+    EXPECT_EQ(rounds_, 1);
+    EXPECT_EQ(watcher.WatchCount(), 0u);
+    EXPECT_NE(tree.ReadFile("_dir.htm").find("Unread"), std::string::npos);
 }
 
 TEST_F(TreeWatcherTest, ATreeOnANetworkFileSystemIsRescannedAtTheInterval) {

@@ -38,6 +38,11 @@ class HeldStopSignals {
     const sigset_t& Open() const { return open_; }
     void LetIn() const { ::sigprocmask(SIG_SETMASK, &open_, nullptr); }
     void HoldBack() const { ::sigprocmask(SIG_BLOCK, &held_, nullptr); }
+    // A wait that ends with events ready lets no pending signal in: it is taken here.
+    void TakePending() const {
+        LetIn();
+        HoldBack();
+    }
 
   private:
     sigset_t held_{};
@@ -57,7 +62,7 @@ TreeWatcher::TreeWatcher(SearchRun& Run, WatchOptions Options)
     : run_(Run), options_(std::move(Options)) {
     if (!watches_.Open()) {
         std::fprintf(stderr, "sarnaby: cannot watch for changes: %s\n", std::strerror(errno));
-        outOfWatches_ = true;
+        withoutWatches_ = true;
     }
     run_.Cursor.SetBeforeListing([this](const std::string& dir) { BeforeListing(dir); });
 }
@@ -68,21 +73,22 @@ TreeWatcher::~TreeWatcher() {
 
 void TreeWatcher::BeforeListing(const std::string& Dir) {
     ++listed_;
-    if (!outOfWatches_ && watches_.Add(Dir) == WatchAdd::OutOfWatches) {
-        OutOfWatches();
+    if (!withoutWatches_ && watches_.Add(Dir) == WatchAdd::OutOfWatches) {
+        limitReached_ = true;
+        GoOnWithoutWatches();
     }
 }
 
 // Some watches would be no better than none: changes in the directories left out would go
 // unseen. All are let go, which frees them for other programs, and the trees are rescanned.
-void TreeWatcher::OutOfWatches() {
-    outOfWatches_ = true;
+void TreeWatcher::GoOnWithoutWatches() {
+    withoutWatches_ = true;
     watches_.Close();
 }
 
 // Said once, after a whole walk, so that the count asked for covers every directory.
 void TreeWatcher::ShowWatchLimitOnce() {
-    if (!outOfWatches_ || limitShown_) {
+    if (!limitReached_ || limitShown_) {
         return;
     }
     limitShown_ = true;
@@ -114,8 +120,10 @@ int TreeWatcher::Watch(const std::vector<std::string>& Tops) {
         if (options_.Stopped()) {
             return 0;
         }
-        if (!WaitForEvents(signals.Open())) {
-            continue; // a signal: looked at above
+        const bool signalled = !WaitForEvents(signals.Open());
+        signals.TakePending();
+        if (signalled) {
+            continue; // looked at above
         }
         ReadEvents();
         const Clock::time_point now = Clock::now();
@@ -131,7 +139,7 @@ int TreeWatcher::Watch(const std::vector<std::string>& Tops) {
 }
 
 bool TreeWatcher::RescansAtInterval(const std::string& Top) const {
-    return outOfWatches_ || networkTops_.contains(Top);
+    return withoutWatches_ || networkTops_.contains(Top);
 }
 
 // The trees where changes go unseen are redone at once when their interval has passed.
@@ -181,6 +189,14 @@ void TreeWatcher::ReadEvents() {
     alignas(inotify_event) std::array<char, 64 * 1024> buffer{};
     for (;;) {
         const ssize_t got = Fs().Read(watches_.Fd(), buffer.data(), buffer.size());
+        if (got < 0 && errno != EAGAIN && errno != EINTR) {
+            // The events would stay unread and the wait would return at once, for ever.
+            std::fprintf(stderr, "sarnaby: cannot read the changes: %s; rescanning every %llds\n",
+                         std::strerror(errno), static_cast<long long>(options_.Interval.count()));
+            GoOnWithoutWatches();
+            MarkAllChanged();
+            return;
+        }
         if (got <= 0) {
             return; // EAGAIN: all read
         }

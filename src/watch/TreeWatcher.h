@@ -48,7 +48,7 @@ class TreeWatcher {
 
   private:
     void BeforeListing(const std::string& Dir);
-    void OutOfWatches();
+    void GoOnWithoutWatches();
     void ShowWatchLimitOnce();
     bool WaitForEvents(const sigset_t& Open);
     void ReadEvents();
@@ -71,7 +71,8 @@ class TreeWatcher {
     std::set<std::string> networkTops_; // changes made elsewhere go unseen there
     Clock::time_point nextRescan_{};
     std::map<uint32_t, std::string> movedFrom_; // a directory's first half of a rename
-    bool outOfWatches_ = false;
+    bool withoutWatches_ = false;               // every tree rescanned at the interval
+    bool limitReached_ = false;                 // because the user's watch budget ran out
     bool limitShown_ = false;
     std::size_t listed_ = 0; // directories listed by the walks, for the watch limit to ask
 };
