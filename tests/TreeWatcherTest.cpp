@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <linux/magic.h>
 #include <sys/inotify.h>
 #include <sys/statfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -96,33 +96,6 @@ class FakeInotify {
     static inline int writeEnd = -1;
 };
 
-// Standard error into a file while it lives; Text() is what was written.
-class CapturedErrors {
-  public:
-    explicit CapturedErrors(const std::string& Path) : path_(Path) {
-        std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ::dup2(fd, STDERR_FILENO);
-        ::close(fd);
-    }
-    ~CapturedErrors() { Restore(); }
-    CapturedErrors(const CapturedErrors&) = delete;
-    CapturedErrors& operator=(const CapturedErrors&) = delete;
-    void Restore() {
-        if (saved_ >= 0) {
-            std::fflush(stderr);
-            ::dup2(saved_, STDERR_FILENO);
-            ::close(saved_);
-            saved_ = -1;
-        }
-    }
-
-  private:
-    std::string path_;
-    int saved_ = -1;
-};
-
 // Refuses every open for writing while Refusing is set, so no index page can be written.
 struct RefusedWrites {
     static int OpenAt(int DirFd, const char* Path, int Flags, mode_t Mode) {
@@ -154,9 +127,11 @@ class TreeWatcherTest : public ScanFixture {
                     [this, AfterRound] {
                         ++rounds_;
                         AfterRound();
-                    }};
+                    },
+                .Warn = [this](const std::string& text) { warnings_.push_back(text); }};
     }
     int rounds_ = 0;
+    std::vector<std::string> warnings_;
 };
 
 TEST_F(TreeWatcherTest, OutOfWatchesSaysHowToRaiseTheLimitOnceAndRescansAtTheInterval) {
@@ -165,19 +140,18 @@ TEST_F(TreeWatcherTest, OutOfWatchesSaysHowToRaiseTheLimitOnceAndRescansAtTheInt
     WritePage("sub/deeper/c.htm", "Gamma");
     const FakeInotify inotify(1);
     TreeWatcher watcher(Run(), EndAfterRounds());
-    const std::string errors = tree.Path(".errors");
-    CapturedErrors captured(errors);
     WalkTree(tree.Root());
     EXPECT_EQ(watcher.WatchCount(), 0u); // a partial watch would miss changes: none is kept
     WritePage("sub/new.htm", "Newcomer");
     EXPECT_EQ(watcher.Watch({tree.Root()}), 0);
-    captured.Restore();
     EXPECT_EQ(rounds_, 1);
     EXPECT_NE(tree.ReadFile("sub/_dir.htm").find("Newcomer"), std::string::npos);
-    const std::string said = tree.ReadFile(".errors");
-    const std::string hint = "sysctl fs.inotify.max_user_watches=";
-    ASSERT_NE(said.find(hint), std::string::npos) << said;
-    EXPECT_EQ(said.find(hint, said.find(hint) + 1), std::string::npos) << said;
+    // Said once, after the first walk and not again after the rescan, for all three
+    // directories.
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find("for 3 directories"), std::string::npos) << warnings_[0];
+    EXPECT_NE(warnings_[0].find("sysctl fs.inotify.max_user_watches="), std::string::npos)
+        << warnings_[0];
 }
 
 TEST_F(TreeWatcherTest, ALostQueueOfEventsIsFollowedByOneRescan) {
@@ -204,6 +178,8 @@ TEST_F(TreeWatcherTest, EventsThatCannotBeReadTurnTheWatchIntoRescansNotABusyLoo
     EXPECT_EQ(watcher.Watch({tree.Root()}), 0);
     EXPECT_EQ(rounds_, 1);
     EXPECT_EQ(watcher.WatchCount(), 0u);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find("cannot read the changes"), std::string::npos) << warnings_[0];
     EXPECT_NE(tree.ReadFile("_dir.htm").find("Unread"), std::string::npos);
 }
 
@@ -233,7 +209,8 @@ TEST_F(TreeWatcherTest, ARoundThatFailsIsReportedAndTheWatchGoesOn) {
     inotify.Overflow();
     EXPECT_EQ(watcher.Watch({tree.Root()}), 0);
     EXPECT_EQ(rounds_, 2);
-    ASSERT_FALSE(frontEnd.Errors.empty());
+    ASSERT_FALSE(frontEnd.Errors.empty()); // the page that could not be written
+    EXPECT_TRUE(warnings_.empty());
     EXPECT_NE(tree.ReadFile("_dir.htm").find("Second"), std::string::npos);
 }
 

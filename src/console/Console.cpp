@@ -409,7 +409,11 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
                                                                    ? Args.IntervalSeconds
                                                                    : DefaultIntervalSeconds),
                               .Stopped = [] { return StoppedBySignal != 0; },
-                              .RoundEnded = [&frontEnd] { frontEnd.ShowRoundEnd(); }});
+                              .RoundEnded = [&frontEnd] { frontEnd.ShowRoundEnd(); },
+                              .Warn =
+                                  [](const std::string& text) {
+                                      std::fprintf(stderr, "sarnaby: %s\n", OneLine(text).c_str());
+                                  }});
     }
     RunBatch(run, FileMaskOf(Args.Masks));
     for (const std::string& page : run.SearchPage.Pages()) {

@@ -10,7 +10,6 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -61,10 +60,16 @@ long CurrentWatchLimit() {
 TreeWatcher::TreeWatcher(SearchRun& Run, WatchOptions Options)
     : run_(Run), options_(std::move(Options)) {
     if (!watches_.Open()) {
-        std::fprintf(stderr, "sarnaby: cannot watch for changes: %s\n", std::strerror(errno));
+        Warn(std::string("cannot watch for changes: ") + std::strerror(errno));
         withoutWatches_ = true;
     }
     run_.Cursor.SetBeforeListing([this](const std::string& dir) { BeforeListing(dir); });
+}
+
+void TreeWatcher::Warn(const std::string& Text) const {
+    if (options_.Warn) {
+        options_.Warn(Text);
+    }
 }
 
 TreeWatcher::~TreeWatcher() {
@@ -95,16 +100,16 @@ void TreeWatcher::ShowWatchLimitOnce() {
     constexpr long Step = 1024;
     const long wanted = CurrentWatchLimit() + static_cast<long>(listed_);
     const long rounded = (wanted + Step - 1) / Step * Step;
-    std::fprintf(stderr,
-                 "sarnaby: no inotify watches left for %zu directories; rescanning every %llds "
-                 "instead. To raise the limit: sysctl fs.inotify.max_user_watches=%ld\n",
-                 listed_, static_cast<long long>(options_.Interval.count()), rounded);
+    Warn("no inotify watches left for " + std::to_string(listed_) +
+         " directories; rescanning every " + std::to_string(options_.Interval.count()) +
+         "s instead. To raise the limit: sysctl fs.inotify.max_user_watches=" +
+         std::to_string(rounded));
 }
 
 int TreeWatcher::Watch(const std::vector<std::string>& Tops) {
     for (const std::string& top : Tops) {
         if (!IsExistingDirectory(top)) {
-            std::fprintf(stderr, "sarnaby: not watched, no such directory: %s\n", top.c_str());
+            Warn("not watched, no such directory: " + top);
         } else if (std::find(tops_.begin(), tops_.end(), top) == tops_.end()) {
             tops_.push_back(top);
             if (IsOnNetworkFileSystem(top)) {
@@ -112,7 +117,6 @@ int TreeWatcher::Watch(const std::vector<std::string>& Tops) {
             }
         }
     }
-    listed_ = 0;
     HeldStopSignals signals;
     ShowWatchLimitOnce();
     nextRescan_ = Clock::now() + options_.Interval;
@@ -134,7 +138,7 @@ int TreeWatcher::Watch(const std::vector<std::string>& Tops) {
             signals.HoldBack();
         }
     }
-    std::fprintf(stderr, "sarnaby: every watched directory is gone\n");
+    Warn("every watched directory is gone");
     return 1;
 }
 
@@ -191,8 +195,8 @@ void TreeWatcher::ReadEvents() {
         const ssize_t got = Fs().Read(watches_.Fd(), buffer.data(), buffer.size());
         if (got < 0 && errno != EAGAIN && errno != EINTR) {
             // The events would stay unread and the wait would return at once, for ever.
-            std::fprintf(stderr, "sarnaby: cannot read the changes: %s; rescanning every %llds\n",
-                         std::strerror(errno), static_cast<long long>(options_.Interval.count()));
+            Warn(std::string("cannot read the changes: ") + std::strerror(errno) +
+                 "; rescanning every " + std::to_string(options_.Interval.count()) + "s");
             GoOnWithoutWatches();
             MarkAllChanged();
             return;
@@ -247,7 +251,7 @@ void TreeWatcher::TakeEvent(int Wd, uint32_t Mask, uint32_t Cookie, const std::s
 }
 
 void TreeWatcher::TopGone(const std::string& Top) {
-    std::fprintf(stderr, "sarnaby: watched directory gone: %s\n", Top.c_str());
+    Warn("watched directory gone: " + Top);
     watches_.RemoveTree(Top);
     std::erase(tops_, Top);
     changedTops_.erase(Top);
@@ -269,6 +273,7 @@ void TreeWatcher::MarkAllChanged() {
 
 void TreeWatcher::RunRound() {
     timer_.Started();
+    listed_ = 0;
     // A directory renamed out of the trees: its watches are of no more use.
     for (const auto& [cookie, from] : movedFrom_) {
         watches_.RemoveTree(from);
@@ -294,9 +299,8 @@ void TreeWatcher::WalkTop(const std::string& Top) {
         run_.ResetIndexTables();
         WalkTopDirectory(run_, Top);
     } catch (const ScopeFailure& failure) {
-        std::fprintf(stderr, "sarnaby: cannot index %s: %s\n", failure.Path.c_str(),
-                     std::strerror(failure.Error));
+        Warn("cannot index " + failure.Path + ": " + std::strerror(failure.Error));
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "sarnaby: cannot index %s: %s\n", Top.c_str(), failure.what());
+        Warn("cannot index " + Top + ": " + failure.what());
     }
 }

@@ -28,6 +28,8 @@ struct WatchOptions {
     std::function<bool()> Stopped;
     // A round has ended (its walks wrote what they wrote).
     std::function<void()> RoundEnded;
+    // A warning for the user, one line: a tree gone, a round that failed, the watch limit.
+    std::function<void(const std::string&)> Warn;
 };
 
 class TreeWatcher {
@@ -47,6 +49,7 @@ class TreeWatcher {
     std::size_t WatchCount() const { return watches_.Count(); }
 
   private:
+    void Warn(const std::string& Text) const;
     void BeforeListing(const std::string& Dir);
     void GoOnWithoutWatches();
     void ShowWatchLimitOnce();
@@ -74,5 +77,5 @@ class TreeWatcher {
     bool withoutWatches_ = false;               // every tree rescanned at the interval
     bool limitReached_ = false;                 // because the user's watch budget ran out
     bool limitShown_ = false;
-    std::size_t listed_ = 0; // directories listed by the walks, for the watch limit to ask
+    std::size_t listed_ = 0; // directories listed by this round's walks (or the first run's)
 };
