@@ -174,6 +174,19 @@ TEST_F(WatchTest, EachChangeIsRedoneAsAFullRunWouldAndOwnWritesStartNoRound) {
     EXPECT_EQ(io.ReadFile("err"), "");
 }
 
+TEST_F(WatchTest, OnceWatchingEachStopSignalEndsTheWatchWithStatus0) {
+    WritePage("a.htm", "Alpha");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const ChildProgram watcher({SARNABY_EXE, "--console", "--watch", tree.Root()},
+                                   Environment(), io.Path("out"), io.Path("err"));
+        std::size_t seen = 0;
+        ASSERT_TRUE(WaitForLines({"watching: 1 directory"}, seen)) << io.ReadFile("err");
+        watcher.Signal(signal);
+        EXPECT_EQ(watcher.Wait(), 0) << signal;
+        EXPECT_EQ(io.ReadFile("err"), "") << signal;
+    }
+}
+
 TEST_F(WatchTest, WhenEveryTopDirectoryIsGoneTheWatchEndsWithStatus1) {
     WritePage("one/a.htm", "One");
     WritePage("two/b.htm", "Two");

@@ -374,7 +374,8 @@ std::vector<std::string> WatchedTops(const std::vector<std::string>& Params) {
 
 int WatchOnConsole(TreeWatcher& Watcher, const ConsoleArgs& Args, ConsoleFrontEnd& FrontEnd,
                    OutputCheck& Output) {
-    std::printf("watching: %zu directories\n", Watcher.WatchCount());
+    const std::size_t watched = Watcher.WatchCount();
+    std::printf("watching: %zu %s\n", watched, watched == 1 ? "directory" : "directories");
     Output.Flush();
     FrontEnd.StartWatching();
     return Watcher.Watch(WatchedTops(Args.Params));
