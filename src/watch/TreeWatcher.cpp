@@ -66,14 +66,14 @@ TreeWatcher::TreeWatcher(SearchRun& Run, WatchOptions Options)
     run_.Cursor.SetBeforeListing([this](const std::string& dir) { BeforeListing(dir); });
 }
 
+TreeWatcher::~TreeWatcher() {
+    run_.Cursor.SetBeforeListing({});
+}
+
 void TreeWatcher::Warn(const std::string& Text) const {
     if (options_.Warn) {
         options_.Warn(Text);
     }
-}
-
-TreeWatcher::~TreeWatcher() {
-    run_.Cursor.SetBeforeListing({});
 }
 
 void TreeWatcher::BeforeListing(const std::string& Dir) {
