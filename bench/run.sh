@@ -7,7 +7,8 @@
 #   - a second run with the page cache against `tree -H`;
 #   - one 2 GB sparse page;
 #   - a copy of the Rust documentation, when rustc's documentation is on the machine: a full
-#     run and a second run with the page cache;
+#     run and a second run with the page cache, and --watch on it (bench/watch.py: a title
+#     change to its index page, idle CPU, peak memory);
 #   - writing classic against modern index pages on the corpus (the pages removed before each
 #     run, the page cache warm), and, with the Rust documentation, the size of the largest
 #     page (core/arch/x86_64, 6,660 rows) in both styles with relative links and its load and
@@ -189,6 +190,8 @@ if [ "${BENCH_RUST_DOCS:-1}" != 0 ] && [ -d "$rust_docs" ]; then
         "$(wc -l <"$work/rust.err")" "$unindexed"
     printf '  %-34s %8s s  %6s MiB  (target: under 16 MiB)\n' "Rust docs copy, page cache" \
         "$rust_cached_s" "$rust_cached_mib"
+    echo "  watching a copy of the Rust docs:"
+    python3 bench/watch.py "$sarnaby_exe" "$rust_docs" | sed 's/^/    /'
 fi
 
 # Writing the index pages in each style: the pages are removed first (not timed), so every

@@ -41,6 +41,8 @@ if(SARNABY_MANUAL)
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
+install(FILES ${PROJECT_SOURCE_DIR}/assets/sarnaby-watch@.service
+        DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/systemd/user)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/sarnaby.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME sarnaby)
 

@@ -2,7 +2,8 @@
 # Builds the Debian package and tests it: unpacked into a throwaway root, the program there
 # indexes a copy of the sample site with pictures and help from that root, from the console and
 # through the window program beside it; the manual page, bash completion, desktop entry and
-# AppStream entry are checked, and lintian reports no error or warning.
+# AppStream entry are checked, systemd-analyze verifies an instance of the user unit, and
+# lintian reports no error or warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -100,6 +101,22 @@ offers "$site/archive" sarnaby --console "$site/arc" || fail "no directory offer
 [ -z "$(completions sarnaby --console "$site/ind")" ] || fail "a page offered as a directory"
 [ -z "$(completions sarnaby -- --r)" ] || fail "an option offered after --"
 echo "completion offers options and directories"
+
+echo "== The systemd user unit"
+unit="$root/usr/lib/systemd/user/sarnaby-watch@.service"
+[ -f "$unit" ] || fail "no user unit $unit"
+# systemd-analyze takes no --root for user units: an instance is verified as a service of the
+# throwaway root, with the targets its default dependencies name, so that its ExecStart is
+# the unpacked program. The manual page is checked above, not through the host's man.
+system_units="$root/usr/lib/systemd/system"
+mkdir -p "$system_units"
+cp "$unit" "$system_units/"
+for target in sysinit.target basic.target shutdown.target default.target; do
+    cp -L "/usr/lib/systemd/system/$target" "$system_units/"
+done
+systemd-analyze verify --root="$root" --man=no sarnaby-watch@x.service ||
+    fail "systemd-analyze verify fails on sarnaby-watch@x.service"
+rm -r "$system_units"
 
 echo "== lintian"
 lintian --fail-on error,warning "$deb"

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
           libsqlite3-dev xvfb xauth tree time scdoc dpkg-dev file lintian bash-completion
           desktop-file-utils appstream man-db clang libclang-rt-dev clang-tidy clang-format
-          shellcheck chromium chromium-driver python3-selenium default-jre-headless)
+          shellcheck systemd chromium chromium-driver python3-selenium default-jre-headless)
 # Debian's Node.js only where there is no npm: a Node.js of the machine's own may conflict.
 command -v npm >/dev/null || packages+=(nodejs npm)
 missing=()

@@ -146,6 +146,11 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
         {{"--console", "--style", "fancy", "/"}, 2, "", "--style needs classic or modern"},
         {{"--console", "/", "--style"}, 2, "", "--style needs classic or modern"},
         {{"--console", "/", "--stylesheet"}, 2, "", "--stylesheet needs a file"},
+        {{"--console", "--watch", "ALL"}, 2, "", "--watch takes directories, not ALL"},
+        {{"--console", "--watch", "--dry-run", "/"}, 2, "", "--watch cannot be used with"},
+        {{"--console", "--watch", "--remove", "/"}, 2, "", "--watch cannot be used with"},
+        {{"--console", "--watch", "--interval", "0", "/"}, 2, "", "--interval needs a number"},
+        {{"--console", "--interval", "5", "/"}, 2, "", "--interval goes with --watch"},
     };
     for (const auto& c : cases) {
         const Finished run = Run(c.args);
@@ -184,9 +189,10 @@ TEST_F(ConsoleTest, EveryOptionIsInTheHelpTheManualPageAndTheCompletion) {
     const std::string manual = sourceFile("doc/sarnaby.1.scd.in");
     const std::string completion = sourceFile("assets/sarnaby.bash-completion");
     for (const char* option :
-         {"--console", "--sort", "--columns", "--mask", "-P", "--exclude", "-I", "--dry-run", "-n",
-          "--relative", "--absolute", "--jobs", "-j", "--no-cache", "--clear-page-cache",
-          "--remove", "--help", "--version"}) {
+         {"--console",  "--sort",  "--columns",  "--mask",     "-P",
+          "--exclude",  "-I",      "--dry-run",  "-n",         "--relative",
+          "--absolute", "--jobs",  "-j",         "--no-cache", "--clear-page-cache",
+          "--remove",   "--watch", "--interval", "--help",     "--version"}) {
         const std::string word = std::string(option) + (option[1] == '-' ? "" : ",");
         EXPECT_NE(help.Out.find(" " + word), std::string::npos) << option;
         EXPECT_NE(manual.find("*" + std::string(option) + "*"), std::string::npos) << option;

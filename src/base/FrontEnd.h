@@ -48,6 +48,9 @@ class FrontEnd {
     // In a dry run, which changes nothing, what the run would do to the index page at path.
     // Only the console makes dry runs.
     virtual void ShowPlannedChange(PlannedChange /*change*/, const std::string& /*path*/) {}
+    // An index page at path that was written, rewritten or deleted (never in a dry run). Only
+    // the console's watch shows them.
+    virtual void ShowChangedIndexPage(const std::string& /*path*/) {}
 };
 
 // Installs the front end that the core reports to; nullptr goes back to the default one,

@@ -8,10 +8,12 @@
 #include "base/Version.h"
 #include "pagecache/CacheDirectory.h"
 #include "pagecache/PageCache.h"
+#include "platform/FileSystem.h"
 #include "scan/Batch.h"
 #include "scan/IndexRemoval.h"
 #include "scan/SearchRun.h"
 #include "settings/Settings.h"
+#include "watch/TreeWatcher.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -37,6 +40,7 @@ constexpr int ExitBySignal = 128; // plus the signal's number
 constexpr const char* UsageText =
     "Usage: sarnaby --console [OPTION]... [DIRECTORY | ALL | /S]...\n"
     "       sarnaby --console --remove [OPTION]... [DIRECTORY | ALL]...\n"
+    "       sarnaby --console --watch [OPTION]... DIRECTORY...\n"
     "       sarnaby --console --clear-page-cache [OPTION]... [DIRECTORY | ALL]...\n"
     "   or: sarnaby [DIRECTORY | ALL | /S]...   (with the window)\n"
     "Writes the index page _dir.htm into every directory of each DIRECTORY (ALL: of every\n"
@@ -68,13 +72,18 @@ constexpr const char* UsageText =
     "      --no-search-page    write none, and delete the one of an earlier run (without\n"
     "                          either: as the tree's earlier run did)\n"
     "      --remove            delete the index pages that Sarnaby wrote, and no other file\n"
+    "      --watch             after the run, keep the index pages of each DIRECTORY current\n"
+    "                          until stopped; print 'updated:' PATH for each page changed\n"
+    "      --interval=SECONDS  with --watch, rescan this often where changes cannot be seen\n"
+    "                          (no watches left, network file systems; default 60)\n"
     "      --help              show this help and end\n"
     "      --version           show the version and end\n"
     "\n"
     "Exit status: 0 all done; 1 an error report was shown, a directory does not exist or\n"
     "cannot be entered, a sub-directory cannot be opened, the page cache cannot be cleared,\n"
     "or standard output cannot be written; 2 usage error; 128 + the signal when stopped by\n"
-    "Ctrl-C (130), SIGTERM (143) or SIGHUP (129).\n";
+    "Ctrl-C (130), SIGTERM (143) or SIGHUP (129); once --watch is watching, these signals\n"
+    "end it with 0, and 1 means every DIRECTORY is gone.\n";
 
 // The signals that stop the walk as the Stop command does; 0 until one came.
 constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -208,6 +217,29 @@ class ConsoleFrontEnd final : public FrontEnd {
         std::printf("%s %s\n", verb, OneLine(path).c_str());
     }
 
+    // While watching, the index pages that a round writes or deletes are kept to be shown.
+    void ShowChangedIndexPage(const std::string& path) override {
+        if (watching_) {
+            changed_.push_back(path);
+        }
+    }
+    void StartWatching() { watching_ = true; }
+    // One line for each page that the round changed, ten at most; a round that changed none
+    // says so, so that every round is seen.
+    void ShowRoundEnd() {
+        constexpr std::size_t MostShown = 10;
+        for (std::size_t i = 0; i < changed_.size() && i < MostShown; ++i) {
+            std::printf("updated: %s\n", OneLine(changed_[i]).c_str());
+        }
+        if (changed_.size() > MostShown) {
+            std::printf("updated: %zu more\n", changed_.size() - MostShown);
+        } else if (changed_.empty()) {
+            std::printf("updated: none\n");
+        }
+        changed_.clear();
+        output_.Flush();
+    }
+
     bool Failed() const { return failed_; }
 
   private:
@@ -261,6 +293,8 @@ class ConsoleFrontEnd final : public FrontEnd {
     bool removing_;
     bool statusShown_ = false;
     bool failed_ = false;
+    bool watching_ = false;
+    std::vector<std::string> changed_;
     std::string path_;
     int count_ = 0;
     std::chrono::steady_clock::time_point lastDraw_{};
@@ -328,6 +362,26 @@ bool RemoveOnConsole(SearchRun& Run, const std::vector<std::string>& Params) {
     return RemoveIndexPages(Run, dirs);
 }
 
+// The watched trees: the directory parameters as full paths.
+std::vector<std::string> WatchedTops(const std::vector<std::string>& Params) {
+    std::vector<std::string> tops;
+    for (const std::string& param : Params) {
+        if (CompareUpperAZ(param, "/S") != 0) {
+            tops.push_back(CanonicalPath(param));
+        }
+    }
+    return tops;
+}
+
+int WatchOnConsole(TreeWatcher& Watcher, const ConsoleArgs& Args, ConsoleFrontEnd& FrontEnd,
+                   OutputCheck& Output) {
+    const std::size_t watched = Watcher.WatchCount();
+    std::printf("watching: %zu %s\n", watched, watched == 1 ? "directory" : "directories");
+    Output.Flush();
+    FrontEnd.StartWatching();
+    return Watcher.Watch(WatchedTops(Args.Params));
+}
+
 int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     SearchRun run({.Jobs = Args.Jobs, .UseCache = !Args.NoCache, .SearchPage = Args.SearchPage});
     StopSignalHandlers stopSignalHandlers;
@@ -348,6 +402,21 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
         }
         return removed && !frontEnd.Failed() ? ExitOk : ExitFailed;
     }
+    std::optional<TreeWatcher> watcher;
+    if (Args.Watch) {
+        constexpr int DefaultIntervalSeconds = 60;
+        watcher.emplace(
+            run, WatchOptions{.Names = {.Mask = FileMaskOf(Args.Masks), .Excludes = Args.Excludes},
+                              .Interval = std::chrono::seconds(Args.IntervalSeconds != 0
+                                                                   ? Args.IntervalSeconds
+                                                                   : DefaultIntervalSeconds),
+                              .Stopped = [] { return StoppedBySignal != 0; },
+                              .RoundEnded = [&frontEnd] { frontEnd.ShowRoundEnd(); },
+                              .Warn =
+                                  [](const std::string& text) {
+                                      std::fprintf(stderr, "sarnaby: %s\n", OneLine(text).c_str());
+                                  }});
+    }
     RunBatch(run, FileMaskOf(Args.Masks));
     for (const std::string& page : run.SearchPage.Pages()) {
         std::printf("search page: %s\n", OneLine(page).c_str());
@@ -358,6 +427,9 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     }
     if (StoppedBySignal != 0) {
         return ExitBySignal + StoppedBySignal;
+    }
+    if (watcher) {
+        return WatchOnConsole(*watcher, Args, frontEnd, Output);
     }
     return frontEnd.Failed() ? ExitFailed : ExitOk;
 }

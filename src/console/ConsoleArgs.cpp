@@ -1,9 +1,11 @@
 #include "console/ConsoleArgs.h"
 
+#include "base/Text.h"
 #include "scan/ReadJobs.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <getopt.h>
 #include <iterator>
@@ -51,6 +53,20 @@ void ReadColumns(ConsoleArgs& Parsed, const std::string& Value) {
         }
     }
     Parsed.Columns = columns;
+}
+
+// "--interval SECONDS": whole seconds from 1 to a day.
+void ReadInterval(ConsoleArgs& Parsed, const std::string& Value) {
+    constexpr int MaxSeconds = 24 * 60 * 60;
+    int seconds = 0;
+    const char* end = Value.data() + Value.size();
+    const auto [stop, error] = std::from_chars(Value.data(), end, seconds);
+    if (Value.empty() || error != std::errc() || stop != end || seconds < 1 ||
+        seconds > MaxSeconds) {
+        SetUsageError(Parsed, "--interval needs a number of seconds from 1 to 86400");
+        return;
+    }
+    Parsed.IntervalSeconds = seconds;
 }
 
 // Every option: a new one is one more line here, and one more word in the bash completion.
@@ -109,6 +125,8 @@ constexpr OptionSpec Options[] = {
     {"clear-page-cache", 0, false,
      [](ConsoleArgs& parsed, const std::string&) { parsed.ClearPageCache = true; }},
     {"dry-run", 'n', false, [](ConsoleArgs& parsed, const std::string&) { parsed.DryRun = true; }},
+    {"watch", 0, false, [](ConsoleArgs& parsed, const std::string&) { parsed.Watch = true; }},
+    {"interval", 0, true, ReadInterval},
     {"jobs", 'j', true,
      [](ConsoleArgs& parsed, const std::string& value) {
          parsed.Jobs = ReadJobsFromText(value);
@@ -170,8 +188,26 @@ void RefuseOption(ConsoleArgs& Parsed, const char* Word) {
     }
 }
 
+// Watching keeps writing index pages into named directories, which the other modes do not.
+void CheckWatch(ConsoleArgs& Parsed) {
+    if (!Parsed.Watch) {
+        if (Parsed.IntervalSeconds != 0) {
+            Parsed.UsageError = "--interval goes with --watch";
+        }
+    } else if (Parsed.DryRun || Parsed.Remove) {
+        Parsed.UsageError = "--watch cannot be used with --dry-run or --remove";
+    } else if (std::any_of(Parsed.Params.begin(), Parsed.Params.end(),
+                           [](const std::string& p) { return CompareUpperAZ(p, "ALL") == 0; })) {
+        Parsed.UsageError = "--watch takes directories, not ALL";
+    }
+}
+
 void CheckWhatIsNeeded(ConsoleArgs& Parsed) {
     if (!Parsed.UsageError.empty() || Parsed.Help || Parsed.Version) {
+        return;
+    }
+    CheckWatch(Parsed);
+    if (!Parsed.UsageError.empty()) {
         return;
     }
     if (!Parsed.Console) {

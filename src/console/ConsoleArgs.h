@@ -27,6 +27,8 @@ struct ConsoleArgs {
     bool Remove = false;
     bool DryRun = false;
     bool ClearPageCache = false; // before any directory is indexed; then none is needed
+    bool Watch = false;          // after the run, keep the trees' index pages current
+    int IntervalSeconds = 0;     // 0: not given; the rescans' interval where changes go unseen
     // For this run only, in place of the stored settings: the links, the sort order, the style,
     // the style sheet and the columns.
     std::optional<int32_t> Links;

@@ -36,8 +36,9 @@ int AppendSubDirectoryRows(IndexRun& Run, IndexPageStyle& Style, std::string& Pa
         if (!pending.UsersPage && pending.UpRowTo != IndexPath) {
             if (Run.DryRun) {
                 CurrentFrontEnd().ShowPlannedChange(PlannedChange::Rewrite, pending.IndexPath);
-            } else {
-                Style.UpdateChildIndex(Run.Texts, DirFd, Dir, pending.IndexPath, IndexPath, Title);
+            } else if (Style.UpdateChildIndex(Run.Texts, DirFd, Dir, pending.IndexPath, IndexPath,
+                                              Title)) {
+                CurrentFrontEnd().ShowChangedIndexPage(pending.IndexPath);
             }
         }
         Style.AppendSubDirRow(Run.Texts, Page, Dir,
@@ -102,6 +103,8 @@ void DeleteOldIndex(IndexRun& Run, int DirFd, const std::string& IndexPath) {
         CurrentFrontEnd().ShowPlannedChange(PlannedChange::Delete, IndexPath);
     } else if (Fs().UnlinkAt(DirFd, IndexFileName, 0) != 0) {
         return;
+    } else {
+        CurrentFrontEnd().ShowChangedIndexPage(IndexPath);
     }
     ++Run.Counts.Deleted;
 }
@@ -236,6 +239,8 @@ bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
         } else if (!WriteFileAtomicallyAt(DirFd, IndexFileName, page)) {
             Error = errno;
             return false;
+        } else {
+            CurrentFrontEnd().ShowChangedIndexPage(IndexPath);
         }
         ++(old == OldIndexPage::None ? Run.Counts.New : Run.Counts.Changed);
     }

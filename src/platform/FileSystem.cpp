@@ -16,6 +16,7 @@
 #include <linux/magic.h>
 #include <new>
 #include <optional>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -92,9 +93,14 @@ int RealOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
     return ::openat(dirFd, path, flags, mode);
 }
 
-const FileSystemCalls RealCalls = {RealOpen,   ::read,     ::write,    ::close,
-                                   RealRename, RealUnlink, ::fsync,    RealOpenAt,
-                                   ::linkat,   ::renameat, ::unlinkat, ::statfs};
+const FileSystemCalls RealCalls = {RealOpen,          ::read,
+                                   ::write,           ::close,
+                                   RealRename,        RealUnlink,
+                                   ::fsync,           RealOpenAt,
+                                   ::linkat,          ::renameat,
+                                   ::unlinkat,        ::statfs,
+                                   ::inotify_init1,   ::inotify_add_watch,
+                                   ::inotify_rm_watch};
 FileSystemCalls Calls = RealCalls;
 
 constexpr std::string_view TemporarySuffix = ".tmp";

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -29,6 +30,10 @@ struct FileSystemCalls {
     int (*RenameAt)(int fromDirFd, const char* from, int toDirFd, const char* to);
     int (*UnlinkAt)(int dirFd, const char* path, int flags);
     int (*Statfs)(const char* path, struct statfs* info);
+    // The watch's inotify calls; its events are read through Read.
+    int (*InotifyInit)(int flags);
+    int (*InotifyAddWatch)(int fd, const char* path, uint32_t mask);
+    int (*InotifyRemoveWatch)(int fd, int wd);
 };
 
 // The calls in use. Tests may replace entries; RestoreFileSystemCalls puts the real ones back.

@@ -157,6 +157,9 @@ WalkCursor::~WalkCursor() {
 // descriptor, or AT_FDCWD for a directory named by path.
 bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int ParentFd,
                              const std::string& WalkRoot) const {
+    if (beforeListing_) {
+        beforeListing_(Path);
+    }
     const int fd = OpenDirectory(Path, ParentFd);
     if (fd < 0) {
         return false;

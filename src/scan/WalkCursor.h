@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A directory whose listing the walk holds (defined where the cursor is).
@@ -48,6 +49,12 @@ class WalkCursor {
     void SetExcludedNames(const std::vector<std::string>& Globs) { excludedNames_ = Globs; }
     // A dry run leaves the temporary files of killed runs where they are.
     void SetDryRun(bool DryRun) { dryRun_ = DryRun; }
+
+    // Called with the full path of each directory right before it is opened and listed, so
+    // that a watch set on it there misses nothing the listing does not see. None by default.
+    void SetBeforeListing(std::function<void(const std::string&)> Observer) {
+        beforeListing_ = std::move(Observer);
+    }
 
     // Back to a walk's start: not active, depth 0, nothing found, no listing held.
     void Reset();
@@ -141,6 +148,7 @@ class WalkCursor {
     std::string fileMask_;
     std::vector<std::string> excludedNames_;
     bool dryRun_ = false;
+    std::function<void(const std::string&)> beforeListing_;
     const DirListing emptyListing_{};
 
     // The listings of the current directory and of each directory above it up to the walk's top

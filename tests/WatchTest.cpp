@@ -1,0 +1,208 @@
+// End-to-end tests of the console's watch: one watcher over a temporary tree, driven step by
+// step, each step waiting for the lines that its round prints.
+
+#include "support/ChildProgram.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class WatchTest : public ::testing::Test {
+  protected:
+    WatchTest() { io.MakeDir("registry"); }
+
+    Names Environment() const {
+        return {"SARNABY_REGISTRY_DIR=" + io.Path("registry"), "SARNABY_DRIVES=C=" + tree.Root(),
+                "SARNABY_CACHE_DIR=" + io.Path("cache")};
+    }
+    std::string WritePage(const std::string& relative, const std::string& title) const {
+        return tree.WriteFile(relative,
+                              "<HTML>\r\n<TITLE>" + title + "</TITLE>\r\ntext\r\n</HTML>\r\n");
+    }
+    std::string IndexOf(const std::string& relative) const {
+        return (relative.empty() ? tree.Root() : tree.Path(relative)) + "/_dir.htm";
+    }
+    // Waits until every line of Lines has been printed after the first Seen bytes of the
+    // watcher's output; then Seen moves past all that is printed, as a round prints its lines
+    // at once. A minute is the bound of a broken watch.
+    bool WaitForLines(const Names& Lines, std::size_t& Seen) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string out = io.ReadFile("out");
+            const bool all = std::all_of(Lines.begin(), Lines.end(), [&](const std::string& line) {
+                return out.find(line + "\n", Seen) != std::string::npos;
+            });
+            if (all) {
+                Seen = out.rfind('\n') + 1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // The program's own files of the tree, path and bytes.
+    std::map<std::string, std::string> OwnFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.Root())) {
+            const std::string name = entry.path().filename();
+            if (name == "_dir.htm" || name.starts_with("_search")) {
+                files[entry.path()] =
+                    tree.ReadFile(entry.path().lexically_relative(tree.Root()).string());
+            }
+        }
+        return files;
+    }
+    // A full run without the page cache over the tree changes nothing of what the watch wrote.
+    void ExpectWhatAFullRunWrites(const std::string& Step) const {
+        const std::map<std::string, std::string> before = OwnFiles();
+        const ChildProgram full(
+            {SARNABY_EXE, "--console", "--no-cache", "--search-page", tree.Root()}, Environment(),
+            io.Path("full-out"), io.Path("full-err"));
+        EXPECT_EQ(full.Wait(), 0) << Step << ": " << io.ReadFile("full-err");
+        EXPECT_NE(io.ReadFile("full-out").find("new: 0 changed: 0 deleted: 0"), std::string::npos)
+            << Step << ": " << io.ReadFile("full-out");
+        EXPECT_EQ(OwnFiles(), before) << Step;
+    }
+
+    TempTree tree;
+    TempTree io;
+};
+
+TEST_F(WatchTest, EachChangeIsRedoneAsAFullRunWouldAndOwnWritesStartNoRound) {
+    WritePage("a.htm", "Alpha");
+    WritePage("sub/b.htm", "Beta");
+    WritePage("other/c.htm", "Gamma");
+    const ChildProgram watcher({SARNABY_EXE, "--console", "--watch", "--search-page", tree.Root()},
+                               Environment(), io.Path("out"), io.Path("err"));
+    std::size_t seen = 0;
+    ASSERT_TRUE(WaitForLines({"watching: 3 directories"}, seen)) << io.ReadFile("err");
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        Names lines;
+        std::function<bool()> shown; // what the pages show afterwards
+    } steps[] = {
+        {"page created",
+         [&] { WritePage("a2.htm", "Second"); },
+         {"updated: " + IndexOf("")},
+         [&] { return tree.ReadFile("_dir.htm").find("Second") != std::string::npos; }},
+        {"title changed",
+         [&] { WritePage("sub/b.htm", "Beta two"); },
+         {"updated: " + IndexOf("sub")},
+         [&] { return tree.ReadFile("sub/_dir.htm").find("Beta two") != std::string::npos; }},
+        {"page deleted",
+         [&] { std::filesystem::remove(tree.Path("a2.htm")); },
+         {"updated: " + IndexOf("")},
+         [&] { return tree.ReadFile("_dir.htm").find("Second") == std::string::npos; }},
+        {"renamed in its directory",
+         [&] { std::filesystem::rename(tree.Path("sub/b.htm"), tree.Path("sub/b2.htm")); },
+         {"updated: " + IndexOf("sub")},
+         [&] { return tree.ReadFile("sub/_dir.htm").find("b2.htm") != std::string::npos; }},
+        {"renamed across directories",
+         [&] { std::filesystem::rename(tree.Path("sub/b2.htm"), tree.Path("other/b2.htm")); },
+         {"updated: " + IndexOf("other"), "updated: " + IndexOf("sub")},
+         [&] { return tree.ReadFile("other/_dir.htm").find("b2.htm") != std::string::npos; }},
+        {"directory created with a page",
+         [&] {
+             tree.MakeDir("new");
+             WritePage("new/deep/n.htm", "Newest");
+         },
+         {"updated: " + IndexOf("new/deep")},
+         [&] { return tree.ReadFile("new/deep/_dir.htm").find("Newest") != std::string::npos; }},
+        {"directory renamed inside the tree",
+         [&] { std::filesystem::rename(tree.Path("new"), tree.Path("other/moved")); },
+         {"updated: " + IndexOf("other/moved/deep")},
+         [&] { return !tree.Exists("new") && tree.Exists("other/moved/deep/_dir.htm"); }},
+        {"page in the renamed directory",
+         [&] { WritePage("other/moved/deep/m.htm", "Moved in"); },
+         {"updated: " + IndexOf("other/moved/deep")},
+         [&] {
+             return tree.ReadFile("other/moved/deep/_dir.htm").find("Moved in") !=
+                    std::string::npos;
+         }},
+        {"directory removed",
+         [&] { std::filesystem::remove_all(tree.Path("other/moved")); },
+         {"updated: " + IndexOf("other")},
+         [&] { return tree.ReadFile("other/_dir.htm").find("moved") == std::string::npos; }},
+        {"twelve directories at once: ten lines, then the rest counted",
+         [&] {
+             for (int i = 0; i < 12; ++i) {
+                 WritePage("many" + std::to_string(i) + "/p.htm", "Many");
+             }
+         },
+         {"updated: 3 more"},
+         [&] { return tree.Exists("many11/_dir.htm"); }},
+        {"a burst of 1000 pages",
+         [&] {
+             for (int i = 0; i < 1000; ++i) {
+                 WritePage("burst/p" + std::to_string(i) + ".htm", "Burst " + std::to_string(i));
+             }
+         },
+         {"updated: " + IndexOf("burst")},
+         [&] { return tree.ReadFile("burst/_dir.htm").find("Burst 999<") != std::string::npos; }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        ASSERT_TRUE(WaitForLines(step.lines, seen)) << step.name << ":\n"
+                                                    << io.ReadFile("out") << io.ReadFile("err");
+        EXPECT_TRUE(step.shown()) << step.name;
+        ExpectWhatAFullRunWrites(step.name);
+    }
+    // The last step's own writes, and those of the full runs, started no round: the next
+    // change is the next thing printed.
+    WritePage("last.htm", "Last");
+    ASSERT_TRUE(WaitForLines({"updated: " + IndexOf("")}, seen)) << io.ReadFile("out");
+    EXPECT_EQ(io.ReadFile("out").find("updated: none"), std::string::npos) << io.ReadFile("out");
+
+    watcher.Signal(SIGTERM);
+    EXPECT_EQ(watcher.Wait(), 0) << io.ReadFile("err");
+    EXPECT_EQ(io.ReadFile("err"), "");
+}
+
+TEST_F(WatchTest, OnceWatchingEachStopSignalEndsTheWatchWithStatus0) {
+    WritePage("a.htm", "Alpha");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const ChildProgram watcher({SARNABY_EXE, "--console", "--watch", tree.Root()},
+                                   Environment(), io.Path("out"), io.Path("err"));
+        std::size_t seen = 0;
+        ASSERT_TRUE(WaitForLines({"watching: 1 directory"}, seen)) << io.ReadFile("err");
+        watcher.Signal(signal);
+        EXPECT_EQ(watcher.Wait(), 0) << signal;
+        EXPECT_EQ(io.ReadFile("err"), "") << signal;
+    }
+}
+
+TEST_F(WatchTest, WhenEveryTopDirectoryIsGoneTheWatchEndsWithStatus1) {
+    WritePage("one/a.htm", "One");
+    WritePage("two/b.htm", "Two");
+    const ChildProgram watcher(
+        {SARNABY_EXE, "--console", "--watch", tree.Path("one"), tree.Path("two")}, Environment(),
+        io.Path("out"), io.Path("err"));
+    std::size_t seen = 0;
+    ASSERT_TRUE(WaitForLines({"watching: 2 directories"}, seen)) << io.ReadFile("err");
+    std::filesystem::remove_all(tree.Path("one"));
+    WritePage("two/c.htm", "Three");
+    ASSERT_TRUE(WaitForLines({"updated: " + IndexOf("two")}, seen)) << io.ReadFile("out");
+    std::filesystem::remove_all(tree.Path("two"));
+    EXPECT_EQ(watcher.Wait(), 1);
+    const std::string err = io.ReadFile("err");
+    EXPECT_NE(err.find("watched directory gone: " + tree.Path("one")), std::string::npos) << err;
+    EXPECT_NE(err.find("watched directory gone: " + tree.Path("two")), std::string::npos) << err;
+}
+
+} // namespace
