@@ -85,9 +85,11 @@ void EnterTopDir(SearchRun& Run, const std::string& Dir) {
     if (!Run.Cursor.EnterTop(CanonicalPath(Dir))) {
         throw ScopeFailure(Dir, errno);
     }
+    // A run that takes nothing from its trees (the window's) keeps following the stored settings.
     IndexSettings settings = Run.PageSettings();
-    ApplyTreeChoices(Run.Trees, Run.Cursor.CurrentDir(), settings);
-    Run.SetPageSettings(settings);
+    if (ApplyTreeChoices(Run.Trees, Run.Cursor.CurrentDir(), settings)) {
+        Run.SetPageSettings(settings);
+    }
 }
 
 void WalkTopDirectory(SearchRun& Run, const std::string& Dir) {

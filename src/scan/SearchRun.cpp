@@ -39,7 +39,6 @@ void SearchRun::SetPageSettings(const IndexSettings& Settings) {
 }
 
 void SearchRun::SetDryRun(bool DryRun) {
-    dryRun_ = DryRun;
     Index.DryRun = DryRun;
     SearchPage.SetDryRun(DryRun);
     Cursor.SetDryRun(DryRun);
@@ -56,6 +55,6 @@ void SearchRun::ShowResult() const {
 
 void SearchRun::ResetIndexTables() {
     std::string styleSheet = Index.Texts.StyleSheet();
-    Index = FreshIndexTables(pageSettings_, dryRun_);
+    Index = FreshIndexTables(pageSettings_, Index.DryRun);
     Index.Texts.SetStyleSheet(std::move(styleSheet));
 }

@@ -59,7 +59,7 @@ class SearchRun {
     // A dry run writes and deletes nothing in the trees it walks, not even the temporary files
     // of killed runs; the front end is shown each index page it would write, rewrite or delete.
     void SetDryRun(bool DryRun);
-    bool DryRun() const { return dryRun_; }
+    bool DryRun() const { return Index.DryRun; }
 
     // The result that the next ShowResult shows.
     void SetResult(const std::string& Directory, const std::string& Message);
@@ -72,7 +72,6 @@ class SearchRun {
 
   private:
     std::optional<IndexSettings> pageSettings_;
-    bool dryRun_ = false;
     std::vector<std::string> params_;
     bool cancelled_ = false;
     std::string resultDirectory_;

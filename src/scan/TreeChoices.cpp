@@ -2,9 +2,9 @@
 
 #include "indexpage/IndexPageLook.h"
 
-void ApplyTreeChoices(const TreeChoices& Choices, const std::string& Top, IndexSettings& Settings) {
+bool ApplyTreeChoices(const TreeChoices& Choices, const std::string& Top, IndexSettings& Settings) {
     if (!Choices.StyleFromTree && !Choices.LinksFromTree) {
-        return;
+        return false;
     }
     const IndexPageLook look = LookOfIndexPage(Top);
     if (Choices.StyleFromTree) {
@@ -13,4 +13,5 @@ void ApplyTreeChoices(const TreeChoices& Choices, const std::string& Top, IndexS
     if (Choices.LinksFromTree) {
         Settings.Links = look.Links.value_or(Choices.StoredLinks);
     }
+    return true;
 }

@@ -16,5 +16,6 @@ struct TreeChoices {
 };
 
 // Before the walk of the top directory Top: the style and the link form of Settings, the run's
-// page settings, that Choices take from Top's index page, or their stored values.
-void ApplyTreeChoices(const TreeChoices& Choices, const std::string& Top, IndexSettings& Settings);
+// page settings, that Choices take from Top's index page, or their stored values. False, with
+// Settings as they were, when Choices take nothing from the tree.
+bool ApplyTreeChoices(const TreeChoices& Choices, const std::string& Top, IndexSettings& Settings);
