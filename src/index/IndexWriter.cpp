@@ -117,16 +117,14 @@ void PlanIndexPage(OldIndexPage Old, const std::string& IndexPath, struct stat& 
     Info.st_mtime = std::time(nullptr);
 }
 
-// Room for the page that the last run wrote, a little more, and never more than a page of
-// tens of thousands of rows needs (a file of the user's may be of any size).
-std::size_t RoomForIndexPage(int DirFd) {
+// Room for the page that the last run wrote (Old, of status Info, as the look at it found it),
+// a little more, and never more than a page of tens of thousands of rows needs.
+std::size_t RoomForIndexPage(OldIndexPage Old, const struct stat& Info) {
     constexpr std::size_t MaxRoom = 64u << 20;
-    struct stat info {};
-    if (::fstatat(DirFd, IndexFileName, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(info.st_mode)) {
+    if (Old != OldIndexPage::Ours) {
         return 0;
     }
-    const auto size = static_cast<std::size_t>(info.st_size);
+    const auto size = static_cast<std::size_t>(Info.st_size);
     return std::min(size + size / 16, MaxRoom);
 }
 
@@ -140,14 +138,14 @@ std::string TopDirOf(std::string Dir, int Depth) {
 
 // The page's text in Style: the rows of Dir's pending sub-directory pages and of its pages,
 // with the up row to UpRowDir's page unless that is empty. SizeBeforeUpRow receives its size
-// without it. The text is made in room for the last run's page: a text that grows as it is made
-// holds a page of thousands of rows up to three times over while it is copied.
+// without it. The text is made in Room, made for the last run's page: a text that grows as it is
+// made holds a page of thousands of rows up to three times over while it is copied.
 std::string IndexPageText(IndexRun& Run, IndexPageStyle& Style, const std::string& Dir, int DirFd,
                           int Depth, const std::string& IndexPath, const std::string& UpRowDir,
-                          std::size_t& SizeBeforeUpRow) {
+                          std::size_t Room, std::size_t& SizeBeforeUpRow) {
     const std::string title = IndexTitleOf(Dir);
     std::string page;
-    page.reserve(RoomForIndexPage(DirFd));
+    page.reserve(Room);
     // Below the top, the walk writes the top's page too; an up row is expected only then.
     Style.AppendHead(Run.Texts, page,
                      {.Dir = Dir,
@@ -226,8 +224,8 @@ bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
         return false;
     }
     std::size_t sizeBeforeUpRow = 0;
-    const std::string page =
-        IndexPageText(Run, *style, Dir, DirFd, Depth, IndexPath, UpRowDir, sizeBeforeUpRow);
+    const std::string page = IndexPageText(Run, *style, Dir, DirFd, Depth, IndexPath, UpRowDir,
+                                           RoomForIndexPage(old, oldInfo), sizeBeforeUpRow);
     const bool unchanged = old == OldIndexPage::Ours && HoldsPageButForDate(DirFd, page, oldInfo);
     const bool planned = Run.DryRun && !unchanged;
     if (unchanged) {
