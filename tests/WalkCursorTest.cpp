@@ -53,9 +53,10 @@ TEST_F(WalkCursorTest, ADirectoryIsListedOnlyWhenItIsNotHeld) {
     EXPECT_EQ(cursor.CurrentDir(), tree.Path("sub/deeper"));
     EXPECT_EQ(listings(), 3u);
 
-    ASSERT_TRUE(cursor.ReturnTo(tree.Path("sub")));
-    ASSERT_TRUE(cursor.ReturnTo(tree.Root()));
-    ASSERT_TRUE(cursor.ReturnTo(cursor.CurrentDir()));
+    ASSERT_TRUE(cursor.ReturnToDepth(1));
+    EXPECT_EQ(cursor.CurrentDir(), tree.Path("sub"));
+    ASSERT_TRUE(cursor.ReturnToDepth(0));
+    ASSERT_TRUE(cursor.ReturnToDepth(cursor.DirDepth()));
     EXPECT_EQ(listings(), 3u) << "going back up lists nothing again";
     EXPECT_EQ(cursor.ListSubDirs(), Names{"sub"});
 
@@ -71,6 +72,11 @@ TEST_F(WalkCursorTest, AFailedEnterChangesNothing) {
     ASSERT_TRUE(cursor.EnterTop(tree.Root()));
     WatchOpens([&](const std::string& path) { return path == tree.Path("refused"); });
 
+    const auto check = [&](const std::string& what) {
+        EXPECT_EQ(cursor.CurrentDir(), tree.Root()) << what;
+        EXPECT_EQ(cursor.ListSubDirs(), (Names{"refused", "sub"})) << what;
+        EXPECT_EQ(cursor.ListPageFiles(), Names{"file.htm"}) << what;
+    };
     using Enter = bool (WalkCursor::*)(const std::string&);
     const struct {
         Enter enter;
@@ -85,14 +91,14 @@ TEST_F(WalkCursorTest, AFailedEnterChangesNothing) {
         {&WalkCursor::EnterTop, ""},
         {&WalkCursor::EnterTop, tree.Path("missing")},
         {&WalkCursor::EnterTop, tree.Path("file.htm")},
-        {&WalkCursor::ReturnTo, tree.Path("sub")}, // not held: never entered
-        {&WalkCursor::ReturnTo, ""},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE((cursor.*c.enter)(c.dir)) << c.dir;
-        EXPECT_EQ(cursor.CurrentDir(), tree.Root());
-        EXPECT_EQ(cursor.ListSubDirs(), (Names{"refused", "sub"}));
-        EXPECT_EQ(cursor.ListPageFiles(), Names{"file.htm"});
+        check(c.dir);
+    }
+    for (const int depth : {1, -1}) { // not held: never entered
+        EXPECT_FALSE(cursor.ReturnToDepth(depth)) << depth;
+        check("depth " + std::to_string(depth));
     }
 }
 
@@ -124,7 +130,7 @@ TEST_F(WalkCursorTest, GoingDeepHoldsFewDirectoriesOpenAndGoingBackUpReachesEach
     }
     EXPECT_EQ(Run().Cursor.CurrentDir(), tree.Path(ChainPath(Depth)));
     for (int level = Depth; level-- > 0;) {
-        ASSERT_TRUE(Run().Cursor.ReturnTo(ParentPath(Run().Cursor.CurrentDir()))) << level;
+        ASSERT_TRUE(Run().Cursor.ReturnToDepth(level)) << level;
         most = std::max(most, OpenDescriptors() - before);
         ASSERT_EQ(Run().Cursor.CurrentDir(),
                   level == 0 ? tree.Root() : tree.Path(ChainPath(level)));
