@@ -1,12 +1,15 @@
 #include "scan/WalkCursor.h"
 #include "base/Paths.h"
+#include "platform/FileSystem.h"
 #include "support/DirectoryChain.h"
 #include "support/FileSystemFaults.h"
 #include "support/ScanFixture.h"
+#include "support/ScopedMount.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <iterator>
 #include <sys/stat.h>
@@ -38,6 +41,84 @@ TEST_F(WalkCursorTest, RootsOfOtherDrivesAreNotListedButCanBeWalkedThemselves) {
     Run().Cursor.ForgetListings();
     ASSERT_TRUE(Run().Cursor.EnterTop(tree.Path("data")));
     EXPECT_EQ(Run().Cursor.ListSubDirs(), Names{"inside"});
+}
+
+// Whatever the drive table holds, and whenever it was mounted, a mount point below the top is
+// not listed: a file system of its own or a bind mount of a directory elsewhere. Each is warned
+// of once, however often it is listed; a mount can still be walked as a top of its own.
+TEST_F(WalkCursorTest, MountPointsBelowTheTopAreNeverListedAndWarnedOfOnce) {
+    for (const char* dir : {"plain", "usb", "bound", "a/later", "outside/inside"}) {
+        tree.MakeDir(dir);
+    }
+    const ScopedMount usb(tree.Path("usb"));
+    if (!usb.Mounted()) {
+        GTEST_SKIP() << usb.Failure();
+    }
+    const ScopedMount bound(tree.Path("bound"), tree.Path("outside"));
+    ASSERT_TRUE(bound.Mounted()) << bound.Failure();
+    WalkCursor& cursor = Run().Cursor;
+    for (int walk = 1; walk <= 2; ++walk) {
+        ASSERT_TRUE(cursor.EnterTop(tree.Root()));
+        EXPECT_EQ(cursor.ListSubDirs(), (Names{"a", "outside", "plain"})) << walk;
+    }
+    // Mounted once the walk has begun: the listing of its parent still passes it over.
+    const ScopedMount later(tree.Path("a/later"));
+    ASSERT_TRUE(later.Mounted()) << later.Failure();
+    ASSERT_TRUE(cursor.EnterChild("a"));
+    EXPECT_EQ(cursor.ListSubDirs(), Names{});
+
+    std::vector<std::pair<std::string, PassedOver>> warned = frontEnd.PassedOverDirs;
+    std::sort(warned.begin(), warned.end());
+    const std::vector<std::pair<std::string, PassedOver>> expected = {
+        {tree.Path("a/later"), PassedOver::OtherFileSystem},
+        {tree.Path("bound"), PassedOver::OtherFileSystem},
+        {tree.Path("usb"), PassedOver::OtherFileSystem}};
+    EXPECT_EQ(warned, expected);
+    ASSERT_TRUE(cursor.EnterTop(tree.Path("usb")));
+    EXPECT_EQ(cursor.CurrentDir(), tree.Path("usb"));
+}
+
+// What the kernel tells of a sub-directory, pretended: whether it reports mount roots at all,
+// whether this one is one, and whether its device is another than its parent's.
+struct PretendedLookUp {
+    bool KernelTellsMountRoots;
+    bool MountRoot;
+    bool OtherDevice;
+};
+PretendedLookUp Pretended{};
+
+int PretendedStatx(int, const char* path, int, unsigned int, struct statx* info) {
+    *info = {};
+    const bool parent = path[0] == '\0';
+    info->stx_dev_major = 8;
+    info->stx_dev_minor = !parent && Pretended.OtherDevice ? 2 : 1;
+    if (Pretended.KernelTellsMountRoots) {
+        info->stx_attributes_mask = STATX_ATTR_MOUNT_ROOT;
+        info->stx_attributes = !parent && Pretended.MountRoot ? STATX_ATTR_MOUNT_ROOT : 0;
+    }
+    return 0;
+}
+
+// The kernel's word on a mount root counts where it gives one: a btrfs subvolume has a device of
+// its own but is no mount. Only a kernel too old for it is asked for the device.
+TEST_F(WalkCursorTest, AMountRootIsWhatTheKernelSaysOrElseAnotherDevice) {
+    tree.MakeDir("sub");
+    Fs().Statx = PretendedStatx;
+    const struct {
+        const char* name;
+        PretendedLookUp lookUp;
+        bool listed;
+    } cases[] = {
+        {"subvolume: own device, no mount", {true, false, true}, true},
+        {"bind mount: same device", {true, true, false}, false},
+        {"old kernel, other device", {false, false, true}, false},
+        {"old kernel, same device", {false, false, false}, true},
+    };
+    for (const auto& c : cases) {
+        Pretended = c.lookUp;
+        ASSERT_TRUE(Run().Cursor.EnterTop(tree.Root())) << c.name;
+        EXPECT_EQ(Run().Cursor.ListSubDirs(), c.listed ? Names{"sub"} : Names{}) << c.name;
+    }
 }
 
 TEST_F(WalkCursorTest, ADirectoryIsListedOnlyWhenItIsNotHeld) {
