@@ -749,6 +749,40 @@ TEST_F(ConsoleTest, UnderALimitOf64OpenFilesADeepTreeIsIndexedWhole) {
     }
 }
 
+// A top inside another top of the same run gets its page as the outer walk gives it, up row
+// and all, and the outer walk gives one to a top without pages too: a second run, in either
+// order of the parameters, writes nothing.
+TEST_F(ConsoleTest, NestedTopsSettleAfterOneRun) {
+    WritePage("t/x.htm");
+    WritePage("t/a/y.htm");
+    WritePage("t/e/g/z.htm");
+    tree.MakeDir("t/e/f");
+    const Names tops = {tree.Path("t"), tree.Path("t/a"), tree.Path("t/e/f"), tree.Path("t/e/g")};
+    ASSERT_EQ(RunConsole(tops).Status, 0);
+    const auto dirStatus = [&] {
+        std::vector<std::pair<ino_t, long>> status;
+        for (const std::string& top : tops) {
+            struct stat info {};
+            EXPECT_EQ(::stat((top + "/_dir.htm").c_str(), &info), 0) << top;
+            status.emplace_back(info.st_ino, info.st_mtim.tv_nsec);
+        }
+        return status;
+    };
+    const auto written = dirStatus();
+    EXPECT_EQ(ReadIndexRows(IndexOf("t/a")).Ups, Names{IndexOf("t")});
+    EXPECT_EQ(ReadIndexRows(IndexOf("t/e/g")).Ups, Names{IndexOf("t")});
+    std::string unchanged;
+    for (const std::string& top : tops) {
+        unchanged += ResultLines(top, "new: 0 changed: 0 deleted: 0");
+    }
+    const Finished again = RunConsole(tops);
+    EXPECT_EQ(again.Status, 0);
+    EXPECT_EQ(again.Out, unchanged);
+    const Finished reversed = RunConsole({"--dry-run", tops[3], tops[2], tops[1], tops[0]});
+    EXPECT_EQ(reversed.Out.find("would"), std::string::npos) << reversed.Out;
+    EXPECT_EQ(dirStatus(), written);
+}
+
 TEST_F(ConsoleTest, TwentyThousandPagesGetOneIndexListingThemAll) {
     for (int n = 20000; n < 40000; ++n) {
         tree.WriteFile("big/p" + std::to_string(n) + ".htm",

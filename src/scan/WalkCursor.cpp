@@ -135,6 +135,19 @@ int OpenAgain(const HeldListing& Slot, int ParentFd, std::string& Failure) {
     return -1;
 }
 
+// A page file other than an index page: a directory that lists one gets an index page.
+bool ListsOrdinaryPage(const DirListing& Listing) {
+    return std::any_of(Listing.Files.begin(), Listing.Files.end(),
+                       [](const std::string& name) { return name != IndexFileName; });
+}
+
+// Its index page's name holds a page of the user's own, which is kept in place of the program's.
+bool HoldsUsersIndexPage(int Fd, const DirListing& Listing) {
+    const std::vector<std::string>& files = Listing.Files;
+    return std::find(files.begin(), files.end(), IndexFileName) != files.end() &&
+           !IsGeneratedIndexPageAt(Fd, IndexFileName);
+}
+
 // A failed return to Parent reported from a destructor, which nothing may leave.
 void ShowPathErrorQuietly(const std::string& Parent, const std::string& Reason) {
     try {
@@ -167,10 +180,7 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
     if (fd < 0) {
         return false;
     }
-    const auto wantsFile = [this](std::string_view name) {
-        return MatchesFileMask(name, fileMask_) && !MatchesAnyGlob(name, excludedNames_);
-    };
-    if (!ReadDirListing(fd, wantsFile, Slot.Listing)) {
+    if (!ReadDirListing(fd, WantsFile(), Slot.Listing)) {
         const int error = errno;
         Fs().Close(fd);
         errno = error;
@@ -185,10 +195,14 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
     PassOverSubDirs(Slot, Path, fd, WalkRoot, Depth);
     SortSubDirNames(Slot.Listing.SubDirs);
     SortPageFiles(Slot.Listing.Files);
-    const std::vector<std::string>& files = Slot.Listing.Files;
-    Slot.UsersIndexPage = std::find(files.begin(), files.end(), IndexFileName) != files.end() &&
-                          !IsGeneratedIndexPageAt(fd, IndexFileName);
+    Slot.UsersIndexPage = HoldsUsersIndexPage(fd, Slot.Listing);
     return true;
+}
+
+std::function<bool(std::string_view)> WalkCursor::WantsFile() const {
+    return [this](std::string_view name) {
+        return MatchesFileMask(name, fileMask_) && !MatchesAnyGlob(name, excludedNames_);
+    };
 }
 
 // Leaves out of Slot's sub-directories those that the walk does not enter: excluded names, roots
@@ -373,6 +387,7 @@ bool WalkCursor::EnterTop(const std::string& Dir) {
     heldCount_ = 1;
     currentDir_ = full;
     FitToOpenFileLimit();
+    listingDirAboveTop_ = ListingDirAboveTop(full);
     return true;
 }
 
@@ -469,16 +484,68 @@ void WalkCursor::ForEachSiblingAhead(
 }
 
 std::string WalkCursor::ExpectedListingDir() const {
+    if (heldCount_ == 1) {
+        return listingDirAboveTop_;
+    }
     for (std::size_t level = heldCount_; level-- > 1;) {
         const HeldListing& above = *held_[level - 1];
-        const auto ordinaryPage = [](const std::string& name) { return name != IndexFileName; };
+        const std::string_view path = HeldPath(level - 1);
         if (level == 1 ||
-            (!above.UsersIndexPage &&
-             std::any_of(above.Listing.Files.begin(), above.Listing.Files.end(), ordinaryPage))) {
-            return std::string(HeldPath(level - 1));
+            (!above.UsersIndexPage && (IsBatchTop(path) || ListsOrdinaryPage(above.Listing)))) {
+            return std::string(path);
         }
     }
     return {};
+}
+
+bool WalkCursor::CurrentDirIsBatchTop() const {
+    return IsBatchTop(currentDir_);
+}
+
+bool WalkCursor::IsBatchTop(std::string_view Dir) const {
+    return std::find(batchTops_.begin(), batchTops_.end(), Dir) != batchTops_.end();
+}
+
+// For a top that lies inside another top of the batch, whose walk reaches it: the directory whose
+// index page that walk expects to list it, as for any sub-directory. Empty for any other top.
+std::string WalkCursor::ListingDirAboveTop(const std::string& Top) const {
+    const std::string* outer = nullptr;
+    for (const std::string& top : batchTops_) {
+        if (top != Top && IsInsideDirectory(Top, top) &&
+            (outer == nullptr || top.size() > outer->size())) {
+            outer = &top;
+        }
+    }
+    if (outer == nullptr) {
+        return {};
+    }
+    std::string dir = *outer;
+    std::string listingDir = *outer;
+    int fd = OpenIn(AT_FDCWD, dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string_view inside = PathInside(Top, *outer);
+    for (std::size_t from = 0, depth = 1; fd >= 0 && from <= inside.size(); ++depth) {
+        const std::size_t slash = std::min(inside.find('/', from), inside.size());
+        const std::string name(inside.substr(from, slash - from));
+        from = slash + 1;
+        const std::string subDir = JoinPath(dir, name);
+        const bool entered = !IsHiddenName(name) && !MatchesAnyGlob(name, excludedNames_) &&
+                             !IsForeignMountPoint(subDir, *outer) && !IsMountPointAt(fd, name) &&
+                             depth <= static_cast<std::size_t>(MaxWalkDepth);
+        const int subFd = entered ? OpenSubDirectory(fd, name) : -1;
+        Fs().Close(fd);
+        fd = subFd;
+        dir = subDir;
+        DirListing listing;
+        if (fd >= 0 && from <= inside.size() && ReadDirListing(fd, WantsFile(), listing) &&
+            ListsOrdinaryPage(listing) && !HoldsUsersIndexPage(fd, listing)) {
+            listingDir = dir;
+        }
+    }
+    if (fd < 0) {
+        return {}; // the outer walk does not reach it
+    }
+    Fs().Close(fd);
+    return listingDir;
 }
 
 const std::vector<std::string>& WalkCursor::ListSubDirs() const {

@@ -69,6 +69,13 @@ class WalkCursor {
     // files leaves beside them, counted at the start of each walk.
     void LeaveDescriptorsFor(int Count) { descriptorsForOthers_ = Count; }
 
+    // The tops of the walks of a batch (full paths, as the system reports them). A top inside
+    // another one gets its index page as that one's walk gives it, and that walk gives each of
+    // them a page as it gives its own top.
+    void SetBatchTops(std::vector<std::string> Tops) { batchTops_ = std::move(Tops); }
+    // True when the current directory is one of them.
+    bool CurrentDirIsBatchTop() const;
+
     // Back to a walk's start: not active, depth 0, nothing found, no listing held.
     void Reset();
 
@@ -132,8 +139,9 @@ class WalkCursor {
 
     // The directory whose index page will list the current directory's, as far as the listings
     // held tell before any page is read: the nearest one above it that lists a page file other
-    // than an index page "_dir.htm" and whose "_dir.htm", if any, is the program's, else the
-    // walk's top directory. Empty at the top.
+    // than an index page "_dir.htm" and whose "_dir.htm", if any, is the program's, or that is a
+    // top of the batch, else the walk's top directory. At the top, the one that the walk of the
+    // top of the batch that holds it expects; empty when none does.
     std::string ExpectedListingDir() const;
 
   private:
@@ -141,6 +149,9 @@ class WalkCursor {
     using NameOrder = std::vector<std::string>::const_reverse_iterator;
 
     std::string_view HeldPath(std::size_t Level) const;
+    std::function<bool(std::string_view)> WantsFile() const;
+    bool IsBatchTop(std::string_view Dir) const;
+    std::string ListingDirAboveTop(const std::string& Top) const;
     const DirListing& CurrentListing() const;
     bool ReadListing(HeldListing& Slot, const std::string& Path, int ParentFd,
                      const std::string& WalkRoot, std::size_t Depth);
@@ -164,6 +175,8 @@ class WalkCursor {
     std::function<void(const std::string&)> beforeListing_;
     const DirListing emptyListing_{};
     std::unordered_set<std::string> warned_; // the paths passed over with a warning
+    std::vector<std::string> batchTops_;
+    std::string listingDirAboveTop_;
 
     // How many directories the walk holds open, fitted to the open files it may use.
     int descriptorsForOthers_ = 0;
