@@ -2,6 +2,7 @@
 #include "support/ChildProgram.h"
 #include "support/DirectoryChain.h"
 #include "support/IndexPage.h"
+#include "support/ScopedMount.h"
 #include "support/SettingsFile.h"
 #include "support/TempTree.h"
 
@@ -651,6 +652,135 @@ TEST_F(ConsoleTest, TwelveDirectoriesInOneRunAreAllIndexedAndRemoved) {
     for (std::size_t n = 1; n < params.size(); ++n) {
         EXPECT_FALSE(std::filesystem::exists(params[n] + "/_dir.htm")) << params[n];
     }
+}
+
+// A file system mounted inside the tree is neither indexed nor cleared: the run and the removal
+// pass it over with one warning each, and the status stays 0. It is a tree of its own.
+TEST_F(ConsoleTest, AFileSystemMountedInsideTheTreeIsPassedOverWithAWarning) {
+    WritePage("web/a.htm");
+    tree.MakeDir("web/usb");
+    const ScopedMount usb(tree.Path("web/usb"));
+    if (!usb.Mounted()) {
+        GTEST_SKIP() << usb.Failure();
+    }
+    WritePage("web/usb/b.htm");
+    ASSERT_EQ(RunConsole({tree.Path("web/usb")}).Status, 0);
+    const std::string usbIndex = tree.ReadFile("web/usb/_dir.htm");
+    ASSERT_NE(usbIndex, "");
+    const std::string warning =
+        "sarnaby: " + tree.Path("web/usb") + ": another file system, not indexed\n";
+
+    const Finished run = RunConsole({tree.Path("web")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, warning);
+    EXPECT_EQ(run.Out, ResultLines(tree.Path("web"), "new: 1 changed: 0 deleted: 0"));
+    EXPECT_EQ(ReadIndexRows(IndexOf("web")).SubDirs, Names{});
+    const Finished removal = RunConsole({"--remove", tree.Path("web")});
+    EXPECT_EQ(removal.Status, 0);
+    EXPECT_EQ(removal.Err, warning);
+    EXPECT_FALSE(tree.Exists("web/_dir.htm"));
+    EXPECT_EQ(tree.ReadFile("web/usb/_dir.htm"), usbIndex);
+}
+
+// A chain of 12,000 directories, whose paths no system call takes whole: the walk indexes it
+// down to 4096 levels below the top and passes over the rest with one warning; the status is 0.
+TEST_F(ConsoleTest, AChainDeeperThan4096LevelsIsIndexedDownTo4096) {
+    constexpr int Depth = 12000;
+    constexpr int Deepest = 4096;
+    const auto pageAt = [](int level) {
+        return level == 1 || level == Deepest || level == Deepest + 1 || level == Depth;
+    };
+    ForEachLevelOfChain(tree.Root(), Depth, true, [&](int level, int fd) {
+        if (pageAt(level)) {
+            const int page = ::openat(fd, "p.htm", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(page, 0) << level;
+            ::close(page);
+        }
+    });
+    const auto indexedLevels = [&] {
+        std::vector<int> levels;
+        ForEachLevelOfChain(tree.Root(), Depth, false, [&](int level, int fd) {
+            if (::faccessat(fd, "_dir.htm", F_OK, 0) == 0) {
+                levels.push_back(level);
+            }
+        });
+        return levels;
+    };
+    for (const char* counts : {"new: 3 changed: 0 deleted: 0", "new: 0 changed: 0 deleted: 0"}) {
+        const Finished run = RunConsole({"--no-cache", tree.Root()});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err, "sarnaby: " + tree.Path(ChainPath(Deepest + 1)) +
+                               ": deeper than 4096 levels, not indexed\n");
+        EXPECT_EQ(run.Out, ResultLines(tree.Root(), counts));
+        EXPECT_EQ(indexedLevels(), (std::vector<int>{1, Deepest})) << counts;
+    }
+    ASSERT_EQ(RunConsole({"--remove", tree.Root()}).Status, 0);
+    EXPECT_EQ(indexedLevels(), std::vector<int>{});
+}
+
+// With 64 open files at most (ulimit -n 64), a tree 200 deep with siblings at every level is
+// indexed whole: the walk holds fewer directories open and goes back to the others by name.
+TEST_F(ConsoleTest, UnderALimitOf64OpenFilesADeepTreeIsIndexedWhole) {
+    if (::access("/usr/bin/prlimit", X_OK) != 0) {
+        GTEST_SKIP() << "prlimit is needed to run the program at a limit of open files";
+    }
+    constexpr int Depth = 200;
+    std::string dir = "web";
+    for (int level = 1; level <= Depth; ++level) {
+        WritePage(dir + "/p.htm");
+        WritePage(dir + "/side" + std::to_string(level % 3) + "/q.htm");
+        dir += "/d";
+    }
+    for (const char* jobs : {"1", "8"}) {
+        const ChildProgram child({"/usr/bin/prlimit", "--nofile=64", SARNABY_EXE, "--console",
+                                  "--jobs", jobs, tree.Path("web")},
+                                 WithTestEnvironment({}, io, "C=" + tree.Root()), io.Path("out"),
+                                 io.Path("err"));
+        EXPECT_EQ(child.Wait(), 0) << jobs;
+        EXPECT_EQ(io.ReadFile("err"), "") << jobs;
+        dir = "web";
+        for (int level = 1; level <= Depth; ++level) {
+            ASSERT_TRUE(tree.Exists(dir + "/_dir.htm")) << jobs << " level " << level;
+            ASSERT_TRUE(tree.Exists(dir + "/side" + std::to_string(level % 3) + "/_dir.htm"))
+                << jobs << " level " << level;
+            dir += "/d";
+        }
+        ASSERT_EQ(RunConsole({"--remove", tree.Path("web")}).Status, 0);
+    }
+}
+
+// A top inside another top of the same run gets its page as the outer walk gives it, up row
+// and all, and the outer walk gives one to a top without pages too: a second run, in either
+// order of the parameters, writes nothing.
+TEST_F(ConsoleTest, NestedTopsSettleAfterOneRun) {
+    WritePage("t/x.htm");
+    WritePage("t/a/y.htm");
+    WritePage("t/e/g/z.htm");
+    tree.MakeDir("t/e/f");
+    const Names tops = {tree.Path("t"), tree.Path("t/a"), tree.Path("t/e/f"), tree.Path("t/e/g")};
+    ASSERT_EQ(RunConsole(tops).Status, 0);
+    const auto dirStatus = [&] {
+        std::vector<std::pair<ino_t, long>> status;
+        for (const std::string& top : tops) {
+            struct stat info {};
+            EXPECT_EQ(::stat((top + "/_dir.htm").c_str(), &info), 0) << top;
+            status.emplace_back(info.st_ino, info.st_mtim.tv_nsec);
+        }
+        return status;
+    };
+    const auto written = dirStatus();
+    EXPECT_EQ(ReadIndexRows(IndexOf("t/a")).Ups, Names{IndexOf("t")});
+    EXPECT_EQ(ReadIndexRows(IndexOf("t/e/g")).Ups, Names{IndexOf("t")});
+    std::string unchanged;
+    for (const std::string& top : tops) {
+        unchanged += ResultLines(top, "new: 0 changed: 0 deleted: 0");
+    }
+    const Finished again = RunConsole(tops);
+    EXPECT_EQ(again.Status, 0);
+    EXPECT_EQ(again.Out, unchanged);
+    const Finished reversed = RunConsole({"--dry-run", tops[3], tops[2], tops[1], tops[0]});
+    EXPECT_EQ(reversed.Out.find("would"), std::string::npos) << reversed.Out;
+    EXPECT_EQ(dirStatus(), written);
 }
 
 TEST_F(ConsoleTest, TwentyThousandPagesGetOneIndexListingThemAll) {

@@ -144,7 +144,7 @@ TEST_F(WalkTest, StopInADeepDirectoryKeepsFinishedIndexesAndWritesNoOpenOne) {
         }
     };
     EXPECT_TRUE(WalkTree(tree.Root()));
-    EXPECT_EQ(Run().Cursor.DirDepth(), 0);
+    EXPECT_EQ(Run().Cursor.DirDepth(), 4) << "where the walk stays";
     EXPECT_FALSE(Run().Cursor.SearchActive());
     EXPECT_EQ(frontEnd.PendingMessageRuns, 6);
     EXPECT_EQ(Run().Cursor.CurrentDir(), tree.Path("b/c/d/e1"));

@@ -21,6 +21,12 @@ enum class SearchMode {
 // What a dry run would do to an index page.
 enum class PlannedChange { Write, Rewrite, Delete };
 
+// Why the walk passes over a directory that it could enter.
+enum class PassedOver {
+    OtherFileSystem, // a mount point below the top: another file system, or a bind mount
+    TooDeep          // deeper below the top than a walk goes
+};
+
 class FrontEnd {
   public:
     virtual ~FrontEnd() = default;
@@ -42,6 +48,9 @@ class FrontEnd {
     // A sub-directory that the walk passes over because it cannot be opened, with the system's
     // error number. The window passes it over silently; the console warns.
     virtual void ShowSkippedDirectory(const std::string& /*path*/, int /*error*/) {}
+    // A directory that the walk passes over on purpose, and why: a warning, not a failure. The
+    // window passes it over silently; the console warns.
+    virtual void ShowPassedOverDirectory(const std::string& /*path*/, PassedOver /*why*/) {}
     // An index page of the user's own that the walk keeps in place of the program's: its
     // directory gets none. The console warns; the window notes it in the next result.
     virtual void ShowKeptIndexPage(const std::string& /*indexPath*/) {}

@@ -203,6 +203,16 @@ class ConsoleFrontEnd final : public FrontEnd {
         failed_ = true;
     }
 
+    // A warning, not a failure: the walk leaves it out on purpose.
+    void ShowPassedOverDirectory(const std::string& path, PassedOver why) override {
+        ClearStatus();
+        const std::string reason = why == PassedOver::OtherFileSystem
+                                       ? std::string("another file system")
+                                       : "deeper than " + std::to_string(MaxWalkDepth) + " levels";
+        std::fprintf(stderr, "sarnaby: %s: %s, not indexed\n", OneLine(path).c_str(),
+                     reason.c_str());
+    }
+
     // A warning, not a failure: the user's page is where it should be.
     void ShowKeptIndexPage(const std::string& indexPath) override {
         ClearStatus();

@@ -256,9 +256,10 @@ bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
 } // namespace
 
 bool WriteDirIndex(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
-                   UsersIndexPage OnUsersPage, const std::string& UpRowDir) {
+                   UsersIndexPage OnUsersPage, const std::string& UpRowDir,
+                   EmptyIndexPage OnEmpty) {
     const std::string indexPath = IndexPathOf(Dir);
-    if (Run.Entries.Count() < 1 && Depth != 0) {
+    if (Run.Entries.Count() < 1 && Depth != 0 && OnEmpty == EmptyIndexPage::Deleted) {
         DeleteOldIndex(Run, DirFd, indexPath);
         Run.Entries.Clear();
         return true;

@@ -11,15 +11,19 @@ struct IndexRun;
 // page in its place, and the index pages below go up to the nearest directory above.
 enum class UsersIndexPage { Fails, IsKept };
 
-// Writes (or, below the top with no pages, deletes) the index page of Dir from Run's entry
-// table and the pending index pages of Dir's sub-tree, then empties the entry table; a write
-// or deletion is counted in Run. False
-// after a failure, already reported with code "21"; the walk then ends, as it always has, so
-// that no parent page links a child page that was not written. DirFd is Dir open: the page is
-// looked up, written and deleted by name in it; Dir gives the texts of the page and reports.
-// UpRowDir, unless empty, is the directory whose index page is expected to list this one: the
-// page is written with the up row to it at once, so it is written once, not twice; a page that
-// holds exactly what would be written is left as it is. The rows take their pictures, addresses
-// and dates through Run's page texts.
+// What a directory below the top without pages gets: no index page (the pages below it go up to
+// the nearest directory above), or one as the top gets, for a directory given as a top itself.
+enum class EmptyIndexPage { Deleted, Written };
+
+// Writes (or, below the top with no pages, deletes unless OnEmpty says otherwise) the index page of
+// Dir from Run's entry table and the pending index pages of Dir's sub-tree, then empties the entry
+// table; a write or deletion is counted in Run. False after a failure, already reported with code
+// "21"; the walk then ends, as it always has, so that no parent page links a child page that was
+// not written. DirFd is Dir open: the page is looked up, written and deleted by name in it; Dir
+// gives the texts of the page and reports. UpRowDir, unless empty, is the directory whose index
+// page is expected to list this one: the page is written with the up row to it at once, so it is
+// written once, not twice; a page that holds exactly what would be written is left as it is. The
+// rows take their pictures, addresses and dates through Run's page texts.
 bool WriteDirIndex(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
-                   UsersIndexPage OnUsersPage, const std::string& UpRowDir = {});
+                   UsersIndexPage OnUsersPage, const std::string& UpRowDir = {},
+                   EmptyIndexPage OnEmpty = EmptyIndexPage::Deleted);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <string_view>
 #include <sys/stat.h>
@@ -300,6 +301,21 @@ char DriveOfPath(const std::string& Path) {
         }
     }
     return best == nullptr ? '\0' : best->Letter;
+}
+
+bool IsMountPointAt(int DirFd, const std::string& Name) {
+    struct statx entry {};
+    constexpr int Flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+    if (Fs().Statx(DirFd, Name.c_str(), Flags, 0, &entry) != 0) {
+        return false;
+    }
+    if ((entry.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+        return (entry.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    }
+    struct statx parent {};
+    return Fs().Statx(DirFd, "", Flags | AT_EMPTY_PATH, 0, &parent) == 0 &&
+           (entry.stx_dev_major != parent.stx_dev_major ||
+            entry.stx_dev_minor != parent.stx_dev_minor);
 }
 
 bool IsForeignMountPoint(const std::string& Path, const std::string& WalkRoot) {

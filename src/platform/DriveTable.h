@@ -30,6 +30,14 @@ char DriveOfPath(const std::string& Path);
 // mount point of a virtual file system (proc, sysfs, ...): the walks never enter either.
 bool IsForeignMountPoint(const std::string& Path, const std::string& WalkRoot);
 
+// True when the sub-directory Name of the directory open as DirFd is a mount point: the root of
+// another file system or of a bind mount, whenever it was mounted and whether or not the table
+// knows it. The kernel tells it (STATX_ATTR_MOUNT_ROOT); one too old for that is asked for the
+// device instead, which takes a btrfs subvolume for a mount as well. Looked up through Fs(), not
+// through a link, mounting nothing on the way (an automount point stays as it is). False when it
+// cannot be looked up: entering it reports why.
+bool IsMountPointAt(int DirFd, const std::string& Name);
+
 // The parts the table is built from, open to tests.
 
 // One line of a mount table (the format of /proc/self/mounts), octal escapes such as \040

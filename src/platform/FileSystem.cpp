@@ -93,14 +93,22 @@ int RealOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
     return ::openat(dirFd, path, flags, mode);
 }
 
-const FileSystemCalls RealCalls = {RealOpen,          ::read,
-                                   ::write,           ::close,
-                                   RealRename,        RealUnlink,
-                                   ::fsync,           RealOpenAt,
-                                   ::linkat,          ::renameat,
-                                   ::unlinkat,        ::statfs,
-                                   ::inotify_init1,   ::inotify_add_watch,
-                                   ::inotify_rm_watch};
+const FileSystemCalls RealCalls = {RealOpen,
+                                   ::read,
+                                   ::write,
+                                   ::close,
+                                   RealRename,
+                                   RealUnlink,
+                                   ::fsync,
+                                   RealOpenAt,
+                                   ::linkat,
+                                   ::renameat,
+                                   ::unlinkat,
+                                   ::statfs,
+                                   ::inotify_init1,
+                                   ::inotify_add_watch,
+                                   ::inotify_rm_watch,
+                                   ::statx};
 FileSystemCalls Calls = RealCalls;
 
 constexpr std::string_view TemporarySuffix = ".tmp";

@@ -15,6 +15,7 @@
 #include <vector>
 
 struct statfs;
+struct statx;
 
 struct FileSystemCalls {
     int (*Open)(const char* path, int flags, mode_t mode);
@@ -34,6 +35,8 @@ struct FileSystemCalls {
     int (*InotifyInit)(int flags);
     int (*InotifyAddWatch)(int fd, const char* path, uint32_t mask);
     int (*InotifyRemoveWatch)(int fd, int wd);
+    // The walk's look at each sub-directory: is it a mount point?
+    int (*Statx)(int dirFd, const char* path, int flags, unsigned int mask, struct statx* info);
 };
 
 // The calls in use. Tests may replace entries; RestoreFileSystemCalls puts the real ones back.

@@ -5,3 +5,8 @@
 // reads hold descriptors, and the usual soft limit of 1,024 is far below what the system allows.
 // Failure leaves the limit as it was, silently: the walk is built to live within it.
 void RaiseOpenFileLimit();
+
+// How many more files the process may open now: the soft limit less the descriptors open. A
+// limit that cannot be read counts as none; descriptors that cannot be counted, as the lowest
+// ones only.
+long FreeDescriptors();

@@ -6,11 +6,14 @@
 #include "base/Text.h"
 #include "indexpage/UserStyleSheet.h"
 #include "platform/DirListing.h"
+#include "platform/FileSystem.h"
 #include "scan/SearchRun.h"
 #include "scan/Walk.h"
 
 #include <exception>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,21 @@ void RunBatchParameter(SearchRun& Run, const std::string& Param) {
     }
 }
 
+// The directories that the parameters name, as the walks enter them.
+std::vector<std::string> BatchTops(const std::vector<std::string>& Params) {
+    std::vector<std::string> tops;
+    for (const std::string& param : Params) {
+        const std::vector<std::string> dirs =
+            IsParameter(param, "ALL") ? SelectedDriveRoots() : std::vector<std::string>{param};
+        for (const std::string& dir : dirs) {
+            if (std::string top = CanonicalPath(dir); !top.empty()) {
+                tops.push_back(std::move(top));
+            }
+        }
+    }
+    return tops;
+}
+
 } // namespace
 
 bool IsBatchCommandLine(const std::vector<std::string>& Params) {
@@ -104,6 +122,7 @@ bool RunBatch(SearchRun& Run, const std::string& Mask) {
         }
         CurrentFrontEnd().ShowSearchMode(SearchMode::Batch);
         Run.Cursor.SetFileMask(Mask);
+        Run.Cursor.SetBatchTops(BatchTops(Run.Params()));
         bool closeAtEnd = true;
         for (const std::string& param : Run.Params()) {
             // A cancel that came after the last look of the previous walk is seen here.

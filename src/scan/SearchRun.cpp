@@ -16,11 +16,17 @@ IndexRun FreshIndexTables(const std::optional<IndexSettings>& PageSettings, bool
     return tables;
 }
 
+// Beside the walk and the page reads, a run holds a few descriptors at once: the page cache's
+// database with its journal, the temporary file of a write, the watch's.
+constexpr int DescriptorsBesideReads = 12;
+
 } // namespace
 
 SearchRun::SearchRun(const RunOptions& Options)
     : Index(FreshIndexTables(std::nullopt, false)),
-      Reading(ReadJobs(Options.Jobs), Options.UseCache), SearchPage(Options.SearchPage) {}
+      Reading(ReadJobs(Options.Jobs), Options.UseCache), SearchPage(Options.SearchPage) {
+    Cursor.LeaveDescriptorsFor(Reading.Jobs + DescriptorsBesideReads);
+}
 
 SearchRun::~SearchRun() = default;
 

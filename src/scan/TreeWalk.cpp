@@ -6,6 +6,8 @@
 #include "scan/PageSource.h"
 #include "scan/SearchRun.h"
 
+#include "base/Paths.h"
+
 #include <deque>
 #include <exception>
 #include <memory>
@@ -14,9 +16,6 @@
 namespace {
 
 using PagesAhead = std::unique_ptr<DirectoryPages>;
-
-bool WalkDirectory(SearchRun& Run, std::string Dir, std::string ReturnDir, WalkVisitor& Visitor,
-                   PagesAhead Ahead);
 
 // Pages of the siblings listed ahead of the walk, in the order it enters them, so that workers
 // read them while the walk is in the current directory's sub-tree. Siblings are taken while
@@ -84,86 +83,176 @@ PagesAhead PagesBeforeSubDirectories(SearchRun& Run, PagesAhead Ahead) {
     return Run.Cursor.CurrentDirHeldWhileBelow() ? PagesOfCurrentDir(Run) : nullptr;
 }
 
-// The steps after the pending messages: the sub-directories from the last to the first, then
-// the visitor's step in Dir. Ahead holds the pages of Dir when they were made ahead.
-StepEnd WalkSteps(SearchRun& Run, const std::string& Dir, WalkVisitor& Visitor, PagesAhead Ahead) {
-    Visitor.Entered(Dir);
-    const bool readsPages = Visitor.ReadsPages();
-    PagesAhead pages = readsPages ? PagesBeforeSubDirectories(Run, std::move(Ahead)) : nullptr;
-    bool ended = false;
-    {
-        // Let go before the walk goes back up, which closes the siblings' directories.
-        std::optional<SiblingPages> siblingPages;
-        if (readsPages) {
-            siblingPages.emplace(Run);
+// A directory on the walk's way down, and what its steps keep while the walk is below it. Its
+// path is the cursor's, never copied: the walk's memory grows with its depth, not its square.
+struct DirectoryFrame {
+    // Back up to the parent when the frame ends, whatever ends it; none at the top.
+    std::optional<ParentReturn> Back;
+    PagesAhead Pages;
+    // Let go before the walk goes back up, which closes the siblings' directories.
+    std::optional<SiblingPages> Siblings;
+    // The sub-directories not yet entered: the walk enters them from the last to the first.
+    std::size_t SubDirsLeft = 0;
+};
+
+// The walk of one tree, depth first, on a stack of its own rather than the machine's, so that no
+// depth can overflow it.
+class TreeWalker {
+  public:
+    TreeWalker(SearchRun& Run, WalkVisitor& Visitor) : run_(Run), visitor_(Visitor) {}
+    // The deepest frame first, each going back up to its parent as the walk would.
+    ~TreeWalker() {
+        while (!frames_.empty()) {
+            frames_.pop_back();
         }
-        ended = Run.Cursor.ForEachSubDirectory(
-            Dir,
-            [&](const std::string& SubDir) {
-                return WalkDirectory(Run, SubDir, Dir, Visitor,
-                                     siblingPages ? siblingPages->TakeFor(SubDir) : nullptr);
-            },
-            [&Visitor](const std::string& SubDir, int Error) { Visitor.Skipped(SubDir, Error); });
     }
-    if (ended) {
-        return StepEnd::Ended;
-    }
-    if (readsPages && !pages) {
-        pages = PagesOfCurrentDir(Run);
-    }
-    return Visitor.SubDirectoriesDone(Dir, pages.get());
-}
+    TreeWalker(const TreeWalker&) = delete;
+    TreeWalker& operator=(const TreeWalker&) = delete;
 
-// A failure that the called operations did not report ends this directory only, when the
-// visitor says so: it is reported with the directory and why, and the walk goes on.
-StepEnd GuardedSteps(SearchRun& Run, const std::string& Dir, WalkVisitor& Visitor,
-                     PagesAhead Ahead) {
-    if (!Visitor.EndsDirectoryOnFailure()) {
-        return WalkSteps(Run, Dir, Visitor, std::move(Ahead));
-    }
-    try {
-        return WalkSteps(Run, Dir, Visitor, std::move(Ahead));
-    } catch (const std::exception& failure) {
-        ShowPathError(ErrorCode::DirectoryWalk, GetMsg(Msg::WalkError), Dir, failure.what());
-        Visitor.DirectoryFailed();
-        return StepEnd::GoOn;
-    }
-}
-
-// Dir and ReturnDir are copies: callers pass CurrentDir(), which the walk moves on. ReturnDir is
-// entered again at the end (empty for the top of a walk).
-bool WalkDirectory(SearchRun& Run, std::string Dir, std::string ReturnDir, WalkVisitor& Visitor,
-                   PagesAhead Ahead) {
-    // Back up to ReturnDir at the end, whatever happens below. A directory that cannot be gone
-    // back up to (reported by the cursor) ends the walk: it must not go on in this one.
-    bool returnFailed = false;
-    StepEnd end = StepEnd::GoOn;
-    {
-        ParentReturn back(Run.Cursor, ReturnDir, returnFailed);
-        Run.Cursor.ActivateSearch();
-        CurrentFrontEnd().PollUserInput();
-        if (!Run.Cursor.SearchActive()) {
-            back.Stay();
+    // True: the walk was ended before its end (see WalkTree).
+    bool Walk() {
+        frames_.emplace_back();
+        if (!StillActive()) {
             return true;
         }
         // The top of a walk that reads pages opens the page cache for all of it.
         std::optional<OpenPageCacheScope> cacheOpen;
-        if (ReturnDir.empty() && Visitor.ReadsPages()) {
-            cacheOpen.emplace(Run.Reading.CacheSession);
+        if (visitor_.ReadsPages()) {
+            cacheOpen.emplace(run_.Reading.CacheSession);
         }
-        end = GuardedSteps(Run, Dir, Visitor, std::move(Ahead));
+        std::optional<StepEnd> end = Guarded([&] { return Enter(nullptr); });
+        while (!end && !frames_.empty()) {
+            end = Guarded([&] { return Step(); });
+        }
+        return end.has_value();
+    }
+
+  private:
+    // Each directory's step makes the search active again and looks at the user's input; false
+    // after a Stop, where the walk stays.
+    bool StillActive() {
+        run_.Cursor.ActivateSearch();
+        CurrentFrontEnd().PollUserInput();
+        if (!run_.Cursor.SearchActive()) {
+            StayHere();
+            return false;
+        }
+        return true;
+    }
+
+    // The walk ends where it is: nothing more runs above, so it does not go back up.
+    void StayHere() {
+        for (DirectoryFrame& frame : frames_) {
+            if (frame.Back) {
+                frame.Back->Stay();
+            }
+        }
+        frames_.clear();
+    }
+
+    // The steps of the directory just entered before its sub-directories. Ahead holds its pages
+    // when they were made ahead. Empty: the walk goes on.
+    std::optional<StepEnd> Enter(PagesAhead Ahead) {
+        DirectoryFrame& frame = frames_.back();
+        visitor_.Entered(run_.Cursor.CurrentDir());
+        if (visitor_.ReadsPages()) {
+            frame.Pages = PagesBeforeSubDirectories(run_, std::move(Ahead));
+            frame.Siblings.emplace(run_);
+        }
+        frame.SubDirsLeft = run_.Cursor.ListSubDirs().size();
+        return std::nullopt;
+    }
+
+    // The next step in the deepest directory: down into its next sub-directory, or, once they
+    // are done, its visitor's step and back up. A value: the walk has ended.
+    std::optional<StepEnd> Step() {
+        DirectoryFrame& frame = frames_.back();
+        WalkCursor& cursor = run_.Cursor;
+        if (frame.SubDirsLeft == 0 || !cursor.SearchActive()) {
+            return Leave();
+        }
+        const std::size_t index = --frame.SubDirsLeft;
+        if (!cursor.EnterSubDirectory(index)) {
+            const int error = errno;
+            visitor_.Skipped(JoinPath(cursor.CurrentDir(), cursor.ListSubDirs()[index]), error);
+            return std::nullopt;
+        }
+        PagesAhead ahead = frame.Siblings ? frame.Siblings->TakeFor(cursor.CurrentDir()) : nullptr;
+        frames_.emplace_back().Back.emplace(cursor, returnFailed_);
+        if (!StillActive()) {
+            return StepEnd::Ended;
+        }
+        return Enter(std::move(ahead));
+    }
+
+    // The deepest directory's sub-directories are done: its visitor's step, then back up.
+    std::optional<StepEnd> Leave() {
+        DirectoryFrame& frame = frames_.back();
+        frame.Siblings.reset();
+        if (visitor_.ReadsPages() && !frame.Pages) {
+            frame.Pages = PagesOfCurrentDir(run_);
+        }
+        const StepEnd end =
+            visitor_.SubDirectoriesDone(run_.Cursor.CurrentDir(), frame.Pages.get());
         if (end == StepEnd::Ended) {
-            back.Stay();
+            StayHere();
+            return end;
+        }
+        frames_.pop_back();
+        if (returnFailed_) { // reported by the cursor: the walk must not go on in this one
+            StayHere();
+            return StepEnd::Ended;
+        }
+        if (end == StepEnd::EndedAbove) {
+            run_.StopSearch();
+            StayHere();
+            return end;
+        }
+        return std::nullopt;
+    }
+
+    // Runs the deepest directory's Step. A failure that the called operations did not report
+    // ends that directory only, when the visitor says so: it is reported with the directory and
+    // why, and the walk goes on above it. Else it leaves the walk.
+    template <typename StepCall> std::optional<StepEnd> Guarded(const StepCall& Step) {
+        if (!visitor_.EndsDirectoryOnFailure()) {
+            return Step();
+        }
+        try {
+            return Step();
+        } catch (const std::exception& failure) {
+            ShowPathError(ErrorCode::DirectoryWalk, GetMsg(Msg::WalkError), FailedDir(),
+                          failure.what());
+            visitor_.DirectoryFailed();
+            frames_.pop_back();
+            if (returnFailed_) {
+                StayHere();
+                return StepEnd::Ended;
+            }
+            return std::nullopt;
         }
     }
-    if (end == StepEnd::EndedAbove) {
-        Run.StopSearch();
+
+    // The path of the deepest frame's directory: the cursor may have gone one further down.
+    std::string FailedDir() const {
+        std::string dir = run_.Cursor.CurrentDir();
+        for (auto depth = static_cast<std::size_t>(run_.Cursor.DirDepth()); depth >= frames_.size();
+             --depth) {
+            dir = ParentPath(dir);
+        }
+        return dir;
     }
-    return end != StepEnd::GoOn || returnFailed;
-}
+
+    SearchRun& run_;
+    WalkVisitor& visitor_;
+    // A deque, so a frame, which holds its guard, never moves as frames are added.
+    std::deque<DirectoryFrame> frames_;
+    bool returnFailed_ = false;
+};
 
 } // namespace
 
 bool WalkTree(SearchRun& Run, WalkVisitor& Visitor) {
-    return WalkDirectory(Run, Run.Cursor.CurrentDir(), "", Visitor, nullptr);
+    TreeWalker walker(Run, Visitor);
+    return walker.Walk();
 }

@@ -104,9 +104,12 @@ class IndexVisitor final : public CacheVisitor {
         const WalkCursor& cursor = run_.Cursor;
         const int depth = cursor.DirDepth();
         run_.SearchPage.AddDirectory(cursor.CurrentDir(), run_.Index.Entries.Records());
+        // A directory given as a top of its own gets its page from this walk as from its own.
         return WriteDirIndex(run_.Index, cursor.CurrentDir(), cursor.CurrentDirFd(), depth,
                              depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept,
-                             cursor.ExpectedListingDir())
+                             cursor.ExpectedListingDir(),
+                             cursor.CurrentDirIsBatchTop() ? EmptyIndexPage::Written
+                                                           : EmptyIndexPage::Deleted)
                    ? StepEnd::GoOn
                    : StepEnd::EndedAbove;
     }

@@ -9,6 +9,7 @@
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
+#include "platform/OpenFileLimit.h"
 #include "scan/FileMask.h"
 
 #include <algorithm>
@@ -29,21 +30,30 @@ constexpr const char* DefaultFileMask = "*.HTM";
 // (the current directory and those right above it) hold their directories open; those between
 // are let go while the walk is below them, and opened again, one component at a time from the
 // nearest one held and checked to be the very directory let go, when it goes back up to them.
+// These are the most held; a low limit of open files makes them fewer.
 constexpr std::size_t TopLevelsHeld = 64;
 constexpr std::size_t DeepLevelsHeld = 64;
 
 // The number of next sub-directories listed ahead of the walk at each level.
 constexpr std::size_t SiblingsListedAhead = 2;
-// Each listing held ahead keeps its directory open: below this level nothing is listed ahead,
-// so that a very deep tree does not run out of descriptors.
+// Each listing held ahead keeps its directory open, and the pages made ahead from it a copy of
+// that descriptor: below this level nothing is listed ahead, so that a very deep tree does not
+// run out of descriptors.
 constexpr std::size_t DeepestLevelListedAhead = 32;
-static_assert(DeepestLevelListedAhead < TopLevelsHeld, "siblings are listed from a held parent");
+constexpr std::size_t DescriptorsPerSiblingAhead = 2;
+constexpr std::size_t MostDescriptorsHeld =
+    TopLevelsHeld + DeepLevelsHeld +
+    DeepestLevelListedAhead * SiblingsListedAhead * DescriptorsPerSiblingAhead;
+// However low the limit, the walk holds its top, the current directory and its parent, and
+// opens one more at a time.
+constexpr std::size_t FewestDeepLevelsHeld = 2;
 
 } // namespace
 
 struct HeldListing {
-    std::string Path;
-    int Fd = -1; // the directory, open while it is held
+    std::string Name;         // its last path part; the top's whole path
+    std::size_t PathSize = 0; // the length of its full path
+    int Fd = -1;              // the directory, open while it is held
     DirListing Listing;
     // Its index page's name holds a page of the user's own, which is kept in place of the
     // program's: the directory lists no index page below it.
@@ -51,18 +61,6 @@ struct HeldListing {
     // The directory's identity, taken when its descriptor is let go (LetGoDescriptor).
     dev_t Device = 0;
     ino_t Inode = 0;
-};
-
-// One level further down for its lifetime.
-class WalkCursor::DepthStep {
-  public:
-    explicit DepthStep(WalkCursor& Cursor) : cursor_(Cursor) { ++cursor_.depth_; }
-    ~DepthStep() { --cursor_.depth_; }
-    DepthStep(const DepthStep&) = delete;
-    DepthStep& operator=(const DepthStep&) = delete;
-
-  private:
-    WalkCursor& cursor_;
 };
 
 namespace {
@@ -123,7 +121,7 @@ void LetGoDescriptor(HeldListing& Slot) {
 // Failure telling why, when it cannot be, or is no longer the directory let go: the name was
 // removed, or replaced by a link (which is never followed), a file or another directory.
 int OpenAgain(const HeldListing& Slot, int ParentFd, std::string& Failure) {
-    const int fd = OpenDirectory(Slot.Path, ParentFd);
+    const int fd = OpenSubDirectory(ParentFd, Slot.Name);
     struct stat info {};
     if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == Slot.Device &&
         info.st_ino == Slot.Inode) {
@@ -135,6 +133,19 @@ int OpenAgain(const HeldListing& Slot, int ParentFd, std::string& Failure) {
         Fs().Close(fd);
     }
     return -1;
+}
+
+// A page file other than an index page: a directory that lists one gets an index page.
+bool ListsOrdinaryPage(const DirListing& Listing) {
+    return std::any_of(Listing.Files.begin(), Listing.Files.end(),
+                       [](const std::string& name) { return name != IndexFileName; });
+}
+
+// Its index page's name holds a page of the user's own, which is kept in place of the program's.
+bool HoldsUsersIndexPage(int Fd, const DirListing& Listing) {
+    const std::vector<std::string>& files = Listing.Files;
+    return std::find(files.begin(), files.end(), IndexFileName) != files.end() &&
+           !IsGeneratedIndexPageAt(Fd, IndexFileName);
 }
 
 // A failed return to Parent reported from a destructor, which nothing may leave.
@@ -153,10 +164,15 @@ WalkCursor::~WalkCursor() {
     ReleaseHeldFrom(0);
 }
 
-// Opens and reads Path into Slot, which holds nothing open. ParentFd is the held parent's
-// descriptor, or AT_FDCWD for a directory named by path.
+std::string_view WalkCursor::HeldPath(std::size_t Level) const {
+    return std::string_view(currentDir_).substr(0, held_[Level]->PathSize);
+}
+
+// Opens and reads Path, Depth levels below the walk's top WalkRoot, into Slot, which holds
+// nothing open. ParentFd is the held parent's descriptor, or AT_FDCWD for a directory named by
+// path.
 bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int ParentFd,
-                             const std::string& WalkRoot) const {
+                             const std::string& WalkRoot, std::size_t Depth) {
     if (beforeListing_) {
         beforeListing_(Path);
     }
@@ -164,30 +180,80 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
     if (fd < 0) {
         return false;
     }
-    const auto wantsFile = [this](std::string_view name) {
-        return MatchesFileMask(name, fileMask_) && !MatchesAnyGlob(name, excludedNames_);
-    };
-    if (!ReadDirListing(fd, wantsFile, Slot.Listing)) {
+    if (!ReadDirListing(fd, WantsFile(), Slot.Listing)) {
         const int error = errno;
         Fs().Close(fd);
         errno = error;
         return false;
     }
-    Slot.Path = Path;
+    Slot.Name = ParentFd == AT_FDCWD ? Path : LastPathPart(Path);
+    Slot.PathSize = Path.size();
     Slot.Fd = fd;
     if (!dryRun_) { // left by a killed run
         RemoveStaleTemporaryFilesAt(fd, Slot.Listing.Temporaries, IndexFileName);
     }
-    std::erase_if(Slot.Listing.SubDirs, [&](const std::string& name) {
-        return MatchesAnyGlob(name, excludedNames_) ||
-               IsForeignMountPoint(JoinPath(Path, name), WalkRoot);
-    });
+    PassOverSubDirs(Slot, Path, fd, WalkRoot, Depth);
     SortSubDirNames(Slot.Listing.SubDirs);
     SortPageFiles(Slot.Listing.Files);
-    const std::vector<std::string>& files = Slot.Listing.Files;
-    Slot.UsersIndexPage = std::find(files.begin(), files.end(), IndexFileName) != files.end() &&
-                          !IsGeneratedIndexPageAt(fd, IndexFileName);
+    Slot.UsersIndexPage = HoldsUsersIndexPage(fd, Slot.Listing);
     return true;
+}
+
+std::function<bool(std::string_view)> WalkCursor::WantsFile() const {
+    return [this](std::string_view name) {
+        return MatchesFileMask(name, fileMask_) && !MatchesAnyGlob(name, excludedNames_);
+    };
+}
+
+// Leaves out of Slot's sub-directories those that the walk does not enter: excluded names, roots
+// of the other drives and virtual file systems, and, with a warning, those too deep and other
+// mount points. A mount point is asked for here, at each listing, so that one mounted after the
+// walk began (during a watch) is never entered either.
+void WalkCursor::PassOverSubDirs(HeldListing& Slot, const std::string& Path, int Fd,
+                                 const std::string& WalkRoot, std::size_t Depth) {
+    std::erase_if(Slot.Listing.SubDirs, [&](const std::string& name) {
+        if (MatchesAnyGlob(name, excludedNames_)) {
+            return true;
+        }
+        const std::string subDir = JoinPath(Path, name);
+        if (IsForeignMountPoint(subDir, WalkRoot)) {
+            return true;
+        }
+        if (Depth >= static_cast<std::size_t>(MaxWalkDepth)) {
+            WarnOnce(subDir, PassedOver::TooDeep);
+            return true;
+        }
+        if (IsMountPointAt(Fd, name)) {
+            WarnOnce(subDir, PassedOver::OtherFileSystem);
+            return true;
+        }
+        return false;
+    });
+}
+
+void WalkCursor::WarnOnce(const std::string& Path, PassedOver Why) {
+    if (warned_.insert(Path).second) {
+        CurrentFrontEnd().ShowPassedOverDirectory(Path, Why);
+    }
+}
+
+// The directories held open, fitted to the descriptors free now beside those the rest of the run
+// holds: the top and deepest levels share them, and what is left lists siblings ahead.
+void WalkCursor::FitToOpenFileLimit() {
+    const long free = FreeDescriptors() - descriptorsForOthers_;
+    const std::size_t budget = free > 0 ? static_cast<std::size_t>(free) : 0;
+    if (budget >= MostDescriptorsHeld) {
+        topLevelsHeld_ = TopLevelsHeld;
+        deepLevelsHeld_ = DeepLevelsHeld;
+        deepestLevelListedAhead_ = DeepestLevelListedAhead;
+        return;
+    }
+    topLevelsHeld_ = std::max<std::size_t>(1, budget / 4);
+    deepLevelsHeld_ = std::max(FewestDeepLevelsHeld, budget / 4);
+    const std::size_t left = budget - std::min(budget, topLevelsHeld_ + deepLevelsHeld_);
+    // Siblings are listed ahead only from a parent that stays held.
+    deepestLevelListedAhead_ =
+        std::min(left / (SiblingsListedAhead * DescriptorsPerSiblingAhead), topLevelsHeld_ - 1);
 }
 
 void WalkCursor::EnsureSpareSlot() {
@@ -211,8 +277,8 @@ void WalkCursor::ReleaseHeldFrom(std::size_t Level) {
 // After a slot was added at the bottom: the one that left the deepest slots is let go, unless it
 // is a top one.
 void WalkCursor::LetGoAboveDeepLevels() {
-    if (heldCount_ > TopLevelsHeld + DeepLevelsHeld) {
-        LetGoDescriptor(*held_[heldCount_ - DeepLevelsHeld - 1]);
+    if (heldCount_ > topLevelsHeld_ + deepLevelsHeld_) {
+        LetGoDescriptor(*held_[heldCount_ - deepLevelsHeld_ - 1]);
     }
 }
 
@@ -233,10 +299,11 @@ bool WalkCursor::ReopenLetGo(std::size_t Level) {
             for (std::size_t opened = nearest + 1; opened < level; ++opened) {
                 CloseListing(*held_[opened]);
             }
-            ShowPathError(ErrorCode::ReturnDir, GetMsg(Msg::ReturnDirError), slot.Path, failure);
+            ShowPathError(ErrorCode::ReturnDir, GetMsg(Msg::ReturnDirError),
+                          std::string(HeldPath(level)), failure);
             return false;
         }
-        if (level > nearest + 1 && level - 1 + DeepLevelsHeld <= Level) {
+        if (level > nearest + 1 && level - 1 + deepLevelsHeld_ <= Level) {
             CloseListing(*held_[level - 1]); // above the deepest slots: its identity is known
         }
     }
@@ -247,11 +314,11 @@ const DirListing& WalkCursor::CurrentListing() const {
     return heldCount_ == 0 ? emptyListing_ : held_[heldCount_ - 1]->Listing;
 }
 
-// Makes the first listing held ahead at the spare slot's level current when it is that of
-// Path; one that could not be opened ahead only gives its place up.
-bool WalkCursor::EnterListedAhead(const std::string& Path) {
+// Makes the first listing held ahead at the spare slot's level current when it is that of the
+// sub-directory Name; one that could not be opened ahead only gives its place up.
+bool WalkCursor::EnterListedAhead(const std::string& Name) {
     if (ahead_.size() <= heldCount_ || ahead_[heldCount_].empty() ||
-        ahead_[heldCount_].front()->Path != Path) {
+        ahead_[heldCount_].front()->Name != Name) {
         return false;
     }
     std::unique_ptr<HeldListing> first = std::move(ahead_[heldCount_].front());
@@ -269,7 +336,7 @@ bool WalkCursor::EnterListedAhead(const std::string& Path) {
 // Lists ahead the sub-directories First to Last of the directory held at Level - 1 that are not
 // yet, the first of them to be entered first. Listings held ahead for other names are let go.
 void WalkCursor::ListAhead(std::size_t Level, NameOrder First, NameOrder Last) {
-    if (Level > DeepestLevelListedAhead) {
+    if (Level > deepestLevelListedAhead_) {
         return;
     }
     if (ahead_.size() <= Level) {
@@ -280,26 +347,26 @@ void WalkCursor::ListAhead(std::size_t Level, NameOrder First, NameOrder Last) {
         static_cast<std::ptrdiff_t>(listings.size()) <= Last - First &&
         std::equal(listings.begin(), listings.end(), First,
                    [](const std::unique_ptr<HeldListing>& listing, const std::string& name) {
-                       return LastPathPart(listing->Path) == name;
+                       return listing->Name == name;
                    });
     if (!heldInOrder) {
         ForgetListedAhead(listings);
     }
-    const HeldListing& parent = *held_[Level - 1];
+    const std::string parentPath(HeldPath(Level - 1));
+    const std::string top(HeldPath(0));
     for (auto name = First + static_cast<std::ptrdiff_t>(listings.size()); name != Last; ++name) {
         auto listing = std::make_unique<HeldListing>();
-        const std::string path = JoinPath(parent.Path, *name);
-        if (!ReadListing(*listing, path, parent.Fd, held_[0]->Path)) {
+        const std::string path = JoinPath(parentPath, *name);
+        if (!ReadListing(*listing, path, held_[Level - 1]->Fd, top, Level)) {
             listing->Listing = {}; // entering it reports why
         }
-        listing->Path = path;
+        listing->Name = *name;
         listings.push_back(std::move(listing));
     }
 }
 
 void WalkCursor::Reset() {
     active_ = false;
-    depth_ = 0;
     found_ = 0;
     ReleaseHeldFrom(0);
 }
@@ -311,7 +378,7 @@ bool WalkCursor::EnterTop(const std::string& Dir) {
     const std::string full = TopPathOf(Dir);
     // Read into the spare slot first, so a directory that cannot be entered changes nothing.
     EnsureSpareSlot();
-    if (!ReadListing(*held_[heldCount_], full, AT_FDCWD, full)) {
+    if (!ReadListing(*held_[heldCount_], full, AT_FDCWD, full, 0)) {
         return false;
     }
     const std::size_t spare = heldCount_;
@@ -319,6 +386,8 @@ bool WalkCursor::EnterTop(const std::string& Dir) {
     std::swap(held_[0], held_[spare]);
     heldCount_ = 1;
     currentDir_ = full;
+    FitToOpenFileLimit();
+    listingDirAboveTop_ = ListingDirAboveTop(full);
     return true;
 }
 
@@ -327,9 +396,10 @@ bool WalkCursor::EnterChild(const std::string& Name) {
         return false;
     }
     const std::string full = JoinPath(currentDir_, Name);
-    if (!EnterListedAhead(full)) {
+    if (!EnterListedAhead(Name)) {
         EnsureSpareSlot();
-        if (!ReadListing(*held_[heldCount_], full, held_[heldCount_ - 1]->Fd, held_[0]->Path)) {
+        if (!ReadListing(*held_[heldCount_], full, held_[heldCount_ - 1]->Fd,
+                         std::string(HeldPath(0)), heldCount_)) {
             return false;
         }
         ++heldCount_;
@@ -339,34 +409,32 @@ bool WalkCursor::EnterChild(const std::string& Name) {
     return true;
 }
 
-bool WalkCursor::ReturnTo(const std::string& Dir) {
-    for (std::size_t level = heldCount_; level > 0; --level) {
-        if (held_[level - 1]->Path != Dir) {
-            continue;
-        }
-        if (held_[level - 1]->Fd < 0 && !ReopenLetGo(level - 1)) {
-            return false;
-        }
-        ReleaseHeldFrom(level);
-        currentDir_ = Dir;
-        return true;
+bool WalkCursor::ReturnToDepth(int Depth) {
+    if (Depth < 0 || static_cast<std::size_t>(Depth) >= heldCount_) {
+        return false;
     }
-    return false;
+    const auto level = static_cast<std::size_t>(Depth);
+    if (held_[level]->Fd < 0 && !ReopenLetGo(level)) {
+        return false;
+    }
+    currentDir_.resize(held_[level]->PathSize);
+    ReleaseHeldFrom(level + 1);
+    return true;
 }
 
-ParentReturn::ParentReturn(WalkCursor& Cursor, std::string Parent, bool& Failed)
-    : cursor_(Cursor), parent_(std::move(Parent)), failed_(Failed) {}
+ParentReturn::ParentReturn(WalkCursor& Cursor, bool& Failed)
+    : cursor_(Cursor), parentDepth_(Cursor.DirDepth() - 1), failed_(Failed) {}
 
 ParentReturn::~ParentReturn() {
-    if (parent_.empty()) {
+    if (stays_) {
         return;
     }
     bool back = false;
     try {
-        back = cursor_.ReturnTo(parent_);
+        back = cursor_.ReturnToDepth(parentDepth_);
     } catch (const std::exception& failure) {
         // Nothing may leave a destructor; the walk ends as after a return that failed.
-        ShowPathErrorQuietly(parent_, failure.what());
+        ShowPathErrorQuietly(ParentPath(cursor_.CurrentDir()), failure.what());
     }
     if (!back) {
         cursor_.StopSearch();
@@ -383,55 +451,101 @@ int WalkCursor::CurrentDirFd() const {
 }
 
 bool WalkCursor::CurrentDirHeldWhileBelow() const {
-    return heldCount_ > 0 && heldCount_ <= TopLevelsHeld;
+    return heldCount_ > 0 && heldCount_ <= topLevelsHeld_;
 }
 
-bool WalkCursor::ForEachSubDirectory(const std::string& Dir,
-                                     const std::function<bool(const std::string&)>& Visit,
-                                     const std::function<void(const std::string&, int)>& Skipped) {
-    const std::vector<std::string>& subDirs = ListSubDirs();
-    const std::size_t level = heldCount_; // that of the sub-directories
-    for (auto entry = subDirs.rbegin(); entry != subDirs.rend() && SearchActive(); ++entry) {
-        const DepthStep below(*this); // up again however the visit ends
-        const bool entered = EnterChild(*entry);
-        const int error = errno;
-        const auto next = std::next(entry);
+bool WalkCursor::EnterSubDirectory(std::size_t Index) {
+    const std::vector<std::string>& subDirs = ListSubDirs(); // stays while the parent is held
+    const std::size_t level = heldCount_;                    // that of the sub-directories
+    const bool entered = Index < subDirs.size() && EnterChild(subDirs[Index]);
+    const int error = errno;
+    const auto next = subDirs.rbegin() + static_cast<std::ptrdiff_t>(subDirs.size() - Index);
+    if (Index < subDirs.size()) {
         ListAhead(level, next,
                   next + std::min<std::ptrdiff_t>(SiblingsListedAhead, subDirs.rend() - next));
-        if (!entered) {
-            Skipped(JoinPath(Dir, *entry), error);
-        }
-        if (entered && Visit(CurrentDir())) {
-            return true;
-        }
     }
-    return false;
+    errno = error;
+    return entered;
 }
 
 void WalkCursor::ForEachSiblingAhead(
     const std::function<void(const std::string&, int, const std::vector<std::string>&)>& Visit)
     const {
-    if (heldCount_ == 0 || ahead_.size() < heldCount_) {
-        return;
+    if (heldCount_ < 2 || ahead_.size() < heldCount_) {
+        return; // the top has no siblings
     }
+    const std::string_view parent = HeldPath(heldCount_ - 2);
     for (const std::unique_ptr<HeldListing>& sibling : ahead_[heldCount_ - 1]) {
         if (sibling->Fd >= 0) {
-            Visit(sibling->Path, sibling->Fd, sibling->Listing.Files);
+            Visit(JoinPath(std::string(parent), sibling->Name), sibling->Fd,
+                  sibling->Listing.Files);
         }
     }
 }
 
 std::string WalkCursor::ExpectedListingDir() const {
+    if (heldCount_ == 1) {
+        return listingDirAboveTop_;
+    }
     for (std::size_t level = heldCount_; level-- > 1;) {
         const HeldListing& above = *held_[level - 1];
-        const auto ordinaryPage = [](const std::string& name) { return name != IndexFileName; };
+        const std::string_view path = HeldPath(level - 1);
         if (level == 1 ||
-            (!above.UsersIndexPage &&
-             std::any_of(above.Listing.Files.begin(), above.Listing.Files.end(), ordinaryPage))) {
-            return above.Path;
+            (!above.UsersIndexPage && (IsBatchTop(path) || ListsOrdinaryPage(above.Listing)))) {
+            return std::string(path);
         }
     }
     return {};
+}
+
+bool WalkCursor::CurrentDirIsBatchTop() const {
+    return IsBatchTop(currentDir_);
+}
+
+bool WalkCursor::IsBatchTop(std::string_view Dir) const {
+    return std::find(batchTops_.begin(), batchTops_.end(), Dir) != batchTops_.end();
+}
+
+// For a top that lies inside another top of the batch, whose walk reaches it: the directory whose
+// index page that walk expects to list it, as for any sub-directory. Empty for any other top.
+std::string WalkCursor::ListingDirAboveTop(const std::string& Top) const {
+    const std::string* outer = nullptr;
+    for (const std::string& top : batchTops_) {
+        if (top != Top && IsInsideDirectory(Top, top) &&
+            (outer == nullptr || top.size() > outer->size())) {
+            outer = &top;
+        }
+    }
+    if (outer == nullptr) {
+        return {};
+    }
+    std::string dir = *outer;
+    std::string listingDir = *outer;
+    int fd = OpenIn(AT_FDCWD, dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string_view inside = PathInside(Top, *outer);
+    for (std::size_t from = 0, depth = 1; fd >= 0 && from <= inside.size(); ++depth) {
+        const std::size_t slash = std::min(inside.find('/', from), inside.size());
+        const std::string name(inside.substr(from, slash - from));
+        from = slash + 1;
+        const std::string subDir = JoinPath(dir, name);
+        const bool entered = !IsHiddenName(name) && !MatchesAnyGlob(name, excludedNames_) &&
+                             !IsForeignMountPoint(subDir, *outer) && !IsMountPointAt(fd, name) &&
+                             depth <= static_cast<std::size_t>(MaxWalkDepth);
+        const int subFd = entered ? OpenSubDirectory(fd, name) : -1;
+        Fs().Close(fd);
+        fd = subFd;
+        dir = subDir;
+        DirListing listing;
+        if (fd >= 0 && from <= inside.size() && ReadDirListing(fd, WantsFile(), listing) &&
+            ListsOrdinaryPage(listing) && !HoldsUsersIndexPage(fd, listing)) {
+            listingDir = dir;
+        }
+    }
+    if (fd < 0) {
+        return {}; // the outer walk does not reach it
+    }
+    Fs().Close(fd);
+    return listingDir;
 }
 
 const std::vector<std::string>& WalkCursor::ListSubDirs() const {

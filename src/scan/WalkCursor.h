@@ -3,6 +3,7 @@
 // ends change it only through the functions below.
 #pragma once
 
+#include "base/FrontEnd.h"
 #include "platform/DirListing.h"
 
 #include <cstddef>
@@ -10,11 +11,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 // A directory whose listing the walk holds (defined where the cursor is).
 struct HeldListing;
+
+// The deepest level below its top that a walk enters: the directories below it are passed over
+// with a warning. Every text of a directory carries its full path, so this bounds the memory of
+// a walk.
+constexpr int MaxWalkDepth = 4096;
 
 class WalkCursor {
   public:
@@ -33,8 +41,8 @@ class WalkCursor {
     void StopSearch() { active_ = false; }
     void ActivateSearch() { active_ = true; }
 
-    // The depth below the walk's top directory.
-    int DirDepth() const { return depth_; }
+    // The depth of the current directory below the walk's top directory.
+    int DirDepth() const { return heldCount_ == 0 ? 0 : static_cast<int>(heldCount_ - 1); }
 
     // Page files met since the last reset.
     int FoundCount() const { return found_; }
@@ -56,6 +64,18 @@ class WalkCursor {
         beforeListing_ = std::move(Observer);
     }
 
+    // The descriptors that the rest of a run holds open at once beside the walk (the page reads,
+    // the page cache, the writes): the walk holds open as many directories as the limit of open
+    // files leaves beside them, counted at the start of each walk.
+    void LeaveDescriptorsFor(int Count) { descriptorsForOthers_ = Count; }
+
+    // The tops of the walks of a batch (full paths, as the system reports them). A top inside
+    // another one gets its index page as that one's walk gives it, and that walk gives each of
+    // them a page as it gives its own top.
+    void SetBatchTops(std::vector<std::string> Tops) { batchTops_ = std::move(Tops); }
+    // True when the current directory is one of them.
+    bool CurrentDirIsBatchTop() const;
+
     // Back to a walk's start: not active, depth 0, nothing found, no listing held.
     void Reset();
 
@@ -68,14 +88,14 @@ class WalkCursor {
     // current directory's descriptor, by name and never through a link, and listed (or taken
     // from the listings made ahead). False, with nothing changed, when it cannot be entered.
     bool EnterChild(const std::string& Name);
-    // Goes back up to Dir, the current directory or one above it whose listing the walk holds:
-    // nothing is listed again. Deep down, a directory whose descriptor was let go while the walk
-    // was far below it is opened again, by name from the nearest directory above still open.
-    // When it is no longer the directory the walk left (removed, or replaced by a link or
-    // another directory while the walk was below it), or Dir is not held, going back is refused:
-    // a replaced directory is reported with the path and the reason, and false returned with
-    // nothing changed; the walk must end there.
-    bool ReturnTo(const std::string& Dir);
+    // Goes back up to the directory Depth levels below the top (0: the top), the current
+    // directory or one above it, whose listing the walk holds: nothing is listed again. Deep down,
+    // a directory whose descriptor was let go while the walk was far below it is opened again, by
+    // name from the nearest directory above still open. When it is no longer the directory the
+    // walk left (removed, or replaced by a link or another directory while the walk was below
+    // it), or Depth is not held, going back is refused: a replaced directory is reported with the
+    // path and the reason, and false returned with nothing changed; the walk must end there.
+    bool ReturnToDepth(int Depth);
 
     // Lets go of every listing held, so the next EnterTop reads its directory afresh.
     void ForgetListings();
@@ -85,32 +105,29 @@ class WalkCursor {
     int CurrentDirFd() const;
 
     // True when CurrentDirFd() stays open while the walk is in the current directory's sub-tree.
-    // Whatever the depth, the walk holds open only the directories of the top 64 levels of its
-    // way down and of the 64 deepest (and a few siblings listed ahead near the top): below the
-    // top levels, a directory is let go while the walk is far below it, so its descriptor must
-    // not be used then.
+    // Whatever the depth, the walk holds open only the directories of the top levels of its way
+    // down and of the deepest ones (and a few siblings listed ahead near the top), at most 64 of
+    // each and fewer where the limit of open files is low: below the top levels, a directory is
+    // let go while the walk is far below it, so its descriptor must not be used then.
     bool CurrentDirHeldWhileBelow() const;
 
     // The current directory's sub-directories (names, not paths): no hidden (dot) names, no
-    // links, no virtual file system mount points, no root of another drive. Sorted through the
-    // locale's collation of the upper-cased copies; names equal there are both kept, by byte
-    // value.
+    // links, no virtual file system mount points, no root of another drive, no other mount point
+    // at all (another file system, a bind mount), none deeper than MaxWalkDepth. Sorted through
+    // the locale's collation of the upper-cased copies; names equal there are both kept, by byte
+    // value. A mount point or a directory too deep is passed over with a warning to the front
+    // end, once for each path in the cursor's life, however many walks list it.
     const std::vector<std::string>& ListSubDirs() const;
 
     // The current directory's page files (names): regular files, or links to them, that match
     // FileMask() and are not hidden, sorted by their upper-cased copies, ties by byte value.
     const std::vector<std::string>& ListPageFiles() const;
 
-    // Goes down into each sub-directory of the current directory Dir, from the last name to the
-    // first and one level deeper, and calls Visit with its path there; Skipped gets the path and
-    // the system's error number of one that cannot be entered. Stops once the search is no longer
-    // active or Visit returns true (the walk has ended), which it then returns too. The walk stays
-    // in the last directory visited: Visit goes back up to Dir itself. Before each Visit, the next
-    // sub-directories to be entered are listed ahead (see ForEachSiblingAhead); entering one takes
-    // that listing.
-    bool ForEachSubDirectory(const std::string& Dir,
-                             const std::function<bool(const std::string&)>& Visit,
-                             const std::function<void(const std::string&, int)>& Skipped);
+    // Goes down into the sub-directory ListSubDirs()[Index] of the current directory, as
+    // EnterChild does. The walk enters them from the last name to the first, so the ones before
+    // Index come next: a few of them are listed ahead of the walk (see ForEachSiblingAhead), and
+    // entering one takes that listing. False, with errno set, when it cannot be entered.
+    bool EnterSubDirectory(std::size_t Index);
 
     // Calls Visit, in the order ForEachSubDirectory will enter them, for the siblings of the
     // current directory listed ahead of the walk that could be opened: with the full path, the
@@ -122,18 +139,26 @@ class WalkCursor {
 
     // The directory whose index page will list the current directory's, as far as the listings
     // held tell before any page is read: the nearest one above it that lists a page file other
-    // than an index page "_dir.htm" and whose "_dir.htm", if any, is the program's, else the
-    // walk's top directory. Empty at the top.
+    // than an index page "_dir.htm" and whose "_dir.htm", if any, is the program's, or that is a
+    // top of the batch, else the walk's top directory. At the top, the one that the walk of the
+    // top of the batch that holds it expects; empty when none does.
     std::string ExpectedListingDir() const;
 
   private:
     using Listings = std::deque<std::unique_ptr<HeldListing>>;
     using NameOrder = std::vector<std::string>::const_reverse_iterator;
-    class DepthStep;
 
+    std::string_view HeldPath(std::size_t Level) const;
+    std::function<bool(std::string_view)> WantsFile() const;
+    bool IsBatchTop(std::string_view Dir) const;
+    std::string ListingDirAboveTop(const std::string& Top) const;
     const DirListing& CurrentListing() const;
     bool ReadListing(HeldListing& Slot, const std::string& Path, int ParentFd,
-                     const std::string& WalkRoot) const;
+                     const std::string& WalkRoot, std::size_t Depth);
+    void PassOverSubDirs(HeldListing& Slot, const std::string& Path, int Fd,
+                         const std::string& WalkRoot, std::size_t Depth);
+    void WarnOnce(const std::string& Path, PassedOver Why);
+    void FitToOpenFileLimit();
     void EnsureSpareSlot();
     void ReleaseHeldFrom(std::size_t Level);
     void LetGoAboveDeepLevels();
@@ -143,17 +168,27 @@ class WalkCursor {
 
     std::string currentDir_;
     bool active_ = false;
-    int depth_ = 0;
     int found_ = 0;
     std::string fileMask_;
     std::vector<std::string> excludedNames_;
     bool dryRun_ = false;
     std::function<void(const std::string&)> beforeListing_;
     const DirListing emptyListing_{};
+    std::unordered_set<std::string> warned_; // the paths passed over with a warning
+    std::vector<std::string> batchTops_;
+    std::string listingDirAboveTop_;
+
+    // How many directories the walk holds open, fitted to the open files it may use.
+    int descriptorsForOthers_ = 0;
+    std::size_t topLevelsHeld_ = 0;
+    std::size_t deepLevelsHeld_ = 0;
+    std::size_t deepestLevelListedAhead_ = 0;
 
     // The listings of the current directory and of each directory above it up to the walk's top
     // directory (slot 0), so going back up lists nothing again. A sub-directory is opened from
-    // its parent's descriptor, so no call resolves a full path. Slots past heldCount_ are kept for
+    // its parent's descriptor, so no call resolves a full path. Each slot keeps its name and the
+    // length of its path, a start of currentDir_, so the memory of a walk grows with its depth,
+    // not with the square of it. Slots past heldCount_ are kept for
     // reuse: a walk allocates nothing new per directory once it has been as deep before.
     std::vector<std::unique_ptr<HeldListing>> held_;
     std::size_t heldCount_ = 0;
@@ -165,25 +200,26 @@ class WalkCursor {
     std::vector<Listings> ahead_;
 };
 
-// Goes back up to the directory Parent (a full path; empty at the top of a walk, where there is
-// nothing to go back to) when it goes out of scope, however the walk of the directory below it
-// ends, an exception or a search stopped on the way included: the parent's steps never run in a
-// child. Only a walk that ends where it is, at once (Stay: a Stop, a failure that ends it), stays
-// there, which the result shows. A return that fails (the directory was replaced while the walk
-// was below it, which is reported) stops the search and sets Failed, which the caller keeps
-// outside the guard's scope and checks: the walk must end there and go on in no other directory.
+// Goes back up to the directory that was current when it was made when it goes out of scope,
+// however the walk of the sub-directory entered below it ends, an exception or a search stopped
+// on the way included: the parent's steps never run in a child. Only a walk that ends where it
+// is, at once (Stay: a Stop, a failure that ends it), stays there, which the result shows. A
+// return that fails (the directory was replaced while the walk was below it, which is reported)
+// stops the search and sets Failed, which the caller keeps outside the guard's life and checks:
+// the walk must end there and go on in no other directory.
 class ParentReturn {
   public:
-    ParentReturn(WalkCursor& Cursor, std::string Parent, bool& Failed);
+    ParentReturn(WalkCursor& Cursor, bool& Failed);
     ~ParentReturn();
     ParentReturn(const ParentReturn&) = delete;
     ParentReturn& operator=(const ParentReturn&) = delete;
 
     // The walk ends here: nothing more runs above, so it does not go back up.
-    void Stay() { parent_.clear(); }
+    void Stay() { stays_ = true; }
 
   private:
     WalkCursor& cursor_;
-    std::string parent_;
+    int parentDepth_;
+    bool stays_ = false;
     bool& failed_;
 };

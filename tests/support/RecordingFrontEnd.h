@@ -38,6 +38,9 @@ class RecordingFrontEnd : public FrontEnd {
     void ShowPlannedChange(PlannedChange change, const std::string& path) override {
         Planned.emplace_back(change, path);
     }
+    void ShowPassedOverDirectory(const std::string& path, PassedOver why) override {
+        PassedOverDirs.emplace_back(path, why);
+    }
 
     // Runs at every PollUserInput, with the number of the call (1 for the first):
     // tests press "Stop" from here.
@@ -50,5 +53,6 @@ class RecordingFrontEnd : public FrontEnd {
     std::vector<std::string> KeptIndexPages;
     std::vector<SearchMode> Modes;
     std::vector<std::pair<PlannedChange, std::string>> Planned; // of a dry run
+    std::vector<std::pair<std::string, PassedOver>> PassedOverDirs;
     int LastFoundCount = -1;
 };

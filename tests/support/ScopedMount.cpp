@@ -1,0 +1,23 @@
+#include "support/ScopedMount.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <utility>
+
+ScopedMount::ScopedMount(std::string Point, const std::string& BindFrom)
+    : point_(std::move(Point)) {
+    const int result = BindFrom.empty()
+                           ? ::mount("none", point_.c_str(), "tmpfs", 0, "size=1m")
+                           : ::mount(BindFrom.c_str(), point_.c_str(), nullptr, MS_BIND, nullptr);
+    mounted_ = result == 0;
+    if (!mounted_) {
+        failure_ = "mount(2) of " + point_ + " is not permitted here: " + std::strerror(errno);
+    }
+}
+
+ScopedMount::~ScopedMount() {
+    if (mounted_) {
+        ::umount2(point_.c_str(), MNT_DETACH); // at once, even while something still uses it
+    }
+}

@@ -1,0 +1,24 @@
+// A file system mounted for a test and unmounted at its end, however the test ends. Mounting
+// needs root (or a namespace of one's own); where the system refuses it, the test is skipped.
+#pragma once
+
+#include <string>
+
+class ScopedMount {
+  public:
+    // Mounts a small tmpfs on the directory Point, or, when BindFrom is given, that directory
+    // there (a bind mount: the same file system, another place).
+    explicit ScopedMount(std::string Point, const std::string& BindFrom = "");
+    ~ScopedMount();
+    ScopedMount(const ScopedMount&) = delete;
+    ScopedMount& operator=(const ScopedMount&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    // Why mounting was refused, for the test's skip message.
+    const std::string& Failure() const { return failure_; }
+
+  private:
+    std::string point_;
+    bool mounted_ = false;
+    std::string failure_;
+};
