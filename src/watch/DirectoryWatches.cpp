@@ -8,10 +8,12 @@
 
 namespace {
 
-// What changes a directory's index page or the watches: its entries come and go or are
-// written, and it goes itself. IN_EXCL_UNLINK: a deleted file still open tells nothing more.
-constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_FROM |
-                                   IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_EXCL_UNLINK;
+// What changes a directory's index page or the watches: its entries come and go, are written
+// or change their times or permissions (IN_ATTRIB: touch, chmod), and it goes itself.
+// IN_EXCL_UNLINK: a deleted file still open tells nothing more.
+constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_ATTRIB |
+                                   IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
+                                   IN_EXCL_UNLINK;
 
 } // namespace
 
