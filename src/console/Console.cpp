@@ -83,7 +83,8 @@ constexpr const char* UsageText =
     "cannot be entered, a sub-directory cannot be opened, the page cache cannot be cleared,\n"
     "or standard output cannot be written; 2 usage error; 128 + the signal when stopped by\n"
     "Ctrl-C (130), SIGTERM (143) or SIGHUP (129); once --watch is watching, these signals\n"
-    "end it with 0, and 1 means every DIRECTORY is gone.\n";
+    "end it with 0, and 1 means no DIRECTORY is left to watch (gone, moved, or its first run\n"
+    "failed) or standard output cannot be written.\n";
 
 // The signals that stop the walk as the Stop command does; 0 until one came.
 constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
