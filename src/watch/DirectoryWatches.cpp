@@ -12,9 +12,9 @@ namespace {
 // or change their times or permissions, and it goes itself. A time set alone tells IN_MODIFY
 // (both times, as touch sets them, or a chmod: IN_ATTRIB); the kernel folds a run of writes
 // to one file into one event. IN_EXCL_UNLINK: a deleted file still open tells nothing more.
-constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MODIFY |
-                                   IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                                   IN_MOVE_SELF | IN_EXCL_UNLINK;
+constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB |
+                                   IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
+                                   IN_EXCL_UNLINK;
 
 } // namespace
 

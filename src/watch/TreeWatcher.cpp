@@ -356,7 +356,8 @@ bool TreeWatcher::Matters(const std::string& Dir, const std::string& Name, bool 
     }
     const std::string path = JoinPath(Dir, Name);
     if (Gone) {
-        const bool users = usersNamedLikeOurs_.erase(path) > 0 || reports_.KeptAsUsers(path);
+        const bool kept = reports_.ForgetKept(path);
+        const bool users = usersNamedLikeOurs_.erase(path) > 0 || kept;
         return users && MattersToIndex(Dir, Name, false, options_.Names);
     }
     if (IsOwnFile(Dir, Name)) {

@@ -30,8 +30,9 @@ class WatchReports final : public FrontEnd {
     bool FirstRunFailed(const std::string& Top) const;
     // The first run is over: the results shown from now on are none of its.
     void FirstRunEnded() { firstRunOver_ = true; }
-    // True when a walk kept the index page at IndexPath as the user's own.
-    bool KeptAsUsers(const std::string& IndexPath) const { return kept_.contains(IndexPath); }
+    // True when a walk kept the index page at IndexPath as the user's own (the page is gone
+    // now: it is forgotten).
+    bool ForgetKept(const std::string& IndexPath) { return kept_.erase(IndexPath) > 0; }
 
     void PollUserInput() override { previous_.PollUserInput(); }
     void ShowSearchPath(const std::string& path) override { previous_.ShowSearchPath(path); }
