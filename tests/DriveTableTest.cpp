@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <span>
+#include <thread>
 
 namespace {
 
@@ -235,4 +236,43 @@ TEST(IsForeignMountPointTest, OtherDrivesRootsAndVirtualFileSystemsAreForeign) {
         EXPECT_EQ(IsForeignMountPoint(c.path, c.walkRoot), c.foreign)
             << c.path << " walking " << c.walkRoot;
     }
+}
+
+TEST(ChangedMountPointsTest, MountsThatCameWentOrWereReplacedOnTheirPoint) {
+    const std::vector<MountEntry> before = {{"/dev/sda1", "/", "ext4"},
+                                            {"tmpfs", "/tmp", "tmpfs"},
+                                            {"/dev/sdb1", "/web/usb", "vfat"},
+                                            {"/dev/sdc1", "/srv", "ext4"}};
+    EXPECT_TRUE(ChangedMountPoints(before, before).empty());
+    const std::vector<MountEntry> after = {{"tmpfs", "/tmp", "tmpfs"},
+                                           {"/dev/sda1", "/", "ext4"},
+                                           {"/dev/sdd1", "/srv", "ext4"}, // replaced
+                                           {"tmpfs", "/web/new", "tmpfs"},
+                                           {"tmpfs", "/web/new", "tmpfs"}}; // stacked twice
+    EXPECT_EQ(ChangedMountPoints(before, after),
+              (std::vector<std::string>{"/srv", "/web/new", "/web/usb"}));
+    EXPECT_EQ(ChangedMountPoints(after, before), ChangedMountPoints(before, after));
+}
+
+// The watch reads the table again while walks on other threads may look drives up: each
+// reader keeps the table it began with.
+TEST(DriveTableTest, TheTableCanBeReadAgainWhileOtherThreadsLookItUp) {
+    ScopedDriveSetting setting("C=/;D=/mnt/data");
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i) {
+        readers.emplace_back([] {
+            for (int n = 0; n < 2000; ++n) {
+                EXPECT_EQ(DriveOfPath("/mnt/data/x"), 'D');
+                EXPECT_TRUE(IsForeignMountPoint("/mnt/data", "/"));
+                EXPECT_EQ(DriveTable().size(), 2u);
+            }
+        });
+    }
+    for (int n = 0; n < 200; ++n) {
+        ReloadDriveTable();
+    }
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_FALSE(MountTable().empty()) << "the machine's mount table is read as well";
 }

@@ -1,19 +1,27 @@
-// The watch's faults, through inotify calls of the test's own: the watch budget running out
-// and the kernel's queue of events lost.
+// The watch's faults, through inotify calls of the test's own: the watch budget running out,
+// the kernel's queue of events lost, rounds that fail; and, with real watches, a top whose path
+// comes to lead elsewhere and a file system mounted in a tree.
 
 #include "watch/TreeWatcher.h"
 
+#include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
 #include "support/ScanFixture.h"
+#include "support/ScopedMount.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <linux/magic.h>
 #include <sys/inotify.h>
 #include <sys/statfs.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -117,11 +125,14 @@ int StatfsOfNfs(const char*, struct statfs* Info) {
 
 class TreeWatcherTest : public ScanFixture {
   protected:
+    using Clock = TreeWatcher::Clock;
+
     // A watcher over the tree that ends after Rounds rounds, each of which calls AfterRound.
     WatchOptions EndAfterRounds(
         int Rounds = 1, std::function<void()> AfterRound = [] {}) {
         return {.Names = {.Mask = "*.HTM", .Excludes = {}},
                 .Interval = std::chrono::seconds(1),
+                .FirstRetry = std::chrono::milliseconds(20),
                 .Stopped = [this, Rounds] { return rounds_ >= Rounds; },
                 .RoundEnded =
                     [this, AfterRound] {
@@ -129,6 +140,9 @@ class TreeWatcherTest : public ScanFixture {
                         AfterRound();
                     },
                 .Warn = [this](const std::string& text) { warnings_.push_back(text); }};
+    }
+    bool Warned(const std::string& Text) const {
+        return std::find(warnings_.begin(), warnings_.end(), Text) != warnings_.end();
     }
     int rounds_ = 0;
     std::vector<std::string> warnings_;
@@ -195,23 +209,90 @@ TEST_F(TreeWatcherTest, ATreeOnANetworkFileSystemIsRescannedAtTheInterval) {
     EXPECT_NE(tree.ReadFile("_dir.htm").find("Made elsewhere"), std::string::npos);
 }
 
-TEST_F(TreeWatcherTest, ARoundThatFailsIsReportedAndTheWatchGoesOn) {
+// The first failure is told with its reports, the retries that follow come without any
+// event and show nothing, and the recovery is told.
+TEST_F(TreeWatcherTest, AFailedRoundIsRetriedLessAndLessOftenUntilItWorks) {
     WritePage("a.htm", "Alpha");
     const FakeInotify inotify(100);
-    TreeWatcher watcher(Run(), EndAfterRounds(2, [&] {
-                            RefusedWrites::refusing = false;
-                            inotify.Overflow(); // the next round
+    std::vector<std::size_t> errorsAfterRound;
+    std::vector<Clock::time_point> roundEnds;
+    TreeWatcher watcher(Run(), EndAfterRounds(4, [&] {
+                            errorsAfterRound.push_back(frontEnd.Errors.size());
+                            roundEnds.push_back(Clock::now());
+                            RefusedWrites::refusing = rounds_ < 3; // the fourth round works
                         }));
     WalkTree(tree.Root());
+    ASSERT_TRUE(watcher.Begin({tree.Root()}));
     WritePage("b.htm", "Second");
     Fs().OpenAt = RefusedWrites::OpenAt;
     RefusedWrites::refusing = true;
-    inotify.Overflow();
-    EXPECT_EQ(watcher.Watch({tree.Root()}), 0);
-    EXPECT_EQ(rounds_, 2);
-    ASSERT_FALSE(frontEnd.Errors.empty()); // the page that could not be written
-    EXPECT_TRUE(warnings_.empty());
+    inotify.Overflow(); // the one change told
+    EXPECT_EQ(watcher.Watch(), 0);
+    ASSERT_EQ(rounds_, 4);
+    ASSERT_GT(errorsAfterRound[0], 0u) << "the first failure's report is shown";
+    EXPECT_EQ(errorsAfterRound[2], errorsAfterRound[0]) << "the retries show none";
+    EXPECT_EQ(errorsAfterRound[3], errorsAfterRound[0]);
+    EXPECT_GE(roundEnds[2] - roundEnds[1], std::chrono::milliseconds(40)) << "twice as long";
+    ASSERT_EQ(warnings_.size(), 2u);
+    EXPECT_TRUE(warnings_[0].starts_with(tree.Root() + ": indexing failed; retrying in "))
+        << warnings_[0];
+    EXPECT_EQ(warnings_[1], tree.Root() + ": indexed again");
     EXPECT_NE(tree.ReadFile("_dir.htm").find("Second"), std::string::npos);
+}
+
+// After "mv par par.old; ln -s elsewhere par" the events still come from the tree watched,
+// now par.old/top, but its path leads to elsewhere/top: nothing is written there.
+TEST_F(TreeWatcherTest, ATopWhosePathLeadsElsewhereIsDroppedAndNothingIsWrittenThere) {
+    WritePage("par/top/a.htm", "Alpha");
+    WritePage("other/o.htm", "Other");
+    tree.MakeDir("elsewhere/top");
+    TreeWatcher watcher(Run(), EndAfterRounds(1));
+    for (const char* top : {"par/top", "other"}) {
+        ASSERT_FALSE(WalkTree(tree.Path(top))) << top;
+    }
+    ASSERT_TRUE(watcher.Begin({tree.Path("par/top"), tree.Path("other")}));
+    std::filesystem::rename(tree.Path("par"), tree.Path("par.old"));
+    std::filesystem::create_directory_symlink(tree.Path("elsewhere"), tree.Path("par"));
+    WritePage("par.old/top/b.htm", "Beta");
+    EXPECT_EQ(watcher.Watch(), 0) << "the other tree is still watched";
+    EXPECT_TRUE(Warned(tree.Path("par/top") + ": watched directory moved; no longer watched"));
+    EXPECT_FALSE(tree.Exists("elsewhere/top/_dir.htm"));
+}
+
+// Mounting tells inotify nothing: the mount table does, and the tree that holds the new mount
+// point gets a round, with the drive table read again.
+TEST_F(TreeWatcherTest, AMountInATreeStartsARoundForIt) {
+    WritePage("a.htm", "Alpha");
+    tree.MakeDir("mnt");
+    std::atomic<bool> roundSeen = false;
+    std::atomic<bool> nudged = false;
+    TreeWatcher watcher(Run(), EndAfterRounds(1, [&] { roundSeen = true; }));
+    ASSERT_FALSE(WalkTree(tree.Root()));
+    ASSERT_TRUE(watcher.Begin({tree.Root()}));
+    ScopedMount mount(tree.Path("mnt"));
+    if (!mount.Mounted()) {
+        GTEST_SKIP() << mount.Failure();
+    }
+    // Without the mount's round the watch would wait for ever: a change ends it after 3 s.
+    std::thread nudge([&] {
+        const auto deadline = Clock::now() + std::chrono::seconds(3);
+        while (!roundSeen && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!roundSeen) {
+            nudged = true;
+            WritePage("nudge.htm", "Nudge");
+        }
+    });
+    EXPECT_EQ(watcher.Watch(), 0);
+    nudge.join();
+    EXPECT_FALSE(nudged) << "no round came for the mount";
+    const std::vector<MountEntry> mounts = MountTable();
+    EXPECT_TRUE(std::any_of(mounts.begin(), mounts.end(), [&](const MountEntry& m) {
+        return m.MountPoint == tree.Path("mnt");
+    })) << "the table is read again";
+    mount.Unmount();
+    ReloadDriveTable();
 }
 
 } // namespace

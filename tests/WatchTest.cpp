@@ -2,6 +2,7 @@
 // step, each step waiting for the lines that its round prints.
 
 #include "support/ChildProgram.h"
+#include "support/ScopedMount.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -47,6 +49,19 @@ class WatchTest : public ::testing::Test {
                 return out.find(line + "\n", Seen) != std::string::npos;
             });
             if (all) {
+                Seen = out.rfind('\n') + 1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // Waits until a round has printed its lines after the first Seen bytes of the output.
+    bool WaitForRound(std::size_t& Seen) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string out = io.ReadFile("out");
+            if (out.find("updated: ", Seen) != std::string::npos) {
                 Seen = out.rfind('\n') + 1;
                 return true;
             }
@@ -203,6 +218,184 @@ TEST_F(WatchTest, WhenEveryTopDirectoryIsGoneTheWatchEndsWithStatus1) {
     const std::string err = io.ReadFile("err");
     EXPECT_NE(err.find("watched directory gone: " + tree.Path("one")), std::string::npos) << err;
     EXPECT_NE(err.find("watched directory gone: " + tree.Path("two")), std::string::npos) << err;
+}
+
+// The user's changes that leave the names as they are still change rows: a page's time alone
+// (touch, rsync -t), a user's page under one of the program's names. The program's own chmod of
+// its own page starts no round.
+TEST_F(WatchTest, TimesAndUsersFilesUnderOurNamesAreSeenAndOurOwnChmodIsNot) {
+    WritePage("a.htm", "Alpha");
+    WritePage("sub/b.htm", "Beta");
+    WritePage("sub/_search.htm", "Users search"); // a page of the user's below the top
+    const ChildProgram watcher({SARNABY_EXE, "--console", "--watch", "--search-page", tree.Root()},
+                               Environment(), io.Path("out"), io.Path("err"));
+    std::size_t seen = 0;
+    ASSERT_TRUE(WaitForLines({"watching: 2 directories"}, seen)) << io.ReadFile("err");
+    ASSERT_NE(tree.ReadFile("sub/_dir.htm").find("Users search"), std::string::npos);
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        Names lines;
+        std::function<bool()> shown;
+    } steps[] = {
+        {"the modification time of a page alone",
+         [&] {
+             std::filesystem::last_write_time(tree.Path("sub/b.htm"),
+                                              std::filesystem::file_time_type::clock::now() -
+                                                  std::chrono::hours(24 * 400));
+         },
+         {"updated: " + IndexOf("sub")},
+         [] { return true; }},
+        {"a user's page named as the search page, edited",
+         [&] { WritePage("sub/_search.htm", "Users search two"); },
+         {"updated: " + IndexOf("sub")},
+         [&] {
+             return tree.ReadFile("sub/_dir.htm").find("Users search two") != std::string::npos;
+         }},
+        {"a user's page named as the search page, deleted",
+         [&] { std::filesystem::remove(tree.Path("sub/_search.htm")); },
+         {"updated: " + IndexOf("sub")},
+         [&] { return tree.ReadFile("sub/_dir.htm").find("Users search") == std::string::npos; }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        ASSERT_TRUE(WaitForLines(step.lines, seen)) << step.name << ":\n"
+                                                    << io.ReadFile("out") << io.ReadFile("err");
+        EXPECT_TRUE(step.shown()) << step.name;
+    }
+    // The index page of ours made read-only and back, and a page's permissions: the first
+    // starts no round, the second does, and is the next thing printed.
+    ASSERT_EQ(::chmod(IndexOf("sub").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(IndexOf("sub").c_str(), 0644), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400)); // a round's quiet time
+    ASSERT_EQ(::chmod(tree.Path("a.htm").c_str(), 0600), 0);
+    ASSERT_TRUE(WaitForLines({"updated: none"}, seen)) << io.ReadFile("out");
+    EXPECT_EQ(io.ReadFile("out").find("updated: none"), io.ReadFile("out").rfind("updated: none"))
+        << io.ReadFile("out");
+    ExpectWhatAFullRunWrites("after the steps");
+    watcher.Signal(SIGTERM);
+    EXPECT_EQ(watcher.Wait(), 0) << io.ReadFile("err");
+}
+
+// Editors save by writing a new file and renaming it over the old one.
+TEST_F(WatchTest, AStyleSheetSavedWhileWatchingReachesEveryPage) {
+    WritePage("a.htm", "Alpha");
+    WritePage("sub/b.htm", "Beta");
+    const std::string css = io.WriteFile("css/style.css", "body { color: olive; }\n");
+    const ChildProgram watcher(
+        {SARNABY_EXE, "--console", "--watch", "--style=modern", "--stylesheet=" + css, tree.Root()},
+        Environment(), io.Path("out"), io.Path("err"));
+    std::size_t seen = 0;
+    ASSERT_TRUE(WaitForLines({"watching: 2 directories"}, seen)) << io.ReadFile("err");
+    ASSERT_NE(tree.ReadFile("sub/_dir.htm").find("olive"), std::string::npos);
+    io.WriteFile("css/.style.css.swp", "body { color: teal; }\n");
+    std::filesystem::rename(io.Path("css/.style.css.swp"), css);
+    ASSERT_TRUE(WaitForLines({"updated: " + IndexOf(""), "updated: " + IndexOf("sub")}, seen))
+        << io.ReadFile("out") << io.ReadFile("err");
+    EXPECT_NE(tree.ReadFile("sub/_dir.htm").find("teal"), std::string::npos);
+    watcher.Signal(SIGTERM);
+    EXPECT_EQ(watcher.Wait(), 0) << io.ReadFile("err");
+}
+
+// A watch that cannot do its job ends with status 1, and never pretends to watch: a first run
+// that ends on a report every round would repeat, and an output that cannot be written.
+TEST_F(WatchTest, AWatchThatCannotWorkEndsWithStatus1) {
+    WritePage("good/a.htm", "Alpha");
+    tree.WriteFile("kept/_dir.htm", "the user's own page\n"); // the top's page cannot be ours
+    const struct {
+        const char* name;
+        Names args;
+        std::string out;
+        Names errors;
+    } cases[] = {
+        {"a style sheet that cannot be read",
+         {"--style=modern", "--stylesheet=" + io.Path("missing.css"), tree.Path("good")},
+         io.Path("out"),
+         {"Error 67", tree.Path("good") + ": not watched, its first run failed"}},
+        {"a top whose index page cannot be written",
+         {tree.Path("kept")},
+         io.Path("out"),
+         {"Error 21", tree.Path("kept") + ": not watched, its first run failed"}},
+        {"standard output full",
+         {tree.Path("good")},
+         "/dev/full",
+         {"sarnaby: cannot write to standard output: No space left on device"}},
+    };
+    for (const auto& c : cases) {
+        Names args = {SARNABY_EXE, "--console", "--watch"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ChildProgram watcher(args, Environment(), c.out, io.Path("err"));
+        EXPECT_EQ(watcher.Wait(), 1) << c.name;
+        const std::string err = io.ReadFile("err");
+        for (const std::string& error : c.errors) {
+            EXPECT_NE(err.find(error), std::string::npos) << c.name << ": " << err;
+        }
+        if (c.out != "/dev/full") {
+            EXPECT_EQ(io.ReadFile("out").find("watching:"), std::string::npos) << c.name;
+        }
+    }
+}
+
+TEST_F(WatchTest, WithSeveralTopsOnlyTheOneWhoseFirstRunFailedIsDropped) {
+    WritePage("good/a.htm", "Alpha");
+    tree.WriteFile("kept/_dir.htm", "the user's own page\n");
+    const ChildProgram watcher(
+        {SARNABY_EXE, "--console", "--watch", tree.Path("kept"), tree.Path("good")}, Environment(),
+        io.Path("out"), io.Path("err"));
+    std::size_t seen = 0;
+    ASSERT_TRUE(WaitForLines({"watching: 1 directory"}, seen)) << io.ReadFile("err");
+    EXPECT_NE(io.ReadFile("err").find(tree.Path("kept") + ": not watched, its first run failed"),
+              std::string::npos)
+        << io.ReadFile("err");
+    WritePage("good/b.htm", "Beta");
+    ASSERT_TRUE(WaitForLines({"updated: " + IndexOf("good")}, seen)) << io.ReadFile("out");
+    watcher.Signal(SIGTERM);
+    EXPECT_EQ(watcher.Wait(), 0);
+}
+
+// After "mv par par.old; ln -s elsewhere par", a change in par.old/top writes nothing into
+// elsewhere/top: the watch ends, as no tree is left.
+TEST_F(WatchTest, ATopWhoseAncestorIsSwappedForALinkIsNoLongerWatched) {
+    WritePage("par/top/a.htm", "Alpha");
+    tree.MakeDir("elsewhere/top");
+    const ChildProgram watcher({SARNABY_EXE, "--console", "--watch", tree.Path("par/top")},
+                               Environment(), io.Path("out"), io.Path("err"));
+    std::size_t seen = 0;
+    ASSERT_TRUE(WaitForLines({"watching: 1 directory"}, seen)) << io.ReadFile("err");
+    std::filesystem::rename(tree.Path("par"), tree.Path("par.old"));
+    std::filesystem::create_directory_symlink(tree.Path("elsewhere"), tree.Path("par"));
+    WritePage("par.old/top/b.htm", "Beta");
+    EXPECT_EQ(watcher.Wait(), 1) << io.ReadFile("out");
+    EXPECT_NE(io.ReadFile("err").find("sarnaby: " + tree.Path("par/top") +
+                                      ": watched directory moved; no longer watched"),
+              std::string::npos)
+        << io.ReadFile("err");
+    EXPECT_FALSE(tree.Exists("elsewhere/top/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("elsewhere/top/_search.htm"));
+}
+
+// Mounting raises no inotify event: the watch learns of the mount from the mount table, and
+// its round must leave the other file system alone.
+TEST_F(WatchTest, ATmpfsMountedUnderAWatchedTreeGetsNoIndexPage) {
+    WritePage("a.htm", "Alpha");
+    tree.MakeDir("usb");
+    const ChildProgram watcher({SARNABY_EXE, "--console", "--watch", tree.Root()}, Environment(),
+                               io.Path("out"), io.Path("err"));
+    std::size_t seen = 0;
+    ASSERT_TRUE(WaitForLines({"watching: 2 directories"}, seen)) << io.ReadFile("err");
+    ScopedMount usb(tree.Path("usb"));
+    if (!usb.Mounted()) {
+        watcher.Signal(SIGTERM);
+        watcher.Wait();
+        GTEST_SKIP() << usb.Failure();
+    }
+    WritePage("usb/stick.htm", "On the stick");
+    ASSERT_TRUE(WaitForRound(seen)) << io.ReadFile("out") << io.ReadFile("err");
+    EXPECT_FALSE(tree.Exists("usb/_dir.htm")) << io.ReadFile("out");
+    EXPECT_EQ(tree.ReadFile("_dir.htm").find("On the stick"), std::string::npos);
+    watcher.Signal(SIGTERM);
+    EXPECT_EQ(watcher.Wait(), 0) << io.ReadFile("err");
 }
 
 } // namespace

@@ -83,7 +83,8 @@ constexpr const char* UsageText =
     "cannot be entered, a sub-directory cannot be opened, the page cache cannot be cleared,\n"
     "or standard output cannot be written; 2 usage error; 128 + the signal when stopped by\n"
     "Ctrl-C (130), SIGTERM (143) or SIGHUP (129); once --watch is watching, these signals\n"
-    "end it with 0, and 1 means every DIRECTORY is gone.\n";
+    "end it with 0, and 1 means no DIRECTORY is left to watch (gone, moved, or its first run\n"
+    "failed) or standard output cannot be written.\n";
 
 // The signals that stop the walk as the Stop command does; 0 until one came.
 constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -120,6 +121,7 @@ class OutputCheck {
             error_ = errno;
         }
     }
+    bool Failed() const { return std::ferror(stdout) != 0; }
     // Standard output can fail (a full disk, /dev/full): then the status is 1 with a message.
     int Checked(int Status) {
         Flush();
@@ -383,13 +385,21 @@ std::vector<std::string> WatchedTops(const std::vector<std::string>& Params) {
     return tops;
 }
 
+// A watch that cannot do its job ends with status 1: when no tree is left after the first
+// run, and when standard output fails (the message comes from Checked, at once).
 int WatchOnConsole(TreeWatcher& Watcher, const ConsoleArgs& Args, ConsoleFrontEnd& FrontEnd,
                    OutputCheck& Output) {
+    if (!Watcher.Begin(WatchedTops(Args.Params))) {
+        return ExitFailed;
+    }
     const std::size_t watched = Watcher.WatchCount();
     std::printf("watching: %zu %s\n", watched, watched == 1 ? "directory" : "directories");
     Output.Flush();
+    if (Output.Failed()) {
+        return ExitFailed;
+    }
     FrontEnd.StartWatching();
-    return Watcher.Watch(WatchedTops(Args.Params));
+    return Watcher.Watch();
 }
 
 int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
@@ -416,16 +426,16 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     if (Args.Watch) {
         constexpr int DefaultIntervalSeconds = 60;
         watcher.emplace(
-            run, WatchOptions{.Names = {.Mask = FileMaskOf(Args.Masks), .Excludes = Args.Excludes},
-                              .Interval = std::chrono::seconds(Args.IntervalSeconds != 0
-                                                                   ? Args.IntervalSeconds
-                                                                   : DefaultIntervalSeconds),
-                              .Stopped = [] { return StoppedBySignal != 0; },
-                              .RoundEnded = [&frontEnd] { frontEnd.ShowRoundEnd(); },
-                              .Warn =
-                                  [](const std::string& text) {
-                                      std::fprintf(stderr, "sarnaby: %s\n", OneLine(text).c_str());
-                                  }});
+            run, WatchOptions{
+                     .Names = {.Mask = FileMaskOf(Args.Masks), .Excludes = Args.Excludes},
+                     .Interval = std::chrono::seconds(
+                         Args.IntervalSeconds != 0 ? Args.IntervalSeconds : DefaultIntervalSeconds),
+                     .Stopped = [&Output] { return StoppedBySignal != 0 || Output.Failed(); },
+                     .RoundEnded = [&frontEnd] { frontEnd.ShowRoundEnd(); },
+                     .Warn =
+                         [](const std::string& text) {
+                             std::fprintf(stderr, "sarnaby: %s\n", OneLine(text).c_str());
+                         }});
     }
     RunBatch(run, FileMaskOf(Args.Masks));
     for (const std::string& page : run.SearchPage.Pages()) {

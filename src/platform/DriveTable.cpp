@@ -1,5 +1,6 @@
 #include "platform/DriveTable.h"
 
+#include "base/Mutex.h"
 #include "base/Paths.h"
 #include "base/Text.h"
 #include "platform/FileSystem.h"
@@ -7,9 +8,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iterator>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -161,45 +166,70 @@ bool ParseDrivePart(std::string_view part, Drive& drive) {
     return true;
 }
 
-// The table and the two sets the walks look up for every directory they meet.
+// The table and the two sets the walks look up for every directory they meet, and the mount
+// table they come from.
 struct TableState {
     std::vector<Drive> Drives;
     std::unordered_map<std::string, char> LetterOfRoot;
     std::unordered_set<std::string> VirtualMountPoints;
+    std::vector<MountEntry> Mounts;
 };
 
-TableState BuildState() {
+std::shared_ptr<const TableState> BuildState() {
     std::string mountText;
     ReadWholeFile("/proc/self/mounts", mountText);
-    const std::vector<MountEntry> mounts = ParseMountTable(mountText);
-    TableState state;
+    auto state = std::make_shared<TableState>();
+    state->Mounts = ParseMountTable(mountText);
     const char* setting = std::getenv("SARNABY_DRIVES");
-    state.Drives = (setting != nullptr && *setting != '\0') ? ParseDriveSetting(setting)
-                                                            : DrivesFromMounts(mounts);
-    for (const Drive& drive : state.Drives) {
-        state.LetterOfRoot.emplace(drive.Root, drive.Letter);
+    state->Drives = (setting != nullptr && *setting != '\0') ? ParseDriveSetting(setting)
+                                                             : DrivesFromMounts(state->Mounts);
+    for (const Drive& drive : state->Drives) {
+        state->LetterOfRoot.emplace(drive.Root, drive.Letter);
     }
-    for (const MountEntry& mount : mounts) {
+    for (const MountEntry& mount : state->Mounts) {
         if (IsVirtualFileSystem(mount.FsType)) {
-            state.VirtualMountPoints.insert(mount.MountPoint);
+            state->VirtualMountPoints.insert(mount.MountPoint);
         }
     }
     return state;
 }
 
-TableState& State() {
-    static TableState state = BuildState();
-    return state;
+// The table as last read. A reader holds its own reference to the state it looks at, so a table
+// read again meanwhile (the watch does when mounts change) never changes it under the reader.
+class SharedTable {
+  public:
+    std::shared_ptr<const TableState> Current() {
+        MutexLock lock(mutex_);
+        if (!state_) {
+            state_ = BuildState();
+        }
+        return state_;
+    }
+    void Reload() {
+        std::shared_ptr<const TableState> fresh = BuildState();
+        MutexLock lock(mutex_);
+        state_ = std::move(fresh);
+    }
+
+  private:
+    Mutex mutex_;
+    std::shared_ptr<const TableState> state_ GUARDED_BY(mutex_);
+};
+
+SharedTable& Table() {
+    static SharedTable table;
+    return table;
 }
 
-const Drive* FindDrive(char Letter) {
+std::optional<Drive> FindDrive(char Letter) {
     const char letter = UpperAZ(Letter);
-    for (const Drive& drive : State().Drives) {
+    const std::shared_ptr<const TableState> state = Table().Current();
+    for (const Drive& drive : state->Drives) {
         if (drive.Letter == letter) {
-            return &drive;
+            return drive;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace
@@ -274,32 +304,71 @@ std::vector<Drive> ParseDriveSetting(const std::string& Setting) {
     return drives;
 }
 
-const std::vector<Drive>& DriveTable() {
-    return State().Drives;
+std::vector<Drive> DriveTable() {
+    return Table().Current()->Drives;
+}
+
+std::vector<MountEntry> MountTable() {
+    return Table().Current()->Mounts;
+}
+
+std::vector<std::string> ChangedMountPoints(const std::vector<MountEntry>& Before,
+                                            const std::vector<MountEntry>& After) {
+    using Mount = std::tuple<std::string, std::string, std::string>;
+    const auto sorted = [](const std::vector<MountEntry>& Mounts) {
+        std::vector<Mount> keys;
+        for (const MountEntry& mount : Mounts) {
+            keys.emplace_back(mount.MountPoint, mount.Source, mount.FsType);
+        }
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    const std::vector<Mount> before = sorted(Before);
+    const std::vector<Mount> after = sorted(After);
+    std::vector<Mount> changed;
+    std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(),
+                                  std::back_inserter(changed));
+    std::vector<std::string> points;
+    for (const Mount& mount : changed) {
+        if (points.empty() || points.back() != std::get<0>(mount)) {
+            points.push_back(std::get<0>(mount));
+        }
+    }
+    return points;
 }
 
 void ReloadDriveTable() {
-    State() = BuildState();
+    Table().Reload();
 }
 
 DriveType GetDriveType(char Letter) {
-    const Drive* drive = FindDrive(Letter);
-    return drive == nullptr ? DriveType::None : drive->Type;
+    const std::optional<Drive> drive = FindDrive(Letter);
+    return drive ? drive->Type : DriveType::None;
 }
 
 std::string DriveRoot(char Letter) {
-    const Drive* drive = FindDrive(Letter);
-    return drive == nullptr ? std::string() : drive->Root;
+    const std::optional<Drive> drive = FindDrive(Letter);
+    return drive ? drive->Root : std::string();
 }
 
-char DriveOfPath(const std::string& Path) {
+namespace {
+
+const Drive* LongestRootHolding(const TableState& State, const std::string& Path) {
     const Drive* best = nullptr;
-    for (const Drive& drive : State().Drives) {
+    for (const Drive& drive : State.Drives) {
         if (IsInsideDirectory(Path, drive.Root) &&
             (best == nullptr || drive.Root.size() > best->Root.size())) {
             best = &drive;
         }
     }
+    return best;
+}
+
+} // namespace
+
+char DriveOfPath(const std::string& Path) {
+    const std::shared_ptr<const TableState> state = Table().Current();
+    const Drive* best = LongestRootHolding(*state, Path);
     return best == nullptr ? '\0' : best->Letter;
 }
 
@@ -319,10 +388,14 @@ bool IsMountPointAt(int DirFd, const std::string& Name) {
 }
 
 bool IsForeignMountPoint(const std::string& Path, const std::string& WalkRoot) {
-    const TableState& state = State();
-    if (state.VirtualMountPoints.count(Path) != 0) {
+    const std::shared_ptr<const TableState> state = Table().Current();
+    if (state->VirtualMountPoints.count(Path) != 0) {
         return true;
     }
-    const auto root = state.LetterOfRoot.find(Path);
-    return root != state.LetterOfRoot.end() && root->second != DriveOfPath(WalkRoot);
+    const auto root = state->LetterOfRoot.find(Path);
+    if (root == state->LetterOfRoot.end()) {
+        return false;
+    }
+    const Drive* walked = LongestRootHolding(*state, WalkRoot);
+    return root->second != (walked == nullptr ? '\0' : walked->Letter);
 }

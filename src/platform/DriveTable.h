@@ -14,9 +14,9 @@ struct Drive {
     DriveType Type;
 };
 
-// The table, read once on first use; ReloadDriveTable reads it again (tests change the
-// environment first).
-const std::vector<Drive>& DriveTable();
+// The table, read on first use; ReloadDriveTable reads it again (the watch does when mounts come
+// or go, tests after changing the environment). Any thread may look it up or read it again.
+std::vector<Drive> DriveTable();
 void ReloadDriveTable();
 
 DriveType GetDriveType(char Letter);
@@ -48,6 +48,12 @@ struct MountEntry {
     std::string FsType;
 };
 std::vector<MountEntry> ParseMountTable(const std::string& Text);
+// The mount table the drive table was last read from.
+std::vector<MountEntry> MountTable();
+// The mount points of the mounts that are in one table and not in the other (a mount that
+// came, went, or was replaced on its point), each once, in order.
+std::vector<std::string> ChangedMountPoints(const std::vector<MountEntry>& Before,
+                                            const std::vector<MountEntry>& After);
 
 // Proc, sysfs and the like: their mount points are system directories, never drives.
 bool IsVirtualFileSystem(const std::string& FsType);

@@ -8,10 +8,13 @@
 
 namespace {
 
-// What changes a directory's index page or the watches: its entries come and go or are
-// written, and it goes itself. IN_EXCL_UNLINK: a deleted file still open tells nothing more.
-constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_FROM |
-                                   IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_EXCL_UNLINK;
+// What changes a directory's index page or the watches: its entries come and go, are written
+// or change their times or permissions, and it goes itself. A time set alone tells IN_MODIFY
+// (both times, as touch sets them, or a chmod: IN_ATTRIB); the kernel folds a run of writes
+// to one file into one event. IN_EXCL_UNLINK: a deleted file still open tells nothing more.
+constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB |
+                                   IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
+                                   IN_EXCL_UNLINK;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "watch/OwnFiles.h"
 
 #include "indexpage/IndexPage.h"
+#include "page/PageReader.h"
 #include "platform/DirListing.h"
 #include "scan/FileMask.h"
 #include "searchpage/SearchFiles.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fcntl.h>
 
 namespace {
 
@@ -22,7 +24,26 @@ bool IsSearchDataName(const std::string& Name) {
     return number > 0 && Name == SearchDataFileName(number);
 }
 
+bool IsIndexPageName(const std::string& Dir, const std::string& Name) {
+    return JoinPath(Dir, Name) == IndexPathOf(Dir);
+}
+
 } // namespace
+
+bool HasOwnName(const std::string& Dir, const std::string& Name) {
+    return IsIndexPageName(Dir, Name) || Name == SearchPageFileName || IsSearchDataName(Name);
+}
+
+bool IsOwnFile(const std::string& Dir, const std::string& Name) {
+    const std::string path = JoinPath(Dir, Name);
+    if (IsIndexPageName(Dir, Name)) {
+        return IsGeneratedIndexPage(path);
+    }
+    if (Name == SearchPageFileName) {
+        return IsOurFileAt(AT_FDCWD, path, SearchPageHead);
+    }
+    return IsSearchDataName(Name) && IsOurFileAt(AT_FDCWD, path, SearchDataHead);
+}
 
 bool MattersToIndex(const std::string& Dir, const std::string& Name, bool IsDir,
                     const WatchedNames& Names) {
@@ -33,9 +54,5 @@ bool MattersToIndex(const std::string& Dir, const std::string& Name, bool IsDir,
     if (IsDir) {
         return true;
     }
-    if (JoinPath(Dir, Name) == IndexPathOf(Dir) || Name == SearchPageFileName ||
-        IsSearchDataName(Name)) {
-        return false;
-    }
-    return MatchesFileMask(Name, Names.Mask);
+    return !IsOwnFile(Dir, Name) && MatchesFileMask(Name, Names.Mask);
 }

@@ -1,7 +1,9 @@
 #include "watch/TreeWatcher.h"
 
 #include "base/Paths.h"
+#include "indexpage/UserStyleSheet.h"
 #include "platform/DirListing.h"
+#include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
 #include "scan/Scopes.h"
 #include "scan/SearchRun.h"
@@ -12,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -58,21 +61,33 @@ long CurrentWatchLimit() {
 } // namespace
 
 TreeWatcher::TreeWatcher(SearchRun& Run, WatchOptions Options)
-    : run_(Run), options_(std::move(Options)) {
+    : run_(Run), options_(std::move(Options)), reports_(Run.Cursor) {
     if (!watches_.Open()) {
         Warn(std::string("cannot watch for changes: ") + std::strerror(errno));
         withoutWatches_ = true;
     }
+    OpenMountTable();
     run_.Cursor.SetBeforeListing([this](const std::string& dir) { BeforeListing(dir); });
 }
 
 TreeWatcher::~TreeWatcher() {
     run_.Cursor.SetBeforeListing({});
+    if (mountTable_ >= 0) {
+        Fs().Close(mountTable_);
+    }
 }
 
 void TreeWatcher::Warn(const std::string& Text) const {
     if (options_.Warn) {
         options_.Warn(Text);
+    }
+}
+
+// Mounting raises no inotify event; the mount table tells of every change (POLLPRI).
+void TreeWatcher::OpenMountTable() {
+    mountTable_ = Fs().Open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC, 0);
+    if (mountTable_ < 0) {
+        Warn(std::string("cannot watch for mounts: ") + std::strerror(errno));
     }
 }
 
@@ -106,44 +121,92 @@ void TreeWatcher::ShowWatchLimitOnce() {
          std::to_string(rounded));
 }
 
-int TreeWatcher::Watch(const std::vector<std::string>& Tops) {
+bool TreeWatcher::Begin(const std::vector<std::string>& Tops) {
     for (const std::string& top : Tops) {
+        if (IsTop(top)) {
+            continue;
+        }
+        HeldDirectory held;
         if (!IsExistingDirectory(top)) {
             Warn("not watched, no such directory: " + top);
-        } else if (std::find(tops_.begin(), tops_.end(), top) == tops_.end()) {
-            tops_.push_back(top);
+        } else if (reports_.FirstRunFailed(top)) {
+            Warn(top + ": not watched, its first run failed");
+            watches_.RemoveTree(top);
+        } else if (!held.Open(top)) {
+            Warn(top + ": not watched, cannot hold it open: " + std::strerror(errno));
+            watches_.RemoveTree(top);
+        } else {
+            tops_.push_back(std::move(held));
             if (IsOnNetworkFileSystem(top)) {
                 networkTops_.insert(top);
             }
         }
     }
+    reports_.FirstRunEnded();
+    return !tops_.empty();
+}
+
+// Editors save by writing a new file and renaming it over the old one, so the style sheet's
+// directory is watched, not the file.
+void TreeWatcher::WatchStyleSheet() {
+    const std::string& styleSheet = run_.PageSettings().StyleSheet;
+    const std::string path = styleSheet.empty() ? std::string() : CanonicalPath(styleSheet);
+    if (path.empty()) {
+        return;
+    }
+    styleSheetDir_ = ParentPath(path);
+    styleSheetName_ = LastPathPart(path);
+    if (!withoutWatches_ && watches_.Add(styleSheetDir_) == WatchAdd::OutOfWatches) {
+        limitReached_ = true;
+        GoOnWithoutWatches();
+    }
+}
+
+int TreeWatcher::Watch() {
     HeldStopSignals signals;
+    WatchStyleSheet();
     ShowWatchLimitOnce();
     nextRescan_ = Clock::now() + options_.Interval;
     while (!tops_.empty()) {
         if (options_.Stopped()) {
             return 0;
         }
-        const bool signalled = !WaitForEvents(signals.Open());
+        bool mountsChanged = false;
+        const bool signalled = !WaitForEvents(signals.Open(), mountsChanged);
         signals.TakePending();
         if (signalled) {
             continue; // looked at above
         }
         ReadEvents();
+        if (mountsChanged) {
+            MountsChanged();
+        }
         const Clock::time_point now = Clock::now();
         RescanDueTops(now);
+        RetryDueTops(now);
         if (timer_.Due(now)) {
             signals.LetIn();
             RunRound();
             signals.HoldBack();
         }
     }
-    Warn("every watched directory is gone");
+    Warn("no watched directory is left");
     return 1;
+}
+
+bool TreeWatcher::IsTop(const std::string& Dir) const {
+    return std::any_of(tops_.begin(), tops_.end(),
+                       [&](const HeldDirectory& top) { return top.Path() == Dir; });
 }
 
 bool TreeWatcher::RescansAtInterval(const std::string& Top) const {
     return withoutWatches_ || networkTops_.contains(Top);
+}
+
+// A top is due at once: the round starts as soon as the events read with it are taken.
+void TreeWatcher::MarkDue(const std::string& Top, Clock::time_point Now) {
+    changedTops_.insert(Top);
+    timer_.Changed(Now - RoundTimer::Longest);
 }
 
 // The trees where changes go unseen are redone at once when their interval has passed.
@@ -152,10 +215,17 @@ void TreeWatcher::RescanDueTops(Clock::time_point Now) {
         return;
     }
     nextRescan_ = Now + options_.Interval;
-    for (const std::string& top : tops_) {
-        if (RescansAtInterval(top)) {
-            changedTops_.insert(top);
-            timer_.Changed(Now - RoundTimer::Longest);
+    for (const HeldDirectory& top : tops_) {
+        if (RescansAtInterval(top.Path())) {
+            MarkDue(top.Path(), Now);
+        }
+    }
+}
+
+void TreeWatcher::RetryDueTops(Clock::time_point Now) {
+    for (const auto& [top, retry] : retries_) {
+        if (retry.Due(Now)) {
+            MarkDue(top, Now);
         }
     }
 }
@@ -164,17 +234,24 @@ void TreeWatcher::RescanDueTops(Clock::time_point Now) {
 std::optional<TreeWatcher::Clock::duration> TreeWatcher::TimeToWait() const {
     const Clock::time_point now = Clock::now();
     std::optional<Clock::duration> wait = timer_.TimeLeft(now);
+    const auto sooner = [&wait](std::optional<Clock::duration> other) {
+        if (other) {
+            wait = wait ? std::min(*wait, *other) : *other;
+        }
+    };
     if (std::any_of(tops_.begin(), tops_.end(),
-                    [this](const std::string& top) { return RescansAtInterval(top); })) {
-        const Clock::duration rescan =
-            nextRescan_ > now ? nextRescan_ - now : Clock::duration::zero();
-        wait = wait ? std::min(*wait, rescan) : rescan;
+                    [this](const HeldDirectory& top) { return RescansAtInterval(top.Path()); })) {
+        sooner(nextRescan_ > now ? nextRescan_ - now : Clock::duration::zero());
+    }
+    for (const auto& [top, retry] : retries_) {
+        sooner(retry.TimeLeft(now));
     }
     return wait;
 }
 
-// Waits for events, a round's time, the next rescan or a stop signal. False: a signal came.
-bool TreeWatcher::WaitForEvents(const sigset_t& Open) {
+// Waits for events, a change of the mounts, a round's time, the next rescan or retry, or a
+// stop signal. False: a signal came.
+bool TreeWatcher::WaitForEvents(const sigset_t& Open, bool& MountsChanged) {
     const std::optional<Clock::duration> wait = TimeToWait();
     timespec timeout{};
     if (wait) {
@@ -182,8 +259,14 @@ bool TreeWatcher::WaitForEvents(const sigset_t& Open) {
         timeout = {.tv_sec = static_cast<time_t>(nanoseconds.count() / 1000000000),
                    .tv_nsec = static_cast<long>(nanoseconds.count() % 1000000000)};
     }
-    pollfd events{.fd = watches_.Fd(), .events = POLLIN, .revents = 0};
-    return ::ppoll(&events, 1, wait ? &timeout : nullptr, &Open) >= 0 || errno != EINTR;
+    // A descriptor below 0 (no watches, no mount table) is passed over.
+    std::array<pollfd, 2> ready = {{{.fd = watches_.Fd(), .events = POLLIN, .revents = 0},
+                                    {.fd = mountTable_, .events = POLLPRI, .revents = 0}}};
+    if (::ppoll(ready.data(), ready.size(), wait ? &timeout : nullptr, &Open) < 0) {
+        return errno != EINTR;
+    }
+    MountsChanged = (ready[1].revents & (POLLPRI | POLLERR)) != 0;
+    return true;
 }
 
 void TreeWatcher::ReadEvents() {
@@ -227,14 +310,27 @@ void TreeWatcher::TakeEvent(int Wd, uint32_t Mask, uint32_t Cookie, const std::s
         return;
     }
     const std::string dir = *watched;
-    if ((Mask & (IN_DELETE_SELF | IN_MOVE_SELF)) != 0) {
-        if (std::find(tops_.begin(), tops_.end(), dir) != tops_.end()) {
-            TopGone(dir);
+    if ((Mask & IN_DELETE_SELF) != 0) {
+        if (IsTop(dir)) {
+            DropTop(dir, "watched directory gone: " + dir);
         }
         return; // any other directory's parent tells of it
     }
+    if (Name.empty()) {
+        // The directory itself: its times or permissions (which change what the walk can read),
+        // or a top renamed, which the round drops unless it is back by then. Any other
+        // directory renamed is told of by its parent.
+        if ((Mask & IN_MOVE_SELF) == 0 || IsTop(dir)) {
+            MarkChanged(dir);
+        }
+        return;
+    }
+    if (dir == styleSheetDir_ && Name == styleSheetName_) {
+        MarkAllChanged(); // every page carries it
+        return;
+    }
     const bool isDir = (Mask & IN_ISDIR) != 0;
-    if (!MattersToIndex(dir, Name, isDir, options_.Names)) {
+    if (!Matters(dir, Name, isDir, (Mask & (IN_DELETE | IN_MOVED_FROM)) != 0)) {
         return;
     }
     const std::string path = JoinPath(dir, Name);
@@ -250,25 +346,88 @@ void TreeWatcher::TakeEvent(int Wd, uint32_t Mask, uint32_t Cookie, const std::s
     MarkChanged(dir);
 }
 
-void TreeWatcher::TopGone(const std::string& Top) {
-    Warn("watched directory gone: " + Top);
+// A file under one of the program's names counts as a page unless it carries the program's
+// marker, so writing (or chmod-ing) its own files starts no round. What is gone cannot be read
+// for the marker: the rounds delete files of their own all the time, so only one known to be
+// the user's counts.
+bool TreeWatcher::Matters(const std::string& Dir, const std::string& Name, bool IsDir, bool Gone) {
+    if (IsDir || !HasOwnName(Dir, Name)) {
+        return MattersToIndex(Dir, Name, IsDir, options_.Names);
+    }
+    const std::string path = JoinPath(Dir, Name);
+    if (Gone) {
+        const bool kept = reports_.ForgetKept(path);
+        const bool users = usersNamedLikeOurs_.erase(path) > 0 || kept;
+        return users && MattersToIndex(Dir, Name, false, options_.Names);
+    }
+    if (IsOwnFile(Dir, Name)) {
+        usersNamedLikeOurs_.erase(path);
+        return false;
+    }
+    usersNamedLikeOurs_.insert(path);
+    return MattersToIndex(Dir, Name, false, options_.Names);
+}
+
+// The trees at or below a mount point that came or went, and those it now lies over. A table
+// that cannot be read tells nothing of which: every tree is walked.
+void TreeWatcher::MountsChanged() {
+    const std::vector<MountEntry> before = MountTable();
+    ReloadDriveTable();
+    const std::vector<MountEntry> after = MountTable();
+    if (after.empty()) {
+        MarkAllChanged();
+        return;
+    }
+    for (const std::string& point : ChangedMountPoints(before, after)) {
+        for (const HeldDirectory& top : tops_) {
+            if (IsInTree(point, top.Path()) || IsInTree(top.Path(), point)) {
+                changedTops_.insert(top.Path());
+                timer_.Changed(Clock::now());
+            }
+        }
+    }
+}
+
+void TreeWatcher::DropTop(const std::string& Top, const std::string& Why) {
+    Warn(Why);
     watches_.RemoveTree(Top);
-    std::erase(tops_, Top);
     changedTops_.erase(Top);
+    retries_.erase(Top);
+    networkTops_.erase(Top);
+    std::erase_if(tops_, [&](const HeldDirectory& top) { return top.Path() == Top; });
 }
 
 void TreeWatcher::MarkChanged(const std::string& Dir) {
-    for (const std::string& top : tops_) {
-        if (IsInTree(Dir, top)) {
-            changedTops_.insert(top);
+    for (const HeldDirectory& top : tops_) {
+        if (IsInTree(Dir, top.Path())) {
+            changedTops_.insert(top.Path());
             timer_.Changed(Clock::now());
         }
     }
 }
 
 void TreeWatcher::MarkAllChanged() {
-    changedTops_.insert(tops_.begin(), tops_.end());
+    for (const HeldDirectory& top : tops_) {
+        changedTops_.insert(top.Path());
+    }
     timer_.Changed(Clock::now());
+}
+
+// Every round first makes sure that each path still leads to the directory watched: a path
+// that leads elsewhere now (an ancestor swapped for a link, a mount over it) is never walked.
+void TreeWatcher::DropMovedTops() {
+    std::vector<std::pair<std::string, HeldPlace>> lost;
+    for (const HeldDirectory& top : tops_) {
+        const HeldPlace place = top.Place();
+        if (place != HeldPlace::Here) {
+            lost.emplace_back(top.Path(), place);
+        }
+    }
+    for (const auto& [top, place] : lost) {
+        DropTop(top, place == HeldPlace::Gone
+                         ? "watched directory gone: " + top
+                         : top + ": watched directory moved; no longer watched");
+    }
 }
 
 void TreeWatcher::RunRound() {
@@ -279,28 +438,75 @@ void TreeWatcher::RunRound() {
         watches_.RemoveTree(from);
     }
     movedFrom_.clear();
-    const std::vector<std::string> tops = tops_;
-    for (const std::string& top : tops) {
-        if (changedTops_.erase(top) > 0 && !options_.Stopped()) {
-            WalkTop(top);
+    DropMovedTops();
+    std::vector<std::string> tops;
+    for (const HeldDirectory& top : tops_) {
+        if (changedTops_.erase(top.Path()) > 0) {
+            tops.push_back(top.Path());
+        }
+    }
+    if (!tops.empty() && ReadStyleSheet(tops)) {
+        for (const std::string& top : tops) {
+            if (!options_.Stopped()) {
+                WalkTop(top);
+            }
         }
     }
     ShowWatchLimitOnce();
     options_.RoundEnded();
 }
 
-// A round that fails is reported, and the watch goes on.
-void TreeWatcher::WalkTop(const std::string& Top) {
-    if (!IsExistingDirectory(Top)) {
-        TopGone(Top);
-        return;
+// The style sheet is read again for every round, as it may have changed; one that cannot be
+// read fails the round of every tree, which writes nothing.
+bool TreeWatcher::ReadStyleSheet(const std::vector<std::string>& Tops) {
+    const bool allFailing = std::all_of(Tops.begin(), Tops.end(), [this](const std::string& top) {
+        const auto retry = retries_.find(top);
+        return retry != retries_.end() && retry->second.Failing();
+    });
+    reports_.HoldBack(allFailing);
+    const bool read = ReadUserStyleSheet(run_.Index.Texts);
+    reports_.HoldBack(false);
+    if (!read) {
+        for (const std::string& top : Tops) {
+            Settle(top, true, "the style sheet cannot be read");
+        }
     }
+    return read;
+}
+
+// A walk that shows a report, or cannot start, failed; the reports of a tree being retried are
+// held back, as its first failure was told.
+void TreeWatcher::WalkTop(const std::string& Top) {
+    const auto retry = retries_.find(Top);
+    reports_.HoldBack(retry != retries_.end() && retry->second.Failing());
+    const int reportsBefore = reports_.Count();
+    std::string reason;
     try {
         run_.ResetIndexTables();
         WalkTopDirectory(run_, Top);
     } catch (const ScopeFailure& failure) {
-        Warn("cannot index " + failure.Path + ": " + std::strerror(failure.Error));
+        reason = "cannot enter " + failure.Path + ": " + std::strerror(failure.Error);
     } catch (const std::exception& failure) {
-        Warn("cannot index " + Top + ": " + failure.what());
+        reason = failure.what();
     }
+    reports_.HoldBack(false);
+    Settle(Top, !reason.empty() || reports_.Count() > reportsBefore, reason);
+}
+
+void TreeWatcher::Settle(const std::string& Top, bool Failed, const std::string& Reason) {
+    RetryBackoff& retry = retries_.try_emplace(Top, options_.FirstRetry).first->second;
+    if (Failed) {
+        if (retry.Failed(Clock::now())) {
+            Warn(Top + ": indexing failed" + (Reason.empty() ? "" : ": " + Reason) +
+                 "; retrying in " +
+                 std::to_string(
+                     std::chrono::duration_cast<std::chrono::seconds>(retry.Delay()).count()) +
+                 "s, then less often, until it works");
+        }
+        return;
+    }
+    if (retry.Succeeded()) {
+        Warn(Top + ": indexed again");
+    }
+    retries_.erase(Top);
 }

@@ -2,12 +2,16 @@
 // before it is listed, changes are gathered into rounds, and each round walks again, with the
 // page cache, the trees that changed, which rewrites only the pages that come out different.
 // Where changes cannot be seen (no watches left, a network file system), the trees are
-// rescanned at an interval instead.
+// rescanned at an interval instead. Mounts coming and going start a round for the trees they
+// touch; a tree whose round failed is retried, less and less often, until a round succeeds.
 #pragma once
 
 #include "watch/DirectoryWatches.h"
+#include "watch/HeldDirectory.h"
 #include "watch/OwnFiles.h"
+#include "watch/RetryBackoff.h"
 #include "watch/RoundTimer.h"
+#include "watch/WatchReports.h"
 
 #include <chrono>
 #include <csignal>
@@ -24,7 +28,9 @@ class SearchRun;
 struct WatchOptions {
     WatchedNames Names;
     std::chrono::seconds Interval{60};
-    // True once the watch is to end (a signal came); asked between rounds and by the walks.
+    // The first wait before a failed round is retried; each further one is twice as long.
+    RetryBackoff::Clock::duration FirstRetry = RetryBackoff::DefaultFirst;
+    // True once the watch is to end (a signal came, its output failed); asked between rounds.
     std::function<bool()> Stopped;
     // A round has ended (its walks wrote what they wrote).
     std::function<void()> RoundEnded;
@@ -36,15 +42,22 @@ class TreeWatcher {
   public:
     using Clock = RoundTimer::Clock;
 
-    // Watches the directories that Run's walks list from now on, the first run's included.
+    // Watches the directories that Run's walks list from now on, the first run's included, and
+    // the reports the first run shows.
     TreeWatcher(SearchRun& Run, WatchOptions Options);
     ~TreeWatcher();
     TreeWatcher(const TreeWatcher&) = delete;
     TreeWatcher& operator=(const TreeWatcher&) = delete;
 
-    // After the first run over Tops (full paths): watches until stopped, which returns 0, or
-    // until every top directory is gone, which returns 1.
-    int Watch(const std::vector<std::string>& Tops);
+    // After the first run over Tops (full paths): takes the trees to watch. A top that does
+    // not exist, or whose first run ended on a report (which every round would repeat), is
+    // reported and left out. False when none is left.
+    bool Begin(const std::vector<std::string>& Tops);
+    // Watches the trees taken until stopped, which returns 0, or until none is left (each
+    // gone, or moved away from its path), which returns 1.
+    int Watch();
+    // Both: 1 when Begin leaves nothing to watch.
+    int Watch(const std::vector<std::string>& Tops) { return Begin(Tops) ? Watch() : 1; }
 
     std::size_t WatchCount() const { return watches_.Count(); }
 
@@ -53,25 +66,43 @@ class TreeWatcher {
     void BeforeListing(const std::string& Dir);
     void GoOnWithoutWatches();
     void ShowWatchLimitOnce();
-    bool WaitForEvents(const sigset_t& Open);
+    void OpenMountTable();
+    void WatchStyleSheet();
+    bool WaitForEvents(const sigset_t& Open, bool& MountsChanged);
     void ReadEvents();
     void TakeEvent(int Wd, uint32_t Mask, uint32_t Cookie, const std::string& Name);
-    void TopGone(const std::string& Top);
+    bool Matters(const std::string& Dir, const std::string& Name, bool IsDir, bool Gone);
+    void MountsChanged();
+    bool IsTop(const std::string& Dir) const;
+    void DropTop(const std::string& Top, const std::string& Why);
     void MarkChanged(const std::string& Dir);
     void MarkAllChanged();
+    void MarkDue(const std::string& Top, Clock::time_point Now);
     bool RescansAtInterval(const std::string& Top) const;
     void RescanDueTops(Clock::time_point Now);
+    void RetryDueTops(Clock::time_point Now);
+    void DropMovedTops();
     void RunRound();
+    bool ReadStyleSheet(const std::vector<std::string>& Tops);
     void WalkTop(const std::string& Top);
+    void Settle(const std::string& Top, bool Failed, const std::string& Reason);
     std::optional<Clock::duration> TimeToWait() const;
 
     SearchRun& run_;
     WatchOptions options_;
+    WatchReports reports_;
     DirectoryWatches watches_;
     RoundTimer timer_;
-    std::vector<std::string> tops_;
+    std::vector<HeldDirectory> tops_;
     std::set<std::string> changedTops_;
-    std::set<std::string> networkTops_; // changes made elsewhere go unseen there
+    std::set<std::string> networkTops_;           // changes made elsewhere go unseen there
+    std::map<std::string, RetryBackoff> retries_; // the trees whose last round failed
+    // Files under the program's names that are the user's (seen without its marker): only
+    // their going away is a change, as the program's own go away in every round.
+    std::set<std::string> usersNamedLikeOurs_;
+    std::string styleSheetDir_; // where the user's style sheet lies, when there is one
+    std::string styleSheetName_;
+    int mountTable_ = -1; // open to be told of mounts that come and go
     Clock::time_point nextRescan_{};
     std::map<uint32_t, std::string> movedFrom_; // a directory's first half of a rename
     bool withoutWatches_ = false;               // every tree rescanned at the interval

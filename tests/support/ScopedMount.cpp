@@ -17,7 +17,12 @@ ScopedMount::ScopedMount(std::string Point, const std::string& BindFrom)
 }
 
 ScopedMount::~ScopedMount() {
+    Unmount();
+}
+
+void ScopedMount::Unmount() {
     if (mounted_) {
         ::umount2(point_.c_str(), MNT_DETACH); // at once, even while something still uses it
+        mounted_ = false;
     }
 }

@@ -16,6 +16,8 @@ class ScopedMount {
     bool Mounted() const { return mounted_; }
     // Why mounting was refused, for the test's skip message.
     const std::string& Failure() const { return failure_; }
+    // Lets go of it now (lazily, so a file still open cannot keep it).
+    void Unmount();
 
   private:
     std::string point_;
