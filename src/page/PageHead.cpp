@@ -272,47 +272,55 @@ bool PageHead::Take(std::string_view Text) {
     }
     Text = Text.substr(0, HeadReach - taken_);
     taken_ += Text.size();
-    pending_ += Text;
+    // Most heads end within the first read: its text is parsed where it lies, and only what is
+    // left unparsed is kept.
+    if (!pending_.empty()) {
+        pending_ += Text;
+        Text = pending_;
+    }
     if (!startLooked_) {
-        if (pending_.size() < ByteOrderMark.size() && ByteOrderMark.starts_with(pending_)) {
-            return true; // a mark may still come whole
+        if (Text.size() < ByteOrderMark.size() && ByteOrderMark.starts_with(Text)) {
+            pending_ = std::string(Text); // a mark may still come whole
+            return true;
         }
         startLooked_ = true;
-        if (pending_.starts_with(ByteOrderMark)) {
-            pending_.erase(0, ByteOrderMark.size());
+        if (Text.starts_with(ByteOrderMark)) {
+            Text.remove_prefix(ByteOrderMark.size());
         }
     }
-    pending_.erase(0, ParseTokens());
+    text_ = Text;
+    std::string unparsed(Text.substr(ParseTokens()));
+    pending_ = std::move(unparsed);
+    text_ = {};
     ended_ = ended_ || taken_ >= HeadReach;
     return !ended_;
 }
 
 std::size_t PageHead::ParseTokens() {
     std::size_t at = 0;
-    while (!ended_ && at < pending_.size()) {
+    while (!ended_ && at < text_.size()) {
         if (!rawTextEnd_.empty()) {
             const std::size_t end = RawTextEnd(at);
             if (end == std::string_view::npos) {
                 // Its end may begin in the last bytes, which are kept.
-                return std::max(at,
-                                pending_.size() - std::min(pending_.size(), rawTextEnd_.size()));
+                return std::max(at, text_.size() - std::min(text_.size(), rawTextEnd_.size()));
             }
             const bool comment = rawTextEnd_ == CommentEnd;
             at = comment ? end + CommentEnd.size() : end; // an end tag is read as a tag
             rawTextEnd_.clear();
             continue;
         }
-        if (IsHtmlSpace(pending_[at])) {
+        if (IsHtmlSpace(text_[at])) {
             ++at;
             continue;
         }
-        if (pending_[at] != '<') {
+        if (text_[at] != '<') {
             ended_ = true; // text: the body has begun
             break;
         }
         const std::size_t next = ParseMarkup(at);
         if (next == NotYet) {
-            ended_ = pending_.size() - at >= MaxHeadTagLength;
+            ended_ = text_.size() - at >= MaxHeadTagLength;
             break;
         }
         at = next;
@@ -324,16 +332,16 @@ std::size_t PageHead::ParseTokens() {
 // followed by a blank, '/' or '>'.
 std::size_t PageHead::RawTextEnd(std::size_t From) const {
     const bool comment = rawTextEnd_ == CommentEnd;
-    for (std::size_t at = FindIgnoringCase(pending_, rawTextEnd_, From);
-         at != std::string_view::npos; at = FindIgnoringCase(pending_, rawTextEnd_, at + 1)) {
+    for (std::size_t at = FindIgnoringCase(text_, rawTextEnd_, From); at != std::string_view::npos;
+         at = FindIgnoringCase(text_, rawTextEnd_, at + 1)) {
         const std::size_t after = at + rawTextEnd_.size();
         if (comment) {
             return at;
         }
-        if (after >= pending_.size()) {
+        if (after >= text_.size()) {
             return std::string_view::npos; // what follows decides
         }
-        if (IsHtmlSpace(pending_[after]) || pending_[after] == '/' || pending_[after] == '>') {
+        if (IsHtmlSpace(text_[after]) || text_[after] == '/' || text_[after] == '>') {
             return at;
         }
     }
@@ -341,8 +349,7 @@ std::size_t PageHead::RawTextEnd(std::size_t From) const {
 }
 
 std::size_t PageHead::ParseMarkup(std::size_t At) {
-    const std::string_view text =
-        std::string_view(pending_).substr(At, MaxHeadTagLength); // a longer tag is given up
+    const std::string_view text = text_.substr(At, MaxHeadTagLength); // a longer tag is given up
     if (text.size() < 2) {
         return NotYet;
     }
@@ -370,7 +377,7 @@ std::size_t PageHead::ParseMarkup(std::size_t At) {
 }
 
 std::size_t PageHead::ParseTag(std::size_t At, bool EndTag) {
-    const std::string_view tag = std::string_view(pending_).substr(At, MaxHeadTagLength);
+    const std::string_view tag = text_.substr(At, MaxHeadTagLength);
     std::size_t at = EndTag ? 2 : 1;
     std::string name;
     while (at < tag.size() && !IsHtmlSpace(tag[at]) && tag[at] != '/' && tag[at] != '>') {

@@ -37,9 +37,9 @@ class PageHead {
         std::optional<std::string_view> Content;
     };
 
-    // Parses the tokens that pending_ holds whole; the position after the last one.
+    // Parses the tokens that text_ holds whole; the position after the last one.
     std::size_t ParseTokens();
-    // The token at At, a '<': the position after it, or npos while it goes on past pending_.
+    // The token at At, a '<': the position after it, or npos while it goes on past text_.
     std::size_t ParseMarkup(std::size_t At);
     std::size_t ParseTag(std::size_t At, bool EndTag);
     void TakeStartTag(const std::string& Name, const TagFacts& Facts);
@@ -47,6 +47,7 @@ class PageHead {
     std::size_t RawTextEnd(std::size_t From) const;
 
     std::string pending_;      // the text not parsed yet: a token cut off, or a raw text's end
+    std::string_view text_;    // while Take parses: the text, pending_ and what it was given
     std::size_t taken_ = 0;    // the bytes taken, at most HeadReach
     std::string rawTextEnd_;   // inside a comment, script, style or title: what ends it
     bool startLooked_ = false; // whether a byte-order mark at the start was looked for
