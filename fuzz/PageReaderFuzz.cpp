@@ -249,11 +249,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string_view page(reinterpret_cast<const char*>(data), size);
     const PageText text = TextOf(page);
-    // A title is never empty, holds no '<', is UTF-8 and is kept in bounded memory. Index pages
-    // are told alike from the bytes alone, whatever the text the reader saw.
+    // A title is never empty, holds no '<', is UTF-8 and is kept in bounded memory; the language
+    // and the redirect target are UTF-8 and bounded too, and all three are the same whatever
+    // the borders of the reads. Index pages are told alike from the bytes alone, whatever the
+    // text the reader saw.
     const PageRecord& record = whole.Record;
     if (record.Title.empty() || record.Title.find('<') != std::string::npos ||
         !IsValidUtf8(record.Title) || record.Title.size() > 4 * 4096 ||
+        !IsValidUtf8(record.Language) || record.Language.size() > 4 * MaxLanguageLength ||
+        !IsValidUtf8(record.RedirectTarget) ||
+        record.RedirectTarget.size() > 4 * MaxRedirectLength ||
         !KindOfLetter(KindLetter(record.Kind)) || IsGeneratedIndexPage(path) != whole.Generated) {
         __builtin_trap();
     }

@@ -159,6 +159,24 @@ TEST_F(ModernPageStyleTest, NamesAndTitlesNeverChangeTheMarkup) {
     EXPECT_NE(Index("").find("&lt;b&gt;&amp;&quot;x&quot;"), std::string::npos);
 }
 
+// A redirect page's row shows where it sends the reader; its target is only text.
+TEST_F(ModernPageStyleTest, ARedirectPagesRowShowsAnArrowToItsTarget) {
+    tree.WriteFile("old.htm", "<meta http-equiv=\"refresh\" content=\"0;url=new.htm?a=1&amp;b=2\">"
+                              "<title>Redirection</title>");
+    tree.WriteFile("evil.htm", "<meta http-equiv=\"refresh\" content=\"0;url='&lt;script&gt;x'\">"
+                               "<title>Evil</title>");
+    WritePage("plain.htm", "Plain");
+    WalkTree(tree.Root());
+    const std::string page = Index("");
+    EXPECT_NE(page.find(">Redirection</a> <span class=\"redirect\">\u2192 new.htm?a=1&amp;b=2"
+                        "</span></td>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("\u2192 &lt;script&gt;x</span>"), std::string::npos);
+    EXPECT_EQ(CountOf(page, "<script>"), 1u);
+    EXPECT_EQ(CountOf(page, "class=\"redirect\""), 2u) << "the plain page has none";
+}
+
 TEST_F(ModernPageStyleTest, ARunInTheOtherStyleRewritesEveryPageAndRemovalFindsBoth) {
     WritePage("a.htm");
     WritePage("sub/b.htm");

@@ -35,11 +35,14 @@ PageKey NumberedKey(int n) {
                    LongAgoNs + 2 * n};
 }
 
-// A record as the cache keeps it: its title and its kind.
-PageRecord CachedRecord(std::string title, PageKind kind) {
+// A record as the cache keeps it: its title, its kind, its language and its redirect target.
+PageRecord CachedRecord(std::string title, PageKind kind, std::string language = "",
+                        std::string redirect = "") {
     PageRecord record;
     record.Title = std::move(title);
     record.Kind = kind;
+    record.Language = std::move(language);
+    record.RedirectTarget = std::move(redirect);
     return record;
 }
 
@@ -147,6 +150,11 @@ TEST_F(PageCacheTest, StoredPagesAreFoundAgainByTheirKeyAfterReopening) {
         {"it's'); DROP TABLE pages; --",
          {NumberedKey(3), CachedRecord("quote ' \" and ;", PageKind::Gif), false}},
         {"_dir.htm", {NumberedKey(4), CachedRecord("Index of /srv", PageKind::Picture), true}},
+        {"es.htm", {NumberedKey(5), CachedRecord("Vec en es", PageKind::Text, "es"), false}},
+        {"moved.htm",
+         {NumberedKey(6),
+          CachedRecord("Redirection", PageKind::Text, "", "../vec/struct.Vec.html?a=1&b='2'"),
+          false}},
     };
     {
         PageCache cache(CacheDir(), 3);
@@ -283,6 +291,37 @@ TEST_F(PageCacheTest, AnotherReaderVersionNeverSeesTheOldRows) {
     EXPECT_TRUE(cache.Usable()) << cache.FailureReason();
     EXPECT_EQ(cache.Lookup(NumberedKey(0)), std::nullopt) << "dropped when version 2 opened";
     EXPECT_EQ(cache.Lookup(NumberedKey(10)), std::nullopt);
+}
+
+// A database of the layout before the language and the redirect target were kept is made
+// anew: its rows are gone, and rows with the new columns are kept from then on.
+TEST_F(PageCacheTest, ADatabaseOfTheOldLayoutIsMadeAnew) {
+    ASSERT_EQ(::mkdir(CacheDir().c_str(), 0700), 0);
+    {
+        RawDatabase old(CacheFile());
+        ASSERT_EQ(old.Execute("CREATE TABLE pages(directory BLOB NOT NULL, name BLOB NOT NULL,"
+                              " device INTEGER NOT NULL, inode INTEGER NOT NULL,"
+                              " size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL,"
+                              " ctime_ns INTEGER NOT NULL, title BLOB NOT NULL,"
+                              " kind TEXT NOT NULL, generated INTEGER NOT NULL,"
+                              " UNIQUE(directory, name));"
+                              " CREATE TABLE meta(reader_version INTEGER NOT NULL);"
+                              " INSERT INTO meta VALUES (1);"
+                              " INSERT INTO pages VALUES ('/srv', 'p.htm', 7, 1000, 100,"
+                              "  1600000000000000000, 1600000000000000000, 'Old', 'T', 0);"
+                              " PRAGMA user_version = 1;"),
+                  SQLITE_OK);
+    }
+    const StoredPage page{NumberedKey(1), CachedRecord("New", PageKind::Text, "de", "x.htm"),
+                          false};
+    {
+        PageCache cache(CacheDir(), 1);
+        ASSERT_TRUE(cache.Usable()) << cache.FailureReason();
+        EXPECT_EQ(cache.Lookup(NumberedKey(0)), std::nullopt);
+        cache.Store("/srv", "p.htm", page);
+    }
+    PageCache cache(CacheDir(), 1);
+    EXPECT_EQ(cache.Lookup(NumberedKey(1)), page);
 }
 
 // A page is stored only once a second write could no longer leave its key as it is: 100 ms

@@ -478,3 +478,102 @@ TEST_F(PageReaderTest, IsGeneratedIndexPageOfFilesThatAreNoPages) {
     EXPECT_FALSE(IsGeneratedIndexPage(fifo));
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
+
+// The language of the <html> tag and the target of a refresh in the head, each read whole
+// also when the reads cut the page anywhere.
+TEST_F(PageReaderTest, TheLanguageAndTheRedirectTargetComeFromTheHead) {
+    const std::string huge(100000, 'x');
+    const std::string longValue(5000, 'e');
+    const struct {
+        const char* name;
+        std::string content;
+        std::string language;
+        std::string redirect;
+    } cases[] = {
+        {"both",
+         "<!DOCTYPE html><html lang=\"es\"><head><title>T</title>"
+         "<meta http-equiv=\"refresh\" content=\"0; url=../vec/struct.Vec.html\">",
+         "es", "../vec/struct.Vec.html"},
+        {"quoted in apostrophes, capitals",
+         "<HTML LANG='zh-Hans'><META HTTP-EQUIV='Refresh' "
+         "CONTENT='0;URL=x.htm'>",
+         "zh-Hans", "x.htm"},
+        {"unquoted, blanks trimmed",
+         "<html lang= \" ja \" ><meta content=5;url=y.htm "
+         "http-equiv=refresh>",
+         "ja", "y.htm"},
+        {"the address in quotes of its own", "<meta http-equiv=\"refresh\" content=\"0;URL='x'\">",
+         "", "x"},
+        {"no url: a refresh of the page itself", "<meta http-equiv=\"refresh\" content=\"30\">", "",
+         ""},
+        {"url= with nothing after", "<meta http-equiv=\"refresh\" content=\"0; url=\">", "", ""},
+        {"no time: no refresh", "<meta http-equiv=\"refresh\" content=\"url=x.htm\">", "", ""},
+        {"a comma and no url=", "<meta http-equiv=\"refresh\" content=\"1, b.htm\">", "", "b.htm"},
+        {"references decoded",
+         "<html lang=\"&#101;n\"><meta http-equiv=\"refresh\" "
+         "content=\"0;url=a.htm?x=1&amp;y=&#x32;&lt;\">",
+         "en", "a.htm?x=1&y=2<"},
+        {"'>' inside quotes", "<meta content=\"0;url=a>b.htm\" http-equiv=\"refresh\">", "",
+         "a>b.htm"},
+        {"lang on a later line",
+         "<!DOCTYPE html>\r\n<!-- <html lang=\"xx\"> -->\r\n<html\r\n"
+         "  lang=\"de\">\r\n<head>\r\n<meta\r\nhttp-equiv=\"refresh\"\r\n"
+         "content=\"0; url=z.htm\">",
+         "de", "z.htm"},
+        {"no html tag", "<head><title>T</title></head>", "", ""},
+        {"the first html tag and the first refresh count",
+         "<html lang=\"fr\"><html lang=\"it\"><meta http-equiv=\"refresh\" content=\"0;url=1\">"
+         "<meta http-equiv=\"refresh\" content=\"0;url=2\">",
+         "fr", "1"},
+        {"the first of an attribute given twice", "<html lang=a lang=b>", "a", ""},
+        {"lang of another tag", "<body lang=\"fr\">", "", ""},
+        {"a refresh in the body is not read",
+         "<html lang=en><title>T</title><p>text<meta http-equiv=\"refresh\" content=\"0;url=x\">",
+         "en", ""},
+        {"text ends the head", "x<meta http-equiv=\"refresh\" content=\"0;url=x\">", "", ""},
+        {"</head> ends it", "</head><meta http-equiv=\"refresh\" content=\"0;url=x\">", "", ""},
+        {"a script's text is not markup",
+         "<script>document.write('<body>')</script>"
+         "<meta http-equiv=\"refresh\" content=\"0;url=after-script\">",
+         "", "after-script"},
+        {"a byte-order mark", "\xEF\xBB\xBF<html lang=\"ko\">", "ko", ""},
+        {"huge values are cut",
+         "<html lang=\"" + longValue +
+             "\"><meta http-equiv=\"refresh\" content=\"0;url=" + longValue + "\">",
+         std::string(MaxLanguageLength, 'e'), std::string(MaxRedirectLength, 'e')},
+        {"a tag too long to be read ends the head", "<html lang=\"" + huge + "\">", "", ""},
+        {"a charset of the page",
+         "<meta charset=windows-1252><meta http-equiv=\"refresh\" "
+         "content=\"0;url=caf\xe9.htm\">",
+         "", "caf\xc3\xa9.htm"},
+        {"controls stay for the writers to escape",
+         "<meta http-equiv=\"refresh\" content=\"0;url=a&#9;b&#0;\">", "", "a\tb\xEF\xBF\xBD"},
+    };
+    for (const std::size_t readSize : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
+        ShortReadSize = readSize;
+        Fs().Read = readSize == 0 ? ::read : ShortRead;
+        for (const auto& c : cases) {
+            const PageRecord record = Read(c.content);
+            EXPECT_EQ(record.Language, c.language) << c.name << ", reads of " << readSize;
+            EXPECT_EQ(record.RedirectTarget, c.redirect) << c.name << ", reads of " << readSize;
+        }
+    }
+    // The title and the kind are read as before.
+    const PageRecord record =
+        Read("<html lang=\"es\"><title>Vec en espa\xc3\xb1ol</title><form></form>");
+    EXPECT_EQ(record.Title, "Vec en espa\xc3\xb1ol");
+    EXPECT_EQ(record.Kind, PageKind::Form);
+}
+
+TEST_F(PageReaderTest, ReadingGoesOnToTheEndOfTheHeadAndNoFurther) {
+    Fs().Read = CountingRead;
+    const std::string rest(1 << 20, 'z');
+    BytesRead = 0;
+    Read("<html><title>T</title><form>\r\n" + rest);
+    EXPECT_LT(BytesRead, rest.size()) << "a form ends the head";
+    BytesRead = 0;
+    const PageRecord record = Read("<html><title>T</title><form>\r\n" + std::string(20000, ' ') +
+                                   "<meta http-equiv=refresh content=\"0;url=x\">" + rest);
+    EXPECT_LT(BytesRead, rest.size());
+    EXPECT_EQ(record.RedirectTarget, "");
+}

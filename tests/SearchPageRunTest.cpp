@@ -282,11 +282,47 @@ TEST_F(SearchPageRunTest, AStoppedWalkLeavesNoSearchBoxWithoutItsPage) {
 }
 
 // Outside of the template's two quotes, a '`' or "${" would end it or run code.
+// The language most pages of a directory give stands once in its line, the others' in theirs;
+// a redirect page's line ends with its target, the page's name and the start the redirect line
+// before gave left out.
+TEST_F(SearchPageRunTest, TheLanguageAndTheRedirectTargetOfEachPageAreInTheData) {
+    tree.WriteFile("web/a.htm", "<html lang=\"es\"><title>Uno</title>");
+    tree.WriteFile("web/b.htm", "<html lang=\"es\"><title>Dos</title>");
+    tree.WriteFile("web/c.htm", "<html lang=\"zh\"><title>San</title>");
+    tree.WriteFile("web/d.htm", "<title>Si</title>");
+    tree.WriteFile("web/e.htm",
+                   "<html lang=\"es\"><meta http-equiv=\"refresh\" "
+                   "content=\"0;url=../x/a.htm?p=1&amp;q=2\"><title>Redirection</title>");
+    for (const char* name : {"f", "g"}) {
+        tree.WriteFile("web/" + std::string(name) + ".htm",
+                       "<html lang=es><meta http-equiv=refresh content=\"0;url=../y/" +
+                           std::string(name) + ".htm\"><title>Redirection</title>");
+    }
+    WalkWeb();
+    const std::string data = Data(1);
+    for (const char* line : {"`/\t\t.htm\tes\n", "\na\tUno\t", "\nc\tSan\t", "\t\tzh\n",
+                             "\t\t\x04\n", "\tRedirection\t", "\t\t\t../x/a.htm?p=1&amp;q=2\n",
+                             "\t\t\t\t../y/\x01\n", "\t\t\t\t\x02\x01\n"}) {
+        EXPECT_NE(data.find(line), std::string::npos) << testing::PrintToString(line) << data;
+    }
+    EXPECT_EQ(data.find("\tes\t"), std::string::npos) << "the directory's language is not repeated";
+}
+
 TEST_F(SearchPageRunTest, TitlesAndNamesCannotEndTheDataTemplate) {
     WritePage("web/a`b${x}\\.htm", "T`i${alert(1)}\\`</script>");
     WritePage("web/second.htm", "Second `$");
+    tree.WriteFile(
+        "web/third.htm",
+        "<html lang=\"`${x}</script>&#9;\"><meta http-equiv=\"refresh\" content=\"0;"
+        "url=`${alert(1)}\\`</script>&#10;\xE2\x80\xA8\xE2\x80\xA9\"><title>Third</title>");
     WalkWeb();
     const std::string data = Data(1);
+    EXPECT_EQ(data.find('<'), std::string::npos) << "no text can end a script";
+    EXPECT_EQ(data.find("\xE2\x80\xA8"), std::string::npos);
+    EXPECT_EQ(data.find("\xE2\x80\xA9"), std::string::npos);
+    EXPECT_NE(data.find("\\u2028\\u2029"), std::string::npos);
+    EXPECT_EQ(std::count(data.begin(), data.end(), '\n'), 6)
+        << "two lines of pages a row: " << data;
     int quotes = 0;
     for (std::size_t i = 0; i < data.size(); ++i) {
         std::size_t backslashes = 0;
@@ -298,6 +334,7 @@ TEST_F(SearchPageRunTest, TitlesAndNamesCannotEndTheDataTemplate) {
         EXPECT_FALSE(data[i] == '$' && !escaped) << "at " << i;
     }
     EXPECT_EQ(quotes, 2);
+    EXPECT_NE(data.find("\t\\`\\${x}&lt;/script&gt;\t"), std::string::npos) << data;
     EXPECT_NE(data.find("T\\`i\\${alert(1)}\\\\\\`"), std::string::npos) << data;
 }
 

@@ -20,6 +20,7 @@ const std::string_view ModernPageCss =
     "nav li+li::before{content:\"/\";padding-right:.25rem}\r\n"
     "h1{font-size:1.4rem;margin:.4rem 0}\r\n"
     ".count,.up{margin:.4rem 0;color:var(--muted)}\r\n"
+    ".redirect{color:var(--muted)}\r\n"
     ".filter input,.search input{font:inherit;padding:.3rem .5rem;width:min(100%,24rem);"
     "border:1px solid var(--line);border-radius:.3rem;background:var(--bg);color:inherit}\r\n"
     "main table,main thead,main tbody,main caption{display:block}\r\n"

@@ -172,9 +172,12 @@ void AppendRow(const IndexSettings& Settings, std::string& Page, const std::stri
     Page.append("</tr>").append(CRLF);
 }
 
-std::string LinkCell(std::string_view Address, std::string_view LinkHtml) {
+// AfterLinkHtml follows the link in its cell.
+std::string LinkCell(std::string_view Address, std::string_view LinkHtml,
+                     std::string_view AfterLinkHtml = {}) {
     std::string cell = "<td><a href=\"";
-    cell.append(Address).append("\">").append(LinkHtml).append("</a></td>");
+    cell.append(Address).append("\">").append(LinkHtml).append("</a>");
+    cell.append(AfterLinkHtml).append("</td>");
     return cell;
 }
 
@@ -288,7 +291,8 @@ void ModernPageStyle::AppendPageRow(IndexPageTexts& Texts, std::string& Page, st
                                     const PageRecord& Row) {
     AppendRow(Texts.Settings(), Page,
               KindCell(KindIconClass(Row.Kind), PageKindName(Row.Kind)) +
-                  LinkCell(Texts.LinkAddress(Dir, Row.FilePath), PageTitleHtml(Row.Title)),
+                  LinkCell(Texts.LinkAddress(Dir, Row.FilePath), PageTitleHtml(Row.Title),
+                           RedirectNoteHtml(Row.RedirectTarget)),
               NameHtml(LastPathPart(Row.FilePath)), SizeCell(Row.Size),
               DateCell(IsoDateTimeText(Row.Date)));
 }

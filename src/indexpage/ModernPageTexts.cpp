@@ -1,6 +1,7 @@
 #include "indexpage/ModernPageTexts.h"
 
 #include "base/Messages.h"
+#include "indexpage/HtmlText.h"
 #include "page/Utf8Text.h"
 
 #include <array>
@@ -19,6 +20,13 @@ bool IsLetters(std::string_view Text) {
 }
 
 } // namespace
+
+std::string RedirectNoteHtml(std::string_view Target) {
+    if (Target.empty()) {
+        return {};
+    }
+    return " <span class=\"redirect\">\u2192 " + EscapeHtmlText(Target) + "</span>";
+}
 
 std::string ReadableSize(int64_t Bytes) {
     constexpr std::array<const char*, 6> Units = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};

@@ -1,5 +1,6 @@
 // The texts of a modern index page that do not come from its rows' markup: readable sizes,
-// the page's language, and a user's style sheet made safe to stand inside the page.
+// the page's language, the note of a redirect page, and a user's style sheet made safe to stand
+// inside the page.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,10 @@ std::string ReadableSize(int64_t Bytes);
 std::string PageLanguageOf(std::string_view LocaleName);
 // The same for the locale the program runs in.
 std::string PageLanguage();
+
+// What follows the link of a redirect page, whose refresh sends the reader on to Target:
+// " <span class="redirect">→ target</span>", the target as HTML text; empty when Target is.
+std::string RedirectNoteHtml(std::string_view Target);
 
 // CSS text to put inside a <style> element: every '<' as the CSS escape "\3C " (which no CSS
 // rule needs outside strings, and inside one it means the same), so that no text can end the

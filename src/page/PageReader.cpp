@@ -5,6 +5,7 @@
 #include "page/LineRules.h"
 #include "page/PageCharset.h"
 #include "page/PageDecoder.h"
+#include "page/PageHead.h"
 #include "page/Utf8Text.h"
 #include "platform/FileSystem.h"
 
@@ -155,6 +156,9 @@ class PageScanner {
         if (head_.size() < CharsetDeclarationReach) {
             head_ += Bytes.substr(0, CharsetDeclarationReach - head_.size());
         }
+        if (!generatedOnly_) {
+            pageHead_.Take(Bytes);
+        }
         if (afterCarriageReturn_ && !Bytes.empty()) {
             afterCarriageReturn_ = false;
             Bytes.remove_prefix(Bytes.front() == LineFeed ? 1 : 0);
@@ -205,6 +209,7 @@ class PageScanner {
             EndLine(); // the last line needs no line end
         }
         Record.Kind = kind_;
+        pageHead_.Finish(Record, TitleCharset, Converters);
         const bool titleCut = titleOverBudget_ != OverBudget::None;
         std::string title;
         if (titleCut) {
@@ -253,7 +258,8 @@ class PageScanner {
         if (generated_ == Answer::Yes) {
             return true;
         }
-        return generated_ == Answer::No && RowKnown() && head_.size() >= CharsetDeclarationReach;
+        return generated_ == Answer::No && RowKnown() && head_.size() >= CharsetDeclarationReach &&
+               pageHead_.Ended();
     }
 
     // Once lines 1 and 2 are known and no title is being collected, a line without '<' can
@@ -435,6 +441,7 @@ class PageScanner {
     bool afterCarriageReturn_ = false;
     bool textEnded_ = false; // by Ctrl-Z or after the last line that counts
     std::string head_;       // the first bytes, where a charset may be declared
+    PageHead pageHead_;      // the language and the redirect target
     std::string tail_;       // the end of the current line, when a read cut it off
 
     Answer generated_ = Answer::Unknown;

@@ -1,6 +1,6 @@
 // Page inspection: reading a page as a stream, recognising the program's own index pages,
-// and taking a page's title and kind. Reading stops as soon as nothing further can change
-// what is found, and its memory does not depend on the size of the page.
+// and taking a page's title, kind, language and redirect target. Reading stops as soon as nothing
+// further can change what is found, and its memory does not depend on the size of the page.
 #pragma once
 
 #include "page/PageReaderScratch.h"
@@ -27,18 +27,19 @@ inline constexpr std::string_view ModernPageMarkerLine = "<!-- Created by Sarnab
 
 // Raised whenever a change of the reading rules changes what a page gives, so that what was
 // stored with older rules is not used again.
-constexpr int PageReaderVersion = 5;
+constexpr int PageReaderVersion = 6;
 
 enum class PageReadResult {
-    Read,   // Record (its title and kind) and Generated hold what the page gives
-    Gone,   // the page no longer exists
+    Read, // Record (its title, kind, language and redirect target) and Generated hold what the page
+          // gives
+    Gone, // the page no longer exists
     Failed, // the page exists but cannot be read; Reason says why
 };
 
 // Reads the page at Path (only a regular file is read, a FIFO is never waited on) into the
-// title and kind of Record; Generated tells whether it is an index page the program wrote, whose
-// title and kind mean nothing. Nothing is reported and no shared state is touched, so pages may
-// be read on several threads, each with its own Scratch.
+// title, kind, language and redirect target of Record; Generated tells whether it is an index page
+// the program wrote, whose title and kind mean nothing. Nothing is reported and no shared state is
+// touched, so pages may be read on several threads, each with its own Scratch.
 PageReadResult ReadPage(PageReaderScratch& Scratch, const std::string& Path, PageRecord& Record,
                         bool& Generated, std::string& Reason);
 // The same for the page Name in the directory open as DirFd. Info, when given, receives the

@@ -12,6 +12,10 @@
 // Titles are kept to this many characters (code points): no index shows more, and pages read
 // ahead of the walk stay small whatever their titles.
 constexpr std::size_t MaxTitleLength = 200;
+// The language and the redirect target are kept to these many characters: a language tag is
+// far shorter, and few addresses are longer.
+constexpr std::size_t MaxLanguageLength = 64;
+constexpr std::size_t MaxRedirectLength = 2048;
 
 struct PageRecord {
     // What the page gives, read or taken from the page cache.
@@ -21,6 +25,10 @@ struct PageRecord {
     std::string FilePath; // full path of the page, never cut
     int64_t Size = 0;     // bytes, the true count also past 2 GiB
     double Date = 0;      // local time as a day number (days since 1899-12-30)
+    // What the page's head gives, read or taken from the page cache with the title.
+    std::string Language{};       // its <html lang> as written, trimmed; empty when none
+    std::string RedirectTarget{}; // the address a refresh in its head sends on to, as written
+                                  // (references decoded, trimmed); empty when none
 
     friend bool operator==(const PageRecord&, const PageRecord&) = default;
 };

@@ -15,7 +15,7 @@
 namespace {
 
 // The layout of the tables below; another value in the file means it is made again.
-constexpr int SchemaVersion = 1;
+constexpr int SchemaVersion = 2;
 
 // Paths, names and titles are bytes that need not be UTF-8, so they are kept as blobs. A
 // lookup goes from the key's index to the row by its rowid, which is faster than by the long
@@ -34,24 +34,28 @@ CREATE TABLE pages(
     title BLOB NOT NULL,
     kind TEXT NOT NULL,
     generated INTEGER NOT NULL,
+    language BLOB NOT NULL,
+    redirect BLOB NOT NULL,
     UNIQUE(directory, name));
 CREATE INDEX pages_by_key ON pages(inode, device, size, mtime_ns, ctime_ns);
 CREATE TABLE meta(reader_version INTEGER NOT NULL);
 )sql";
 
 constexpr const char* LookupSql =
-    "SELECT title, kind, generated FROM pages"
+    "SELECT title, kind, generated, language, redirect FROM pages"
     " WHERE inode = ?1 AND device = ?2 AND size = ?3 AND mtime_ns = ?4 AND ctime_ns = ?5"
     " LIMIT 1";
 constexpr const char* StoreSql =
     "INSERT OR REPLACE INTO pages"
-    " (directory, name, inode, device, size, mtime_ns, ctime_ns, title, kind, generated)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+    " (directory, name, inode, device, size, mtime_ns, ctime_ns, title, kind, generated,"
+    " language, redirect)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
 constexpr const char* RemoveSql = "DELETE FROM pages WHERE directory = ?1 AND name = ?2";
 constexpr const char* RemoveDirectorySql = "DELETE FROM pages WHERE directory = ?1";
 constexpr const char* ListDirectoriesSql = "SELECT DISTINCT directory FROM pages";
 constexpr const char* ListRowsSql =
-    "SELECT title, kind, generated, name, inode, device, size, mtime_ns, ctime_ns FROM pages"
+    "SELECT title, kind, generated, language, redirect, name, inode, device, size, mtime_ns,"
+    " ctime_ns FROM pages"
     " WHERE directory = ?1";
 
 std::int64_t Nanoseconds(const timespec& time) {
@@ -104,8 +108,13 @@ PageKey ColumnKey(sqlite3_stmt* statement, int first) {
                    .ChangedNs = sqlite3_column_int64(statement, first + 4)};
 }
 
-// The row a lookup found, that of key; nothing when its kind is not one the reader gives. A title
-// longer than the reader keeps (the row written by someone else) is cut as the reader cuts it.
+std::string StoredText(const std::string& Bytes, std::size_t MaxLength) {
+    return std::string(CutToCodePoints(ReplaceInvalidUtf8(Bytes), MaxLength));
+}
+
+// The row a lookup found, that of key; nothing when its kind is not one the reader gives. A text
+// longer than the reader keeps (the row written by someone else) is cut as the reader cuts it,
+// and the language and redirect target, which reach pages as UTF-8, are made so.
 std::optional<StoredPage> ReadPage(sqlite3_stmt* statement, const PageKey& key) {
     const std::string letter = ColumnBytes(statement, 1);
     const std::optional<PageKind> kind =
@@ -117,6 +126,8 @@ std::optional<StoredPage> ReadPage(sqlite3_stmt* statement, const PageKey& key) 
     record.Title = ColumnBytes(statement, 0);
     record.Title.resize(CutToCodePoints(record.Title, MaxTitleLength).size());
     record.Kind = *kind;
+    record.Language = StoredText(ColumnBytes(statement, 3), MaxLanguageLength);
+    record.RedirectTarget = StoredText(ColumnBytes(statement, 4), MaxRedirectLength);
     return StoredPage{.Key = key,
                       .Record = std::move(record),
                       .Generated = sqlite3_column_int(statement, 2) != 0};
@@ -343,8 +354,8 @@ PageCache::RowsOfDirectory(std::string_view directory, std::span<const std::stri
     BindBytes(statement, 1, directory);
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-        std::string name = ColumnBytes(statement, 3);
-        std::optional<StoredPage> page = ReadPage(statement, ColumnKey(statement, 4));
+        std::string name = ColumnBytes(statement, 5);
+        std::optional<StoredPage> page = ReadPage(statement, ColumnKey(statement, 6));
         if (!std::binary_search(present.begin(), present.end(), name)) {
             missing.push_back(std::move(name));
         } else if (page) {
@@ -457,6 +468,8 @@ bool PageCache::Write(const PendingWrite& write) {
         const char letter = KindLetter(page.Record.Kind);
         sqlite3_bind_text(statement, 9, &letter, 1, SQLITE_TRANSIENT);
         sqlite3_bind_int(statement, 10, page.Generated ? 1 : 0);
+        BindBytes(statement, 11, page.Record.Language);
+        BindBytes(statement, 12, page.Record.RedirectTarget);
     }
     return StepDone(statement);
 }

@@ -1,6 +1,7 @@
-// The page cache: what reading a page found (its title, its kind, whether it is an index page
-// the program wrote), kept in an SQLite database and found again by the page's file identity,
-// so that an unchanged page need not be opened on the next run.
+// The page cache: what reading a page found (its title, its kind, its language and redirect
+// target, whether it is an index page the program wrote), kept in an SQLite database and found
+// again by the page's file identity, so that an unchanged page need not be opened on the next
+// run.
 //
 // The cache never fails a run. When its database cannot be made, opened, read or written
 // (missing rights, a lock held too long, a corrupt file, a full disk), the object turns
@@ -44,8 +45,8 @@ struct PageKey {
 PageKey PageKeyOf(const struct stat& status);
 
 // A row as stored: the key of the file it was read from, and what reading it found. Of the
-// record only the title (its bytes, as the page reader gives them) and the kind (its letter)
-// are stored; the walk adds the rest.
+// record only the title (its bytes, as the page reader gives them), the kind (its letter), the
+// language and the redirect target are stored; the walk adds the rest.
 struct StoredPage {
     PageKey Key;
     PageRecord Record;

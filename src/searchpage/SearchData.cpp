@@ -4,11 +4,13 @@
 #include "base/Messages.h"
 #include "base/Paths.h"
 #include "indexpage/HtmlText.h"
+#include "page/Utf8Text.h"
 #include "searchpage/SearchFiles.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +24,9 @@ constexpr std::string_view FileEnd = "`);\r\n";
 constexpr char TitleIsName = '\x01';
 constexpr char TitleIsNameEnd = '\x02';
 constexpr char TitleWithoutEnd = '\x03';
+constexpr char NoLanguage = '\x04';
+constexpr char TargetEndsWithName = '\x01';
+constexpr char TargetStartsAsBefore = '\x02';
 
 std::string Base36(int64_t Value) {
     // The magnitude unsigned, so that the least value has one too.
@@ -39,17 +44,51 @@ std::string Base36(int64_t Value) {
     return digits;
 }
 
-// Text inside a JavaScript template: '\', '`' and '$' (which could begin "${") escaped.
+// Text inside a JavaScript template: '\', '`' and '$' (which could begin "${") escaped, and the
+// line and paragraph separators as escapes, which no reader of the file can take for line ends.
 std::string TemplateText(std::string_view Text) {
+    constexpr std::string_view LineSeparator = "\xE2\x80\xA8";
+    constexpr std::string_view ParagraphSeparator = "\xE2\x80\xA9";
     std::string out;
     out.reserve(Text.size());
-    for (const char c : Text) {
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const std::string_view rest = Text.substr(i);
+        if (rest.starts_with(LineSeparator) || rest.starts_with(ParagraphSeparator)) {
+            out += rest.starts_with(LineSeparator) ? "\\u2028" : "\\u2029";
+            i += LineSeparator.size() - 1;
+            continue;
+        }
+        const char c = Text[i];
         if (c == '\\' || c == '`' || c == '$') {
             out += '\\';
         }
         out += c;
     }
     return out;
+}
+
+// A plain text of a page (its language, its redirect target) as a field: HTML text, so that no
+// control character parts the fields, in a template.
+std::string PlainTextField(std::string_view Text) {
+    return TemplateText(EscapeHtmlText(Text));
+}
+
+// The language most of Pages give (of a tie, the least); the pages' lines give theirs only
+// where it is another.
+std::string MostCommonLanguage(std::span<const PageRecord> Pages) {
+    std::map<std::string_view, std::size_t> counts;
+    for (const PageRecord& page : Pages) {
+        ++counts[page.Language];
+    }
+    std::string_view best;
+    std::size_t bestCount = 0;
+    for (const auto& [language, count] : counts) {
+        if (count > bestCount) {
+            best = language;
+            bestCount = count;
+        }
+    }
+    return std::string(best);
 }
 
 // The longest end that all Texts share, cut to begin at a '.'; empty for fewer than two texts,
@@ -128,17 +167,44 @@ SearchDataWriter::SearchDataWriter(std::string TopDir, int TopFd)
     : topDir_(std::move(TopDir)), topFd_(TopFd) {}
 
 std::string SearchDataWriter::PageLine(const PageRecord& Page, const std::string& Name,
-                                       const std::string& Title, bool HasEnd) {
+                                       const std::string& Title, bool HasEnd,
+                                       const std::string& DirLanguage) {
     const int64_t minutes = std::llround(Page.Date * 24 * 60);
+    const std::string language = Page.Language == DirLanguage ? std::string()
+                                 : Page.Language.empty()      ? std::string(1, NoLanguage)
+                                                              : PlainTextField(Page.Language);
     std::string line =
         TemplateText(Name) + '\t' + TitleField(Title, HasEnd, Name) + '\t' + Base36(Page.Size) +
         '\t' + (minutes == lastMinutes_ ? std::string() : Base36(minutes)) + '\t' +
-        (Page.Kind == PageKind::Text ? std::string() : std::string(1, KindLetter(Page.Kind)));
+        (Page.Kind == PageKind::Text ? std::string() : std::string(1, KindLetter(Page.Kind))) +
+        '\t' + language + '\t' + RedirectField(Page);
     lastMinutes_ = minutes;
     while (line.ends_with('\t')) {
         line.pop_back();
     }
     return line;
+}
+
+// Most redirect pages lead to a page of their own name elsewhere, and those of a directory to
+// the same place: a target that ends with the page's name ends with TargetEndsWithName in its
+// stead, and the rest, when it is that of the redirect line before, is TargetStartsAsBefore.
+std::string SearchDataWriter::RedirectField(const PageRecord& Page) {
+    const std::string_view target = Page.RedirectTarget;
+    if (target.empty()) {
+        return {};
+    }
+    const std::string name = LastPathPart(Page.FilePath);
+    const bool endsWithName = !name.empty() && target.ends_with(name) && IsValidUtf8(name);
+    const std::string_view start =
+        target.substr(0, target.size() - (endsWithName ? name.size() : 0));
+    std::string field = !start.empty() && lastTargetStart_ == start
+                            ? std::string(1, TargetStartsAsBefore)
+                            : PlainTextField(start);
+    lastTargetStart_ = std::string(start);
+    if (endsWithName) {
+        field += TargetEndsWithName;
+    }
+    return field;
 }
 
 bool SearchDataWriter::Add(const std::string& Dir, std::span<const PageRecord> Pages) {
@@ -153,23 +219,27 @@ bool SearchDataWriter::Add(const std::string& Dir, std::span<const PageRecord> P
     }
     const std::string titleEnd = MostSharedEnd(titles);
     const std::string nameEnd = SharedEnd(names);
+    const std::string language = MostCommonLanguage(Pages);
     std::string head(1, '/');
     head.append(TemplateText(PathBelowTop(topDir_, Dir))).append(1, '\t');
     head.append(TemplateText(titleEnd)).append(1, '\t').append(TemplateText(nameEnd));
+    if (!language.empty()) {
+        head.append(1, '\t').append(PlainTextField(language));
+    }
     head.append(1, '\n');
     bool headWritten = false;
     for (std::size_t i = 0; i < Pages.size(); ++i) {
         const std::string name = WithoutEnd(names[i], nameEnd);
         const std::string title = WithoutEnd(titles[i], titleEnd);
         const bool hasEnd = title.size() != titles[i].size() || titleEnd.empty();
-        std::string line = PageLine(Pages[i], name, title, hasEnd);
+        std::string line = PageLine(Pages[i], name, title, hasEnd, language);
         if (!text_.empty() && text_.size() + head.size() + line.size() >= MaxFileText) {
             if (!WriteFile()) {
                 return false;
             }
             headWritten = false;
-            line =
-                PageLine(Pages[i], name, title, hasEnd); // its date is no longer the line before's
+            line = PageLine(Pages[i], name, title, hasEnd,
+                            language); // its date is no longer the line before's
         }
         if (!headWritten) {
             text_ += head;
@@ -195,6 +265,7 @@ bool SearchDataWriter::WriteFile() {
     ++fileCount_;
     text_.clear();
     lastMinutes_.reset();
+    lastTargetStart_.reset();
     return true;
 }
 

@@ -4,18 +4,21 @@
 //
 // Each file is a script that hands one template text to sarnabySearchData(). The text holds one
 // line per page, each after the line of its directory, fields parted by tabs:
-//   /<directory>\t<title end>\t<name end>   the directory's path below the top (encoded as in an
-//                                           address, with a closing '/'), the end that most of
-//                                           its titles share and the end all its names share
-//   <name>\t<title>\t<size>\t<date>\t<kind> the file name and title without those ends; a
-//                                           title without the directory's end is led by \x03;
-//                                           the title (after it) \x01 when it is the name, \x02
-//                                           when it is the name's part after its last '.'; size
-//                                           in base 36; date in minutes of the day number in base
-//                                           36, left out when it is that of the line before; kind
-//                                           letter, left out for text
-// Fields left out at a line's end are empty. A title is HTML text as in an index page; '\', '`'
-// and '$' are escaped, and no control character stands in a field.
+//   /<directory>\t<title end>\t<name end>\t<language>
+//       the directory's path below the top (encoded as in an address, with a closing '/'), the
+//       end that most of its titles share, the end all its names share, and the language most
+//       of its pages give
+//   <name>\t<title>\t<size>\t<date>\t<kind>\t<language>\t<redirect>
+//       the file name and title without those ends; a title without the directory's end is led
+//       by \x03; the title (after it) \x01 when it is the name, \x02 when it is the name's part
+//       after its last '.'; size in base 36; date in minutes of the day number in base 36, left
+//       out when it is that of the line before; kind letter, left out for text; language, left
+//       out when it is the directory's, \x04 when the page gives none; the target of a redirect
+//       page, led by \x02 in place of the start it shares with the redirect line before and
+//       ended by \x01 in place of the page's file name
+// Fields left out at a line's end are empty. A title is HTML text as in an index page, and so
+// are the language and the redirect target (escaped as HTML text); '\', '`' and '$' are escaped,
+// U+2028 and U+2029 too, and no control character stands in a field.
 #pragma once
 
 #include "page/PageRecord.h"
@@ -41,12 +44,14 @@ class SearchDataWriter {
   private:
     bool WriteFile();
     std::string PageLine(const PageRecord& Page, const std::string& Name, const std::string& Title,
-                         bool HasEnd);
+                         bool HasEnd, const std::string& DirLanguage);
+    std::string RedirectField(const PageRecord& Page);
 
     std::string topDir_;
     int topFd_;
     std::string text_; // the file being filled, without its head and end
     int fileCount_ = 0;
     std::optional<int64_t> lastMinutes_;
+    std::optional<std::string> lastTargetStart_; // of the last redirect line of the file
     bool failed_ = false;
 };

@@ -7,7 +7,15 @@ namespace {
 constexpr std::string_view Script = R"JS((function () {
   'use strict';
   var PageStep = 50;
-  var Ranks = 6; // 0 exact title, 1 title prefix, 2 title word prefix, 3 title, 4 name, 5 path
+  // Where a query word matches: 0 a whole word of the title, 1 the start of one, 2 elsewhere in
+  // the title, 3 the file name, 4 the path.
+  var WordPlaces = 5, NoMatch = WordPlaces;
+  // A result's bucket: redirects after all other pages, then a leading name that is the whole
+  // query, then a page in the reader's language (or in none), then the weakest word's place,
+  // then a page in a folder named by a query word (the main page of a module, say).
+  var Buckets = 2 * 2 * 2 * WordPlaces * 2;
+  var LeadingNameEnd = / in | - | \u2014 | \| |: /;
+  var NoLanguage = '\x04';
   var Kinds = {T: 'text', F: 'form', J: 'JPEG', G: 'GIF', I: 'picture'};
   var body = document.body;
   var base = body.getAttribute('data-base') || '';
@@ -33,10 +41,21 @@ constexpr std::string_view Script = R"JS((function () {
   }
   var Separators = /[_\-.:\/]/g;
   function joined(text) { return fold(text).replace(Separators, ''); }
+  // Folded text as the words of a query, separators left out, joined by one blank.
+  function phrase(folded) { return folded.replace(Separators, '').trim().split(/\s+/).join(' '); }
   function htmlText(html) {
     if (html.indexOf('&') < 0) { return html; }
     decoder.innerHTML = html; // a textarea parses no markup: the entities only
     return decoder.value;
+  }
+  function primaryLanguage(tag) { return tag.trim().toLowerCase().split(/[-_\s]/)[0]; }
+  var readersLanguages = Object.create(null);
+  (navigator.languages && navigator.languages.length ? navigator.languages :
+    [navigator.language || '']).forEach(function (tag) {
+    readersLanguages[primaryLanguage(tag)] = true;
+  });
+  function inReadersLanguage(tag) {
+    return tag === '' || readersLanguages[primaryLanguage(tag)] === true;
   }
   function unescaped(path) {
     if (path.indexOf('%') < 0) { return path; }
@@ -57,13 +76,14 @@ constexpr std::string_view Script = R"JS((function () {
   }
 
   function takeData(text) {
-    var lines = text.split('\n'), added = [], dir = null, minutes = 0;
+    var lines = text.split('\n'), added = [], dir = null, minutes = 0, targetStart = '';
     for (var i = 0; i < lines.length; ++i) {
       if (lines[i] === '') { continue; }
       var f = lines[i].split('\t');
       if (f[0].charAt(0) === '/') {
         var path = f[0].slice(1);
-        dir = {path: path, key: joined(unescaped(path)), titleEnd: f[1] || '', nameEnd: f[2] || ''};
+        dir = {path: path, key: joined(unescaped(path)), titleEnd: f[1] || '', nameEnd: f[2] || '',
+          language: htmlText(f[3] || '')};
         continue;
       }
       if (!dir) { continue; }
@@ -75,42 +95,65 @@ constexpr std::string_view Script = R"JS((function () {
       title = htmlText(title + titleEnd);
       if (f[3]) { minutes = parseInt(f[3], 36); }
       var shownName = unescaped(name), folded = fold(title);
+      var leadEnd = title.search(LeadingNameEnd);
+      var language = !f[5] ? dir.language : f[5] === NoLanguage ? '' : htmlText(f[5]);
+      var target = f[6] || '', redirect = '';
+      if (target) {
+        var endsWithName = target.slice(-1) === '\x01';
+        if (endsWithName) { target = target.slice(0, -1); }
+        targetStart = target === '\x02' ? targetStart : htmlText(target);
+        redirect = targetStart + (endsWithName ? shownName : '');
+      }
       added.push({
         title: title, path: dir.path + name, shownPath: unescaped(dir.path) + shownName,
         size: parseInt(f[2] || '0', 36), minutes: minutes, kind: f[4] || 'T',
         words: folded.replace(Separators, ' '), flat: folded.replace(Separators, ''),
-        name: joined(shownName), dir: dir.key
+        name: joined(shownName), dir: dir.key,
+        lead: phrase(leadEnd < 0 ? folded : fold(title.slice(0, leadEnd))),
+        native: inReadersLanguage(language), redirect: redirect
       });
     }
     added.sort(comparePages);
     order = merged(order, added);
   }
 
-  function atWordStart(text, word, from) {
+  // How Word stands in Text, from From on: 0 as a whole word, 1 at a word's start, 2 inside one.
+  function placeIn(text, word, from) {
+    var place = 2;
     for (var at = text.indexOf(word, from); at >= 0; at = text.indexOf(word, at + 1)) {
-      if (at === 0 || text.charCodeAt(at - 1) === 32) { return true; }
+      if (at === 0 || text.charCodeAt(at - 1) === 32) {
+        var end = at + word.length;
+        if (end === text.length || text.charCodeAt(end) === 32) { return 0; }
+        place = 1;
+      }
+    }
+    return place;
+  }
+  // Every match in the title holds the word in the title without separators, so one look
+  // there rules out the title, or finds where to go on; a word is whole in either form of it.
+  function wordPlace(page, word) {
+    var at = page.flat.indexOf(word);
+    if (at < 0) {
+      return page.name.indexOf(word) >= 0 ? 3 : page.dir.indexOf(word) >= 0 ? 4 : NoMatch;
+    }
+    return Math.min(placeIn(page.flat, word, at), placeIn(page.words, word, 0));
+  }
+  function weakestPlace(page, words) {
+    var place = 0;
+    for (var i = 0; i < words.length && place < NoMatch; ++i) {
+      place = Math.max(place, wordPlace(page, words[i]));
+    }
+    return place;
+  }
+  function inFolderOfAWord(page, words) {
+    for (var i = 0; i < words.length; ++i) {
+      if (page.dir.indexOf(words[i]) >= 0) { return true; }
     }
     return false;
   }
-  // Every match in the title holds the word in the title without separators, so one look
-  // there rules out the title, or finds where to go on.
-  function wordRank(page, word) {
-    var at = page.flat.indexOf(word);
-    if (at < 0) {
-      return page.name.indexOf(word) >= 0 ? 4 : page.dir.indexOf(word) >= 0 ? 5 : Ranks;
-    }
-    if (at === 0 || page.words.lastIndexOf(word, 0) === 0) { return 1; }
-    if (page.flat.charCodeAt(at - 1) === 32 || atWordStart(page.flat, word, at + 1) ||
-        atWordStart(page.words, word, 0)) { return 2; }
-    return 3;
-  }
-  function pageRank(page, words, whole) {
-    if (page.flat === whole) { return 0; }
-    var rank = 0;
-    for (var i = 0; i < words.length && rank < Ranks; ++i) {
-      rank = Math.max(rank, wordRank(page, words[i]));
-    }
-    return rank;
+  function bucketOf(page, place, words, whole) {
+    return (((page.redirect ? 4 : 0) + (page.lead === whole ? 0 : 2) + (page.native ? 0 : 1)) *
+      WordPlaces + place) * 2 + (inFolderOfAWord(page, words) ? 0 : 1);
   }
 
   // The words of a query, separators left out; with Parted, split at ':' and '/' as well, so
@@ -131,16 +174,16 @@ constexpr std::string_view Script = R"JS((function () {
   function found(query, kind) {
     var words = queryWords(query, false), buckets = [], matches = [], i;
     if (words.length === 0) { return null; }
-    for (i = 0; i < Ranks; ++i) { buckets.push([]); }
+    for (i = 0; i < Buckets; ++i) { buckets.push([]); }
     var parts = /[:\/]/.test(query) ? queryWords(query, true) : null;
     var whole = words.join(' '), pool = candidates(query, kind);
     for (i = 0; i < pool.length; ++i) {
       var page = pool[i];
       if (kind && page.kind !== kind) { continue; }
-      var rank = pageRank(page, words, whole);
-      if (rank === Ranks && parts) { rank = pageRank(page, parts, whole); }
-      if (rank < Ranks) {
-        buckets[rank].push(page);
+      var place = weakestPlace(page, words);
+      if (place === NoMatch && parts) { place = weakestPlace(page, parts); }
+      if (place < NoMatch) {
+        buckets[bucketOf(page, place, words, whole)].push(page);
         matches.push(page);
       }
     }
@@ -166,6 +209,7 @@ constexpr std::string_view Script = R"JS((function () {
     link.href = base ? base + page.path : './' + page.path;
     link.textContent = page.title;
     item.appendChild(link);
+    if (page.redirect) { cell(item, 'redirect', '\u2192 ' + page.redirect); }
     cell(item, 'path', page.shownPath);
     cell(item, 'kind', Kinds[page.kind] || page.kind);
     cell(item, 'size', page.size.toLocaleString('en') + ' bytes');

@@ -49,6 +49,8 @@ HARD_PAGES = {
     "names/100%.htm": "<title>100%</title>",
     "names/hash#tag.htm": "<title>#tag</title>",
     "names/with space.htm": "<title>With space</title>",
+    "names/moved.htm": "<head><meta http-equiv=\"refresh\" content=\"0;url=with%20space.htm\">"
+                       "<title>Moved</title></head>",
     # python3 -m http.server serves UTF-8 names only: a Latin-1 title stands in for them.
     "names/latin.htm": b"<title>Caf\xe9 in Latin-1</title>",
     "names/javascript:alert(1).htm": "<title>A scheme-like name</title>",

@@ -2,10 +2,12 @@
 """The search page in a real browser, opened from the disk.
 
 Indexes a tree with --search-page and --relative, moves it, and checks in headless Chromium,
-from file:// addresses (and the table again from a web server on 127.0.0.1), that each query of a table finds its page first (accents, the sharp s,
-CJK text, separators, the ranking), that the rest of the ranking holds, that titles and names
-cannot add markup or script, and that the page works by keyboard and keeps the query in its
-address.
+from file:// addresses (and the table again from a web server on 127.0.0.1), that each query of
+a table finds its page first (accents, the sharp s, CJK text, separators, the ranking), that the
+rest of the ranking holds, that titles and names cannot add markup or script, and that the page
+works by keyboard and keeps the query in its address. A second tree with titles as the Rust docs
+give them, copies in other languages and redirect pages checks the ranking by words, by the
+reader's language (an English and a Spanish browser) and the redirects' place and arrow.
 
 Usage: SearchPageTest.py SARNABY_EXE
 Exit status 77 (a skip for CTest) only when Chromium is not installed.
@@ -82,10 +84,58 @@ FIRST_RESULTS = [
     ("percent", "x/50% #1.htm"),
 ]
 
-# Exact title, title prefix, a title word's prefix, title substring, file name, path; the
-# form page's title ("Vec form") is a prefix too, and shorter than "Vector graphics".
-VEC_ORDER = ["r/a1.htm", "f/form.htm", "r/a2.htm", "r/a3.htm", "r/a4.htm", "r/vec-notes.htm",
+# The leading name, then a whole word of the title (the shorter title first), a title word's
+# start, inside the title, the file name, the path.
+VEC_ORDER = ["r/a1.htm", "f/form.htm", "r/a3.htm", "r/a2.htm", "r/a4.htm", "r/vec-notes.htm",
              "r/vec/x.htm"]
+
+# A tree of its own with titles as the Rust docs give them: relative path -> (title, language,
+# redirect target). The shorter titles that begin with the query, the sources, the copies in
+# other languages and the redirect pages must not come before the page the query names.
+RUST_PAGES = {
+    "std/vec/struct.Vec.html": ("Vec in std::vec", "en", None),
+    "alloc/vec/struct.Vec.html": ("Vec in alloc::vec", "en", None),
+    "book/ch08-01-vectors.html": ("Vectors", "en", None),
+    "src/alloc/vec/vector.rs.html": ("vector.rs - source", "en", None),
+    "src/core/arch.rs.html": ("arch.rs - source", "en", None),
+    "std/sync/struct.Arc.html": ("Arc in std::sync", "en", None),
+    "std/string/struct.String.html": ("String in std::string", "en", None),
+    "alloc/string/struct.String.html": ("String in alloc::string", "en", None),
+    "book/ch08-02-strings.html": ("Strings", "en", None),
+    "src/alloc/string.rs.html": ("string.rs - source", "en", None),
+    "std/option/enum.Option.html": ("Option in std::option", "en", None),
+    "src/core/option.rs.html": ("option.rs - source", "en", None),
+    "std/result/enum.Result.html": ("Result in std::result", "en", None),
+    # Shorter, but not in the folder the query names.
+    "std/io/type.Result.html": ("Result in std::io", "en", None),
+    "src/core/result.rs.html": ("result.rs - source", "en", None),
+    "notes/plain.html": ("Vec notes without a language", None, None),
+    # A redirect whose title alone would put it first.
+    "std/vec/Vec.html": ("Vec", "en", "struct.Vec.html"),
+}
+for language in ("es", "zh", "ja", "ko"):
+    RUST_PAGES["rbe/%s/std/option.html" % language] = ("Option", language, None)
+    RUST_PAGES["rbe/%s/std/result.html" % language] = ("Result", language, None)
+for name in ("Vec", "String", "Option", "Result", "Arc"):
+    module = name.lower() if name != "Arc" else "sync"
+    RUST_PAGES["std/%s/%s.t.html" % (module, name)] = ("Redirection", "en",
+                                                      "struct.%s.html" % name)
+RUST_PAGES.update({"core/arch/x86/fn.vec_%d.html" % n:
+                   ("Redirection", "en", "../x86_64/fn.vec_%d.html" % n) for n in range(40)})
+
+RUST_FIRST_RESULTS = [
+    ("vec", "std/vec/struct.Vec.html"),
+    ("ARC", "std/sync/struct.Arc.html"),
+    ("string", "std/string/struct.String.html"),
+    ("Option", "std/option/enum.Option.html"),
+    ("Result", "std/result/enum.Result.html"),
+]
+# The same queries from a reader whose browser asks for Spanish alone.
+SPANISH_FIRST_RESULTS = [
+    ("Option", "rbe/es/std/option.html"),
+    ("Result", "rbe/es/std/result.html"),
+    ("vec", "std/vec/struct.Vec.html"),
+]
 
 
 def make_tree(root):
@@ -97,6 +147,17 @@ def make_tree(root):
         with open(path, "w", encoding="utf-8") as out:
             out.write("<html><head><meta charset=\"utf-8\"><title>%s</title></head>\n<body>%s"
                       "</body></html>\n" % (escaped, body))
+
+
+def make_rust_tree(root):
+    for relative, (title, language, target) in RUST_PAGES.items():
+        path = os.path.join(root, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        refresh = '<meta http-equiv="refresh" content="0;URL=%s">' % target if target else ""
+        with open(path, "w", encoding="utf-8") as out:
+            out.write("<!DOCTYPE html>\n<html%s>\n<head>\n<meta charset=\"utf-8\">\n%s\n"
+                      "<title>%s</title>\n</head>\n<body><p>text</p></body></html>\n" % (
+                          ' lang="%s"' % language if language else "", refresh, title))
 
 
 def index_tree(exe, root, work):
@@ -130,6 +191,35 @@ def check_table(browser, page_url, root_url):
     found = relative_results(browser, root_url)
     if found[:len(VEC_ORDER)] != VEC_ORDER:
         fail("vec ranks %s" % found)
+
+
+def check_rust_table(browser, page_url, root_url, table):
+    for query, expected in table:
+        search(browser, page_url, query)
+        found = relative_results(browser, root_url)
+        if not found or found[0] != expected:
+            fail("%r finds first %s, not %s" % (query, found[:5], expected))
+
+
+def check_redirects(browser, page_url, root_url):
+    """A redirect shows its target and comes after every page that is none."""
+    search(browser, page_url, "vec")
+    shown = browser.execute_script(
+        "return Array.from(document.querySelectorAll('#results li'), li => ["
+        " decodeURIComponent(li.querySelector('a').href),"
+        " (li.querySelector('.redirect') || {}).textContent || null])")
+    redirects = [target is not None for _, target in shown]
+    if True not in redirects or redirects != sorted(redirects):
+        fail("redirects rank among the other pages: %s" % shown)
+    targets = {href[len(root_url):]: target for href, target in shown}
+    if targets.get("std/vec/Vec.html") != "\u2192 struct.Vec.html":
+        fail("the redirect shows %r" % targets.get("std/vec/Vec.html"))
+    if targets.get("std/vec/struct.Vec.html") is not None:
+        fail("a page that is no redirect shows an arrow")
+    search(browser, page_url, "vec_17")
+    shown = browser.execute_script("return document.querySelector('#results .redirect').textContent")
+    if shown != "\u2192 ../x86_64/fn.vec_17.html":
+        fail("the redirect of vec_17 shows %r" % shown)
 
 
 def check_page_rules(browser, page_url):
@@ -210,8 +300,14 @@ def main():
         moved = moved_tree(work, tree)
         root_url = pathlib.Path(moved).as_uri() + "/"
         page_url = root_url + "_search.htm"
-        browser = start_browser(work)
+        rust = os.path.join(work, "rust")
+        make_rust_tree(rust)
+        index_tree(exe, rust, work)
+        rust_url = pathlib.Path(rust).as_uri() + "/"
+        browser = start_browser(work, "en-US,en")
         try:
+            check_rust_table(browser, rust_url + "_search.htm", rust_url, RUST_FIRST_RESULTS)
+            check_redirects(browser, rust_url + "_search.htm", rust_url)
             check_table(browser, page_url, root_url)
             check_page_rules(browser, page_url)
             check_keyboard(browser, page_url, root_url)
@@ -223,7 +319,13 @@ def main():
                 server.wait()
         finally:
             browser.quit()
-        print("checked %d queries" % len(FIRST_RESULTS))
+        spanish = start_browser(os.path.join(work, "es"), "es")
+        try:
+            check_rust_table(spanish, rust_url + "_search.htm", rust_url, SPANISH_FIRST_RESULTS)
+        finally:
+            spanish.quit()
+        print("checked %d queries" % (len(FIRST_RESULTS) + len(RUST_FIRST_RESULTS) +
+                                      len(SPANISH_FIRST_RESULTS)))
     return 0
 
 

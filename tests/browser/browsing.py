@@ -86,12 +86,16 @@ def start_server(directory):
     fail("the web server did not start")
 
 
-def start_browser(work):
+def start_browser(work, languages=None):
+    """Headless Chromium; languages, when given, is the reader's list ("es,en")."""
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
 
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
+    if languages:
+        options.add_argument("--lang=" + languages.split(",")[0])
+        options.add_experimental_option("prefs", {"intl.accept_languages": languages})
     arguments = ["--headless=new", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
                  "--disable-sync", "--user-data-dir=" + os.path.join(work, "profile")]

@@ -1,0 +1,438 @@
+#include "page/PageHead.h"
+
+#include "base/Text.h"
+#include "page/PageCharset.h"
+#include "page/Utf8Text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace {
+
+constexpr std::size_t NotYet = std::string_view::npos; // a token that goes on past the text
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view CommentStart = "<!--";
+constexpr std::string_view CommentEnd = "-->";
+
+bool IsHtmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char LowerAZ(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCase(std::string_view Text, std::string_view Lower) {
+    return Text.size() == Lower.size() &&
+           std::equal(Text.begin(), Text.end(), Lower.begin(),
+                      [](char a, char b) { return LowerAZ(a) == b; });
+}
+
+// The first Lower (letter case ignored in Text) at or after From; npos when there is none.
+std::size_t FindIgnoringCase(std::string_view Text, std::string_view Lower, std::size_t From) {
+    for (std::size_t at = From; at + Lower.size() <= Text.size(); ++at) {
+        if (EqualsIgnoringCase(Text.substr(at, Lower.size()), Lower)) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
+std::size_t SkipSpaces(std::string_view Text, std::size_t At) {
+    while (At < Text.size() && IsHtmlSpace(Text[At])) {
+        ++At;
+    }
+    return At;
+}
+
+// The tags a head may hold; any other start tag ends it, as a browser does.
+bool BelongsInHead(std::string_view Name) {
+    static constexpr std::array<std::string_view, 13> Names = {
+        "html",     "head",  "base",  "basefont", "bgsound",  "link",    "meta",
+        "noscript", "title", "style", "script",   "template", "noframes"};
+    return std::find(Names.begin(), Names.end(), Name) != Names.end();
+}
+
+// The tags whose text is no markup, up to their end tag.
+bool HoldsRawText(std::string_view Name) {
+    return Name == "title" || Name == "style" || Name == "script" || Name == "noframes";
+}
+
+// One attribute of a tag.
+struct Attribute {
+    std::string_view Name;
+    std::string_view Value;
+};
+
+// Reads the attributes of the tag whose name ends at At in Tag, calling OnAttribute with each;
+// the position after the tag's '>', or NotYet when it is not there.
+template <typename Handler>
+std::size_t ReadAttributes(std::string_view Tag, std::size_t At, Handler&& OnAttribute) {
+    for (;;) {
+        while (At < Tag.size() && (IsHtmlSpace(Tag[At]) || Tag[At] == '/')) {
+            ++At;
+        }
+        if (At >= Tag.size()) {
+            return NotYet;
+        }
+        if (Tag[At] == '>') {
+            return At + 1;
+        }
+        const std::size_t nameStart = At++; // a first '=' belongs to the name
+        while (At < Tag.size() && !IsHtmlSpace(Tag[At]) && Tag[At] != '/' && Tag[At] != '>' &&
+               Tag[At] != '=') {
+            ++At;
+        }
+        const std::string_view name = Tag.substr(nameStart, At - nameStart);
+        At = SkipSpaces(Tag, At);
+        if (At >= Tag.size()) {
+            return NotYet;
+        }
+        std::string_view value;
+        if (Tag[At] == '=') {
+            At = SkipSpaces(Tag, At + 1);
+            if (At >= Tag.size()) {
+                return NotYet;
+            }
+            const char quote = Tag[At];
+            if (quote == '"' || quote == '\'') {
+                const std::size_t end = Tag.find(quote, At + 1);
+                if (end == std::string_view::npos) {
+                    return NotYet;
+                }
+                value = Tag.substr(At + 1, end - At - 1);
+                At = end + 1;
+            } else {
+                const std::size_t start = At;
+                while (At < Tag.size() && !IsHtmlSpace(Tag[At]) && Tag[At] != '>') {
+                    ++At;
+                }
+                if (At >= Tag.size()) {
+                    return NotYet;
+                }
+                value = Tag.substr(start, At - start);
+            }
+        }
+        OnAttribute(Attribute{name, value});
+    }
+}
+
+// The text Bytes of the page as UTF-8, its references decoded.
+std::string DecodedText(std::string_view Bytes, std::optional<std::string_view> Charset,
+                        ConverterCache& Converters) {
+    return DecodeCharacterReferences(DecodeTitle(Bytes, Charset, Converters));
+}
+
+// Text with the blanks around it trimmed, cut to MaxLength characters.
+std::string TrimmedAndCut(std::string_view Text, std::size_t MaxLength) {
+    while (!Text.empty() && static_cast<unsigned char>(Text.front()) <= 32) {
+        Text.remove_prefix(1);
+    }
+    while (!Text.empty() && static_cast<unsigned char>(Text.back()) <= 32) {
+        Text.remove_suffix(1);
+    }
+    return std::string(CutToCodePoints(Text, MaxLength));
+}
+
+void AppendUtf8(std::string& Out, std::uint32_t CodePoint) {
+    if (CodePoint == 0 || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF) || CodePoint > 0x10FFFF) {
+        Out += ReplacementCharacter;
+    } else if (CodePoint < 0x80) {
+        Out += static_cast<char>(CodePoint);
+    } else if (CodePoint < 0x800) {
+        Out += static_cast<char>(0xC0 | (CodePoint >> 6));
+        Out += static_cast<char>(0x80 | (CodePoint & 0x3F));
+    } else if (CodePoint < 0x10000) {
+        Out += static_cast<char>(0xE0 | (CodePoint >> 12));
+        Out += static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (CodePoint & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | (CodePoint >> 18));
+        Out += static_cast<char>(0x80 | ((CodePoint >> 12) & 0x3F));
+        Out += static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (CodePoint & 0x3F));
+    }
+}
+
+int DigitValue(char c, bool Hex) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    const char lower = LowerAZ(c);
+    return Hex && lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+// The numeric reference at Text's start ("&#233;", "&#xE9"): its length, 0 when there is none.
+std::size_t NumericReference(std::string_view Text, std::string& Out) {
+    std::size_t at = 2;
+    const bool hex = at < Text.size() && LowerAZ(Text[at]) == 'x';
+    at += hex ? 1 : 0;
+    const std::size_t digitsStart = at;
+    std::uint32_t value = 0;
+    for (; at < Text.size() && DigitValue(Text[at], hex) >= 0; ++at) {
+        // Past U+10FFFF it names no character, however many digits follow.
+        value = std::min<std::uint32_t>(value * (hex ? 16 : 10) +
+                                            static_cast<std::uint32_t>(DigitValue(Text[at], hex)),
+                                        0x110000);
+    }
+    if (at == digitsStart) {
+        return 0;
+    }
+    AppendUtf8(Out, value);
+    return at < Text.size() && Text[at] == ';' ? at + 1 : at;
+}
+
+} // namespace
+
+std::string DecodeCharacterReferences(std::string_view Text) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> Named = {{
+        {"&amp;", "&"},
+        {"&lt;", "<"},
+        {"&gt;", ">"},
+        {"&quot;", "\""},
+        {"&apos;", "'"},
+        {"&nbsp;", "\xC2\xA0"},
+    }};
+    std::string out;
+    out.reserve(Text.size());
+    for (std::size_t at = 0; at < Text.size();) {
+        const std::string_view rest = Text.substr(at);
+        std::size_t length = 0;
+        if (rest.starts_with("&#")) {
+            length = NumericReference(rest, out);
+        } else if (rest.front() == '&') {
+            for (const auto& [reference, character] : Named) {
+                if (rest.starts_with(reference)) {
+                    out += character;
+                    length = reference.size();
+                    break;
+                }
+            }
+        }
+        if (length == 0) {
+            out += rest.front();
+            length = 1;
+        }
+        at += length;
+    }
+    return out;
+}
+
+// The steps browsers take: a time (digits and dots), then ';' or ',' or a blank, then the
+// address, which may be led by "url =" and put in quotes.
+std::optional<std::string> RefreshTarget(std::string_view Content) {
+    std::size_t at = SkipSpaces(Content, 0);
+    const std::size_t timeStart = at;
+    while (at < Content.size() && ((Content[at] >= '0' && Content[at] <= '9'))) {
+        ++at;
+    }
+    if (at == timeStart && (at >= Content.size() || Content[at] != '.')) {
+        return std::nullopt;
+    }
+    while (at < Content.size() &&
+           ((Content[at] >= '0' && Content[at] <= '9') || Content[at] == '.')) {
+        ++at;
+    }
+    if (at < Content.size() && Content[at] != ';' && Content[at] != ',' &&
+        !IsHtmlSpace(Content[at])) {
+        return std::nullopt;
+    }
+    at = SkipSpaces(Content, at);
+    if (at < Content.size() && (Content[at] == ';' || Content[at] == ',')) {
+        ++at;
+    }
+    at = SkipSpaces(Content, at);
+    std::string_view target = Content.substr(at);
+    if (target.size() >= 3 && EqualsIgnoringCase(target.substr(0, 3), "url")) {
+        std::size_t after = SkipSpaces(Content, at + 3);
+        if (after < Content.size() && Content[after] == '=') {
+            after = SkipSpaces(Content, after + 1);
+            target = Content.substr(after);
+        }
+    }
+    if (!target.empty() && (target.front() == '"' || target.front() == '\'')) {
+        const char quote = target.front();
+        target.remove_prefix(1);
+        target = target.substr(0, target.find(quote));
+    }
+    if (target.empty()) {
+        return std::nullopt;
+    }
+    return std::string(target);
+}
+
+bool PageHead::Take(std::string_view Text) {
+    if (ended_) {
+        return false;
+    }
+    Text = Text.substr(0, HeadReach - taken_);
+    taken_ += Text.size();
+    // Most heads end within the first read: its text is parsed where it lies, and only what is
+    // left unparsed is kept.
+    if (!pending_.empty()) {
+        pending_ += Text;
+        Text = pending_;
+    }
+    if (!startLooked_) {
+        if (Text.size() < ByteOrderMark.size() && ByteOrderMark.starts_with(Text)) {
+            pending_ = std::string(Text); // a mark may still come whole
+            return true;
+        }
+        startLooked_ = true;
+        if (Text.starts_with(ByteOrderMark)) {
+            Text.remove_prefix(ByteOrderMark.size());
+        }
+    }
+    text_ = Text;
+    std::string unparsed(Text.substr(ParseTokens()));
+    pending_ = std::move(unparsed);
+    text_ = {};
+    ended_ = ended_ || taken_ >= HeadReach;
+    return !ended_;
+}
+
+std::size_t PageHead::ParseTokens() {
+    std::size_t at = 0;
+    while (!ended_ && at < text_.size()) {
+        if (!rawTextEnd_.empty()) {
+            const std::size_t end = RawTextEnd(at);
+            if (end == std::string_view::npos) {
+                // Its end may begin in the last bytes, which are kept.
+                return std::max(at, text_.size() - std::min(text_.size(), rawTextEnd_.size()));
+            }
+            const bool comment = rawTextEnd_ == CommentEnd;
+            at = comment ? end + CommentEnd.size() : end; // an end tag is read as a tag
+            rawTextEnd_.clear();
+            continue;
+        }
+        if (IsHtmlSpace(text_[at])) {
+            ++at;
+            continue;
+        }
+        if (text_[at] != '<') {
+            ended_ = true; // text: the body has begun
+            break;
+        }
+        const std::size_t next = ParseMarkup(at);
+        if (next == NotYet) {
+            ended_ = text_.size() - at >= MaxHeadTagLength;
+            break;
+        }
+        at = next;
+    }
+    return at;
+}
+
+// A comment ends at "-->", the text of a script, style or title at its end tag: "</script"
+// followed by a blank, '/' or '>'.
+std::size_t PageHead::RawTextEnd(std::size_t From) const {
+    const bool comment = rawTextEnd_ == CommentEnd;
+    for (std::size_t at = FindIgnoringCase(text_, rawTextEnd_, From); at != std::string_view::npos;
+         at = FindIgnoringCase(text_, rawTextEnd_, at + 1)) {
+        const std::size_t after = at + rawTextEnd_.size();
+        if (comment) {
+            return at;
+        }
+        if (after >= text_.size()) {
+            return std::string_view::npos; // what follows decides
+        }
+        if (IsHtmlSpace(text_[after]) || text_[after] == '/' || text_[after] == '>') {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
+std::size_t PageHead::ParseMarkup(std::size_t At) {
+    const std::string_view text = text_.substr(At, MaxHeadTagLength); // a longer tag is given up
+    if (text.size() < 2) {
+        return NotYet;
+    }
+    if (text.starts_with(CommentStart)) {
+        rawTextEnd_ = CommentEnd;
+        return At + CommentStart.size();
+    }
+    if (text.size() < CommentStart.size() && CommentStart.starts_with(text)) {
+        return NotYet;
+    }
+    const char second = text[1];
+    if (second == '!' || second == '?' ||
+        (second == '/' && text.size() > 2 && !IsAsciiLetter(text[2]))) {
+        const std::size_t end = text.find('>');
+        return end == std::string_view::npos ? NotYet : At + end + 1; // a declaration or the like
+    }
+    if (second == '/') {
+        return text.size() > 2 ? ParseTag(At, true) : NotYet;
+    }
+    if (!IsAsciiLetter(second)) {
+        ended_ = true; // a '<' that begins no tag is text
+        return At;
+    }
+    return ParseTag(At, false);
+}
+
+std::size_t PageHead::ParseTag(std::size_t At, bool EndTag) {
+    const std::string_view tag = text_.substr(At, MaxHeadTagLength);
+    std::size_t at = EndTag ? 2 : 1;
+    std::string name;
+    while (at < tag.size() && !IsHtmlSpace(tag[at]) && tag[at] != '/' && tag[at] != '>') {
+        name += LowerAZ(tag[at++]);
+    }
+    TagFacts facts;
+    const std::size_t end = ReadAttributes(tag, at, [&facts](const Attribute& Read) {
+        // Of an attribute given twice, the first counts.
+        for (auto [wanted, value] :
+             {std::pair{"lang", &facts.Lang}, std::pair{"http-equiv", &facts.HttpEquiv},
+              std::pair{"content", &facts.Content}}) {
+            if (!*value && EqualsIgnoringCase(Read.Name, wanted)) {
+                *value = Read.Value;
+            }
+        }
+    });
+    if (end == NotYet) {
+        return NotYet;
+    }
+    if (EndTag) {
+        ended_ = name == "head" || name == "body" || name == "html" || name == "br";
+    } else {
+        TakeStartTag(name, facts);
+    }
+    return At + end;
+}
+
+void PageHead::TakeStartTag(const std::string& Name, const TagFacts& Facts) {
+    if (!BelongsInHead(Name)) {
+        ended_ = true;
+        return;
+    }
+    if (HoldsRawText(Name)) {
+        rawTextEnd_ = "</" + Name;
+    }
+    if (Name == "html" && !htmlTagSeen_) {
+        htmlTagSeen_ = true;
+        if (Facts.Lang) {
+            language_ = std::string(*Facts.Lang);
+        }
+    }
+    if (Name == "meta" && !refreshContent_ && Facts.HttpEquiv && Facts.Content &&
+        !Facts.Content->empty() &&
+        EqualsIgnoringCase(TrimmedAndCut(*Facts.HttpEquiv, 16), "refresh")) {
+        refreshContent_ = std::string(*Facts.Content);
+    }
+}
+
+void PageHead::Finish(PageRecord& Record, std::optional<std::string_view> Charset,
+                      ConverterCache& Converters) const {
+    Record.Language =
+        language_ ? TrimmedAndCut(DecodedText(*language_, Charset, Converters), MaxLanguageLength)
+                  : std::string();
+    const std::optional<std::string> target =
+        refreshContent_ ? RefreshTarget(DecodedText(*refreshContent_, Charset, Converters))
+                        : std::nullopt;
+    Record.RedirectTarget = target ? TrimmedAndCut(*target, MaxRedirectLength) : std::string();
+}
