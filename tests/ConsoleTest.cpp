@@ -848,13 +848,14 @@ TEST_F(ConsoleTest, DryRunSaysWhatARunWouldDoAndWritesNothing) {
     WritePage("web/sub/b.htm", "changed");
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
-    tree.WriteFile("web/sub/._dir.htm." + std::string(host) + "." +
-                       std::to_string(EndedProcessId()) + ".0.tmp",
-                   "left by a killed run");
+    const std::string leftover = tree.WriteFile("web/sub/._dir.htm." + std::string(host) + "." +
+                                                    std::to_string(EndedProcessId()) + ".0.tmp",
+                                                "left by a killed run");
     const auto before = TreeContents(web);
 
     // In the order of the walk, which goes into the last sub-directory first.
-    const std::string planned = "would rewrite " + IndexOf("web/sub") + "\nwould write " +
+    const std::string planned = "would delete " + leftover + "\nwould rewrite " +
+                                IndexOf("web/sub") + "\nwould write " +
                                 IndexOf("web/new") + "\nwould delete " + IndexOf("web/gone") +
                                 "\nwould rewrite " + IndexOf("web") + "\n";
     std::vector<Finished> dryRuns;
@@ -867,8 +868,9 @@ TEST_F(ConsoleTest, DryRunSaysWhatARunWouldDoAndWritesNothing) {
     }
     const Finished dryRemoval = RunConsole({"--remove", "-n", tree.Path("web/sub"), web});
     EXPECT_EQ(dryRemoval.Status, 0) << dryRemoval.Err;
-    EXPECT_EQ(dryRemoval.Out, "would delete " + IndexOf("web/sub") + "\nSarnaby " +
-                                  tree.Path("web/sub") + "\ndeleted: 1\n" + "would delete " +
+    EXPECT_EQ(dryRemoval.Out, "would delete " + leftover + "\nwould delete " + IndexOf("web/sub") +
+                                  "\nSarnaby " + tree.Path("web/sub") + "\ndeleted: 1\n" +
+                                  "would delete " + leftover + "\nwould delete " +
                                   IndexOf("web/sub") + "\nwould delete " + IndexOf("web/same") +
                                   "\nwould delete " + IndexOf("web/gone") + "\nwould delete " +
                                   IndexOf("web") + "\nSarnaby " + web + "\ndeleted: 4\n");

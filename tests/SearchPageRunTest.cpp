@@ -4,12 +4,14 @@
 #include "scan/IndexRemoval.h"
 #include "scan/Scopes.h"
 #include "searchpage/SearchFiles.h"
+#include "searchpage/SearchPage.h"
 #include "settings/Settings.h"
 #include "support/ScanFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -20,8 +22,36 @@ class SearchPageRunTest : public ScanFixture {
 
     void NewRun(SearchPageChoice Choice) { ScanFixture::NewRun({.Jobs = 1, .SearchPage = Choice}); }
     void WalkWeb() { WalkTopDirectory(Run(), tree.Path("web")); }
-    std::string Data(int Number) const {
-        return tree.ReadFile("web/" + SearchDataFileName(Number));
+    // The data files that the search page of web loads, in order.
+    std::vector<std::string> Loaded() const {
+        return SearchPageDataFiles(tree.ReadFile("web/_search.htm"));
+    }
+    // The data as the page loads it, every file after the other.
+    std::string Data() const {
+        std::string all;
+        for (const std::string& name : Loaded()) {
+            all += tree.ReadFile("web/" + name);
+        }
+        return all;
+    }
+    // The files of web named as data files, sorted: ours, left over or the user's.
+    std::vector<std::string> DataNamesOnDisk() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(tree.Path("web"))) {
+            const std::string name = entry.path().filename();
+            if (OwnFileKindOfName(name) == OwnFileKind::SearchData) {
+                names.push_back(name);
+            }
+        }
+        std::ranges::sort(names);
+        return names;
+    }
+    // The page loads exactly the data files there are.
+    void ExpectOneWholeSet() const {
+        std::vector<std::string> loaded = Loaded();
+        std::ranges::sort(loaded);
+        EXPECT_FALSE(loaded.empty());
+        EXPECT_EQ(DataNamesOnDisk(), loaded);
     }
     // Inode and time of a file: a file written anew gets another inode.
     std::pair<ino_t, long> Stamp(const std::string& Relative) const {
@@ -48,15 +78,17 @@ TEST_F(SearchPageRunTest, TheTopGetsThePageAndItsDataWithEveryPageBelow) {
     EXPECT_TRUE(
         page.starts_with("<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->\r\n<html lang=\"en\">"));
     EXPECT_TRUE(page.ends_with("</html>\r\n"));
-    EXPECT_NE(page.find("data-files=\"1\""), std::string::npos);
+    ASSERT_EQ(Loaded().size(), 1u);
+    EXPECT_NE(page.find("data-files=\"" + Loaded()[0] + "\""), std::string::npos);
     EXPECT_NE(page.find("data-base=\"FILE:///" + tree.Path("web") + "/\""), std::string::npos);
-    const std::string data = Data(1);
+    ExpectOneWholeSet();
+    const std::string data = Data();
+    EXPECT_EQ(Loaded()[0], SearchDataFileName(data)) << "named by its content";
     EXPECT_TRUE(data.starts_with("/* Created by Sarnaby: search data */\r\nsarnabySearchData(`"));
     EXPECT_TRUE(data.ends_with("`);\r\n"));
     for (const char* text : {"Alpha", "Beta", "Gamma", "\n/sub/\t", "`/sub/deep/\t", "a.htm"}) {
         EXPECT_NE(data.find(text), std::string::npos) << text;
     }
-    EXPECT_FALSE(tree.Exists("web/" + SearchDataFileName(2)));
     EXPECT_FALSE(tree.Exists("web/sub/_search.htm"));
     EXPECT_EQ(Run().SearchPage.Pages(), std::vector<std::string>{tree.Path("web/_search.htm")});
 
@@ -64,7 +96,7 @@ TEST_F(SearchPageRunTest, TheTopGetsThePageAndItsDataWithEveryPageBelow) {
     WalkWeb();
     EXPECT_EQ(tree.ReadFile("web/_dir.htm").find("_search"), std::string::npos)
         << "the search page is not a page of the tree";
-    EXPECT_EQ(Data(1), data);
+    EXPECT_EQ(Data(), data);
 }
 
 TEST_F(SearchPageRunTest, ASearchPageOfAnEarlierTopBelowIsNoPageOfTheTree) {
@@ -75,7 +107,7 @@ TEST_F(SearchPageRunTest, ASearchPageOfAnEarlierTopBelowIsNoPageOfTheTree) {
     NewRun(SearchPageChoice::On);
     WalkWeb();
     EXPECT_EQ(tree.ReadFile("web/sub/_dir.htm").find("_search"), std::string::npos);
-    EXPECT_EQ(Data(1).find("_search"), std::string::npos);
+    EXPECT_EQ(Data().find("_search"), std::string::npos);
 }
 
 TEST_F(SearchPageRunTest, AnUnchangedTreeRewritesNeitherThePageNorItsData) {
@@ -83,18 +115,20 @@ TEST_F(SearchPageRunTest, AnUnchangedTreeRewritesNeitherThePageNorItsData) {
     WritePage("web/sub/b.htm", "Beta");
     WalkWeb();
     const auto page = Stamp("web/_search.htm");
-    const auto data = Stamp("web/_search1.js");
+    const std::string dataName = Loaded().at(0);
+    const auto data = Stamp("web/" + dataName);
     NewRun(SearchPageChoice::On);
     WalkWeb();
     EXPECT_EQ(Stamp("web/_search.htm"), page);
-    EXPECT_EQ(Stamp("web/_search1.js"), data);
+    EXPECT_EQ(Stamp("web/" + dataName), data);
 
     WritePage("web/sub/b.htm", "Beta two");
     NewRun(SearchPageChoice::On);
     WalkWeb();
-    EXPECT_NE(Stamp("web/_search1.js"), data);
-    EXPECT_NE(Data(1).find("Beta two"), std::string::npos);
-    EXPECT_EQ(Stamp("web/_search.htm"), page) << "the page itself holds no data";
+    EXPECT_NE(Loaded().at(0), dataName) << "new data, new name";
+    EXPECT_NE(Data().find("Beta two"), std::string::npos);
+    EXPECT_FALSE(tree.Exists("web/" + dataName)) << "deleted after the switch";
+    ExpectOneWholeSet();
 }
 
 TEST_F(SearchPageRunTest, ManyPagesFillSeveralFilesAndFewerPagesLeaveNoneOfOursBehind) {
@@ -109,17 +143,16 @@ TEST_F(SearchPageRunTest, ManyPagesFillSeveralFilesAndFewerPagesLeaveNoneOfOursB
     }
     WalkWeb();
     EXPECT_EQ(Errors(), "");
-    std::string all;
-    int files = 0;
-    for (; tree.Exists("web/" + SearchDataFileName(files + 1)); ++files) {
-        const std::string data = Data(files + 1);
-        EXPECT_LE(data.size(), 130u * 1024) << files + 1;
+    for (const std::string& name : Loaded()) {
+        const std::string data = tree.ReadFile("web/" + name);
+        EXPECT_LE(data.size(), 130u * 1024) << name;
         EXPECT_TRUE(data.starts_with(SearchDataHead));
-        all += data;
+        EXPECT_EQ(name, SearchDataFileName(data));
     }
-    EXPECT_GE(files, 3);
-    EXPECT_NE(tree.ReadFile("web/_search.htm").find("data-files=\"" + std::to_string(files) + "\""),
-              std::string::npos);
+    const std::vector<std::string> many = Loaded();
+    EXPECT_GE(many.size(), 3u);
+    ExpectOneWholeSet();
+    const std::string all = Data();
     for (int n = 0; n < 3000; n += 97) {
         const std::string title = "\tPage " + std::to_string(n) + " ";
         const std::size_t at = all.find(title);
@@ -135,32 +168,73 @@ TEST_F(SearchPageRunTest, ManyPagesFillSeveralFilesAndFewerPagesLeaveNoneOfOursB
     }
     NewRun(SearchPageChoice::On);
     WalkWeb();
-    EXPECT_TRUE(tree.Exists("web/" + SearchDataFileName(1)));
-    EXPECT_FALSE(tree.Exists("web/" + SearchDataFileName(2)));
-    EXPECT_FALSE(tree.Exists("web/" + SearchDataFileName(files)));
+    EXPECT_EQ(Loaded().size(), 1u);
+    ExpectOneWholeSet();
 }
 
-TEST_F(SearchPageRunTest, AFileOfTheUsersUnderASearchNameIsNeitherWrittenNorDeleted) {
-    for (const std::string name : {"_search.htm", "_search1.js"}) {
-        SCOPED_TRACE(name);
-        WritePage("web/a.htm", "Alpha");
-        const std::string own = "<!DOCTYPE html>\r\n<p>my own " + name + "\r\n";
-        tree.WriteFile("web/" + name, own);
-        frontEnd.Errors.clear();
-        NewRun(SearchPageChoice::On);
-        WalkWeb();
-        EXPECT_EQ(tree.ReadFile("web/" + name), own);
-        EXPECT_NE(Errors().find(tree.Path("web/" + name) + ": File exists"), std::string::npos)
-            << Errors();
-        EXPECT_TRUE(Run().SearchPage.Pages().empty());
-        EXPECT_EQ(name == "_search1.js", !tree.Exists("web/_search.htm"))
-            << "no page over data that could not be written";
+// A page of the user's named _search.htm keeps the tree from a search page: then no data is
+// written at all, and data of ours that no page loads goes.
+TEST_F(SearchPageRunTest, AUsersSearchPageGetsNoDataAndKeepsItsPlace) {
+    WritePage("web/a.htm", "Alpha");
+    WalkWeb();
+    const std::vector<std::string> orphans = Loaded();
+    const std::string own = "<!DOCTYPE html>\r\n<p>my own search page\r\n";
+    tree.WriteFile("web/_search.htm", own);
+    NewRun(SearchPageChoice::On);
+    WalkWeb();
+    EXPECT_EQ(tree.ReadFile("web/_search.htm"), own);
+    EXPECT_NE(Errors().find(tree.Path("web/_search.htm") + ": File exists"), std::string::npos)
+        << Errors();
+    EXPECT_TRUE(Run().SearchPage.Pages().empty());
+    EXPECT_EQ(DataNamesOnDisk(), std::vector<std::string>{}) << "no data beside the user's page";
+    EXPECT_NE(tree.ReadFile("web/_dir.htm").find("_search.htm"), std::string::npos)
+        << "the user's page is a page of the tree";
 
-        NewRun(SearchPageChoice::Off);
-        WalkWeb();
-        EXPECT_EQ(tree.ReadFile("web/" + name), own);
-        ASSERT_EQ(::unlink(tree.Path("web/" + name).c_str()), 0);
+    NewRun(SearchPageChoice::Off);
+    WalkWeb();
+    EXPECT_EQ(tree.ReadFile("web/_search.htm"), own);
+}
+
+// The user's files under data names, an earlier version's or one that our data would take, are
+// left as they are; the data goes under other names.
+TEST_F(SearchPageRunTest, AUsersFileUnderADataNameIsNeitherWrittenNorDeleted) {
+    WritePage("web/a.htm", "Alpha");
+    WalkWeb();
+    const std::string taken = Loaded().at(0);
+    const std::string data = Data();
+    ASSERT_EQ(::unlink(tree.Path("web/_search.htm").c_str()), 0);
+    const std::string own = "// my own script\n";
+    for (const std::string& name : {taken, std::string("_search1.js")}) {
+        tree.WriteFile("web/" + name, own);
     }
+    NewRun(SearchPageChoice::On);
+    WalkWeb();
+    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(Data(), data);
+    EXPECT_NE(Loaded().at(0), taken);
+    for (const std::string& name : {taken, std::string("_search1.js")}) {
+        EXPECT_EQ(tree.ReadFile("web/" + name), own) << name;
+    }
+
+    EXPECT_TRUE(RemoveIndexPages(Run(), {tree.Path("web")}));
+    EXPECT_EQ(DataNamesOnDisk(), (std::vector<std::string>{taken, "_search1.js"}));
+}
+
+// An earlier version's page and its numbered data are ours: replaced whole, then deleted.
+TEST_F(SearchPageRunTest, AnEarlierVersionsNumberedDataIsReplaced) {
+    WritePage("web/a.htm", "Alpha");
+    const std::string head(SearchDataHead);
+    tree.WriteFile("web/_search1.js", head + "sarnabySearchData(`/\t\t\nold.htm\tOld`);\r\n");
+    tree.WriteFile("web/_search2.js", head + "sarnabySearchData(`/\t\t\nolder.htm\tOlder`);\r\n");
+    std::string page = SearchPageText(tree.Path("web"), {}, AbsoluteLinks);
+    const std::string_view noFiles = "data-files=\"\"";
+    page.replace(page.find(noFiles), noFiles.size(), "data-files=\"2\"");
+    tree.WriteFile("web/_search.htm", page);
+    ASSERT_EQ(Loaded(), (std::vector<std::string>{"_search1.js", "_search2.js"}));
+    WalkWeb();
+    ExpectOneWholeSet();
+    EXPECT_NE(Data().find("Alpha"), std::string::npos);
+    EXPECT_FALSE(tree.Exists("web/_search1.js"));
 }
 
 TEST_F(SearchPageRunTest, OffRemovesTheTopsSearchFilesAndRemovalTakesThemToo) {
@@ -170,7 +244,7 @@ TEST_F(SearchPageRunTest, OffRemovesTheTopsSearchFilesAndRemovalTakesThemToo) {
     NewRun(SearchPageChoice::Off);
     WalkWeb();
     EXPECT_FALSE(tree.Exists("web/_search.htm"));
-    EXPECT_FALSE(tree.Exists("web/_search1.js"));
+    EXPECT_EQ(DataNamesOnDisk(), std::vector<std::string>{});
     EXPECT_TRUE(Run().SearchPage.Pages().empty());
 
     NewRun(SearchPageChoice::On);
@@ -179,7 +253,7 @@ TEST_F(SearchPageRunTest, OffRemovesTheTopsSearchFilesAndRemovalTakesThemToo) {
         << "the index page and the search page";
     EXPECT_TRUE(RemoveIndexPages(Run(), {tree.Path("web")}));
     EXPECT_FALSE(tree.Exists("web/_search.htm"));
-    EXPECT_FALSE(tree.Exists("web/_search1.js"));
+    EXPECT_EQ(DataNamesOnDisk(), std::vector<std::string>{});
     EXPECT_FALSE(tree.Exists("web/_dir.htm"));
 }
 
@@ -231,7 +305,7 @@ TEST_F(SearchPageRunTest, ADryRunLeavesTheSearchFilesAsTheyAre) {
     Run().SetDryRun(true);
     WalkWeb();
     EXPECT_FALSE(tree.Exists("web/_search.htm"));
-    EXPECT_FALSE(tree.Exists("web/" + SearchDataFileName(1)));
+    EXPECT_EQ(DataNamesOnDisk(), std::vector<std::string>{});
     const std::pair planned{PlannedChange::Write, tree.Path("web/_search.htm")};
     EXPECT_EQ(std::ranges::count(frontEnd.Planned, planned), 1);
     EXPECT_TRUE(Run().SearchPage.Pages().empty());
@@ -244,10 +318,13 @@ TEST_F(SearchPageRunTest, ADryRunLeavesTheSearchFilesAsTheyAre) {
     frontEnd.Planned.clear();
     WalkWeb();
     EXPECT_EQ(tree.ReadFile("web/_search.htm"), page);
-    EXPECT_TRUE(tree.Exists("web/" + SearchDataFileName(1)));
-    EXPECT_EQ(std::ranges::count(frontEnd.Planned,
-                                 std::pair{PlannedChange::Delete, tree.Path("web/_search.htm")}),
-              1);
+    ExpectOneWholeSet();
+    for (const std::string& name : {std::string("_search.htm"), Loaded().at(0)}) {
+        EXPECT_EQ(std::ranges::count(frontEnd.Planned,
+                                     std::pair{PlannedChange::Delete, tree.Path("web/" + name)}),
+                  1)
+            << name;
+    }
     EXPECT_EQ(Errors(), "");
 }
 
@@ -276,7 +353,7 @@ TEST_F(SearchPageRunTest, AStoppedWalkLeavesNoSearchBoxWithoutItsPage) {
     ASSERT_NE(tree.ReadFile(*written() + "/_dir.htm").find("<form class=\"search\""),
               std::string::npos);
     EXPECT_TRUE(tree.Exists("web/_search.htm"));
-    EXPECT_NE(Data(1).find("Beta"), std::string::npos);
+    EXPECT_NE(Data().find("Beta"), std::string::npos);
     EXPECT_EQ(Errors(), "");
     SetStyle(ClassicStyle);
 }
@@ -286,7 +363,7 @@ TEST_F(SearchPageRunTest, TitlesAndNamesCannotEndTheDataTemplate) {
     WritePage("web/a`b${x}\\.htm", "T`i${alert(1)}\\`</script>");
     WritePage("web/second.htm", "Second `$");
     WalkWeb();
-    const std::string data = Data(1);
+    const std::string data = Data();
     int quotes = 0;
     for (std::size_t i = 0; i < data.size(); ++i) {
         std::size_t backslashes = 0;
