@@ -6,15 +6,42 @@
 #include "searchpage/SearchFiles.h"
 #include "searchpage/SearchPage.h"
 #include "settings/Settings.h"
+#include "platform/FileSystem.h"
+#include "support/ChildProgram.h"
 #include "support/ScanFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+int DataWrites = 0;
+
+// The disk fills once the first data file is written.
+ssize_t DiskFullAfterOneDataFile(int fd, const void* data, size_t size) {
+    const std::string_view text(static_cast<const char*>(data), size);
+    if (text.starts_with(SearchDataHead) && DataWrites++ >= 1) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, data, size);
+}
+
+// The search page cannot take its new text.
+int RefusedPageRename(int fromFd, const char* from, int toFd, const char* to) {
+    if (std::string_view(to) == SearchPageFileName) {
+        errno = EIO;
+        return -1;
+    }
+    return ::renameat(fromFd, from, toFd, to);
+}
 
 class SearchPageRunTest : public ScanFixture {
   protected:
@@ -45,6 +72,26 @@ class SearchPageRunTest : public ScanFixture {
         }
         std::ranges::sort(names);
         return names;
+    }
+    // Count pages in web/d0 ... web/d6 whose titles, one for each Generation, share no end, so
+    // that each is given whole and their data fills several files.
+    void WriteManyPages(int Count, const std::string& Generation) {
+        for (int n = 0; n < Count; ++n) {
+            std::string padding;
+            for (int i = 0; i < 20; ++i) {
+                padding += std::to_string(n);
+            }
+            WritePage("web/d" + std::to_string(n % 7) + "/p" + std::to_string(n) + ".htm",
+                      Generation + " page " + std::to_string(n) + " " + padding);
+        }
+    }
+    // Each data file the page loads, by name, with its text.
+    std::map<std::string, std::string> LoadedSet() const {
+        std::map<std::string, std::string> set;
+        for (const std::string& name : Loaded()) {
+            set[name] = tree.ReadFile("web/" + name);
+        }
+        return set;
     }
     // The page loads exactly the data files there are.
     void ExpectOneWholeSet() const {
@@ -132,15 +179,7 @@ TEST_F(SearchPageRunTest, AnUnchangedTreeRewritesNeitherThePageNorItsData) {
 }
 
 TEST_F(SearchPageRunTest, ManyPagesFillSeveralFilesAndFewerPagesLeaveNoneOfOursBehind) {
-    // Titles that share no end, so that each is given whole.
-    for (int n = 0; n < 3000; ++n) {
-        std::string padding;
-        for (int i = 0; i < 20; ++i) {
-            padding += std::to_string(n);
-        }
-        WritePage("web/d" + std::to_string(n % 7) + "/p" + std::to_string(n) + ".htm",
-                  "Page " + std::to_string(n) + " " + padding);
-    }
+    WriteManyPages(3000, "Any");
     WalkWeb();
     EXPECT_EQ(Errors(), "");
     for (const std::string& name : Loaded()) {
@@ -154,7 +193,7 @@ TEST_F(SearchPageRunTest, ManyPagesFillSeveralFilesAndFewerPagesLeaveNoneOfOursB
     ExpectOneWholeSet();
     const std::string all = Data();
     for (int n = 0; n < 3000; n += 97) {
-        const std::string title = "\tPage " + std::to_string(n) + " ";
+        const std::string title = "\tAny page " + std::to_string(n) + " ";
         const std::size_t at = all.find(title);
         EXPECT_NE(at, std::string::npos) << n;
         EXPECT_EQ(all.find(title, at + 1), std::string::npos) << n << " is there once";
@@ -284,6 +323,100 @@ TEST_F(SearchPageRunTest, ATreeKeepsItsChoiceAndTheSettingServesTreesWithoutOne)
         EXPECT_EQ(tree.Exists(std::string(test.Name) + "/_search.htm"), test.Written);
         SetSearchPage(0);
     }
+}
+
+// Whatever ends a walk before the page is switched, the page in place loads the set it loaded,
+// every file as it was, and no file of the new set is left; the next walk switches whole.
+TEST_F(SearchPageRunTest, AWalkEndedBeforeTheSwitchLeavesTheOldSetWhole) {
+    enum class Fault { Stop, DiskFull, PageRefused };
+    const std::pair<const char*, Fault> cases[] = {
+        {"stopped once a new data file is written", Fault::Stop},
+        {"disk full after a new data file", Fault::DiskFull},
+        {"page cannot be switched", Fault::PageRefused},
+    };
+    for (const auto& [name, fault] : cases) {
+        SCOPED_TRACE(name);
+        WriteManyPages(3000, "Old");
+        NewRun(SearchPageChoice::On);
+        WalkWeb();
+        const std::map<std::string, std::string> old = LoadedSet();
+        ASSERT_GE(old.size(), 3u);
+        WriteManyPages(3000, "New");
+
+        NewRun(SearchPageChoice::On);
+        const std::vector<std::string> before = DataNamesOnDisk();
+        if (fault == Fault::Stop) {
+            frontEnd.OnPendingMessages = [&](int) {
+                if (DataNamesOnDisk() != before) {
+                    Run().StopSearch();
+                }
+            };
+        } else if (fault == Fault::DiskFull) {
+            DataWrites = 0;
+            Fs().Write = DiskFullAfterOneDataFile;
+        } else {
+            Fs().RenameAt = RefusedPageRename;
+        }
+        WalkWeb();
+        RestoreFileSystemCalls();
+        frontEnd.OnPendingMessages = nullptr;
+        EXPECT_EQ(LoadedSet(), old);
+        ExpectOneWholeSet();
+        EXPECT_EQ(Data().find("New page"), std::string::npos);
+
+        NewRun(SearchPageChoice::On);
+        WalkWeb();
+        ExpectOneWholeSet();
+        EXPECT_EQ(Data().find("Old page"), std::string::npos);
+        EXPECT_NE(Data().find("New page 2999 "), std::string::npos);
+        frontEnd.Errors.clear();
+    }
+}
+
+// What a killed run leaves: data of ours that no page loads, and where the file system has no
+// unnamed files, the temporaries of its writes. The next walk that passes deletes every one
+// that this host's ended processes left, and nothing of the user's or another host's.
+TEST_F(SearchPageRunTest, AKilledRunsLeftoversGoWithTheNextWalk) {
+    WritePage("web/a.htm", "Alpha");
+    WritePage("web/sub/b.htm", "Beta");
+    WalkWeb();
+    const std::map<std::string, std::string> set = LoadedSet();
+    const std::string head(SearchDataHead);
+    tree.WriteFile("web/_search-0badf0.js", head + "sarnabySearchData(`/\t\t\nx.htm\tX`);\r\n");
+    tree.WriteFile("web/_search7.js", head);
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const std::string ended = "." + std::string(host) + "." + std::to_string(EndedProcessId());
+    const std::vector<std::string> leftovers = {
+        "web/._search.htm" + ended + ".0.tmp", "web/._search-0badf0.js" + ended + ".1.tmp",
+        "web/._search1.js" + ended + ".2.tmp", "web/sub/._dir.htm" + ended + ".3.tmp",
+        "web/sub/._search.htm" + ended + ".4.tmp"};
+    const std::vector<std::string> kept = {"web/._search.htm.otherhost." +
+                                               std::to_string(EndedProcessId()) + ".0.tmp",
+                                           "web/._notes.txt" + ended + ".0.tmp"};
+    for (const std::string& file : leftovers) {
+        tree.WriteFile(file, "cut");
+    }
+    for (const std::string& file : kept) {
+        tree.WriteFile(file, "kept");
+    }
+    NewRun(SearchPageChoice::On);
+    WalkWeb();
+    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(LoadedSet(), set);
+    ExpectOneWholeSet();
+    for (const std::string& file : leftovers) {
+        EXPECT_FALSE(tree.Exists(file)) << file;
+    }
+    for (const std::string& file : kept) {
+        EXPECT_TRUE(tree.Exists(file)) << file;
+    }
+
+    tree.WriteFile("web/_search-0badf0.js", head);
+    ASSERT_EQ(::unlink(tree.Path("web/_search.htm").c_str()), 0);
+    NewRun(SearchPageChoice::Off);
+    WalkWeb();
+    EXPECT_EQ(DataNamesOnDisk(), std::vector<std::string>{}) << "data without its page";
 }
 
 TEST_F(SearchPageRunTest, AStoppedWalkLeavesThePageAsItWas) {
