@@ -861,9 +861,9 @@ TEST_F(ConsoleTest, DryRunSaysWhatARunWouldDoAndWritesNothing) {
 
     // In the order of the walk, which goes into the last sub-directory first.
     const std::string planned = "would delete " + leftover + "\nwould rewrite " +
-                                IndexOf("web/sub") + "\nwould write " +
-                                IndexOf("web/new") + "\nwould delete " + IndexOf("web/gone") +
-                                "\nwould rewrite " + IndexOf("web") + "\n";
+                                IndexOf("web/sub") + "\nwould write " + IndexOf("web/new") +
+                                "\nwould delete " + IndexOf("web/gone") + "\nwould rewrite " +
+                                IndexOf("web") + "\n";
     std::vector<Finished> dryRuns;
     for (const char* option : {"--dry-run", "-n"}) {
         dryRuns.push_back(RunConsole({option, web}));
@@ -915,7 +915,8 @@ TEST_F(ConsoleTest, DryRunsForetellEveryFileTheRealRunDeletes) {
         tree.WriteFile("web/._search.htm" + ended + ".0.tmp", "cut");
         tree.WriteFile("web/sub/._search1.js" + ended + ".1.tmp", "cut");
     };
-    const Names runs[] = {{"--search-page"}, {"--search-page"}, {"--no-search-page"}, {}, {"--remove"}};
+    const Names runs[] = {
+        {"--search-page"}, {"--search-page"}, {"--no-search-page"}, {}, {"--remove"}};
     for (const Names& options : runs) {
         const std::string what = options.empty() ? "a run" : options[0];
         SCOPED_TRACE(what);
@@ -925,8 +926,8 @@ TEST_F(ConsoleTest, DryRunsForetellEveryFileTheRealRunDeletes) {
         // would be dated as the last run's, and its parent's row would not change.
         for (const auto& entry : std::filesystem::recursive_directory_iterator(web)) {
             if (entry.path().filename() == "_dir.htm") {
-                std::filesystem::last_write_time(
-                    entry.path(), entry.last_write_time() - std::chrono::hours(1));
+                std::filesystem::last_write_time(entry.path(),
+                                                 entry.last_write_time() - std::chrono::hours(1));
             }
         }
         const auto before = TreeContents(web);
@@ -1310,17 +1311,17 @@ void WriteGeneration(const TempTree& Tree, const std::string& Top, int Generatio
 
 // Every data file that the search page of Top loads is there, and together they hold every page
 // of one generation. Its generation.
-int ExpectWholeSearchSet(const TempTree& Tree, const std::string& Top,
-                         const std::string& Context) {
-    const std::vector<std::string> loaded = SearchPageDataFiles(Tree.ReadFile(Top + "/_search.htm"));
+int ExpectWholeSearchSet(const TempTree& Tree, const std::string& Top, const std::string& Context) {
+    const std::vector<std::string> loaded =
+        SearchPageDataFiles(Tree.ReadFile(Top + "/_search.htm"));
     EXPECT_GE(loaded.size(), 2u) << Context;
     std::set<std::string> generations;
     std::set<std::string> pages;
     for (const std::string& name : loaded) {
         EXPECT_TRUE(Tree.Exists(Top + "/" + name)) << Context << ": " << name;
         const std::string data = Tree.ReadFile(Top + "/" + name);
-        static const std::regex Title("G([0-9]+) page ([0-9]+)");
-        for (auto match = std::sregex_iterator(data.begin(), data.end(), Title);
+        static const std::regex titlePattern("G([0-9]+) page ([0-9]+)");
+        for (auto match = std::sregex_iterator(data.begin(), data.end(), titlePattern);
              match != std::sregex_iterator(); ++match) {
             generations.insert((*match)[1]);
             pages.insert((*match)[2]);
@@ -1345,8 +1346,7 @@ TEST_F(ConsoleTest, SignalsAndKillsAtAnyMomentLeaveTheSearchPageWhole) {
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 400000));
         program.Signal(round % 2 == 0 ? SIGTERM : SIGKILL);
         program.Wait();
-        const int generation =
-            ExpectWholeSearchSet(tree, "site", "round " + std::to_string(round));
+        const int generation = ExpectWholeSearchSet(tree, "site", "round " + std::to_string(round));
         EXPECT_TRUE(generation == lastWhole || generation == round) << generation;
         lastWhole = generation;
     }

@@ -46,16 +46,14 @@ TEST(OwnFileNamesTest, ADataFileIsNamedByItsWholeContent) {
     EXPECT_EQ(OwnFileKindOfName(name), OwnFileKind::SearchData) << name;
     EXPECT_EQ(SearchDataFileName("one text"), name) << "the same on every call";
     EXPECT_EQ(SearchDataFileName(""), "_search-cbf29c.js") << "FNV-1a's start";
-    std::vector<std::string> names = {name,
-                                      SearchDataFileName("one texT"),
-                                      SearchDataFileName("one text "),
-                                      SearchDataFileName("one text", 1),
-                                      SearchDataFileName("one text", 2)};
+    std::vector<std::string> names = {
+        name, SearchDataFileName("one texT"), SearchDataFileName("one text "),
+        SearchDataFileName("one text", 1), SearchDataFileName("one text", 2)};
     for (const std::string& other : names) {
         EXPECT_EQ(OwnFileKindOfName(other), OwnFileKind::SearchData) << other;
     }
     std::ranges::sort(names);
-    EXPECT_EQ(std::ranges::unique(names).begin(), names.end()) << "every change, another name";
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "every change, another name";
     EXPECT_EQ(NumberedSearchDataFileName(3), "_search3.js");
 }
 
@@ -107,7 +105,7 @@ TEST(OwnFileNamesTest, TheStaleTemporariesOfEveryFileOfOursAreFound) {
         "._dir.htm" + ended + ".0.tmp", "._search.htm" + ended + ".1.tmp",
         "._search-3fa9c1.js" + ended + ".2.tmp", "._search1.js" + ended + ".3.tmp"};
     const std::vector<std::string> others = {
-        "._page.htm" + ended + ".0.tmp",                                // not a name of ours
+        "._page.htm" + ended + ".0.tmp", // not a name of ours
         "._search-3fa9c1.js." + std::string(host) + "." + std::to_string(::getpid()) + ".0.tmp",
         "._search.htm.otherhost." + std::to_string(EndedProcessId()) + ".0.tmp"};
     std::vector<std::string> names = stale;

@@ -1,12 +1,12 @@
 // The search page of a tree as the walks write it: the page and its data files in the top, their
 // recognition, removal and choice per run, and outside text that cannot escape the data.
 #include "searchpage/SearchPageRun.h"
+#include "platform/FileSystem.h"
 #include "scan/IndexRemoval.h"
 #include "scan/Scopes.h"
 #include "searchpage/SearchFiles.h"
 #include "searchpage/SearchPage.h"
 #include "settings/Settings.h"
-#include "platform/FileSystem.h"
 #include "support/ChildProgram.h"
 #include "support/ScanFixture.h"
 

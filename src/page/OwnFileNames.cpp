@@ -65,8 +65,8 @@ OwnFileKind OwnFileKindOfName(std::string_view Name) {
         return OwnFileKind::SearchPage;
     }
     if (Name.starts_with(DataStart) && Name.ends_with(DataEnd) &&
-        IsDataNameMiddle(Name.substr(DataStart.size(),
-                                     Name.size() - DataStart.size() - DataEnd.size()))) {
+        IsDataNameMiddle(
+            Name.substr(DataStart.size(), Name.size() - DataStart.size() - DataEnd.size()))) {
         return OwnFileKind::SearchData;
     }
     return OwnFileKind::None;

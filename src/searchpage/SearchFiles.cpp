@@ -51,6 +51,7 @@ SearchPageRemoval RemoveSearchPageAt(int DirFd, const std::string& Dir, bool Dry
         removal.Done = RemoveOwnFilesAt(DirFd, Dir, {std::string(SearchPageFileName)}, DryRun);
         removal.Pages = removal.Done ? 1 : 0;
     }
-    removal.Done = removal.Done && RemoveOwnFilesAt(DirFd, Dir, OwnSearchDataFilesAt(DirFd), DryRun);
+    removal.Done =
+        removal.Done && RemoveOwnFilesAt(DirFd, Dir, OwnSearchDataFilesAt(DirFd), DryRun);
     return removal;
 }

@@ -65,9 +65,8 @@ std::string SearchPageText(const std::string& TopDir, const std::vector<std::str
         "<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" +
-        title + "</title>\n<style>\n" + std::string(Style) +
-        "</style>\n</head>\n" + std::string(DataFilesStart) + EscapeHtmlText(JoinedNames(DataFiles)) +
-        "\" data-base=\"" +
+        title + "</title>\n<style>\n" + std::string(Style) + "</style>\n</head>\n" +
+        std::string(DataFilesStart) + EscapeHtmlText(JoinedNames(DataFiles)) + "\" data-base=\"" +
         EscapeHtmlText(BaseAddress(TopDir, Links)) + "\">\n<main>\n<h1>" + title +
         "</h1>\n<form id=\"search\" role=\"search\">\n"
         "<label for=\"q\">Find pages</label>\n"

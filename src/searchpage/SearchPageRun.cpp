@@ -84,8 +84,8 @@ bool SearchPageRun::HasOwnPage() const {
 
 bool SearchPageRun::HasUsersPage() const {
     struct stat info {};
-    return ::fstatat(topFd_, std::string(SearchPageFileName).c_str(), &info,
-                     AT_SYMLINK_NOFOLLOW) == 0 &&
+    return ::fstatat(topFd_, std::string(SearchPageFileName).c_str(), &info, AT_SYMLINK_NOFOLLOW) ==
+               0 &&
            !HasOwnPage();
 }
 

@@ -2,8 +2,8 @@
 
 namespace {
 
-// Reads from the body: data-files (the names of the data files, parted by blanks), data-base (the address that page
-// paths are joined to; empty for addresses relative to the page).
+// Reads from the body: data-files (the names of the data files, parted by blanks), data-base (the
+// address that page paths are joined to; empty for addresses relative to the page).
 constexpr std::string_view Script = R"JS((function () {
   'use strict';
   var PageStep = 50;
