@@ -1299,6 +1299,17 @@ TEST_F(ConsoleTest, RunsKilledAtAnyMomentLeaveNoDebrisForTheNextRun) {
     EXPECT_EQ(ReadIndexRows(IndexOf("site")).SubDirs.size(), 20u);
 }
 
+// The files of Dir named as search data.
+std::set<std::string> DataFilesIn(const std::string& Dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir)) {
+        if (OwnFileKindOfName(entry.path().filename().string()) == OwnFileKind::SearchData) {
+            names.insert(entry.path().filename());
+        }
+    }
+    return names;
+}
+
 // Pages whose titles name their generation, in enough directories for several data files.
 void WriteGeneration(const TempTree& Tree, const std::string& Top, int Generation) {
     for (int n = 0; n < SearchPages; ++n) {
@@ -1352,14 +1363,8 @@ TEST_F(ConsoleTest, SignalsAndKillsAtAnyMomentLeaveTheSearchPageWhole) {
     }
     ASSERT_EQ(RunConsole({"--search-page", top}).Status, 0);
     EXPECT_EQ(ExpectWholeSearchSet(tree, "site", "after the kills"), 9);
-    std::set<std::string> onDisk;
-    for (const auto& entry : std::filesystem::directory_iterator(top)) {
-        if (OwnFileKindOfName(entry.path().filename().string()) == OwnFileKind::SearchData) {
-            onDisk.insert(entry.path().filename());
-        }
-    }
     const std::vector<std::string> loaded = SearchPageDataFiles(tree.ReadFile("site/_search.htm"));
-    EXPECT_EQ(onDisk, std::set<std::string>(loaded.begin(), loaded.end()));
+    EXPECT_EQ(DataFilesIn(top), std::set<std::string>(loaded.begin(), loaded.end()));
     ExpectNoDebrisAndWholePages(tree.Root(), "after the kills");
 }
 
@@ -1437,7 +1442,7 @@ TEST_F(ConsoleTest, SearchPageSwitchesChooseForOneRunAndThePagesPathFollowsTheRe
     EXPECT_EQ(off.Status, 0) << off.Err;
     EXPECT_EQ(off.Out, ResultLines(web, "new: 0 changed: 0 deleted: 0"));
     EXPECT_FALSE(tree.Exists("web/_search.htm"));
-    EXPECT_FALSE(tree.Exists("web/_search1.js"));
+    EXPECT_EQ(DataFilesIn(web), std::set<std::string>{});
     EXPECT_EQ(RunConsole({web}).Out, ResultLines(web, "new: 0 changed: 0 deleted: 0"));
     EXPECT_FALSE(tree.Exists("web/_search.htm"));
 }
