@@ -31,8 +31,7 @@ void AddPathSizeAndDate(const std::string& Dir, const std::string& name, ListedP
 // The program's own files are no pages of the tree, whatever the mask: a search page or its
 // data below the top is left from a walk that had its directory as the top.
 bool IsOwnFile(const SearchRun& Run, const std::string& Name) {
-    return OwnFileKindOfName(Name) != OwnFileKind::None &&
-           IsOwnFileAt(Run.Cursor.CurrentDirFd(), Name);
+    return IsOwnFileAt(Run.Cursor.CurrentDirFd(), Name);
 }
 
 // Offers one page file of the current directory to Run's entry table. A page that cannot be

@@ -15,6 +15,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Names without those that Left holds.
+std::vector<std::string> Without(std::vector<std::string> Names,
+                                 const std::vector<std::string>& Left) {
+    std::erase_if(Names,
+                  [&Left](const std::string& Name) { return std::ranges::count(Left, Name); });
+    return Names;
+}
+
+} // namespace
+
 SearchPageRun::SearchPageRun(SearchPageChoice Choice) : choice_(Choice) {}
 
 SearchPageRun::~SearchPageRun() {
@@ -60,10 +72,7 @@ void SearchPageRun::Begin(const std::string& TopDir) {
     on_ = true;
     data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_, dryRun_);
     oldFiles_ = LoadedSearchDataFilesAt(topFd_);
-    std::vector<std::string> unloaded = OwnSearchDataFilesAt(topFd_);
-    std::erase_if(unloaded,
-                  [this](const std::string& Name) { return std::ranges::count(oldFiles_, Name); });
-    RemoveOwnFilesAt(topFd_, topDir_, unloaded, dryRun_);
+    RemoveOwnFilesAt(topFd_, topDir_, Without(OwnSearchDataFilesAt(topFd_), oldFiles_), dryRun_);
 }
 
 void SearchPageRun::AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages) {
@@ -83,10 +92,9 @@ bool SearchPageRun::HasOwnPage() const {
 }
 
 bool SearchPageRun::HasUsersPage() const {
+    const std::string name(SearchPageFileName);
     struct stat info {};
-    return ::fstatat(topFd_, std::string(SearchPageFileName).c_str(), &info, AT_SYMLINK_NOFOLLOW) ==
-               0 &&
-           !HasOwnPage();
+    return ::fstatat(topFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !HasOwnPage();
 }
 
 bool SearchPageRun::WritePage(int32_t Links) {
@@ -114,11 +122,7 @@ void SearchPageRun::SwitchToNewData(int32_t Links) {
         data_->RemoveNewFiles();
         return;
     }
-    std::vector<std::string> dropped = oldFiles_;
-    std::erase_if(dropped, [this](const std::string& Name) {
-        return std::ranges::count(data_->FileNames(), Name);
-    });
-    RemoveOwnFilesAt(topFd_, topDir_, dropped, dryRun_);
+    RemoveOwnFilesAt(topFd_, topDir_, Without(oldFiles_, data_->FileNames()), dryRun_);
 }
 
 void SearchPageRun::End(bool Completed, int32_t Links, bool Linked) {
