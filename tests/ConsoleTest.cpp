@@ -1,4 +1,6 @@
 // End-to-end tests: the built program in console mode, on temporary trees.
+#include "page/OwnFileNames.h"
+#include "searchpage/SearchPage.h"
 #include "support/ChildProgram.h"
 #include "support/DirectoryChain.h"
 #include "support/IndexPage.h"
@@ -19,7 +21,9 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,6 +33,8 @@
 namespace {
 
 using Names = std::vector<std::string>;
+
+constexpr int SearchPages = 3000; // of the trees with a search page of several data files
 
 struct Finished {
     int Status = -1; // exit status, or 128 + signal
@@ -978,15 +984,16 @@ TEST_F(ConsoleTest, DryRunSaysWhatARunWouldDoAndWritesNothing) {
     WritePage("web/sub/b.htm", "changed");
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
-    tree.WriteFile("web/sub/._dir.htm." + std::string(host) + "." +
-                       std::to_string(EndedProcessId()) + ".0.tmp",
-                   "left by a killed run");
+    const std::string leftover = tree.WriteFile("web/sub/._dir.htm." + std::string(host) + "." +
+                                                    std::to_string(EndedProcessId()) + ".0.tmp",
+                                                "left by a killed run");
     const auto before = TreeContents(web);
 
     // In the order of the walk, which goes into the last sub-directory first.
-    const std::string planned = "would rewrite " + IndexOf("web/sub") + "\nwould write " +
-                                IndexOf("web/new") + "\nwould delete " + IndexOf("web/gone") +
-                                "\nwould rewrite " + IndexOf("web") + "\n";
+    const std::string planned = "would delete " + leftover + "\nwould rewrite " +
+                                IndexOf("web/sub") + "\nwould write " + IndexOf("web/new") +
+                                "\nwould delete " + IndexOf("web/gone") + "\nwould rewrite " +
+                                IndexOf("web") + "\n";
     std::vector<Finished> dryRuns;
     for (const char* option : {"--dry-run", "-n"}) {
         dryRuns.push_back(RunConsole({option, web}));
@@ -997,8 +1004,9 @@ TEST_F(ConsoleTest, DryRunSaysWhatARunWouldDoAndWritesNothing) {
     }
     const Finished dryRemoval = RunConsole({"--remove", "-n", tree.Path("web/sub"), web});
     EXPECT_EQ(dryRemoval.Status, 0) << dryRemoval.Err;
-    EXPECT_EQ(dryRemoval.Out, "would delete " + IndexOf("web/sub") + "\nSarnaby " +
-                                  tree.Path("web/sub") + "\ndeleted: 1\n" + "would delete " +
+    EXPECT_EQ(dryRemoval.Out, "would delete " + leftover + "\nwould delete " + IndexOf("web/sub") +
+                                  "\nSarnaby " + tree.Path("web/sub") + "\ndeleted: 1\n" +
+                                  "would delete " + leftover + "\nwould delete " +
                                   IndexOf("web/sub") + "\nwould delete " + IndexOf("web/same") +
                                   "\nwould delete " + IndexOf("web/gone") + "\nwould delete " +
                                   IndexOf("web") + "\nSarnaby " + web + "\ndeleted: 4\n");
@@ -1007,6 +1015,92 @@ TEST_F(ConsoleTest, DryRunSaysWhatARunWouldDoAndWritesNothing) {
     const Finished real = RunConsole({web});
     for (const Finished& dry : dryRuns) {
         EXPECT_EQ(dry.Out, planned + real.Out) << "the counts of the run it foretold";
+    }
+}
+
+// The lines of Out that begin with Start, without it.
+std::set<std::string> LinesAfter(const std::string& Out, const std::string& Start) {
+    std::set<std::string> lines;
+    std::istringstream in(Out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(Start)) {
+            lines.insert(line.substr(Start.size()));
+        }
+    }
+    return lines;
+}
+
+// A dry run of each kind leaves every file as it is, and tells of exactly the files that the
+// real run then deletes, the search data and a killed run's leftovers among them, with its counts.
+TEST_F(ConsoleTest, DryRunsForetellEveryFileTheRealRunDeletes) {
+    WritePage("web/a.htm");
+    WritePage("web/sub/b.htm");
+    const std::string web = tree.Path("web");
+    ASSERT_EQ(RunConsole({"--search-page", web}).Status, 0);
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const std::string ended = "." + std::string(host) + "." + std::to_string(EndedProcessId());
+    const auto leaveDebris = [&] {
+        tree.WriteFile("web/_search-0badf0.js", std::string(SearchDataHead));
+        tree.WriteFile("web/._search.htm" + ended + ".0.tmp", "cut");
+        tree.WriteFile("web/sub/._search1.js" + ended + ".1.tmp", "cut");
+    };
+    const Names runs[] = {
+        {"--search-page"}, {"--search-page"}, {"--no-search-page"}, {}, {"--remove"}};
+    for (const Names& options : runs) {
+        const std::string what = options.empty() ? "a run" : options[0];
+        SCOPED_TRACE(what);
+        WritePage("web/sub/b.htm", "changed " + what); // new data
+        leaveDebris();
+        // Pages from an earlier second: else a page the dry run foretells for this second
+        // would be dated as the last run's, and its parent's row would not change.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(web)) {
+            if (entry.path().filename() == "_dir.htm") {
+                std::filesystem::last_write_time(entry.path(),
+                                                 entry.last_write_time() - std::chrono::hours(1));
+            }
+        }
+        const auto before = TreeContents(web);
+        Names args = options;
+        args.insert(args.end(), {"--dry-run", web});
+        const Finished dry = RunConsole(args);
+        EXPECT_EQ(dry.Status, 0) << dry.Err;
+        EXPECT_EQ(TreeContents(web), before);
+        args.erase(args.end() - 2);
+        const Finished real = RunConsole(args);
+        EXPECT_EQ(real.Status, 0) << real.Err;
+        std::set<std::string> deleted;
+        const auto after = TreeContents(web);
+        for (const auto& [path, file] : before) {
+            if (!after.contains(path)) {
+                deleted.insert(path);
+            }
+        }
+        EXPECT_EQ(LinesAfter(dry.Out, "would delete "), deleted);
+        EXPECT_GE(deleted.size(), 3u);
+        for (const std::string count : {"new: ", "deleted: "}) {
+            EXPECT_EQ(LinesAfter(dry.Out, count), LinesAfter(real.Out, count));
+        }
+    }
+}
+
+// The program's own files are no pages whatever the mask, so a second run finds nothing to do.
+TEST_F(ConsoleTest, AWideMaskSettlesOnTheSecondRun) {
+    for (const std::string style : {"classic", "modern"}) {
+        SCOPED_TRACE(style);
+        const std::string web = tree.Path(style);
+        WritePage(style + "/a.htm");
+        WritePage(style + "/sub/b.htm");
+        tree.WriteFile(style + "/notes.txt", "notes");
+        const Names args = {"-P", "*", "--search-page", "--style", style, web};
+        ASSERT_EQ(RunConsole(args).Status, 0);
+        const auto first = TreeContents(web);
+        ASSERT_EQ(RunConsole(args).Status, 0);
+        EXPECT_EQ(TreeContents(web), first);
+        if (style == "classic") {
+            EXPECT_EQ(ReadIndexRows(IndexOf(style)).Pages,
+                      (Names{tree.Path(style + "/a.htm"), tree.Path(style + "/notes.txt")}));
+        }
     }
 }
 
@@ -1335,6 +1429,75 @@ TEST_F(ConsoleTest, RunsKilledAtAnyMomentLeaveNoDebrisForTheNextRun) {
     EXPECT_EQ(ReadIndexRows(IndexOf("site")).SubDirs.size(), 20u);
 }
 
+// The files of Dir named as search data.
+std::set<std::string> DataFilesIn(const std::string& Dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir)) {
+        if (OwnFileKindOfName(entry.path().filename().string()) == OwnFileKind::SearchData) {
+            names.insert(entry.path().filename());
+        }
+    }
+    return names;
+}
+
+// Pages whose titles name their generation, in enough directories for several data files.
+void WriteGeneration(const TempTree& Tree, const std::string& Top, int Generation) {
+    for (int n = 0; n < SearchPages; ++n) {
+        const std::string padding(40, static_cast<char>('a' + n % 26));
+        Tree.WriteFile(Top + "/d" + std::to_string(n % 9) + "/p" + std::to_string(n) + ".htm",
+                       "<HTML>\r\n<TITLE>G" + std::to_string(Generation) + " page " +
+                           std::to_string(n) + " " + padding + "</TITLE>\r\n</HTML>\r\n");
+    }
+}
+
+// Every data file that the search page of Top loads is there, and together they hold every page
+// of one generation. Its generation.
+int ExpectWholeSearchSet(const TempTree& Tree, const std::string& Top, const std::string& Context) {
+    const std::vector<std::string> loaded =
+        SearchPageDataFiles(Tree.ReadFile(Top + "/_search.htm"));
+    EXPECT_GE(loaded.size(), 2u) << Context;
+    std::set<std::string> generations;
+    std::set<std::string> pages;
+    for (const std::string& name : loaded) {
+        EXPECT_TRUE(Tree.Exists(Top + "/" + name)) << Context << ": " << name;
+        const std::string data = Tree.ReadFile(Top + "/" + name);
+        static const std::regex titlePattern("G([0-9]+) page ([0-9]+)");
+        for (auto match = std::sregex_iterator(data.begin(), data.end(), titlePattern);
+             match != std::sregex_iterator(); ++match) {
+            generations.insert((*match)[1]);
+            pages.insert((*match)[2]);
+        }
+    }
+    EXPECT_EQ(generations.size(), 1u) << Context;
+    EXPECT_EQ(pages.size(), static_cast<std::size_t>(SearchPages)) << Context;
+    return generations.empty() ? 0 : std::stoi(*generations.begin());
+}
+
+// A stop or a kill at any moment leaves the search page loading one whole set, the old or the
+// new; the next run leaves no file of an unfinished one.
+TEST_F(ConsoleTest, SignalsAndKillsAtAnyMomentLeaveTheSearchPageWhole) {
+    const std::string top = tree.Path("site");
+    WriteGeneration(tree, "site", 1);
+    ASSERT_EQ(RunConsole({"--search-page", top}).Status, 0);
+    std::mt19937 random(20270104); // fixed: the same moments on every run of the test
+    int lastWhole = 1;
+    for (int round = 2; round < 10; ++round) {
+        WriteGeneration(tree, "site", round);
+        const Program program(io, "C=" + tree.Root(), {"--console", "--search-page", top});
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 400000));
+        program.Signal(round % 2 == 0 ? SIGTERM : SIGKILL);
+        program.Wait();
+        const int generation = ExpectWholeSearchSet(tree, "site", "round " + std::to_string(round));
+        EXPECT_TRUE(generation == lastWhole || generation == round) << generation;
+        lastWhole = generation;
+    }
+    ASSERT_EQ(RunConsole({"--search-page", top}).Status, 0);
+    EXPECT_EQ(ExpectWholeSearchSet(tree, "site", "after the kills"), 9);
+    const std::vector<std::string> loaded = SearchPageDataFiles(tree.ReadFile("site/_search.htm"));
+    EXPECT_EQ(DataFilesIn(top), std::set<std::string>(loaded.begin(), loaded.end()));
+    ExpectNoDebrisAndWholePages(tree.Root(), "after the kills");
+}
+
 TEST_F(ConsoleTest, TwoRunsAtOnceOnOverlappingTreesWriteOneUpRowPerPage) {
     WriteManyDirectories("site");
     for (int round = 0; round < 3; ++round) {
@@ -1409,7 +1572,7 @@ TEST_F(ConsoleTest, SearchPageSwitchesChooseForOneRunAndThePagesPathFollowsTheRe
     EXPECT_EQ(off.Status, 0) << off.Err;
     EXPECT_EQ(off.Out, ResultLines(web, "new: 0 changed: 0 deleted: 0"));
     EXPECT_FALSE(tree.Exists("web/_search.htm"));
-    EXPECT_FALSE(tree.Exists("web/_search1.js"));
+    EXPECT_EQ(DataFilesIn(web), std::set<std::string>{});
     EXPECT_EQ(RunConsole({web}).Out, ResultLines(web, "new: 0 changed: 0 deleted: 0"));
     EXPECT_FALSE(tree.Exists("web/_search.htm"));
 }

@@ -431,7 +431,10 @@ TEST_F(FileSystemTest, StaleTemporaryFilesOfThisHostAreRemoved) {
     std::vector<std::string> names(std::begin(stale), std::end(stale));
     names.insert(names.end(), std::begin(kept), std::end(kept));
     names.push_back("._dir.htm." + host + "." + ended + ".1.tmp");
-    RemoveStaleTemporaryFilesAt(dirFd, names, "_dir.htm");
+    const auto isIndexPage = [](std::string_view Target) { return Target == "_dir.htm"; };
+    for (const std::string& name : StaleTemporaryFilesAt(dirFd, names, isIndexPage)) {
+        ::unlinkat(dirFd, name.c_str(), 0);
+    }
     ::close(dirFd);
     for (const std::string& name : stale) {
         EXPECT_FALSE(tree.Exists("d/" + name)) << name;

@@ -1,7 +1,7 @@
 #include "watch/OwnFiles.h"
 
+#include "page/OwnFileNames.h"
 #include "page/PageReader.h"
-#include "searchpage/SearchFiles.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +42,11 @@ TEST(OwnFilesTest, TheProgramsNamesAreItsOwnOnlyWithItsMarker) {
         {"_search.htm", std::string(SearchPageHead) + "<title>x</title>\r\n", true},
         {"_search1.js", std::string(SearchDataHead) + "data();\r\n", true},
         {"_search12.js", std::string(SearchDataHead), true},
+        {"_search-3fa9c1.js", std::string(SearchDataHead) + "data();\r\n", true},
         {"_dir.htm", UsersPage, false},
         {"_search.htm", UsersPage, false},
         {"_search1.js", "var mine = 1;\r\n", false},
+        {"_search-3fa9c1.js", "var mine = 1;\r\n", false},
         {"_search.js", std::string(SearchDataHead), false}, // no name of ours
         {"other.htm", ModernHead, false},                   // the marker alone makes no file ours
     };
@@ -57,12 +59,12 @@ TEST(OwnFilesTest, TheProgramsNamesAreItsOwnOnlyWithItsMarker) {
             << f.name << " in " << dir;
     }
     // A file gone cannot be told by its marker; its name alone says that it may have been ours.
-    for (const char* name : {"_dir.htm", "_search.htm", "_search3.js"}) {
-        EXPECT_TRUE(HasOwnName(tree.Root(), name)) << name;
+    for (const char* name : {"_dir.htm", "_search.htm", "_search3.js", "_search-3fa9c1.js"}) {
+        EXPECT_TRUE(HasOwnName(name)) << name;
         EXPECT_FALSE(IsOwnFile(tree.Root(), name)) << name;
     }
-    EXPECT_FALSE(HasOwnName(tree.Root(), "_search0.js"));
-    EXPECT_FALSE(HasOwnName(tree.Root(), "page.htm"));
+    EXPECT_FALSE(HasOwnName("_search0.js"));
+    EXPECT_FALSE(HasOwnName("page.htm"));
 }
 
 } // namespace

@@ -1,18 +1,47 @@
 // The search page of a tree as the walks write it: the page and its data files in the top, their
 // recognition, removal and choice per run, and outside text that cannot escape the data.
 #include "searchpage/SearchPageRun.h"
+#include "platform/FileSystem.h"
 #include "scan/IndexRemoval.h"
 #include "scan/Scopes.h"
 #include "searchpage/SearchFiles.h"
+#include "searchpage/SearchPage.h"
 #include "settings/Settings.h"
+#include "support/ChildProgram.h"
 #include "support/ScanFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+int DataWrites = 0;
+
+// The disk fills once the first data file is written.
+ssize_t DiskFullAfterOneDataFile(int fd, const void* data, size_t size) {
+    const std::string_view text(static_cast<const char*>(data), size);
+    if (text.starts_with(SearchDataHead) && DataWrites++ >= 1) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, data, size);
+}
+
+// The search page cannot take its new text.
+int RefusedPageRename(int fromFd, const char* from, int toFd, const char* to) {
+    if (std::string_view(to) == SearchPageFileName) {
+        errno = EIO;
+        return -1;
+    }
+    return ::renameat(fromFd, from, toFd, to);
+}
 
 class SearchPageRunTest : public ScanFixture {
   protected:
@@ -20,8 +49,56 @@ class SearchPageRunTest : public ScanFixture {
 
     void NewRun(SearchPageChoice Choice) { ScanFixture::NewRun({.Jobs = 1, .SearchPage = Choice}); }
     void WalkWeb() { WalkTopDirectory(Run(), tree.Path("web")); }
-    std::string Data(int Number) const {
-        return tree.ReadFile("web/" + SearchDataFileName(Number));
+    // The data files that the search page of web loads, in order.
+    std::vector<std::string> Loaded() const {
+        return SearchPageDataFiles(tree.ReadFile("web/_search.htm"));
+    }
+    // The data as the page loads it, every file after the other.
+    std::string Data() const {
+        std::string all;
+        for (const std::string& name : Loaded()) {
+            all += tree.ReadFile("web/" + name);
+        }
+        return all;
+    }
+    // The files of web named as data files, sorted: ours, left over or the user's.
+    std::vector<std::string> DataNamesOnDisk() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(tree.Path("web"))) {
+            const std::string name = entry.path().filename();
+            if (OwnFileKindOfName(name) == OwnFileKind::SearchData) {
+                names.push_back(name);
+            }
+        }
+        std::ranges::sort(names);
+        return names;
+    }
+    // Count pages in web/d0 ... web/d6 whose titles, one for each Generation, share no end, so
+    // that each is given whole and their data fills several files.
+    void WriteManyPages(int Count, const std::string& Generation) {
+        for (int n = 0; n < Count; ++n) {
+            std::string padding;
+            for (int i = 0; i < 20; ++i) {
+                padding += std::to_string(n);
+            }
+            WritePage("web/d" + std::to_string(n % 7) + "/p" + std::to_string(n) + ".htm",
+                      Generation + " page " + std::to_string(n) + " " + padding);
+        }
+    }
+    // Each data file the page loads, by name, with its text.
+    std::map<std::string, std::string> LoadedSet() const {
+        std::map<std::string, std::string> set;
+        for (const std::string& name : Loaded()) {
+            set[name] = tree.ReadFile("web/" + name);
+        }
+        return set;
+    }
+    // The page loads exactly the data files there are.
+    void ExpectOneWholeSet() const {
+        std::vector<std::string> loaded = Loaded();
+        std::ranges::sort(loaded);
+        EXPECT_FALSE(loaded.empty());
+        EXPECT_EQ(DataNamesOnDisk(), loaded);
     }
     // Inode and time of a file: a file written anew gets another inode.
     std::pair<ino_t, long> Stamp(const std::string& Relative) const {
@@ -48,15 +125,17 @@ TEST_F(SearchPageRunTest, TheTopGetsThePageAndItsDataWithEveryPageBelow) {
     EXPECT_TRUE(
         page.starts_with("<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->\r\n<html lang=\"en\">"));
     EXPECT_TRUE(page.ends_with("</html>\r\n"));
-    EXPECT_NE(page.find("data-files=\"1\""), std::string::npos);
+    ASSERT_EQ(Loaded().size(), 1u);
+    EXPECT_NE(page.find("data-files=\"" + Loaded()[0] + "\""), std::string::npos);
     EXPECT_NE(page.find("data-base=\"FILE:///" + tree.Path("web") + "/\""), std::string::npos);
-    const std::string data = Data(1);
+    ExpectOneWholeSet();
+    const std::string data = Data();
+    EXPECT_EQ(Loaded()[0], SearchDataFileName(data)) << "named by its content";
     EXPECT_TRUE(data.starts_with("/* Created by Sarnaby: search data */\r\nsarnabySearchData(`"));
     EXPECT_TRUE(data.ends_with("`);\r\n"));
     for (const char* text : {"Alpha", "Beta", "Gamma", "\n/sub/\t", "`/sub/deep/\t", "a.htm"}) {
         EXPECT_NE(data.find(text), std::string::npos) << text;
     }
-    EXPECT_FALSE(tree.Exists("web/" + SearchDataFileName(2)));
     EXPECT_FALSE(tree.Exists("web/sub/_search.htm"));
     EXPECT_EQ(Run().SearchPage.Pages(), std::vector<std::string>{tree.Path("web/_search.htm")});
 
@@ -64,7 +143,7 @@ TEST_F(SearchPageRunTest, TheTopGetsThePageAndItsDataWithEveryPageBelow) {
     WalkWeb();
     EXPECT_EQ(tree.ReadFile("web/_dir.htm").find("_search"), std::string::npos)
         << "the search page is not a page of the tree";
-    EXPECT_EQ(Data(1), data);
+    EXPECT_EQ(Data(), data);
 }
 
 TEST_F(SearchPageRunTest, ASearchPageOfAnEarlierTopBelowIsNoPageOfTheTree) {
@@ -75,7 +154,7 @@ TEST_F(SearchPageRunTest, ASearchPageOfAnEarlierTopBelowIsNoPageOfTheTree) {
     NewRun(SearchPageChoice::On);
     WalkWeb();
     EXPECT_EQ(tree.ReadFile("web/sub/_dir.htm").find("_search"), std::string::npos);
-    EXPECT_EQ(Data(1).find("_search"), std::string::npos);
+    EXPECT_EQ(Data().find("_search"), std::string::npos);
 }
 
 TEST_F(SearchPageRunTest, AnUnchangedTreeRewritesNeitherThePageNorItsData) {
@@ -83,45 +162,38 @@ TEST_F(SearchPageRunTest, AnUnchangedTreeRewritesNeitherThePageNorItsData) {
     WritePage("web/sub/b.htm", "Beta");
     WalkWeb();
     const auto page = Stamp("web/_search.htm");
-    const auto data = Stamp("web/_search1.js");
+    const std::string dataName = Loaded().at(0);
+    const auto data = Stamp("web/" + dataName);
     NewRun(SearchPageChoice::On);
     WalkWeb();
     EXPECT_EQ(Stamp("web/_search.htm"), page);
-    EXPECT_EQ(Stamp("web/_search1.js"), data);
+    EXPECT_EQ(Stamp("web/" + dataName), data);
 
     WritePage("web/sub/b.htm", "Beta two");
     NewRun(SearchPageChoice::On);
     WalkWeb();
-    EXPECT_NE(Stamp("web/_search1.js"), data);
-    EXPECT_NE(Data(1).find("Beta two"), std::string::npos);
-    EXPECT_EQ(Stamp("web/_search.htm"), page) << "the page itself holds no data";
+    EXPECT_NE(Loaded().at(0), dataName) << "new data, new name";
+    EXPECT_NE(Data().find("Beta two"), std::string::npos);
+    EXPECT_FALSE(tree.Exists("web/" + dataName)) << "deleted after the switch";
+    ExpectOneWholeSet();
 }
 
 TEST_F(SearchPageRunTest, ManyPagesFillSeveralFilesAndFewerPagesLeaveNoneOfOursBehind) {
-    // Titles that share no end, so that each is given whole.
-    for (int n = 0; n < 3000; ++n) {
-        std::string padding;
-        for (int i = 0; i < 20; ++i) {
-            padding += std::to_string(n);
-        }
-        WritePage("web/d" + std::to_string(n % 7) + "/p" + std::to_string(n) + ".htm",
-                  "Page " + std::to_string(n) + " " + padding);
-    }
+    WriteManyPages(3000, "Any");
     WalkWeb();
     EXPECT_EQ(Errors(), "");
-    std::string all;
-    int files = 0;
-    for (; tree.Exists("web/" + SearchDataFileName(files + 1)); ++files) {
-        const std::string data = Data(files + 1);
-        EXPECT_LE(data.size(), 130u * 1024) << files + 1;
+    for (const std::string& name : Loaded()) {
+        const std::string data = tree.ReadFile("web/" + name);
+        EXPECT_LE(data.size(), 130u * 1024) << name;
         EXPECT_TRUE(data.starts_with(SearchDataHead));
-        all += data;
+        EXPECT_EQ(name, SearchDataFileName(data));
     }
-    EXPECT_GE(files, 3);
-    EXPECT_NE(tree.ReadFile("web/_search.htm").find("data-files=\"" + std::to_string(files) + "\""),
-              std::string::npos);
+    const std::vector<std::string> many = Loaded();
+    EXPECT_GE(many.size(), 3u);
+    ExpectOneWholeSet();
+    const std::string all = Data();
     for (int n = 0; n < 3000; n += 97) {
-        const std::string title = "\tPage " + std::to_string(n) + " ";
+        const std::string title = "\tAny page " + std::to_string(n) + " ";
         const std::size_t at = all.find(title);
         EXPECT_NE(at, std::string::npos) << n;
         EXPECT_EQ(all.find(title, at + 1), std::string::npos) << n << " is there once";
@@ -135,32 +207,73 @@ TEST_F(SearchPageRunTest, ManyPagesFillSeveralFilesAndFewerPagesLeaveNoneOfOursB
     }
     NewRun(SearchPageChoice::On);
     WalkWeb();
-    EXPECT_TRUE(tree.Exists("web/" + SearchDataFileName(1)));
-    EXPECT_FALSE(tree.Exists("web/" + SearchDataFileName(2)));
-    EXPECT_FALSE(tree.Exists("web/" + SearchDataFileName(files)));
+    EXPECT_EQ(Loaded().size(), 1u);
+    ExpectOneWholeSet();
 }
 
-TEST_F(SearchPageRunTest, AFileOfTheUsersUnderASearchNameIsNeitherWrittenNorDeleted) {
-    for (const std::string name : {"_search.htm", "_search1.js"}) {
-        SCOPED_TRACE(name);
-        WritePage("web/a.htm", "Alpha");
-        const std::string own = "<!DOCTYPE html>\r\n<p>my own " + name + "\r\n";
-        tree.WriteFile("web/" + name, own);
-        frontEnd.Errors.clear();
-        NewRun(SearchPageChoice::On);
-        WalkWeb();
-        EXPECT_EQ(tree.ReadFile("web/" + name), own);
-        EXPECT_NE(Errors().find(tree.Path("web/" + name) + ": File exists"), std::string::npos)
-            << Errors();
-        EXPECT_TRUE(Run().SearchPage.Pages().empty());
-        EXPECT_EQ(name == "_search1.js", !tree.Exists("web/_search.htm"))
-            << "no page over data that could not be written";
+// A page of the user's named _search.htm keeps the tree from a search page: then no data is
+// written at all, and data of ours that no page loads goes.
+TEST_F(SearchPageRunTest, AUsersSearchPageGetsNoDataAndKeepsItsPlace) {
+    WritePage("web/a.htm", "Alpha");
+    WalkWeb();
+    const std::vector<std::string> orphans = Loaded();
+    const std::string own = "<!DOCTYPE html>\r\n<p>my own search page\r\n";
+    tree.WriteFile("web/_search.htm", own);
+    NewRun(SearchPageChoice::On);
+    WalkWeb();
+    EXPECT_EQ(tree.ReadFile("web/_search.htm"), own);
+    EXPECT_NE(Errors().find(tree.Path("web/_search.htm") + ": File exists"), std::string::npos)
+        << Errors();
+    EXPECT_TRUE(Run().SearchPage.Pages().empty());
+    EXPECT_EQ(DataNamesOnDisk(), std::vector<std::string>{}) << "no data beside the user's page";
+    EXPECT_NE(tree.ReadFile("web/_dir.htm").find("_search.htm"), std::string::npos)
+        << "the user's page is a page of the tree";
 
-        NewRun(SearchPageChoice::Off);
-        WalkWeb();
-        EXPECT_EQ(tree.ReadFile("web/" + name), own);
-        ASSERT_EQ(::unlink(tree.Path("web/" + name).c_str()), 0);
+    NewRun(SearchPageChoice::Off);
+    WalkWeb();
+    EXPECT_EQ(tree.ReadFile("web/_search.htm"), own);
+}
+
+// The user's files under data names, an earlier version's or one that our data would take, are
+// left as they are; the data goes under other names.
+TEST_F(SearchPageRunTest, AUsersFileUnderADataNameIsNeitherWrittenNorDeleted) {
+    WritePage("web/a.htm", "Alpha");
+    WalkWeb();
+    const std::string taken = Loaded().at(0);
+    const std::string data = Data();
+    ASSERT_EQ(::unlink(tree.Path("web/_search.htm").c_str()), 0);
+    const std::string own = "// my own script\n";
+    for (const std::string& name : {taken, std::string("_search1.js")}) {
+        tree.WriteFile("web/" + name, own);
     }
+    NewRun(SearchPageChoice::On);
+    WalkWeb();
+    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(Data(), data);
+    EXPECT_NE(Loaded().at(0), taken);
+    for (const std::string& name : {taken, std::string("_search1.js")}) {
+        EXPECT_EQ(tree.ReadFile("web/" + name), own) << name;
+    }
+
+    EXPECT_TRUE(RemoveIndexPages(Run(), {tree.Path("web")}));
+    EXPECT_EQ(DataNamesOnDisk(), (std::vector<std::string>{taken, "_search1.js"}));
+}
+
+// An earlier version's page and its numbered data are ours: replaced whole, then deleted.
+TEST_F(SearchPageRunTest, AnEarlierVersionsNumberedDataIsReplaced) {
+    WritePage("web/a.htm", "Alpha");
+    const std::string head(SearchDataHead);
+    tree.WriteFile("web/_search1.js", head + "sarnabySearchData(`/\t\t\nold.htm\tOld`);\r\n");
+    tree.WriteFile("web/_search2.js", head + "sarnabySearchData(`/\t\t\nolder.htm\tOlder`);\r\n");
+    std::string page = SearchPageText(tree.Path("web"), {}, AbsoluteLinks);
+    const std::string_view noFiles = "data-files=\"\"";
+    page.replace(page.find(noFiles), noFiles.size(), "data-files=\"2\"");
+    tree.WriteFile("web/_search.htm", page);
+    ASSERT_EQ(Loaded(), (std::vector<std::string>{"_search1.js", "_search2.js"}));
+    WalkWeb();
+    ExpectOneWholeSet();
+    EXPECT_NE(Data().find("Alpha"), std::string::npos);
+    EXPECT_FALSE(tree.Exists("web/_search1.js"));
 }
 
 TEST_F(SearchPageRunTest, OffRemovesTheTopsSearchFilesAndRemovalTakesThemToo) {
@@ -170,7 +283,7 @@ TEST_F(SearchPageRunTest, OffRemovesTheTopsSearchFilesAndRemovalTakesThemToo) {
     NewRun(SearchPageChoice::Off);
     WalkWeb();
     EXPECT_FALSE(tree.Exists("web/_search.htm"));
-    EXPECT_FALSE(tree.Exists("web/_search1.js"));
+    EXPECT_EQ(DataNamesOnDisk(), std::vector<std::string>{});
     EXPECT_TRUE(Run().SearchPage.Pages().empty());
 
     NewRun(SearchPageChoice::On);
@@ -179,7 +292,7 @@ TEST_F(SearchPageRunTest, OffRemovesTheTopsSearchFilesAndRemovalTakesThemToo) {
         << "the index page and the search page";
     EXPECT_TRUE(RemoveIndexPages(Run(), {tree.Path("web")}));
     EXPECT_FALSE(tree.Exists("web/_search.htm"));
-    EXPECT_FALSE(tree.Exists("web/_search1.js"));
+    EXPECT_EQ(DataNamesOnDisk(), std::vector<std::string>{});
     EXPECT_FALSE(tree.Exists("web/_dir.htm"));
 }
 
@@ -212,6 +325,100 @@ TEST_F(SearchPageRunTest, ATreeKeepsItsChoiceAndTheSettingServesTreesWithoutOne)
     }
 }
 
+// Whatever ends a walk before the page is switched, the page in place loads the set it loaded,
+// every file as it was, and no file of the new set is left; the next walk switches whole.
+TEST_F(SearchPageRunTest, AWalkEndedBeforeTheSwitchLeavesTheOldSetWhole) {
+    enum class Fault { Stop, DiskFull, PageRefused };
+    const std::pair<const char*, Fault> cases[] = {
+        {"stopped once a new data file is written", Fault::Stop},
+        {"disk full after a new data file", Fault::DiskFull},
+        {"page cannot be switched", Fault::PageRefused},
+    };
+    for (const auto& [name, fault] : cases) {
+        SCOPED_TRACE(name);
+        WriteManyPages(3000, "Old");
+        NewRun(SearchPageChoice::On);
+        WalkWeb();
+        const std::map<std::string, std::string> old = LoadedSet();
+        ASSERT_GE(old.size(), 3u);
+        WriteManyPages(3000, "New");
+
+        NewRun(SearchPageChoice::On);
+        const std::vector<std::string> before = DataNamesOnDisk();
+        if (fault == Fault::Stop) {
+            frontEnd.OnPendingMessages = [&](int) {
+                if (DataNamesOnDisk() != before) {
+                    Run().StopSearch();
+                }
+            };
+        } else if (fault == Fault::DiskFull) {
+            DataWrites = 0;
+            Fs().Write = DiskFullAfterOneDataFile;
+        } else {
+            Fs().RenameAt = RefusedPageRename;
+        }
+        WalkWeb();
+        RestoreFileSystemCalls();
+        frontEnd.OnPendingMessages = nullptr;
+        EXPECT_EQ(LoadedSet(), old);
+        ExpectOneWholeSet();
+        EXPECT_EQ(Data().find("New page"), std::string::npos);
+
+        NewRun(SearchPageChoice::On);
+        WalkWeb();
+        ExpectOneWholeSet();
+        EXPECT_EQ(Data().find("Old page"), std::string::npos);
+        EXPECT_NE(Data().find("New page 2999 "), std::string::npos);
+        frontEnd.Errors.clear();
+    }
+}
+
+// What a killed run leaves: data of ours that no page loads, and where the file system has no
+// unnamed files, the temporaries of its writes. The next walk that passes deletes every one
+// that this host's ended processes left, and nothing of the user's or another host's.
+TEST_F(SearchPageRunTest, AKilledRunsLeftoversGoWithTheNextWalk) {
+    WritePage("web/a.htm", "Alpha");
+    WritePage("web/sub/b.htm", "Beta");
+    WalkWeb();
+    const std::map<std::string, std::string> set = LoadedSet();
+    const std::string head(SearchDataHead);
+    tree.WriteFile("web/_search-0badf0.js", head + "sarnabySearchData(`/\t\t\nx.htm\tX`);\r\n");
+    tree.WriteFile("web/_search7.js", head);
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const std::string ended = "." + std::string(host) + "." + std::to_string(EndedProcessId());
+    const std::vector<std::string> leftovers = {
+        "web/._search.htm" + ended + ".0.tmp", "web/._search-0badf0.js" + ended + ".1.tmp",
+        "web/._search1.js" + ended + ".2.tmp", "web/sub/._dir.htm" + ended + ".3.tmp",
+        "web/sub/._search.htm" + ended + ".4.tmp"};
+    const std::vector<std::string> kept = {"web/._search.htm.otherhost." +
+                                               std::to_string(EndedProcessId()) + ".0.tmp",
+                                           "web/._notes.txt" + ended + ".0.tmp"};
+    for (const std::string& file : leftovers) {
+        tree.WriteFile(file, "cut");
+    }
+    for (const std::string& file : kept) {
+        tree.WriteFile(file, "kept");
+    }
+    NewRun(SearchPageChoice::On);
+    WalkWeb();
+    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(LoadedSet(), set);
+    ExpectOneWholeSet();
+    for (const std::string& file : leftovers) {
+        EXPECT_FALSE(tree.Exists(file)) << file;
+    }
+    for (const std::string& file : kept) {
+        EXPECT_TRUE(tree.Exists(file)) << file;
+    }
+
+    tree.WriteFile("web/_search-0badf0.js", head);
+    ASSERT_EQ(::unlink(tree.Path("web/_search.htm").c_str()), 0);
+    NewRun(SearchPageChoice::Off);
+    WalkWeb();
+    EXPECT_EQ(DataNamesOnDisk(), std::vector<std::string>{}) << "data without its page";
+}
+
 TEST_F(SearchPageRunTest, AStoppedWalkLeavesThePageAsItWas) {
     WritePage("web/a.htm", "Alpha");
     WritePage("web/sub/b.htm", "Beta");
@@ -231,7 +438,7 @@ TEST_F(SearchPageRunTest, ADryRunLeavesTheSearchFilesAsTheyAre) {
     Run().SetDryRun(true);
     WalkWeb();
     EXPECT_FALSE(tree.Exists("web/_search.htm"));
-    EXPECT_FALSE(tree.Exists("web/" + SearchDataFileName(1)));
+    EXPECT_EQ(DataNamesOnDisk(), std::vector<std::string>{});
     const std::pair planned{PlannedChange::Write, tree.Path("web/_search.htm")};
     EXPECT_EQ(std::ranges::count(frontEnd.Planned, planned), 1);
     EXPECT_TRUE(Run().SearchPage.Pages().empty());
@@ -244,10 +451,13 @@ TEST_F(SearchPageRunTest, ADryRunLeavesTheSearchFilesAsTheyAre) {
     frontEnd.Planned.clear();
     WalkWeb();
     EXPECT_EQ(tree.ReadFile("web/_search.htm"), page);
-    EXPECT_TRUE(tree.Exists("web/" + SearchDataFileName(1)));
-    EXPECT_EQ(std::ranges::count(frontEnd.Planned,
-                                 std::pair{PlannedChange::Delete, tree.Path("web/_search.htm")}),
-              1);
+    ExpectOneWholeSet();
+    for (const std::string& name : {std::string("_search.htm"), Loaded().at(0)}) {
+        EXPECT_EQ(std::ranges::count(frontEnd.Planned,
+                                     std::pair{PlannedChange::Delete, tree.Path("web/" + name)}),
+                  1)
+            << name;
+    }
     EXPECT_EQ(Errors(), "");
 }
 
@@ -276,7 +486,7 @@ TEST_F(SearchPageRunTest, AStoppedWalkLeavesNoSearchBoxWithoutItsPage) {
     ASSERT_NE(tree.ReadFile(*written() + "/_dir.htm").find("<form class=\"search\""),
               std::string::npos);
     EXPECT_TRUE(tree.Exists("web/_search.htm"));
-    EXPECT_NE(Data(1).find("Beta"), std::string::npos);
+    EXPECT_NE(Data().find("Beta"), std::string::npos);
     EXPECT_EQ(Errors(), "");
     SetStyle(ClassicStyle);
 }
@@ -299,7 +509,7 @@ TEST_F(SearchPageRunTest, TheLanguageAndTheRedirectTargetOfEachPageAreInTheData)
                            std::string(name) + ".htm\"><title>Redirection</title>");
     }
     WalkWeb();
-    const std::string data = Data(1);
+    const std::string data = Data();
     for (const char* line : {"`/\t\t.htm\tes\n", "\na\tUno\t", "\nc\tSan\t", "\t\tzh\n",
                              "\t\t\x04\n", "\tRedirection\t", "\t\t\t../x/a.htm?p=1&amp;q=2\n",
                              "\t\t\t\t../y/\x01\n", "\t\t\t\t\x02\x01\n"}) {
@@ -316,7 +526,7 @@ TEST_F(SearchPageRunTest, TitlesAndNamesCannotEndTheDataTemplate) {
         "<html lang=\"`${x}</script>&#9;\"><meta http-equiv=\"refresh\" content=\"0;"
         "url=`${alert(1)}\\`</script>&#10;\xE2\x80\xA8\xE2\x80\xA9\"><title>Third</title>");
     WalkWeb();
-    const std::string data = Data(1);
+    const std::string data = Data();
     EXPECT_EQ(data.find('<'), std::string::npos) << "no text can end a script";
     EXPECT_EQ(data.find("\xE2\x80\xA8"), std::string::npos);
     EXPECT_EQ(data.find("\xE2\x80\xA9"), std::string::npos);

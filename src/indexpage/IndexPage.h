@@ -6,12 +6,11 @@
 
 #include "indexpage/HtmlText.h"
 #include "indexpage/IndexPageTexts.h"
+#include "page/OwnFileNames.h"
 #include "page/PageRecord.h"
 
 #include <string>
 #include <string_view>
-
-inline constexpr const char* IndexFileName = "_dir.htm";
 
 // The index page path of a directory: Dir + "/_dir.htm", or "/_dir.htm" for "/".
 std::string IndexPathOf(const std::string& Dir);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <linux/magic.h>
 #include <new>
 #include <optional>
@@ -152,24 +153,39 @@ bool AllDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The process id in a temporary name that this host's atomic write of the file Target makes,
-// exactly ".<Target>.<host>.<pid>.<n>.tmp"; 0 for any other name, which may well be the user's.
-pid_t OwnTemporaryNamePid(std::string_view name, std::string_view target) {
+// The process id and target in a temporary name that this host's atomic write makes,
+// exactly ".<target>.<host>.<pid>.<n>.tmp"; pid 0 for any other name, which may well be the
+// user's.
+struct TemporaryOwner {
+    pid_t Pid = 0;
+    std::string_view Target;
+};
+
+TemporaryOwner OwnerOfTemporaryName(std::string_view name) {
+    if (!name.starts_with('.') || !name.ends_with(TemporarySuffix)) {
+        return {};
+    }
+    name = name.substr(1, name.size() - 1 - TemporarySuffix.size());
+    const std::size_t counterDot = name.rfind('.');
+    if (counterDot == std::string_view::npos || !AllDigits(name.substr(counterDot + 1))) {
+        return {};
+    }
+    name = name.substr(0, counterDot);
+    const std::size_t pidDot = name.rfind('.');
+    const std::string_view pid =
+        pidDot == std::string_view::npos ? std::string_view() : name.substr(pidDot + 1);
+    if (!AllDigits(pid) || pid.size() > 9) {
+        return {};
+    }
+    name = name.substr(0, pidDot);
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + std::string at -O2.
-    std::string start = ".";
-    start.append(target).append(".").append(Naming().HostName).append(".");
-    if (!name.starts_with(start) || !name.ends_with(TemporarySuffix) ||
-        name.size() < start.size() + TemporarySuffix.size()) {
-        return 0;
+    std::string hostEnd = ".";
+    hostEnd.append(Naming().HostName);
+    if (!name.ends_with(hostEnd) || name.size() == hostEnd.size()) {
+        return {};
     }
-    name = name.substr(start.size(), name.size() - start.size() - TemporarySuffix.size());
-    const std::size_t dot = name.find('.');
-    const std::string_view pid = name.substr(0, dot);
-    if (dot == std::string_view::npos || !AllDigits(pid) || pid.size() > 9 ||
-        !AllDigits(name.substr(dot + 1))) {
-        return 0;
-    }
-    return static_cast<pid_t>(std::stol(std::string(pid)));
+    return {static_cast<pid_t>(std::stol(std::string(pid))),
+            name.substr(0, name.size() - hostEnd.size())};
 }
 
 bool IsProcessRunning(pid_t pid) {
@@ -270,10 +286,11 @@ bool WriteAtomically(int dirFd, const std::string& name, std::string_view conten
     return ok;
 }
 
-bool IsStaleTemporaryFile(int dirFd, const char* name, std::string_view target) {
-    const pid_t pid = OwnTemporaryNamePid(name, target);
+bool IsStaleTemporaryFile(int dirFd, const char* name,
+                          const std::function<bool(std::string_view)>& IsOurTarget) {
+    const TemporaryOwner owner = OwnerOfTemporaryName(name);
     struct stat info {};
-    return pid > 0 && !IsProcessRunning(pid) &&
+    return owner.Pid > 0 && IsOurTarget(owner.Target) && !IsProcessRunning(owner.Pid) &&
            ::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -337,13 +354,14 @@ bool MayBeTemporaryName(std::string_view Name) {
     return Name.starts_with('.') && Name.ends_with(TemporarySuffix);
 }
 
-void RemoveStaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Names,
-                                 std::string_view Target) {
-    for (const std::string& name : Names) {
-        if (IsStaleTemporaryFile(dirFd, name.c_str(), Target)) {
-            Fs().UnlinkAt(dirFd, name.c_str(), 0);
-        }
-    }
+std::vector<std::string>
+StaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Names,
+                      const std::function<bool(std::string_view Target)>& IsOurTarget) {
+    std::vector<std::string> stale;
+    std::ranges::copy_if(Names, std::back_inserter(stale), [&](const std::string& name) {
+        return IsStaleTemporaryFile(dirFd, name.c_str(), IsOurTarget);
+    });
+    return stale;
 }
 
 int OpenSubDirectory(int dirFd, const std::string& Name) {

@@ -67,15 +67,16 @@ bool WriteFileAtomicallyAt(int dirFd, const std::string& name, std::string_view 
 bool IsOnNetworkFileSystem(const std::string& Path);
 
 // True when Name has the shape of a temporary name of the atomic write (hidden, ".tmp"): a
-// candidate for RemoveStaleTemporaryFilesAt, which alone tells whether it is ours.
+// candidate for StaleTemporaryFilesAt, which alone tells whether it is ours.
 bool MayBeTemporaryName(std::string_view Name);
 
-// Removes, of the files Names in the directory open as dirFd, the temporary files of the atomic
-// write of the file Target that this host's processes left and that no running process owns any
-// more (a run killed during a write): exactly ".<Target>.<host>.<pid>.<n>.tmp". Temporary files
-// of other hosts on a shared drive, and every other name, are left alone.
-void RemoveStaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Names,
-                                 std::string_view Target);
+// Of the files Names in the directory open as dirFd, the temporary files of the atomic write of
+// a file whose name IsOurTarget accepts that this host's processes left and that no running
+// process owns any more (a run killed during a write): exactly ".<target>.<host>.<pid>.<n>.tmp".
+// Temporary files of other hosts on a shared drive, and every other name, are not among them.
+std::vector<std::string>
+StaleTemporaryFilesAt(int dirFd, const std::vector<std::string>& Names,
+                      const std::function<bool(std::string_view Target)>& IsOurTarget);
 
 // The sub-directory Name of the directory open as dirFd, opened through Fs().OpenAt and never
 // through a link; "." and ".." are refused (EINVAL). -1, with errno set, when it cannot be opened.

@@ -68,17 +68,12 @@ class RemovalVisitor final : public WalkVisitor {
     void VisitSearchPage(const std::string& Dir) {
         const int dirFd = cursor_.CurrentDirFd();
         if (kind_ == Visit::Count) {
-            tally_.Pages += IsOurFileAt(dirFd, std::string(SearchPageFileName), SearchPageHead);
+            tally_.Pages += IsOwnFileAt(dirFd, std::string(SearchPageFileName));
             return;
         }
-        const int removed = RemoveSearchPageAt(dirFd);
-        if (removed >= 0) {
-            tally_.Pages += removed;
-            return;
-        }
-        ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError),
-                      JoinPath(Dir, SearchPageFileName), errno);
-        tally_.Failed = true;
+        const SearchPageRemoval removal = RemoveSearchPageAt(dirFd, Dir, dryRun_);
+        tally_.Pages += removal.Pages;
+        tally_.Failed = tally_.Failed || !removal.Done;
     }
 
     const WalkCursor& cursor_;

@@ -5,12 +5,12 @@
 #include "base/Messages.h"
 #include "base/Paths.h"
 #include "index/IndexWriter.h"
+#include "page/OwnFileNames.h"
 #include "page/PageReader.h"
 #include "platform/LocaleFormat.h"
 #include "scan/PageSource.h"
 #include "scan/SearchRun.h"
 #include "scan/TreeWalk.h"
-#include "searchpage/SearchFiles.h"
 
 namespace {
 
@@ -28,11 +28,10 @@ void AddPathSizeAndDate(const std::string& Dir, const std::string& name, ListedP
     }
 }
 
-// A search page is the program's, like its index pages, and no page of the tree; one below the
-// top is left from a walk that had its directory as the top.
-bool IsSearchPage(const SearchRun& Run, const std::string& Name) {
-    return Name == SearchPageFileName &&
-           IsOurFileAt(Run.Cursor.CurrentDirFd(), Name, SearchPageHead);
+// The program's own files are no pages of the tree, whatever the mask: a search page or its
+// data below the top is left from a walk that had its directory as the top.
+bool IsOwnFile(const SearchRun& Run, const std::string& Name) {
+    return IsOwnFileAt(Run.Cursor.CurrentDirFd(), Name);
 }
 
 // Offers one page file of the current directory to Run's entry table. A page that cannot be
@@ -50,7 +49,7 @@ void OfferPage(SearchRun& Run, const std::string& name, ListedPage page) {
     case PageReadResult::Read:
         break;
     }
-    if (!page.Generated && !IsSearchPage(Run, name)) {
+    if (!page.Generated && !IsOwnFile(Run, name)) {
         AddPathSizeAndDate(dir, name, page);
         if (!Run.Index.Entries.Add(std::move(page.Record))) {
             Run.StopSearch();

@@ -5,6 +5,7 @@
 #include "base/Paths.h"
 #include "base/Text.h"
 #include "indexpage/IndexPage.h"
+#include "page/OwnFileNames.h"
 #include "page/PageReader.h"
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
@@ -189,9 +190,8 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
     Slot.Name = ParentFd == AT_FDCWD ? Path : LastPathPart(Path);
     Slot.PathSize = Path.size();
     Slot.Fd = fd;
-    if (!dryRun_) { // left by a killed run
-        RemoveStaleTemporaryFilesAt(fd, Slot.Listing.Temporaries, IndexFileName);
-    }
+    // Left by a killed run; a dry run tells of them.
+    RemoveOwnFilesAt(fd, Path, StaleOwnTemporariesAt(fd, Slot.Listing.Temporaries), dryRun_);
     PassOverSubDirs(Slot, Path, fd, WalkRoot, Depth);
     SortSubDirNames(Slot.Listing.SubDirs);
     SortPageFiles(Slot.Listing.Files);

@@ -4,13 +4,16 @@
 #include "base/Messages.h"
 #include "base/Paths.h"
 #include "indexpage/HtmlText.h"
+#include "page/OwnFileNames.h"
 #include "page/Utf8Text.h"
-#include "searchpage/SearchFiles.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
 
@@ -163,8 +166,8 @@ std::string TitleField(const std::string& Title, bool HasEnd, const std::string&
 
 } // namespace
 
-SearchDataWriter::SearchDataWriter(std::string TopDir, int TopFd)
-    : topDir_(std::move(TopDir)), topFd_(TopFd) {}
+SearchDataWriter::SearchDataWriter(std::string TopDir, int TopFd, bool DryRun)
+    : topDir_(std::move(TopDir)), topFd_(TopFd), dryRun_(DryRun) {}
 
 std::string SearchDataWriter::PageLine(const PageRecord& Page, const std::string& Name,
                                        const std::string& Title, bool HasEnd,
@@ -250,19 +253,38 @@ bool SearchDataWriter::Add(const std::string& Dir, std::span<const PageRecord> P
     return true;
 }
 
+// The name of the first salt that neither another file of this set nor other content takes.
+SearchDataWriter::FreeName SearchDataWriter::NameFor(const std::string& File) const {
+    for (unsigned salt = 0;; ++salt) {
+        std::string name = SearchDataFileName(File, salt);
+        if (std::ranges::find(fileNames_, name) != fileNames_.end()) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(topFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return {std::move(name), false};
+        }
+        if (FileHoldsTextAt(topFd_, name, O_NOFOLLOW, File)) {
+            return {std::move(name), true};
+        }
+    }
+}
+
 bool SearchDataWriter::WriteFile() {
-    const std::string name = SearchDataFileName(fileCount_ + 1);
     std::string file;
     file.reserve(SearchDataHead.size() + FileStart.size() + text_.size() + FileEnd.size());
     file.append(SearchDataHead).append(FileStart).append(text_).append(FileEnd);
-    const FileWrite written = WriteOurFileAt(topFd_, name, SearchDataHead, file);
-    if (written == FileWrite::Refused || written == FileWrite::Failed) {
-        ShowPathError(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError), JoinPath(topDir_, name),
-                      written == FileWrite::Refused ? EEXIST : errno);
-        failed_ = true;
-        return false;
+    FreeName free = NameFor(file);
+    if (!free.Present && !dryRun_) {
+        if (!WriteFileAtomicallyAt(topFd_, free.Name, file)) {
+            ShowPathError(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError),
+                          JoinPath(topDir_, free.Name), errno);
+            failed_ = true;
+            return false;
+        }
+        newFiles_.push_back(free.Name);
     }
-    ++fileCount_;
+    fileNames_.push_back(std::move(free.Name));
     text_.clear();
     lastMinutes_.reset();
     lastTargetStart_.reset();
@@ -270,9 +292,12 @@ bool SearchDataWriter::WriteFile() {
 }
 
 bool SearchDataWriter::Finish() {
-    if (failed_ || (!text_.empty() && !WriteFile())) {
-        return false;
+    return !failed_ && (text_.empty() || WriteFile());
+}
+
+void SearchDataWriter::RemoveNewFiles() {
+    for (const std::string& name : newFiles_) {
+        Fs().UnlinkAt(topFd_, name.c_str(), 0);
     }
-    RemoveSearchDataFrom(topFd_, fileCount_ + 1);
-    return true;
+    newFiles_.clear();
 }

@@ -1,6 +1,8 @@
 // The search data of a tree: every page under its top, with title, path, kind, size and date,
 // written as the walk goes into data files beside the search page, so that a run holds no more
-// of it than one file's worth.
+// of it than one file's worth. Each file is named by its content (page/OwnFileNames.h): a new
+// set never writes over a file of the set in place, which stays whole until the search page is
+// switched to the new one, and a file that comes out as it was is not written again.
 //
 // Each file is a script that hands one template text to sarnabySearchData(). The text holds one
 // line per page, each after the line of its directory, fields parted by tabs:
@@ -27,21 +29,32 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 class SearchDataWriter {
   public:
-    // Writes the data of the tree TopDir into TopDir, open as TopFd, which stays the caller's.
-    SearchDataWriter(std::string TopDir, int TopFd);
+    // Writes the data of the tree TopDir into TopDir, open as TopFd, which stays the caller's. A
+    // dry run writes nothing: it only names the files.
+    SearchDataWriter(std::string TopDir, int TopFd, bool DryRun);
 
     // Adds the pages of the directory Dir, in or below the top. False once a data file could not
     // be written (reported): the search page is not to be written then.
     bool Add(const std::string& Dir, std::span<const PageRecord> Pages);
-    // Writes what is left and deletes the data files of an earlier run past the last one.
+    // Writes what is left.
     bool Finish();
 
-    int FileCount() const { return fileCount_; }
+    // The data files so far, in their order: what the search page loads.
+    const std::vector<std::string>& FileNames() const { return fileNames_; }
+    // Deletes the files written that were not there before, for a walk that ends without
+    // switching its search page to them.
+    void RemoveNewFiles();
 
   private:
+    struct FreeName {
+        std::string Name;
+        bool Present = false; // a file of that name holds the text already
+    };
+    FreeName NameFor(const std::string& File) const;
     bool WriteFile();
     std::string PageLine(const PageRecord& Page, const std::string& Name, const std::string& Title,
                          bool HasEnd, const std::string& DirLanguage);
@@ -49,8 +62,10 @@ class SearchDataWriter {
 
     std::string topDir_;
     int topFd_;
+    bool dryRun_;
     std::string text_; // the file being filled, without its head and end
-    int fileCount_ = 0;
+    std::vector<std::string> fileNames_;
+    std::vector<std::string> newFiles_;
     std::optional<int64_t> lastMinutes_;
     std::optional<std::string> lastTargetStart_; // of the last redirect line of the file
     bool failed_ = false;

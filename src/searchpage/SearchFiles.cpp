@@ -1,66 +1,57 @@
 #include "searchpage/SearchFiles.h"
 
+#include "platform/DirListing.h"
 #include "platform/FileSystem.h"
+#include "searchpage/SearchPage.h"
 
-#include <array>
-#include <cerrno>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 
-std::string SearchDataFileName(int Number) {
-    return "_search" + std::to_string(Number) + ".js";
-}
-
-bool IsOurFileAt(int DirFd, const std::string& Name, std::string_view Head) {
-    std::array<char, FirstReadSize> buffer;
-    std::string start;
-    const int error =
-        ReadFileChunksAt(DirFd, Name, O_NOFOLLOW, buffer, [&](std::string_view Chunk) {
-            start.append(Chunk.substr(0, Head.size() - start.size()));
-            return start.size() < Head.size();
-        });
-    return error == 0 && start == Head;
-}
-
-FileWrite WriteOurFileAt(int DirFd, const std::string& Name, std::string_view Head,
-                         std::string_view Text) {
+FileWrite WriteOurFileAt(int DirFd, const std::string& Name, std::string_view Text) {
     struct stat info {};
     if (::fstatat(DirFd, Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!IsOurFileAt(DirFd, Name, Head)) {
+        if (!IsOwnFileAt(DirFd, Name)) {
             return FileWrite::Refused;
         }
-        std::string old;
-        if (static_cast<std::size_t>(info.st_size) == Text.size() &&
-            ReadWholeFileAt(DirFd, Name, O_NOFOLLOW, old) && old == Text) {
+        if (FileHoldsTextAt(DirFd, Name, O_NOFOLLOW, Text)) {
             return FileWrite::Unchanged;
         }
     }
     return WriteFileAtomicallyAt(DirFd, Name, Text) ? FileWrite::Written : FileWrite::Failed;
 }
 
-int RemoveSearchDataFrom(int DirFd, int FirstNumber) {
-    int removed = 0;
-    for (int number = FirstNumber;; ++number) {
-        const std::string name = SearchDataFileName(number);
-        struct stat info {};
-        if (::fstatat(DirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            return removed;
-        }
-        if (IsOurFileAt(DirFd, name, SearchDataHead) &&
-            Fs().UnlinkAt(DirFd, name.c_str(), 0) == 0) {
-            ++removed;
-        }
-    }
+std::vector<std::string> OwnSearchDataFilesAt(int DirFd) {
+    DirListing listing;
+    const auto dataName = [](std::string_view Name) {
+        return OwnFileKindOfName(Name) == OwnFileKind::SearchData;
+    };
+    ReadDirListing(DirFd, dataName, listing);
+    std::erase_if(listing.Files,
+                  [DirFd](const std::string& Name) { return !IsOwnFileAt(DirFd, Name); });
+    std::ranges::sort(listing.Files);
+    return listing.Files;
 }
 
-int RemoveSearchPageAt(int DirFd) {
-    const std::string page(SearchPageFileName);
-    if (!IsOurFileAt(DirFd, page, SearchPageHead)) {
-        return 0;
+std::vector<std::string> LoadedSearchDataFilesAt(int DirFd) {
+    const std::string pageName(SearchPageFileName);
+    std::string page;
+    if (!IsOwnFileAt(DirFd, pageName) || !ReadWholeFileAt(DirFd, pageName, O_NOFOLLOW, page)) {
+        return {};
     }
-    if (Fs().UnlinkAt(DirFd, page.c_str(), 0) != 0) {
-        return -1;
+    std::vector<std::string> loaded = SearchPageDataFiles(page);
+    std::erase_if(loaded, [DirFd](const std::string& Name) { return !IsOwnFileAt(DirFd, Name); });
+    return loaded;
+}
+
+SearchPageRemoval RemoveSearchPageAt(int DirFd, const std::string& Dir, bool DryRun) {
+    SearchPageRemoval removal;
+    // The page goes first: data without its page is never loaded, a page without its data is.
+    if (IsOwnFileAt(DirFd, std::string(SearchPageFileName))) {
+        removal.Done = RemoveOwnFilesAt(DirFd, Dir, {std::string(SearchPageFileName)}, DryRun);
+        removal.Pages = removal.Done ? 1 : 0;
     }
-    RemoveSearchDataFrom(DirFd, 1);
-    return 1;
+    removal.Done =
+        removal.Done && RemoveOwnFilesAt(DirFd, Dir, OwnSearchDataFilesAt(DirFd), DryRun);
+    return removal;
 }

@@ -6,6 +6,8 @@
 #include "searchpage/SearchPageScript.h"
 #include "settings/Settings.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view Style = R"CSS(body { font-family: sans-serif; margin: 1em; }
@@ -35,6 +37,16 @@ std::string WithCrLf(std::string_view Text) {
     return out;
 }
 
+constexpr std::string_view DataFilesStart = "<body data-files=\"";
+
+std::string JoinedNames(const std::vector<std::string>& Names) {
+    std::string joined;
+    for (const std::string& name : Names) {
+        joined.append(joined.empty() ? "" : " ").append(name);
+    }
+    return joined;
+}
+
 std::string BaseAddress(const std::string& TopDir, int32_t Links) {
     if (Links == RelativeLinks) {
         return {};
@@ -44,7 +56,8 @@ std::string BaseAddress(const std::string& TopDir, int32_t Links) {
 
 } // namespace
 
-std::string SearchPageText(const std::string& TopDir, int FileCount, int32_t Links) {
+std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
+                           int32_t Links) {
     const std::string name = LastPathPart(TopDir);
     const std::string title = EscapeHtmlText("Sarnaby search: " + (name.empty() ? TopDir : name));
     std::string page(SearchPageHead);
@@ -52,8 +65,8 @@ std::string SearchPageText(const std::string& TopDir, int FileCount, int32_t Lin
         "<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" +
-        title + "</title>\n<style>\n" + std::string(Style) +
-        "</style>\n</head>\n<body data-files=\"" + std::to_string(FileCount) + "\" data-base=\"" +
+        title + "</title>\n<style>\n" + std::string(Style) + "</style>\n</head>\n" +
+        std::string(DataFilesStart) + EscapeHtmlText(JoinedNames(DataFiles)) + "\" data-base=\"" +
         EscapeHtmlText(BaseAddress(TopDir, Links)) + "\">\n<main>\n<h1>" + title +
         "</h1>\n<form id=\"search\" role=\"search\">\n"
         "<label for=\"q\">Find pages</label>\n"
@@ -67,4 +80,32 @@ std::string SearchPageText(const std::string& TopDir, int FileCount, int32_t Lin
         "<button type=\"button\" id=\"more\" hidden>more</button>\n</main>\n<script>\n" +
         std::string(SearchPageScript()) + "</script>\n</body>\n</html>\n");
     return page;
+}
+
+std::vector<std::string> SearchPageDataFiles(std::string_view Page) {
+    const std::size_t start = Page.find(DataFilesStart);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    Page.remove_prefix(start + DataFilesStart.size());
+    const std::string_view list = Page.substr(0, Page.find('"'));
+    std::vector<std::string> names;
+    // An earlier version's count, of far fewer than a million files.
+    if (!list.empty() && list.size() <= 6 &&
+        std::ranges::all_of(list, [](char c) { return c >= '0' && c <= '9'; })) {
+        const int count = std::stoi(std::string(list));
+        for (int number = 1; number <= count; ++number) {
+            names.push_back(NumberedSearchDataFileName(number));
+        }
+        return names;
+    }
+    for (std::size_t from = 0; from < list.size();) {
+        const std::size_t blank = std::min(list.find(' ', from), list.size());
+        const std::string_view name = list.substr(from, blank - from);
+        if (OwnFileKindOfName(name) == OwnFileKind::SearchData) {
+            names.emplace_back(name);
+        }
+        from = blank + 1;
+    }
+    return names;
 }

@@ -4,8 +4,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
-// The page of the tree TopDir whose data lies in FileCount data files. Links (AbsoluteLinks or
+// The page of the tree TopDir whose data lies in the files DataFiles beside it, which its body
+// names in data-files, parted by blanks, in their order. Links (AbsoluteLinks or
 // RelativeLinks) says how results address their pages: "FILE:///" addresses, or addresses
 // relative to the page, so that the page moves with the tree.
-std::string SearchPageText(const std::string& TopDir, int FileCount, int32_t Links);
+std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
+                           int32_t Links);
+
+// The data files that the search page Page loads, in their order: those its data-files names,
+// or for a page of an earlier version, which gave their number N, "_search1.js" to
+// "_search<N>.js".
+std::vector<std::string> SearchPageDataFiles(std::string_view Page);

@@ -4,16 +4,28 @@
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "base/Paths.h"
-#include "indexpage/IndexPage.h"
-#include "page/PageReader.h"
 #include "platform/FileSystem.h"
 #include "searchpage/SearchFiles.h"
 #include "searchpage/SearchPage.h"
 #include "settings/Settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Names without those that Left holds.
+std::vector<std::string> Without(std::vector<std::string> Names,
+                                 const std::vector<std::string>& Left) {
+    std::erase_if(Names,
+                  [&Left](const std::string& Name) { return std::ranges::count(Left, Name); });
+    return Names;
+}
+
+} // namespace
 
 SearchPageRun::SearchPageRun(SearchPageChoice Choice) : choice_(Choice) {}
 
@@ -31,7 +43,7 @@ bool SearchPageRun::ChosenFor() const {
         if (HasOwnPage()) {
             return true;
         }
-        if (IsGeneratedIndexPageAt(topFd_, IndexFileName)) {
+        if (IsOwnFileAt(topFd_, IndexFileName)) {
             return false;
         }
         break;
@@ -48,22 +60,24 @@ void SearchPageRun::Begin(const std::string& TopDir) {
     if (topFd_ < 0) {
         return; // the walk reports a top that cannot be entered
     }
-    if (ChosenFor()) {
-        on_ = true;
-        if (!dryRun_) {
-            data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_);
-        }
-    } else if (dryRun_) {
-        if (HasOwnPage()) {
-            CurrentFrontEnd().ShowPlannedChange(PlannedChange::Delete, PagePath());
-        }
-    } else if (RemoveSearchPageAt(topFd_) < 0) {
-        ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError), PagePath(), errno);
+    if (!ChosenFor()) {
+        RemoveSearchPageAt(topFd_, topDir_, dryRun_);
+        return;
     }
+    if (HasUsersPage()) { // no data then: it would belong to no page
+        ShowPathError(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError), PagePath(), EEXIST);
+        RemoveOwnFilesAt(topFd_, topDir_, OwnSearchDataFilesAt(topFd_), dryRun_);
+        return;
+    }
+    on_ = true;
+    data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_, dryRun_);
+    oldFiles_ = LoadedSearchDataFilesAt(topFd_);
+    RemoveOwnFilesAt(topFd_, topDir_, Without(OwnSearchDataFilesAt(topFd_), oldFiles_), dryRun_);
 }
 
 void SearchPageRun::AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages) {
     if (data_ != nullptr && !data_->Add(Dir, Pages)) {
+        data_->RemoveNewFiles();
         data_.reset();
         on_ = false;
     }
@@ -74,29 +88,48 @@ std::string SearchPageRun::PagePath() const {
 }
 
 bool SearchPageRun::HasOwnPage() const {
-    return IsOurFileAt(topFd_, std::string(SearchPageFileName), SearchPageHead);
+    return IsOwnFileAt(topFd_, std::string(SearchPageFileName));
 }
 
-void SearchPageRun::WritePage(int32_t Links) {
-    const FileWrite written =
-        WriteOurFileAt(topFd_, std::string(SearchPageFileName), SearchPageHead,
-                       SearchPageText(topDir_, data_->FileCount(), Links));
+bool SearchPageRun::HasUsersPage() const {
+    const std::string name(SearchPageFileName);
+    struct stat info {};
+    return ::fstatat(topFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !HasOwnPage();
+}
+
+bool SearchPageRun::WritePage(int32_t Links) {
+    const FileWrite written = WriteOurFileAt(topFd_, std::string(SearchPageFileName),
+                                             SearchPageText(topDir_, data_->FileNames(), Links));
     if (written == FileWrite::Unchanged || written == FileWrite::Written) {
         pages_.push_back(PagePath());
-        return;
+        return true;
     }
     ShowPathError(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError), PagePath(),
                   written == FileWrite::Refused ? EEXIST : errno);
+    return false;
 }
 
-void SearchPageRun::End(bool Completed, int32_t Links, bool Linked) {
-    const bool written = on_ && (Completed || (Linked && !HasOwnPage()));
-    if (written && dryRun_) {
+void SearchPageRun::SwitchToNewData(int32_t Links) {
+    if (!data_->Finish()) {
+        data_->RemoveNewFiles();
+        return;
+    }
+    if (dryRun_) {
         if (!HasOwnPage()) {
             CurrentFrontEnd().ShowPlannedChange(PlannedChange::Write, PagePath());
         }
-    } else if (written && data_->Finish()) {
-        WritePage(Links);
+    } else if (!WritePage(Links)) {
+        data_->RemoveNewFiles();
+        return;
+    }
+    RemoveOwnFilesAt(topFd_, topDir_, Without(oldFiles_, data_->FileNames()), dryRun_);
+}
+
+void SearchPageRun::End(bool Completed, int32_t Links, bool Linked) {
+    if (on_ && (Completed || (Linked && !HasOwnPage()))) {
+        SwitchToNewData(Links);
+    } else if (data_ != nullptr) {
+        data_->RemoveNewFiles();
     }
     LetGoOfTop();
 }
@@ -104,6 +137,7 @@ void SearchPageRun::End(bool Completed, int32_t Links, bool Linked) {
 void SearchPageRun::LetGoOfTop() {
     on_ = false;
     data_.reset();
+    oldFiles_.clear();
     if (topFd_ >= 0) {
         ::close(topFd_);
         topFd_ = -1;

@@ -1,5 +1,8 @@
 // A run's search pages: for the top directory of each walk, whether it gets one, its data
-// written as the walk goes, and the page written once the walk is done.
+// written as the walk goes under new names, and the page switched to them once the walk is
+// done. The set in place stays whole until then: a walk that ends early or fails deletes what it
+// wrote, and only after the switch are the files of the old set deleted. Data files of ours
+// that no page of ours loads (those of a killed run) are deleted as the walk begins.
 #pragma once
 
 #include "page/PageRecord.h"
@@ -29,16 +32,17 @@ class SearchPageRun {
     SearchPageRun& operator=(const SearchPageRun&) = delete;
 
     // A dry run writes and deletes no search file; the front end is told the search page that
-    // would be written or deleted.
+    // would be written, and each file that would be deleted.
     void SetDryRun(bool DryRun) { dryRun_ = DryRun; }
 
     // The walk of the tree TopDir (a full path) begins. With the search page off, the top's
-    // search page of an earlier run is deleted.
+    // search page of an earlier run is deleted. A page of the user's under the search page's
+    // name is reported and keeps the tree from getting one.
     void Begin(const std::string& TopDir);
     // The pages of Dir, a directory of the tree being walked.
     void AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages);
-    // The walk is over; Completed false when it ended early, which leaves the search page as it
-    // was (with the data files written until then). Where there was none and the index pages
+    // The walk is over; Completed false when it ended early, which leaves the search page and
+    // its data as they were. Where there was none and the index pages
     // link it (Linked: their search box), it is written of the pages read so far, so that no
     // box leads nowhere. Links (AbsoluteLinks or RelativeLinks) are those of the run's index
     // pages. A page that cannot be written is reported.
@@ -56,7 +60,11 @@ class SearchPageRun {
     // Whether the top, open, gets a search page, and whether one of ours is there.
     bool ChosenFor() const;
     bool HasOwnPage() const;
-    void WritePage(int32_t Links);
+    bool HasUsersPage() const;
+    // Writes the page over the data written; false when it could not be (reported).
+    bool WritePage(int32_t Links);
+    // Switches the page to the new data, or leaves the old page and data as they were.
+    void SwitchToNewData(int32_t Links);
     // Ends the walk of the tree without its page: its data and its directory are let go.
     void LetGoOfTop();
 
@@ -65,6 +73,7 @@ class SearchPageRun {
     int topFd_ = -1;
     bool dryRun_ = false;
     bool on_ = false;
-    std::unique_ptr<SearchDataWriter> data_; // none in a dry run
+    std::unique_ptr<SearchDataWriter> data_;
+    std::vector<std::string> oldFiles_; // the data files that the page in place loads
     std::vector<std::string> pages_;
 };

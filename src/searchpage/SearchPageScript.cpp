@@ -2,8 +2,8 @@
 
 namespace {
 
-// Reads from the body: data-files (the number of data files), data-base (the address that page
-// paths are joined to; empty for addresses relative to the page).
+// Reads from the body: data-files (the names of the data files, parted by blanks), data-base (the
+// address that page paths are joined to; empty for addresses relative to the page).
 constexpr std::string_view Script = R"JS((function () {
   'use strict';
   var PageStep = 50;
@@ -19,7 +19,8 @@ constexpr std::string_view Script = R"JS((function () {
   var Kinds = {T: 'text', F: 'form', J: 'JPEG', G: 'GIF', I: 'picture'};
   var body = document.body;
   var base = body.getAttribute('data-base') || '';
-  var fileCount = Number(body.getAttribute('data-files')) || 0;
+  var files = (body.getAttribute('data-files') || '').split(' ').filter(Boolean);
+  var fileCount = files.length;
   var box = document.getElementById('q');
   var kindBox = document.getElementById('kind');
   var list = document.getElementById('results');
@@ -295,9 +296,9 @@ constexpr std::string_view Script = R"JS((function () {
   }
   readQuery();
   show();
-  for (var n = 1; n <= fileCount; ++n) {
+  for (var n = 0; n < fileCount; ++n) {
     var script = document.createElement('script');
-    script.src = '_search' + n + '.js';
+    script.src = files[n];
     script.onload = fileDone;
     script.onerror = fileDone;
     document.head.appendChild(script);

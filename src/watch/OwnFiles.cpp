@@ -1,48 +1,27 @@
 #include "watch/OwnFiles.h"
 
-#include "indexpage/IndexPage.h"
-#include "page/PageReader.h"
+#include "page/OwnFileNames.h"
 #include "platform/DirListing.h"
+#include "platform/FileSystem.h"
 #include "scan/FileMask.h"
-#include "searchpage/SearchFiles.h"
 
-#include "base/Paths.h"
-
-#include <algorithm>
-#include <charconv>
 #include <fcntl.h>
 
-namespace {
-
-// A data file of a search page: the name of its number.
-bool IsSearchDataName(const std::string& Name) {
-    constexpr std::size_t NumberAt = 7; // after "_search"
-    int number = 0;
-    const char* end = Name.data() + Name.size();
-    const char* start = Name.data() + std::min(NumberAt, Name.size());
-    std::from_chars(start, end, number);
-    return number > 0 && Name == SearchDataFileName(number);
-}
-
-bool IsIndexPageName(const std::string& Dir, const std::string& Name) {
-    return JoinPath(Dir, Name) == IndexPathOf(Dir);
-}
-
-} // namespace
-
-bool HasOwnName(const std::string& Dir, const std::string& Name) {
-    return IsIndexPageName(Dir, Name) || Name == SearchPageFileName || IsSearchDataName(Name);
+bool HasOwnName(const std::string& Name) {
+    return OwnFileKindOfName(Name) != OwnFileKind::None;
 }
 
 bool IsOwnFile(const std::string& Dir, const std::string& Name) {
-    const std::string path = JoinPath(Dir, Name);
-    if (IsIndexPageName(Dir, Name)) {
-        return IsGeneratedIndexPage(path);
+    if (!HasOwnName(Name)) {
+        return false;
     }
-    if (Name == SearchPageFileName) {
-        return IsOurFileAt(AT_FDCWD, path, SearchPageHead);
+    const int dirFd = OpenIn(AT_FDCWD, Dir, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        return false;
     }
-    return IsSearchDataName(Name) && IsOurFileAt(AT_FDCWD, path, SearchDataHead);
+    const bool own = IsOwnFileAt(dirFd, Name);
+    Fs().Close(dirFd);
+    return own;
 }
 
 bool MattersToIndex(const std::string& Dir, const std::string& Name, bool IsDir,
@@ -54,5 +33,5 @@ bool MattersToIndex(const std::string& Dir, const std::string& Name, bool IsDir,
     if (IsDir) {
         return true;
     }
-    return !IsOwnFile(Dir, Name) && MatchesFileMask(Name, Names.Mask);
+    return MatchesFileMask(Name, Names.Mask) && !IsOwnFile(Dir, Name);
 }

@@ -13,9 +13,9 @@ struct WatchedNames {
     std::vector<std::string> Excludes; // the names the walk leaves out
 };
 
-// True when Name is one that the program gives a file of its own in Dir: the index page, the
-// search page or one of its data files.
-bool HasOwnName(const std::string& Dir, const std::string& Name);
+// True when Name is one that the program gives a file of its own: the index page, the search
+// page or one of its data files.
+bool HasOwnName(const std::string& Name);
 // True when the file Name in Dir has one of those names and begins with the marker of the
 // program's file of that name. Nothing is reported.
 bool IsOwnFile(const std::string& Dir, const std::string& Name);

@@ -351,7 +351,7 @@ void TreeWatcher::TakeEvent(int Wd, uint32_t Mask, uint32_t Cookie, const std::s
 // for the marker: the rounds delete files of their own all the time, so only one known to be
 // the user's counts.
 bool TreeWatcher::Matters(const std::string& Dir, const std::string& Name, bool IsDir, bool Gone) {
-    if (IsDir || !HasOwnName(Dir, Name)) {
+    if (IsDir || !HasOwnName(Name)) {
         return MattersToIndex(Dir, Name, IsDir, options_.Names);
     }
     const std::string path = JoinPath(Dir, Name);

@@ -1,0 +1,121 @@
+// The names and markers of the program's own files: which names are ours, how data files are
+// named by their content, which files carry our marker, and which temporaries are ours.
+#include "page/OwnFileNames.h"
+
+#include "support/ChildProgram.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(OwnFileNamesTest, OnlyTheProgramsNamesHaveAKind) {
+    const std::pair<const char*, OwnFileKind> cases[] = {
+        {"_dir.htm", OwnFileKind::IndexPage},
+        {"_search.htm", OwnFileKind::SearchPage},
+        {"_search-3fa9c1.js", OwnFileKind::SearchData},
+        {"_search-000000.js", OwnFileKind::SearchData},
+        {"_search1.js", OwnFileKind::SearchData}, // an earlier version's
+        {"_search12.js", OwnFileKind::SearchData},
+        {"_search-3FA9C1.js", OwnFileKind::None}, // upper case is never written
+        {"_search-3fa9c.js", OwnFileKind::None},
+        {"_search-3fa9c1a.js", OwnFileKind::None},
+        {"_search-3fa9g1.js", OwnFileKind::None},
+        {"_search0.js", OwnFileKind::None},
+        {"_search01.js", OwnFileKind::None},
+        {"_search.js", OwnFileKind::None},
+        {"_search-.js", OwnFileKind::None},
+        {"_search-3fa9c1.js.bak", OwnFileKind::None},
+        {"x_search-3fa9c1.js", OwnFileKind::None},
+        {"_DIR.HTM", OwnFileKind::None},
+        {"_search.html", OwnFileKind::None},
+        {"._dir.htm.host.1.0.tmp", OwnFileKind::None},
+        {"", OwnFileKind::None},
+    };
+    for (const auto& [name, kind] : cases) {
+        EXPECT_EQ(OwnFileKindOfName(name), kind) << name;
+    }
+}
+
+TEST(OwnFileNamesTest, ADataFileIsNamedByItsWholeContent) {
+    const std::string name = SearchDataFileName("one text");
+    EXPECT_EQ(OwnFileKindOfName(name), OwnFileKind::SearchData) << name;
+    EXPECT_EQ(SearchDataFileName("one text"), name) << "the same on every call";
+    EXPECT_EQ(SearchDataFileName(""), "_search-cbf29c.js") << "FNV-1a's start";
+    std::vector<std::string> names = {
+        name, SearchDataFileName("one texT"), SearchDataFileName("one text "),
+        SearchDataFileName("one text", 1), SearchDataFileName("one text", 2)};
+    for (const std::string& other : names) {
+        EXPECT_EQ(OwnFileKindOfName(other), OwnFileKind::SearchData) << other;
+    }
+    std::ranges::sort(names);
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "every change, another name";
+    EXPECT_EQ(NumberedSearchDataFileName(3), "_search3.js");
+}
+
+TEST(OwnFileNamesTest, AFileIsOursOnlyUnderOurNameWithOurMarker) {
+    const TempTree tree;
+    const std::string indexPage = "<HTML>\r\n<! Date: 1.1.2020Created by Sarnaby>\r\n";
+    const std::string searchPage = std::string(SearchPageHead) + "<html>\r\n";
+    const std::string data = std::string(SearchDataHead) + "sarnabySearchData(``);\r\n";
+    struct Case {
+        const char* Name;
+        std::string Content; // a link to a file of ours when empty
+        bool Ours;
+    };
+    const Case cases[] = {
+        {"_dir.htm", indexPage, true},
+        {"_search.htm", searchPage, true},
+        {"_search-3fa9c1.js", data, true},
+        {"_search2.js", data, true},
+        {"_search.htm", "<!DOCTYPE html>\r\n<p>mine\r\n", false},
+        {"_search-3fa9c1.js", "// my script\n", false},
+        {"_search-3fa9c1.js", searchPage, false}, // another kind's marker
+        {"_dir.htm", data, false},
+        {"page.htm", indexPage, false}, // our marker under another name
+        {"_search-3fa9c1.js", "", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.Name) + " holding " + test.Content);
+        const std::string dir = tree.MakeDir("d");
+        if (test.Content.empty()) {
+            tree.WriteFile("ours.js", data);
+            ASSERT_EQ(::symlink(tree.Path("ours.js").c_str(), (dir + "/" + test.Name).c_str()), 0);
+        } else {
+            tree.WriteFile(std::string("d/") + test.Name, test.Content);
+        }
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_EQ(IsOwnFileAt(fd, test.Name), test.Ours);
+        ::close(fd);
+        ASSERT_EQ(::unlink((dir + "/" + test.Name).c_str()), 0);
+    }
+}
+
+// Every file of ours may leave a temporary; only this host's ended writers' are stale.
+TEST(OwnFileNamesTest, TheStaleTemporariesOfEveryFileOfOursAreFound) {
+    const TempTree tree;
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const std::string ended = "." + std::string(host) + "." + std::to_string(EndedProcessId());
+    const std::vector<std::string> stale = {
+        "._dir.htm" + ended + ".0.tmp", "._search.htm" + ended + ".1.tmp",
+        "._search-3fa9c1.js" + ended + ".2.tmp", "._search1.js" + ended + ".3.tmp"};
+    const std::vector<std::string> others = {
+        "._page.htm" + ended + ".0.tmp", // not a name of ours
+        "._search-3fa9c1.js." + std::string(host) + "." + std::to_string(::getpid()) + ".0.tmp",
+        "._search.htm.otherhost." + std::to_string(EndedProcessId()) + ".0.tmp"};
+    std::vector<std::string> names = stale;
+    names.insert(names.end(), others.begin(), others.end());
+    for (const std::string& name : names) {
+        tree.WriteFile(name, "cut");
+    }
+    const int fd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_EQ(StaleOwnTemporariesAt(fd, names), stale);
+    ::close(fd);
+}
+
+} // namespace
