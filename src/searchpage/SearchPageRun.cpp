@@ -21,17 +21,17 @@ SearchPageRun::~SearchPageRun() {
     LetGoOfTop();
 }
 
-bool SearchPageRun::ChosenFor() const {
+bool SearchPageRun::ChosenFor(int TopFd) const {
     switch (choice_) {
     case SearchPageChoice::On:
         return true;
     case SearchPageChoice::Off:
         return false;
     case SearchPageChoice::FromTree:
-        if (HasOwnPage()) {
+        if (HasOwnPage(TopFd)) {
             return true;
         }
-        if (IsGeneratedIndexPageAt(topFd_, IndexFileName)) {
+        if (IsGeneratedIndexPageAt(TopFd, IndexFileName)) {
             return false;
         }
         break;
@@ -48,13 +48,13 @@ void SearchPageRun::Begin(const std::string& TopDir) {
     if (topFd_ < 0) {
         return; // the walk reports a top that cannot be entered
     }
-    if (ChosenFor()) {
+    if (ChosenFor(topFd_)) {
         on_ = true;
         if (!dryRun_) {
             data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_);
         }
     } else if (dryRun_) {
-        if (HasOwnPage()) {
+        if (HasOwnPage(topFd_)) {
             CurrentFrontEnd().ShowPlannedChange(PlannedChange::Delete, PagePath());
         }
     } else if (RemoveSearchPageAt(topFd_) < 0) {
@@ -73,8 +73,18 @@ std::string SearchPageRun::PagePath() const {
     return JoinPath(topDir_, SearchPageFileName);
 }
 
-bool SearchPageRun::HasOwnPage() const {
-    return IsOurFileAt(topFd_, std::string(SearchPageFileName), SearchPageHead);
+std::string SearchPageRun::PagePathFor(const std::string& TopDir) const {
+    const int fd = OpenIn(AT_FDCWD, TopDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    const bool chosen = ChosenFor(fd);
+    ::close(fd);
+    return chosen ? JoinPath(TopDir, SearchPageFileName) : std::string();
+}
+
+bool SearchPageRun::HasOwnPage(int TopFd) {
+    return IsOurFileAt(TopFd, std::string(SearchPageFileName), SearchPageHead);
 }
 
 void SearchPageRun::WritePage(int32_t Links) {
@@ -90,9 +100,9 @@ void SearchPageRun::WritePage(int32_t Links) {
 }
 
 void SearchPageRun::End(bool Completed, int32_t Links, bool Linked) {
-    const bool written = on_ && (Completed || (Linked && !HasOwnPage()));
+    const bool written = on_ && (Completed || (Linked && !HasOwnPage(topFd_)));
     if (written && dryRun_) {
-        if (!HasOwnPage()) {
+        if (!HasOwnPage(topFd_)) {
             CurrentFrontEnd().ShowPlannedChange(PlannedChange::Write, PagePath());
         }
     } else if (written && data_->Finish()) {
