@@ -789,6 +789,77 @@ TEST_F(ConsoleTest, NestedTopsSettleAfterOneRun) {
     EXPECT_EQ(dirStatus(), written);
 }
 
+// Every page is written as the outermost walk that reaches it writes it, whichever top's walk
+// writes it: the breadcrumbs, the up row, the sizes of the rows and the search box of the pages
+// inside an inner top are the same from both walks, in both styles, so a second run, in any order
+// of the parameters, writes nothing. The inner top keeps a search page of its own.
+TEST_F(ConsoleTest, NestedTopsSettleInBothStylesWithOrWithoutTheSearchPage) {
+    const Names orders[] = {{"m", "m/a"}, {"m/a", "m"}, {"m", "m/a", "m/a/b"}};
+    int tried = 0;
+    for (const char* style : {"classic", "modern"}) {
+        for (const bool searchPage : {false, true}) {
+            for (const Names& order : orders) {
+                const std::string at = "t" + std::to_string(++tried) + "/";
+                SCOPED_TRACE(at + style + (searchPage ? " search page " : " ") + order.back());
+                WritePage(at + "m/a/y.htm");
+                WritePage(at + "m/a/b/x.htm");
+                Names written = {IndexOf(at + "m"), IndexOf(at + "m/a"), IndexOf(at + "m/a/b")};
+                Names tops;
+                for (const std::string& top : order) {
+                    tops.push_back(tree.Path(at + top));
+                    if (searchPage) {
+                        written.push_back(tops.back() + "/_search.htm");
+                    }
+                }
+                Names args = {std::string("--style=") + style};
+                if (searchPage) {
+                    args.emplace_back("--search-page");
+                }
+                args.insert(args.end(), tops.begin(), tops.end());
+                const auto fileStatus = [&] {
+                    std::vector<std::pair<ino_t, long>> status;
+                    for (const std::string& file : written) {
+                        struct stat info {};
+                        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+                        status.emplace_back(info.st_ino, info.st_mtim.tv_nsec);
+                    }
+                    return status;
+                };
+                const Finished first = RunConsole(args);
+                ASSERT_EQ(first.Status, 0) << first.Err;
+                const auto once = fileStatus();
+                const bool modern = std::string(style) == "modern";
+                const auto linksUp = [&](const std::string& dir, const std::string& parent) {
+                    const std::string modernUp =
+                        "<p class=\"up\"><a href=\"FILE:///" + IndexOf(at + parent) + "\"";
+                    return modern ? tree.ReadFile(at + dir + "/_dir.htm").find(modernUp) !=
+                                        std::string::npos
+                                  : ReadIndexRows(IndexOf(at + dir)).Ups ==
+                                        Names{IndexOf(at + parent)};
+                };
+                EXPECT_TRUE(linksUp("m/a", "m"));
+                EXPECT_TRUE(linksUp("m/a/b", "m/a"));
+                if (searchPage && modern) {
+                    EXPECT_NE(tree.ReadFile(at + "m/a/b/_dir.htm")
+                                  .find("action=\"FILE:///" + tree.Path(at + "m/_search.htm")),
+                              std::string::npos)
+                        << "the outer tree's search page covers the inner pages";
+                }
+                const Finished outerAlone = RunConsole({"--dry-run", tree.Path(at + "m")});
+                EXPECT_EQ(outerAlone.Out.find("would"), std::string::npos) << outerAlone.Out;
+                const Finished again = RunConsole(args);
+                EXPECT_EQ(again.Status, 0) << again.Err;
+                // The trees keep their style and search page without the options.
+                Names reversed = {"--dry-run"};
+                reversed.insert(reversed.end(), tops.rbegin(), tops.rend());
+                const Finished reversedRun = RunConsole(reversed);
+                EXPECT_EQ(reversedRun.Out.find("would"), std::string::npos) << reversedRun.Out;
+                EXPECT_EQ(fileStatus(), once);
+            }
+        }
+    }
+}
+
 TEST_F(ConsoleTest, TwentyThousandPagesGetOneIndexListingThemAll) {
     for (int n = 20000; n < 40000; ++n) {
         tree.WriteFile("big/p" + std::to_string(n) + ".htm",

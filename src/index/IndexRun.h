@@ -15,8 +15,8 @@ struct IndexRun {
     PendingIndexes Pending;
     RunCounts Counts;
     IndexPageTexts Texts;
-    // The search page of the tree being walked, which its modern pages' search box opens; empty
-    // when the tree gets none.
+    // The search page of the tree whose pages are written, which their search box opens (for a
+    // top inside an outer one, the outer tree's); empty when the tree gets none.
     std::string SearchPagePath;
     // True: nothing is written or deleted; the front end is told what would be.
     bool DryRun = false;

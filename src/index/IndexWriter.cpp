@@ -128,7 +128,7 @@ std::size_t RoomForIndexPage(OldIndexPage Old, const struct stat& Info) {
     return std::min(size + size / 16, MaxRoom);
 }
 
-// The top of the tree whose walk writes the page of Dir, Depth levels below it.
+// The top of Dir's tree, Depth levels above it.
 std::string TopDirOf(std::string Dir, int Depth) {
     for (; Depth > 0; --Depth) {
         Dir = ParentPath(Dir);

@@ -20,10 +20,12 @@ enum class EmptyIndexPage { Deleted, Written };
 // table; a write or deletion is counted in Run. False after a failure, already reported with code
 // "21"; the walk then ends, as it always has, so that no parent page links a child page that was
 // not written. DirFd is Dir open: the page is looked up, written and deleted by name in it; Dir
-// gives the texts of the page and reports. UpRowDir, unless empty, is the directory whose index
-// page is expected to list this one: the page is written with the up row to it at once, so it is
-// written once, not twice; a page that holds exactly what would be written is left as it is. The
-// rows take their pictures, addresses and dates through Run's page texts.
+// gives the texts of the page and reports. Depth is Dir's depth below the top of its tree, which
+// the page shows as its top (of a walk's top inside an outer one, the outer top). UpRowDir, unless
+// empty, is the directory whose index page is expected to list this one: the page is written with
+// the up row to it at once, so it is written once, not twice; a page that holds exactly what would
+// be written is left as it is. The rows take their pictures, addresses and dates through Run's page
+// texts.
 bool WriteDirIndex(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
                    UsersIndexPage OnUsersPage, const std::string& UpRowDir = {},
                    EmptyIndexPage OnEmpty = EmptyIndexPage::Deleted);

@@ -95,10 +95,17 @@ void EnterTopDir(SearchRun& Run, const std::string& Dir) {
 void WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
     EnterTopDir(Run, Dir);
     Run.SearchPage.Begin(Run.Cursor.CurrentDir());
-    Run.Index.SearchPagePath = Run.SearchPage.On() ? Run.SearchPage.PagePath() : std::string();
+    // The pages of a top inside an outer one link the outer tree's search page, as its walk
+    // writes them; the top keeps a search page of its own tree, which they do not link.
+    const bool ownTree = Run.Cursor.TreeTop() == Run.Cursor.CurrentDir();
+    if (ownTree) {
+        Run.Index.SearchPagePath = Run.SearchPage.On() ? Run.SearchPage.PagePath() : std::string();
+    } else {
+        Run.Index.SearchPagePath = Run.SearchPage.PagePathFor(Run.Cursor.TreeTop());
+    }
     const bool completed = !ScanDirectory(Run);
     const IndexSettings& pages = Run.Index.Texts.Settings();
-    Run.SearchPage.End(completed, pages.Links, pages.Style == ModernStyle);
+    Run.SearchPage.End(completed, pages.Links, ownTree && pages.Style == ModernStyle);
     Run.Index.SearchPagePath.clear();
 }
 

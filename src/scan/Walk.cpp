@@ -103,8 +103,10 @@ class IndexVisitor final : public CacheVisitor {
         const WalkCursor& cursor = run_.Cursor;
         const int depth = cursor.DirDepth();
         run_.SearchPage.AddDirectory(cursor.CurrentDir(), run_.Index.Entries.Records());
-        // A directory given as a top of its own gets its page from this walk as from its own.
-        return WriteDirIndex(run_.Index, cursor.CurrentDir(), cursor.CurrentDirFd(), depth,
+        // A directory given as a top of its own gets its page from this walk as from its own, and
+        // one inside an outer top gets its page as from that top's walk.
+        return WriteDirIndex(run_.Index, cursor.CurrentDir(), cursor.CurrentDirFd(),
+                             cursor.TreeDepth(),
                              depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept,
                              cursor.ExpectedListingDir(),
                              cursor.CurrentDirIsBatchTop() ? EmptyIndexPage::Written

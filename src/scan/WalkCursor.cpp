@@ -387,7 +387,7 @@ bool WalkCursor::EnterTop(const std::string& Dir) {
     heldCount_ = 1;
     currentDir_ = full;
     FitToOpenFileLimit();
-    listingDirAboveTop_ = ListingDirAboveTop(full);
+    PlaceTopInBatch(full);
     return true;
 }
 
@@ -506,30 +506,46 @@ bool WalkCursor::IsBatchTop(std::string_view Dir) const {
     return std::find(batchTops_.begin(), batchTops_.end(), Dir) != batchTops_.end();
 }
 
-// For a top that lies inside another top of the batch, whose walk reaches it: the directory whose
-// index page that walk expects to list it, as for any sub-directory. Empty for any other top.
-std::string WalkCursor::ListingDirAboveTop(const std::string& Top) const {
-    const std::string* outer = nullptr;
+// For a top that lies inside other tops of the batch: the outermost of them whose walk reaches it
+// is its tree's top, and its walk writes its pages as that walk does.
+void WalkCursor::PlaceTopInBatch(const std::string& Top) {
+    treeTop_ = Top;
+    topDepthInTree_ = 0;
+    listingDirAboveTop_.clear();
+    std::vector<const std::string*> outers;
     for (const std::string& top : batchTops_) {
-        if (top != Top && IsInsideDirectory(Top, top) &&
-            (outer == nullptr || top.size() > outer->size())) {
-            outer = &top;
+        if (top != Top && IsInsideDirectory(Top, top)) {
+            outers.push_back(&top);
         }
     }
-    if (outer == nullptr) {
-        return {};
+    std::sort(outers.begin(), outers.end(),
+              [](const std::string* a, const std::string* b) { return a->size() < b->size(); });
+    for (const std::string* outer : outers) {
+        if (std::string listingDir; OuterWalkReaches(*outer, Top, listingDir)) {
+            treeTop_ = *outer;
+            const std::string_view inside = PathInside(Top, *outer);
+            topDepthInTree_ = static_cast<int>(std::count(inside.begin(), inside.end(), '/')) + 1;
+            listingDirAboveTop_ = std::move(listingDir);
+            return;
+        }
     }
-    std::string dir = *outer;
-    std::string listingDir = *outer;
+}
+
+// Whether the walk of Outer, a top of the batch, reaches Top inside it. ListingDir receives the
+// directory whose index page that walk expects to list Top's, as for any sub-directory.
+bool WalkCursor::OuterWalkReaches(const std::string& Outer, const std::string& Top,
+                                  std::string& ListingDir) const {
+    std::string dir = Outer;
+    ListingDir = Outer;
     int fd = OpenIn(AT_FDCWD, dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const std::string_view inside = PathInside(Top, *outer);
+    const std::string_view inside = PathInside(Top, Outer);
     for (std::size_t from = 0, depth = 1; fd >= 0 && from <= inside.size(); ++depth) {
         const std::size_t slash = std::min(inside.find('/', from), inside.size());
         const std::string name(inside.substr(from, slash - from));
         from = slash + 1;
         const std::string subDir = JoinPath(dir, name);
         const bool entered = !IsHiddenName(name) && !MatchesAnyGlob(name, excludedNames_) &&
-                             !IsForeignMountPoint(subDir, *outer) && !IsMountPointAt(fd, name) &&
+                             !IsForeignMountPoint(subDir, Outer) && !IsMountPointAt(fd, name) &&
                              depth <= static_cast<std::size_t>(MaxWalkDepth);
         const int subFd = entered ? OpenSubDirectory(fd, name) : -1;
         Fs().Close(fd);
@@ -537,15 +553,15 @@ std::string WalkCursor::ListingDirAboveTop(const std::string& Top) const {
         dir = subDir;
         DirListing listing;
         if (fd >= 0 && from <= inside.size() && ReadDirListing(fd, WantsFile(), listing) &&
-            ListsOrdinaryPage(listing) && !HoldsUsersIndexPage(fd, listing)) {
-            listingDir = dir;
+            (IsBatchTop(dir) || ListsOrdinaryPage(listing)) && !HoldsUsersIndexPage(fd, listing)) {
+            ListingDir = dir;
         }
     }
     if (fd < 0) {
-        return {}; // the outer walk does not reach it
+        return false;
     }
     Fs().Close(fd);
-    return listingDir;
+    return true;
 }
 
 const std::vector<std::string>& WalkCursor::ListSubDirs() const {

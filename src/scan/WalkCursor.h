@@ -43,6 +43,11 @@ class WalkCursor {
 
     // The depth of the current directory below the walk's top directory.
     int DirDepth() const { return heldCount_ == 0 ? 0 : static_cast<int>(heldCount_ - 1); }
+    // The top of the tree that the walk's pages belong to: for a top inside other tops of the
+    // batch, the outermost of them whose walk reaches it, else the walk's top. Its pages are
+    // written as that walk writes them. TreeDepth is the current directory's depth below it.
+    const std::string& TreeTop() const { return treeTop_; }
+    int TreeDepth() const { return DirDepth() + topDepthInTree_; }
 
     // Page files met since the last reset.
     int FoundCount() const { return found_; }
@@ -140,8 +145,8 @@ class WalkCursor {
     // The directory whose index page will list the current directory's, as far as the listings
     // held tell before any page is read: the nearest one above it that lists a page file other
     // than an index page "_dir.htm" and whose "_dir.htm", if any, is the program's, or that is a
-    // top of the batch, else the walk's top directory. At the top, the one that the walk of the
-    // top of the batch that holds it expects; empty when none does.
+    // top of the batch, else the walk's top directory. At the top, the one that the walk of
+    // TreeTop() expects; empty when that is the walk's top.
     std::string ExpectedListingDir() const;
 
   private:
@@ -151,7 +156,9 @@ class WalkCursor {
     std::string_view HeldPath(std::size_t Level) const;
     std::function<bool(std::string_view)> WantsFile() const;
     bool IsBatchTop(std::string_view Dir) const;
-    std::string ListingDirAboveTop(const std::string& Top) const;
+    void PlaceTopInBatch(const std::string& Top);
+    bool OuterWalkReaches(const std::string& Outer, const std::string& Top,
+                          std::string& ListingDir) const;
     const DirListing& CurrentListing() const;
     bool ReadListing(HeldListing& Slot, const std::string& Path, int ParentFd,
                      const std::string& WalkRoot, std::size_t Depth);
@@ -176,6 +183,8 @@ class WalkCursor {
     const DirListing emptyListing_{};
     std::unordered_set<std::string> warned_; // the paths passed over with a warning
     std::vector<std::string> batchTops_;
+    std::string treeTop_;
+    int topDepthInTree_ = 0;
     std::string listingDirAboveTop_;
 
     // How many directories the walk holds open, fitted to the open files it may use.

@@ -33,17 +33,17 @@ SearchPageRun::~SearchPageRun() {
     LetGoOfTop();
 }
 
-bool SearchPageRun::ChosenFor() const {
+bool SearchPageRun::ChosenFor(int TopFd) const {
     switch (choice_) {
     case SearchPageChoice::On:
         return true;
     case SearchPageChoice::Off:
         return false;
     case SearchPageChoice::FromTree:
-        if (HasOwnPage()) {
+        if (HasOwnPage(TopFd)) {
             return true;
         }
-        if (IsOwnFileAt(topFd_, IndexFileName)) {
+        if (IsOwnFileAt(TopFd, IndexFileName)) {
             return false;
         }
         break;
@@ -60,7 +60,7 @@ void SearchPageRun::Begin(const std::string& TopDir) {
     if (topFd_ < 0) {
         return; // the walk reports a top that cannot be entered
     }
-    if (!ChosenFor()) {
+    if (!ChosenFor(topFd_)) {
         RemoveSearchPageAt(topFd_, topDir_, dryRun_);
         return;
     }
@@ -87,14 +87,24 @@ std::string SearchPageRun::PagePath() const {
     return JoinPath(topDir_, SearchPageFileName);
 }
 
-bool SearchPageRun::HasOwnPage() const {
-    return IsOwnFileAt(topFd_, std::string(SearchPageFileName));
+std::string SearchPageRun::PagePathFor(const std::string& TopDir) const {
+    const int fd = OpenIn(AT_FDCWD, TopDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    const bool chosen = ChosenFor(fd);
+    ::close(fd);
+    return chosen ? JoinPath(TopDir, SearchPageFileName) : std::string();
+}
+
+bool SearchPageRun::HasOwnPage(int TopFd) {
+    return IsOwnFileAt(TopFd, std::string(SearchPageFileName));
 }
 
 bool SearchPageRun::HasUsersPage() const {
     const std::string name(SearchPageFileName);
     struct stat info {};
-    return ::fstatat(topFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !HasOwnPage();
+    return ::fstatat(topFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !HasOwnPage(topFd_);
 }
 
 bool SearchPageRun::WritePage(int32_t Links) {
@@ -115,7 +125,7 @@ void SearchPageRun::SwitchToNewData(int32_t Links) {
         return;
     }
     if (dryRun_) {
-        if (!HasOwnPage()) {
+        if (!HasOwnPage(topFd_)) {
             CurrentFrontEnd().ShowPlannedChange(PlannedChange::Write, PagePath());
         }
     } else if (!WritePage(Links)) {
@@ -126,7 +136,7 @@ void SearchPageRun::SwitchToNewData(int32_t Links) {
 }
 
 void SearchPageRun::End(bool Completed, int32_t Links, bool Linked) {
-    if (on_ && (Completed || (Linked && !HasOwnPage()))) {
+    if (on_ && (Completed || (Linked && !HasOwnPage(topFd_)))) {
         SwitchToNewData(Links);
     } else if (data_ != nullptr) {
         data_->RemoveNewFiles();

@@ -52,14 +52,17 @@ class SearchPageRun {
     // of the tree needs to link it (RelativeAddress(Dir, PagePath()) with relative links).
     bool On() const { return on_; }
     std::string PagePath() const;
+    // The search page that the walk of TopDir, another top of the run, gives its tree, as it
+    // would choose now; empty when it gives none.
+    std::string PagePathFor(const std::string& TopDir) const;
 
     // The search pages in place after the walks so far, in their order.
     const std::vector<std::string>& Pages() const { return pages_; }
 
   private:
-    // Whether the top, open, gets a search page, and whether one of ours is there.
-    bool ChosenFor() const;
-    bool HasOwnPage() const;
+    // Whether the top open as TopFd gets a search page, and whether one of ours is there.
+    bool ChosenFor(int TopFd) const;
+    static bool HasOwnPage(int TopFd);
     bool HasUsersPage() const;
     // Writes the page over the data written; false when it could not be (reported).
     bool WritePage(int32_t Links);
