@@ -6,11 +6,10 @@
 #include "settings/Settings.h"
 #include "support/FileSystemFaults.h"
 #include "support/ScanFixture.h"
+#include "support/TreeSnapshot.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,19 +29,6 @@ class RecordingSink final : public PageListSink {
     }
     std::vector<Listed> Pages;
 };
-
-// Every name under Root with its size and modification time, to the nanosecond.
-std::map<std::string, std::string> Snapshot(const std::string& Root) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(Root)) {
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        entries[entry.path()] = std::to_string(info.st_size) + " " +
-                                std::to_string(info.st_mtim.tv_sec) + "." +
-                                std::to_string(info.st_mtim.tv_nsec);
-    }
-    return entries;
-}
 
 class PageListingTest : public ScanFixture {
   protected:
@@ -90,11 +76,11 @@ TEST_F(PageListingTest, EachPageOnceWithItsFileStatusAndNothingWritten) {
     ::gethostname(host, sizeof host - 1);
     const std::string stale = "site/sub/._dir.htm." + std::string(host) + ".1.0.tmp";
     tree.WriteFile(stale, "cut");
-    const auto before = Snapshot(tree.Path("site"));
+    const auto before = TreeSnapshot(tree.Path("site"));
 
     NewRun({.Jobs = 2});
     List({tree.Path("site")});
-    EXPECT_EQ(Snapshot(tree.Path("site")), before);
+    EXPECT_EQ(TreeSnapshot(tree.Path("site")), before);
     ASSERT_EQ(ListedPaths(), (std::vector<std::string>{"site/sub/b.htm", "site/a.htm"}));
     struct stat info {};
     ASSERT_EQ(::stat(tree.Path("site/a.htm").c_str(), &info), 0);
