@@ -7,7 +7,7 @@
 #   - a second run with the page cache against `tree -H`;
 #   - one 2 GB sparse page;
 #   - a copy of the Rust documentation, when rustc's documentation is on the machine: a full
-#     run and a second run with the page cache, and --watch on it (bench/watch.py: a title
+#     run and a second run with the page cache, --list against that rerun, and --watch on it (bench/watch.py: a title
 #     change to its index page, idle CPU, peak memory);
 #   - writing classic against modern index pages on the corpus (the pages removed before each
 #     run, the page cache warm), and, with the Rust documentation, the size of the largest
@@ -190,6 +190,15 @@ if [ "${BENCH_RUST_DOCS:-1}" != 0 ] && [ -d "$rust_docs" ]; then
         "$(wc -l <"$work/rust.err")" "$unindexed"
     printf '  %-34s %8s s  %6s MiB  (target: under 16 MiB)\n' "Rust docs copy, page cache" \
         "$rust_cached_s" "$rust_cached_mib"
+    # --list against the rerun it stands for, both with the page cache warm (medians).
+    rust_list() { "$sarnaby_exe" --console --list "$work/rust" >/dev/null 2>&1 || true; }
+    rust_rerun_s=$(median_of rust_cached_run)
+    rust_list_s=$(median_of rust_list)
+    rust_list_mib=$(peak_mib "$sarnaby_exe" --console --list "$work/rust")
+    corpus_list_mib=$(peak_mib "$sarnaby_exe" --console --list "$corpus")
+    awk -v l="$rust_list_s" -v c="$rust_rerun_s" -v m="$rust_list_mib" -v k="$corpus_list_mib" \
+        'BEGIN { printf "  %-34s %8.3f s  %6.1f MiB  %.2fx the rerun (%.3f s; target: at most 1.2x)\n", "Rust docs copy, --list", l, m, l / c, c
+                 printf "  %-34s %8s    %6.1f MiB  (memory does not grow with the tree)\n", "corpus, --list", "", k }'
     echo "  watching a copy of the Rust docs:"
     python3 bench/watch.py "$sarnaby_exe" "$rust_docs" | sed 's/^/    /'
 fi

@@ -7,6 +7,7 @@
 #include "support/ScopedMount.h"
 #include "support/SettingsFile.h"
 #include "support/TempTree.h"
+#include "support/TreeSnapshot.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -94,14 +95,17 @@ class ConsoleTest : public ::testing::Test {
     // Runs the console over Top, without the page cache, as the unprivileged "nobody" (root may
     // open every file); its exit status, with its output in io's "out" and "err". Every directory
     // of Dirs (relative to the tree, "" its root) is made open to all first.
-    int RunConsoleAsNobody(const std::string& Top, const Names& Dirs) {
+    // Options come before Top.
+    int RunConsoleAsNobody(const std::string& Top, const Names& Dirs, const Names& Options = {}) {
         for (const std::string& dir : Dirs) {
             EXPECT_EQ(::chmod(tree.Path(dir).c_str(), 0777), 0) << dir;
         }
-        const ChildProgram child({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
-                                  "--clear-groups", SARNABY_EXE, "--console", "--no-cache", Top},
-                                 WithTestEnvironment({}, io, "C=" + tree.Root()), io.Path("out"),
-                                 io.Path("err"));
+        Names args{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                   SARNABY_EXE,        "--console",     "--no-cache"};
+        args.insert(args.end(), Options.begin(), Options.end());
+        args.push_back(Top);
+        const ChildProgram child(args, WithTestEnvironment({}, io, "C=" + tree.Root()),
+                                 io.Path("out"), io.Path("err"));
         return child.Wait();
     }
     // Far more directories than the walk passes before the first index page appears.
@@ -158,6 +162,18 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
         {{"--console", "--watch", "--remove", "/"}, 2, "", "--watch cannot be used with"},
         {{"--console", "--watch", "--interval", "0", "/"}, 2, "", "--interval needs a number"},
         {{"--console", "--interval", "5", "/"}, 2, "", "--interval goes with --watch"},
+        {{"--console", "--list"}, 2, "", "sarnaby: no directory to list\n"},
+        {{"--console", "--list", "--watch", "/"}, 2, "", "--list cannot be used with --watch\n"},
+        {{"--console", "--dry-run", "--list", "/"}, 2, "", "--list cannot be used with --dry-run"},
+        {{"--console", "--list", "--remove", "/"}, 2, "", "--list cannot be used with --remove"},
+        {{"--console", "--list", "--style=modern", "/"}, 2, "", "be used with --style\n"},
+        {{"--console", "--list", "--stylesheet=a.css", "/"}, 2, "", "used with --stylesheet"},
+        {{"--console", "--list", "--sort=name", "/"}, 2, "", "--list cannot be used with --sort"},
+        {{"--console", "--list", "--columns=none", "/"}, 2, "", "cannot be used with --columns"},
+        {{"--console", "--list", "--relative", "/"}, 2, "", "cannot be used with --relative"},
+        {{"--console", "--list", "--absolute", "/"}, 2, "", "cannot be used with --absolute"},
+        {{"--console", "--list", "--search-page", "/"}, 2, "", "used with --search-page\n"},
+        {{"--console", "--list", "--no-search-page", "/"}, 2, "", "used with --no-search-page"},
     };
     for (const auto& c : cases) {
         const Finished run = Run(c.args);
@@ -461,6 +477,130 @@ TEST_F(ConsoleTest, SampleSiteDirectoryWithoutPagesPassesItsSubDirectoryUp) {
     for (const char* text : {"Form.GIF", "JPEG.GIF", "GIF.GIF", ">No title<", ">About theclub<"}) {
         EXPECT_NE(page.find(text), std::string::npos) << text;
     }
+}
+
+// The listing of a small site: each page once, in a fixed order, with every field; the pages of
+// an earlier run left out, and nothing in the tree written, moved or touched. The title is the
+// one the index page shows (the page's own line ends dropped), as text: a line break that a
+// reference gives is a blank.
+class ListingTest : public ConsoleTest {
+  protected:
+    static constexpr std::time_t PagesTime = 1798757999; // 2026-12-31T22:59:59Z
+
+    ListingTest() {
+        index = tree.WriteFile("web/index.htm",
+                               "<!DOCTYPE html>\n<html lang=\"en-GB\"><head><title>Fish &amp; "
+                               "chips\r\n&eacute;t&eacute;&#10;&lt;3</title></head></html>\n");
+        moved = tree.WriteFile("web/moved.htm",
+                               "<html><head><meta http-equiv=\"refresh\" content=\"0; "
+                               "url=../new/page.htm\"><title>Moved</title></head></html>\n");
+        latin1 = WritePage("web/caf\xE9.htm");
+        sub = WritePage("web/sub/p.htm", "<FORM>");
+        for (const std::string& page : {index, moved, latin1, sub}) {
+            const timespec times[2] = {{PagesTime, 0}, {PagesTime, 0}};
+            EXPECT_EQ(::utimensat(AT_FDCWD, page.c_str(), times, 0), 0) << page;
+        }
+    }
+    Finished List(const Names& Params) {
+        Names args{"--console", "--list"};
+        args.insert(args.end(), Params.begin(), Params.end());
+        return Program(io, "C=" + tree.Root(), args, "", "", {"TZ=UTC"}).Wait();
+    }
+    static std::string Size(const std::string& Page) {
+        return std::to_string(std::filesystem::file_size(Page));
+    }
+    std::string ExpectedListing() const {
+        const std::string tail = R"(,"mtime":"2026-12-31T22:59:59+00:00",)";
+        return R"({"path":")" + sub + R"(","title":"web/sub/p.htm","kind":"form","size":)" +
+               Size(sub) + tail + R"("lang":null,"redirect":null})" + "\n" + R"({"path":")" +
+               tree.Path("web/caf\xEF\xBF\xBD.htm") + R"(","path_bytes":")" + Base64(latin1) +
+               R"(","title":"web/caf)"
+               "\xC3\xA9"
+               R"(.htm","kind":"text","size":)" +
+               Size(latin1) + tail + R"("lang":null,"redirect":null})" + "\n" + R"({"path":")" +
+               index +
+               R"(","title":"Fish & chips)"
+               "\xC3\xA9t\xC3\xA9"
+               R"( <3",)" +
+               R"("kind":"text","size":)" + Size(index) + tail +
+               R"("lang":"en-GB","redirect":null})" + "\n" + R"({"path":")" + moved +
+               R"(","title":"Moved","kind":"text","size":)" + Size(moved) + tail +
+               R"("lang":null,"redirect":"../new/page.htm"})" + "\n";
+    }
+    // Base64 as coreutils writes it.
+    std::string Base64(const std::string& Bytes) const {
+        const std::string input = io.WriteFile("bytes", Bytes);
+        const ChildProgram child({"/bin/sh", "-c", "base64 -w0 < '" + input + "'"}, {},
+                                 io.Path("base64"), io.Path("base64.err"));
+        EXPECT_EQ(child.Wait(), 0);
+        return io.ReadFile("base64");
+    }
+
+    std::string index, moved, latin1, sub;
+};
+
+TEST_F(ListingTest, EachPageOnceWithEveryFieldAndNothingWritten) {
+    ASSERT_EQ(RunConsole({tree.Path("web")}).Status, 0); // index pages of an earlier run
+    const auto before = TreeSnapshot(tree.Root());
+    // With the page cache empty, then filled: the same listing.
+    for (int round = 0; round < 2; ++round) {
+        const Finished run = List({tree.Path("web")});
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Out, ExpectedListing()) << "round " << round;
+        EXPECT_EQ(TreeSnapshot(tree.Root()), before) << "round " << round;
+    }
+}
+
+// jq reads every line, finds the fields in their order and gets the name's exact bytes back.
+TEST_F(ListingTest, JqReadsTheListingAndTheExactPath) {
+    if (::access("/usr/bin/jq", X_OK) != 0) {
+        GTEST_SKIP() << "jq is needed (Debian's jq, which scripts/install-deps.sh installs)";
+    }
+    const Finished run = List({"ALL"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::string script =
+        "jq -c keys_unsorted < '" + io.Path("out") + "' > '" + io.Path("keys") +
+        "' && jq -r 'select(.path_bytes) | .path_bytes' < '" + io.Path("out") + "' | base64 -d";
+    const ChildProgram jq({"/bin/sh", "-c", script}, {}, io.Path("bytes"), io.Path("jq.err"));
+    ASSERT_EQ(jq.Wait(), 0) << io.ReadFile("jq.err");
+    const std::string fields = R"(["path","title","kind","size","mtime","lang","redirect"])";
+    const std::string withBytes =
+        R"(["path","path_bytes","title","kind","size","mtime","lang","redirect"])";
+    EXPECT_EQ(io.ReadFile("keys"),
+              fields + "\n" + withBytes + "\n" + fields + "\n" + fields + "\n");
+    EXPECT_EQ(io.ReadFile("bytes"), latin1);
+}
+
+TEST_F(ListingTest, AMissingDirectoryIsReportedOnStandardErrorWithStatus1) {
+    const Finished run = List({tree.Path("gone"), tree.Path("web/sub")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "sarnaby: " + tree.Path("gone") + ": Directory does not exist\n");
+    EXPECT_TRUE(run.Out.starts_with(R"({"path":")" + sub + "\"")) << run.Out;
+    EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1);
+}
+
+TEST_F(ListingTest, APageThatCannotBeReadIsReportedAndTheOthersListedWithStatus1) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) {
+        GTEST_SKIP() << "setpriv is needed to run the program as another user";
+    }
+    ASSERT_EQ(::chmod(moved.c_str(), 0), 0);
+    const int status = RunConsoleAsNobody(tree.Path("web"), {"", "web", "web/sub"}, {"--list"});
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(io.ReadFile("err"), "Error 1: Error: Load " + moved + ": Permission denied\n");
+    const std::string out = io.ReadFile("out");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
+    EXPECT_EQ(out.find(moved), std::string::npos) << out;
+}
+
+TEST_F(ListingTest, AListingThatCannotBeWrittenEndsWithStatus1) {
+    const Finished run =
+        Program(io, "C=" + tree.Root(), {"--console", "--list", tree.Path("web")}, "", "/dev/full")
+            .Wait();
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("cannot write to standard output: No space left on device"),
+              std::string::npos)
+        << run.Err;
 }
 
 TEST_F(ConsoleTest, ASubDirectoryThatCannotBeOpenedIsSkippedWithAWarningAndStatus1) {

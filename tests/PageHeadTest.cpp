@@ -46,3 +46,18 @@ TEST(PageHeadTest, CharacterReferencesAreDecoded) {
         EXPECT_EQ(DecodeCharacterReferences(c.text), c.decoded) << c.text;
     }
 }
+
+// Titles: every named reference of HTML 4, each with its ';' and its letter case.
+TEST(PageHeadTest, Html4NamedReferencesAreDecodedWhenAsked) {
+    const struct {
+        const char* text;
+        const char* decoded;
+    } cases[] = {
+        {"&eacute;&Eacute;&thetasym;&euro;&amp;", "\xC3\xA9\xC3\x89\xCF\x91\xE2\x82\xAC&"},
+        {"&eacute &EACUTE; &bogus; &toolongname; &;", "&eacute &EACUTE; &bogus; &toolongname; &;"},
+        {"&amp;eacute; &#38;eacute;", "&eacute; &eacute;"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecodeCharacterReferences(c.text, NamedReferences::Html4), c.decoded) << c.text;
+    }
+}

@@ -1,6 +1,7 @@
 #include "console/Console.h"
 
 #include "console/ConsoleArgs.h"
+#include "console/PageListLine.h"
 
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
@@ -11,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "scan/Batch.h"
 #include "scan/IndexRemoval.h"
+#include "scan/PageListing.h"
 #include "scan/SearchRun.h"
 #include "settings/Settings.h"
 #include "watch/TreeWatcher.h"
@@ -21,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -41,6 +44,7 @@ constexpr const char* UsageText =
     "Usage: sarnaby --console [OPTION]... [DIRECTORY | ALL | /S]...\n"
     "       sarnaby --console --remove [OPTION]... [DIRECTORY | ALL]...\n"
     "       sarnaby --console --watch [OPTION]... DIRECTORY...\n"
+    "       sarnaby --console --list [OPTION]... [DIRECTORY | ALL]...\n"
     "       sarnaby --console --clear-page-cache [OPTION]... [DIRECTORY | ALL]...\n"
     "   or: sarnaby [DIRECTORY | ALL | /S]...   (with the window)\n"
     "Writes the index page _dir.htm into every directory of each DIRECTORY (ALL: of every\n"
@@ -72,6 +76,8 @@ constexpr const char* UsageText =
     "      --no-search-page    write none, and delete the one of an earlier run (without\n"
     "                          either: as the tree's earlier run did)\n"
     "      --remove            delete the index pages that Sarnaby wrote, and no other file\n"
+    "      --list              write nothing; print each page as one line of JSON (path,\n"
+    "                          title, kind, size, mtime, lang, redirect) on standard output\n"
     "      --watch             after the run, keep the index pages of each DIRECTORY current\n"
     "                          until stopped; print 'updated:' PATH for each page changed\n"
     "      --interval=SECONDS  with --watch, rescan this often where changes cannot be seen\n"
@@ -116,12 +122,19 @@ std::string OneLine(const std::string& text) {
 // The reason of the first failed write to standard output, kept from the moment it failed.
 class OutputCheck {
   public:
+    // Writes Text, unless a write has failed already: the rest would be lost too.
+    void Write(std::string_view Text) {
+        if (!Failed() && std::fwrite(Text.data(), 1, Text.size(), stdout) != Text.size() &&
+            error_ == 0) {
+            error_ = errno;
+        }
+    }
+    bool Failed() const { return std::ferror(stdout) != 0; }
     void Flush() {
         if (std::fflush(stdout) != 0 && error_ == 0) {
             error_ = errno;
         }
     }
-    bool Failed() const { return std::ferror(stdout) != 0; }
     // Standard output can fail (a full disk, /dev/full): then the status is 1 with a message.
     int Checked(int Status) {
         Flush();
@@ -138,11 +151,22 @@ class OutputCheck {
     int error_ = 0;
 };
 
+// What a run does: what its results show.
+enum class ConsoleMode {
+    Index,  // the counts
+    Remove, // the deleted count
+    List,   // nothing on standard output, which holds the listing; a message on standard error
+};
+
+ConsoleMode ModeOf(const ConsoleArgs& Args) {
+    return Args.Remove ? ConsoleMode::Remove : Args.List ? ConsoleMode::List : ConsoleMode::Index;
+}
+
 class ConsoleFrontEnd final : public FrontEnd {
   public:
-    // A removal's results show only the deleted count. Ctrl-C cancels Run's batch.
-    ConsoleFrontEnd(SearchRun& Run, OutputCheck& Output, bool statusLine, bool removing)
-        : run_(Run), output_(Output), statusLine_(statusLine), removing_(removing) {
+    // Ctrl-C cancels Run's batch.
+    ConsoleFrontEnd(SearchRun& Run, OutputCheck& Output, bool statusLine, ConsoleMode Mode)
+        : run_(Run), output_(Output), statusLine_(statusLine), mode_(Mode) {
         InstallFrontEnd(this);
     }
     ~ConsoleFrontEnd() override {
@@ -153,9 +177,10 @@ class ConsoleFrontEnd final : public FrontEnd {
     ConsoleFrontEnd& operator=(const ConsoleFrontEnd&) = delete;
 
     // Ctrl-C (or SIGTERM, SIGHUP) acts as "Stop" and ends the batch after the walk that is
-    // running; the index page being written is finished, so no temporary file is left.
+    // running; the index page being written is finished, so no temporary file is left. A
+    // listing that cannot be written ends as well.
     void PollUserInput() override {
-        if (StoppedBySignal != 0) {
+        if (StoppedBySignal != 0 || (mode_ == ConsoleMode::List && output_.Failed())) {
             run_.CancelBatch();
         }
     }
@@ -173,13 +198,17 @@ class ConsoleFrontEnd final : public FrontEnd {
     void ShowResult(const std::string& directory, const std::string& message,
                     const RunCounts& counts) override {
         ClearStatus();
+        if (mode_ == ConsoleMode::List) {
+            ShowListingResult(directory, message);
+            return;
+        }
         std::printf("%s%s\n", GetMsg(Msg::ResultHeading).c_str(), OneLine(directory).c_str());
         // Only a directory that does not exist or cannot be entered has a message.
         if (!message.empty()) {
             std::printf("%s\n", OneLine(message).c_str());
             failed_ = true;
         }
-        if (removing_) {
+        if (mode_ == ConsoleMode::Remove) {
             std::printf("%s%d\n", GetMsg(Msg::DeletedCount).c_str(), counts.Deleted);
         } else {
             std::printf("%s%d %s%d %s%d\n", GetMsg(Msg::NewCount).c_str(), counts.New,
@@ -255,6 +284,15 @@ class ConsoleFrontEnd final : public FrontEnd {
     bool Failed() const { return failed_; }
 
   private:
+    // Only a directory that does not exist or cannot be entered has a message: a failure.
+    void ShowListingResult(const std::string& directory, const std::string& message) {
+        if (!message.empty()) {
+            std::fprintf(stderr, "sarnaby: %s: %s\n", OneLine(directory).c_str(),
+                         OneLine(message).c_str());
+            failed_ = true;
+        }
+    }
+
     // The found count and the directory, whose start is cut off to fit the terminal's width;
     // redrawn a few times a second at most, so a fast walk is not slowed by the terminal.
     void DrawStatus() {
@@ -302,7 +340,7 @@ class ConsoleFrontEnd final : public FrontEnd {
     SearchRun& run_;
     OutputCheck& output_;
     bool statusLine_;
-    bool removing_;
+    ConsoleMode mode_;
     bool statusShown_ = false;
     bool failed_ = false;
     bool watching_ = false;
@@ -335,6 +373,18 @@ class StopSignalHandlers {
 
   private:
     struct sigaction previous_[std::size(StopSignals)]{};
+};
+
+// The listing on standard output: one line of JSON for each page.
+class JsonLines final : public PageListSink {
+  public:
+    explicit JsonLines(OutputCheck& Output) : output_(Output) {}
+    void ListPage(const PageRecord& Record, std::time_t ModifiedAt) override {
+        output_.Write(PageListLine(Record, ModifiedAt) + '\n');
+    }
+
+  private:
+    OutputCheck& output_;
 };
 
 // The patterns of --mask joined as the file mask joins them, or the default mask.
@@ -405,12 +455,16 @@ int WatchOnConsole(TreeWatcher& Watcher, const ConsoleArgs& Args, ConsoleFrontEn
 int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     SearchRun run({.Jobs = Args.Jobs, .UseCache = !Args.NoCache, .SearchPage = Args.SearchPage});
     StopSignalHandlers stopSignalHandlers;
-    ConsoleFrontEnd frontEnd(run, Output, ::isatty(STDERR_FILENO) == 1, Args.Remove);
+    ConsoleFrontEnd frontEnd(run, Output, ::isatty(STDERR_FILENO) == 1, ModeOf(Args));
     ReadStartupSettings();
     run.SetPageSettings(PageSettings(Args));
     run.SetParams(Args.Params);
     run.Cursor.SetExcludedNames(Args.Excludes);
     run.SetDryRun(Args.DryRun);
+    JsonLines listing(Output);
+    if (Args.List) {
+        run.SetListing(&listing);
+    }
     run.Trees = {.StyleFromTree = !Args.Style,
                  .LinksFromTree = !Args.Links,
                  .StoredStyle = CurrentSettings().Style,

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <getopt.h>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -87,6 +88,7 @@ constexpr OptionSpec Options[] = {
     {"absolute", 0, false,
      [](ConsoleArgs& parsed, const std::string&) { parsed.Links = AbsoluteLinks; }},
     {"remove", 0, false, [](ConsoleArgs& parsed, const std::string&) { parsed.Remove = true; }},
+    {"list", 0, false, [](ConsoleArgs& parsed, const std::string&) { parsed.List = true; }},
     {"search-page", 0, false,
      [](ConsoleArgs& parsed, const std::string&) { parsed.SearchPage = SearchPageChoice::On; }},
     {"no-search-page", 0, false,
@@ -202,19 +204,54 @@ void CheckWatch(ConsoleArgs& Parsed) {
     }
 }
 
+// A listing writes no page, so the options that choose what a run writes, or how its pages
+// look, would be silently without effect; watching and removing are modes of their own.
+void CheckList(ConsoleArgs& Parsed) {
+    if (!Parsed.List) {
+        return;
+    }
+    const std::pair<bool, const char*> others[] = {
+        {Parsed.Watch, "--watch"},
+        {Parsed.DryRun, "--dry-run"},
+        {Parsed.Remove, "--remove"},
+        {Parsed.Style.has_value(), "--style"},
+        {Parsed.StyleSheet.has_value(), "--stylesheet"},
+        {Parsed.SortOrder.has_value(), "--sort"},
+        {Parsed.Columns.has_value(), "--columns"},
+        {Parsed.Links == RelativeLinks, "--relative"},
+        {Parsed.Links == AbsoluteLinks, "--absolute"},
+        {Parsed.SearchPage == SearchPageChoice::On, "--search-page"},
+        {Parsed.SearchPage == SearchPageChoice::Off, "--no-search-page"},
+    };
+    for (const auto& [given, name] : others) {
+        if (given) {
+            Parsed.UsageError = std::string("--list cannot be used with ") + name;
+            return;
+        }
+    }
+}
+
+std::string NoDirectoryError(const ConsoleArgs& Parsed) {
+    return Parsed.Remove ? "no directory to remove index pages from"
+           : Parsed.List ? "no directory to list"
+                         : "no directory to index";
+}
+
 void CheckWhatIsNeeded(ConsoleArgs& Parsed) {
     if (!Parsed.UsageError.empty() || Parsed.Help || Parsed.Version) {
         return;
     }
-    CheckWatch(Parsed);
+    CheckList(Parsed);
+    if (Parsed.UsageError.empty()) {
+        CheckWatch(Parsed);
+    }
     if (!Parsed.UsageError.empty()) {
         return;
     }
     if (!Parsed.Console) {
         Parsed.UsageError = "this program has no windows here: use --console";
     } else if (Parsed.Params.empty() && !Parsed.ClearPageCache) {
-        Parsed.UsageError =
-            Parsed.Remove ? "no directory to remove index pages from" : "no directory to index";
+        Parsed.UsageError = NoDirectoryError(Parsed);
     }
 }
 

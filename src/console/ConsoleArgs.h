@@ -25,6 +25,7 @@ struct ConsoleArgs {
     bool NoCache = false;
     int Jobs = 0; // 0: not given
     bool Remove = false;
+    bool List = false; // print every page's record as JSON Lines, and write nothing
     bool DryRun = false;
     bool ClearPageCache = false; // before any directory is indexed; then none is needed
     bool Watch = false;          // after the run, keep the trees' index pages current

@@ -1,11 +1,10 @@
 #include "indexpage/HtmlText.h"
 
+#include "base/Base64.h"
 #include "page/PageCharset.h"
 #include "page/Utf8Text.h"
 
 #include <algorithm>
-#include <netinet/in.h>
-#include <resolv.h>
 
 namespace {
 
@@ -157,12 +156,7 @@ std::string RelativeAddress(std::string_view FromDir, std::string_view ToPath) {
 }
 
 std::string DataAddress(std::string_view MediaType, std::string_view Bytes) {
-    // Four characters for every three bytes begun, and the end mark.
-    std::string base64(((Bytes.size() + 2) / 3) * 4 + 1, '\0');
-    const int length = b64_ntop(reinterpret_cast<const unsigned char*>(Bytes.data()), Bytes.size(),
-                                base64.data(), base64.size());
-    base64.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
-    return "data:" + std::string(MediaType) + ";base64," + base64;
+    return "data:" + std::string(MediaType) + ";base64," + Base64(Bytes);
 }
 
 void AppendRowStart(std::string& Row, const RowStart& Start) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <libxml/HTMLparser.h>
 
 namespace {
 
@@ -187,9 +188,26 @@ std::size_t NumericReference(std::string_view Text, std::string& Out) {
     return at < Text.size() && Text[at] == ';' ? at + 1 : at;
 }
 
+// The HTML 4 reference at Text's start ("&eacute;"), from libxml2's table: its length, 0 when
+// there is none.
+std::size_t Html4Reference(std::string_view Text, std::string& Out) {
+    constexpr std::size_t LongestName = 8; // "thetasym"
+    const std::size_t end = Text.find(';');
+    if (end == std::string_view::npos || end < 2 || end > LongestName + 1) {
+        return 0;
+    }
+    const std::string name(Text.substr(1, end - 1));
+    const htmlEntityDesc* entity = htmlEntityLookup(reinterpret_cast<const xmlChar*>(name.c_str()));
+    if (entity == nullptr) {
+        return 0;
+    }
+    AppendUtf8(Out, entity->value);
+    return end + 1;
+}
+
 } // namespace
 
-std::string DecodeCharacterReferences(std::string_view Text) {
+std::string DecodeCharacterReferences(std::string_view Text, NamedReferences Names) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> Named = {{
         {"&amp;", "&"},
         {"&lt;", "<"},
@@ -212,6 +230,9 @@ std::string DecodeCharacterReferences(std::string_view Text) {
                     length = reference.size();
                     break;
                 }
+            }
+            if (length == 0 && Names == NamedReferences::Html4) {
+                length = Html4Reference(rest, out);
             }
         }
         if (length == 0) {

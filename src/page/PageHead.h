@@ -57,10 +57,17 @@ class PageHead {
     std::optional<std::string> refreshContent_; // the content of the first refresh
 };
 
+// The named character references that DecodeCharacterReferences decodes.
+enum class NamedReferences {
+    Basic, // &amp; &lt; &gt; &quot; &apos; &nbsp;
+    Html4, // those and every other one of HTML 4 (&eacute;, &mdash;), with its ';'
+};
+
 // Character references in Text (UTF-8) decoded: numeric ones, with or without their ';', and
-// &amp; &lt; &gt; &quot; &apos; &nbsp;. Any other stays as written; a number that names no
+// the named ones that Names chooses. Any other stays as written; a number that names no
 // character (NUL, a surrogate, past U+10FFFF) gives U+FFFD.
-std::string DecodeCharacterReferences(std::string_view Text);
+std::string DecodeCharacterReferences(std::string_view Text,
+                                      NamedReferences Names = NamedReferences::Basic);
 
 // The address of a refresh whose content attribute is Content (references decoded), read as
 // browsers read it ("5", "0; url=a.htm", "0;URL='a.htm'", "1, b.htm"); nothing when Content is

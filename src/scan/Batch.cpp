@@ -117,7 +117,8 @@ void RunSearch(SearchRun& Run, const ScopeChoice& Choice, const std::string& Mas
 
 bool RunBatch(SearchRun& Run, const std::string& Mask) {
     try {
-        if (!ReadUserStyleSheet(Run.Index.Texts)) {
+        // A listing writes no page, so it needs no style sheet.
+        if (Run.Listing() == nullptr && !ReadUserStyleSheet(Run.Index.Texts)) {
             return false;
         }
         CurrentFrontEnd().ShowSearchMode(SearchMode::Batch);

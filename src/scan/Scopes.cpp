@@ -6,6 +6,7 @@
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
+#include "scan/PageListing.h"
 #include "scan/SearchRun.h"
 #include "scan/Walk.h"
 #include "settings/BrowserCaches.h"
@@ -94,6 +95,10 @@ void EnterTopDir(SearchRun& Run, const std::string& Dir) {
 
 void WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
     EnterTopDir(Run, Dir);
+    if (PageListSink* listing = Run.Listing()) {
+        ListTree(Run, *listing);
+        return;
+    }
     Run.SearchPage.Begin(Run.Cursor.CurrentDir());
     // The pages of a top inside an outer one link the outer tree's search page, as its walk
     // writes them; the top keeps a search page of its own tree, which they do not link.

@@ -33,7 +33,7 @@ std::string FirstSelectedDriveRoot();
 void EnterTopDir(SearchRun& Run, const std::string& Dir);
 
 // Enters Dir as EnterTopDir does and indexes its tree, with the tree's search page when the run
-// chooses one.
+// chooses one; a listing run lists its pages instead.
 void WalkTopDirectory(SearchRun& Run, const std::string& Dir);
 
 void ScanAllDrives(SearchRun& Run);

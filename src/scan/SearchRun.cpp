@@ -47,7 +47,12 @@ void SearchRun::SetPageSettings(const IndexSettings& Settings) {
 void SearchRun::SetDryRun(bool DryRun) {
     Index.DryRun = DryRun;
     SearchPage.SetDryRun(DryRun);
-    Cursor.SetDryRun(DryRun);
+    Cursor.SetDryRun(DryRun || listing_ != nullptr);
+}
+
+void SearchRun::SetListing(PageListSink* Sink) {
+    listing_ = Sink;
+    Cursor.SetDryRun(Index.DryRun || listing_ != nullptr);
 }
 
 void SearchRun::SetResult(const std::string& Directory, const std::string& Message) {

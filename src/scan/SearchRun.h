@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class PageListSink;
+
 struct RunOptions {
     int Jobs = 0;         // pages read at once; 0: SARNABY_JOBS, else one per CPU
     bool UseCache = true; // false reads every page, without the page cache (--no-cache)
@@ -61,6 +63,12 @@ class SearchRun {
     void SetDryRun(bool DryRun);
     bool DryRun() const { return Index.DryRun; }
 
+    // A listing run (the console's --list): each top directory is walked for the pages Sink
+    // takes, and nothing is written into the trees, as in a dry run not even the temporary files
+    // of killed runs are cleaned up. Null (the default): each is indexed.
+    void SetListing(PageListSink* Sink);
+    PageListSink* Listing() const { return listing_; }
+
     // The result that the next ShowResult shows.
     void SetResult(const std::string& Directory, const std::string& Message);
     // Shows the result with the run's counts. It writes nothing: the walks write their pages.
@@ -74,6 +82,7 @@ class SearchRun {
     std::optional<IndexSettings> pageSettings_;
     std::vector<std::string> params_;
     bool cancelled_ = false;
+    PageListSink* listing_ = nullptr;
     std::string resultDirectory_;
     std::string resultMessage_;
 };

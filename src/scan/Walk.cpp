@@ -12,6 +12,8 @@
 #include "scan/SearchRun.h"
 #include "scan/TreeWalk.h"
 
+#include <ctime>
+
 namespace {
 
 // The walk's part of a page's record: its path, and the size and date of its file from its
@@ -34,10 +36,10 @@ bool IsOwnFile(const SearchRun& Run, const std::string& Name) {
     return IsOwnFileAt(Run.Cursor.CurrentDirFd(), Name);
 }
 
-// Offers one page file of the current directory to Run's entry table. A page that cannot be
-// read is reported and left out, as an unreadable sub-directory is: the walk goes on, and the
-// report makes the run fail at its end.
-void OfferPage(SearchRun& Run, const std::string& name, ListedPage page) {
+// One page file of the current directory as the walk takes it. A page that cannot be read is
+// reported and left out, as an unreadable sub-directory is: the walk goes on, and the report
+// makes the run fail at its end.
+void TakePage(SearchRun& Run, const std::string& name, ListedPage page, const PageTaker& Take) {
     const std::string& dir = Run.Cursor.CurrentDir();
     switch (page.Result) {
     case PageReadResult::Gone:
@@ -51,21 +53,18 @@ void OfferPage(SearchRun& Run, const std::string& name, ListedPage page) {
     }
     if (!page.Generated && !IsOwnFile(Run, name)) {
         AddPathSizeAndDate(dir, name, page);
-        if (!Run.Index.Entries.Add(std::move(page.Record))) {
-            Run.StopSearch();
-        }
+        Take(std::move(page.Record), page.Found ? page.ModifiedAt : std::time(nullptr));
     }
     Run.Cursor.CountFoundPage();
 }
 
-// Shows where the walk is, then offers the pages of the current directory to the entry table,
-// in listing order.
+// Offers the pages of the current directory to Run's entry table, in listing order.
 void OfferPages(SearchRun& Run, DirectoryPages& pages) {
-    CurrentFrontEnd().ShowSearchPath(Run.Cursor.CurrentDir());
-    CurrentFrontEnd().ShowFoundCount(Run.Cursor.FoundCount());
-    for (const std::string& name : pages.Names()) {
-        OfferPage(Run, name, pages.Next());
-    }
+    TakePages(Run, pages, [&Run](PageRecord&& Record, std::time_t) {
+        if (!Run.Index.Entries.Add(std::move(Record))) {
+            Run.StopSearch();
+        }
+    });
 }
 
 // Collects the pages of each directory into the entry table. Unexpected failures end the scope.
@@ -117,6 +116,14 @@ class IndexVisitor final : public CacheVisitor {
 };
 
 } // namespace
+
+void TakePages(SearchRun& Run, DirectoryPages& Pages, const PageTaker& Take) {
+    CurrentFrontEnd().ShowSearchPath(Run.Cursor.CurrentDir());
+    CurrentFrontEnd().ShowFoundCount(Run.Cursor.FoundCount());
+    for (const std::string& name : Pages.Names()) {
+        TakePage(Run, name, Pages.Next(), Take);
+    }
+}
 
 bool ScanDirectory(SearchRun& Run) {
     IndexVisitor indexing(Run);

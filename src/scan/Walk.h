@@ -3,7 +3,22 @@
 // of scan/TreeWalk.h with a visitor of their own.
 #pragma once
 
+#include <ctime>
+#include <functional>
+
+class DirectoryPages;
 class SearchRun;
+struct PageRecord;
+
+// Takes one page of the tree: its record with the walk's part (path, size, date) and the
+// file's modification time.
+using PageTaker = std::function<void(PageRecord&& Record, std::time_t ModifiedAt)>;
+
+// Shows where the walk is, then hands each page of the current directory, whose page files
+// Pages holds, to Take in listing order: all but the program's own pages and those gone since
+// the listing. A page that cannot be read is reported and left out. Each page read counts as
+// found.
+void TakePages(SearchRun& Run, DirectoryPages& Pages, const PageTaker& Take);
 
 // Walk the tree of Run's current directory, which its cursor has entered as the top of a walk.
 // True: the walk was ended before its end (a Stop, an index page that could not be written).
