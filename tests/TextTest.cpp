@@ -2,16 +2,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(RightCharsTest, Cases) {
-    EXPECT_EQ(RightChars("/home/web", 1), "b");
-    EXPECT_EQ(RightChars("/", 1), "/");
-    EXPECT_EQ(RightChars("", 1), "");
-    EXPECT_EQ(RightChars("abc", 5), "abc");
-    EXPECT_EQ(RightChars("abc", 0), "");
-    EXPECT_EQ(RightChars("abc", -2), "");
-    EXPECT_EQ(RightChars("abcdef", 2), "ef");
-}
-
 TEST(UpperAZTest, OnlyAsciiLettersChange) {
     EXPECT_EQ(UpperAZ("abc XYZ 09 \xe4\xc4"), "ABC XYZ 09 \xe4\xc4");
 }

@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-std::string RightChars(const std::string& S, int Count) {
-    if (Count <= 0 || S.empty()) {
-        return {};
-    }
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(Count), S.size());
-    return S.substr(S.size() - count);
-}
-
 std::string UpperAZ(std::string_view text) {
     std::string upper(text);
     for (char& c : upper) {

@@ -4,9 +4,6 @@
 #include <string>
 #include <string_view>
 
-// The last Count characters of S; Count <= 0 or an empty S gives the empty text.
-std::string RightChars(const std::string& S, int Count);
-
 // Letter case as the program ignores it: only a to z are upper-cased, every other byte
 // (accented letters included) keeps its code.
 inline char UpperAZ(char c) {
