@@ -38,6 +38,18 @@ TEST_F(BatchTest, TheCommandLineTakesAnyNumberOfParameters) {
     EXPECT_FALSE(IsBatchCommandLine({}));
 }
 
+TEST_F(BatchTest, OnlySlashSInEitherCaseKeepsTheProgram) {
+    const struct {
+        const char* param;
+        bool keeps;
+    } cases[] = {
+        {"/S", true}, {"/s", true}, {"S", false}, {"/S ", false}, {"/SS", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsStayOpenParameter(c.param), c.keeps) << '"' << c.param << '"';
+    }
+}
+
 TEST_F(BatchTest, TwelveDirectoriesAreAllSearchedEachWithItsOwnCounts) {
     Names params;
     for (int n = 0; n < 12; ++n) {

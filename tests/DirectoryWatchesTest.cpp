@@ -10,21 +10,6 @@
 
 namespace {
 
-TEST(DirectoryWatchesTest, ATreeIsItsDirectoryAndWhatLiesBelowIt) {
-    const struct {
-        const char* path;
-        const char* dir;
-        bool inTree;
-    } cases[] = {
-        {"/web", "/web", true},    {"/web/a", "/web", true}, {"/web/a/b", "/web", true},
-        {"/web2", "/web", false},  {"/we", "/web", false},   {"/a", "/", true},
-        {"/web", "/web/a", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(IsInTree(c.path, c.dir), c.inTree) << c.path << " in " << c.dir;
-    }
-}
-
 // Real inotify watches on a temporary tree: a rename moves the paths of the directory and of
 // everything below it, never those of a sibling that shares the start of its name.
 TEST(DirectoryWatchesTest, ARenamedOrRemovedTreeTakesItsWatchesAlongAndNoSiblingsOnes) {

@@ -38,8 +38,11 @@ TEST(IsInsideDirectoryTest, Cases) {
         const char* dir;
         bool inside;
     } cases[] = {
-        {"/web", "/web", true},    {"/web/a/_dir.htm", "/web", true}, {"/website/a", "/web", false},
-        {"/web", "/web/a", false}, {"/anything", "/", true},          {"relative", "/", false},
+        {"/web", "/web", true},     {"/web/a/_dir.htm", "/web", true},
+        {"/web/a/b", "/web", true}, {"/website/a", "/web", false},
+        {"/web2", "/web", false},   {"/we", "/web", false},
+        {"/web", "/web/a", false},  {"/anything", "/", true},
+        {"/", "/", true},           {"relative", "/", false},
         {"/web/a", "", false},
     };
     for (const auto& c : cases) {

@@ -96,7 +96,6 @@ TEST_F(PendingIndexesTest, TheRootTakesEveryPath) {
 
 TEST_F(PendingIndexesTest, EmptyTableGivesNothing) {
     EXPECT_EQ(TakeAll("/w"), Paths{});
-    EXPECT_EQ(pending.ScanPos(), 0);
 }
 
 TEST_F(PendingIndexesTest, TheTableGrowsPastAThousandRecords) {

@@ -1,7 +1,6 @@
 #include "settings/Settings.h"
 #include "base/Messages.h"
 #include "platform/FileSystem.h"
-#include "settings/BrowserCaches.h"
 #include "settings/RegistryValues.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/ScopedEnv.h"
@@ -16,12 +15,8 @@
 namespace {
 
 constexpr RegRoot LM = RegRoot::LocalMachine;
-constexpr RegRoot CU = RegRoot::CurrentUser;
 
 const std::string OptionsKey = "SOFTWARE\\Brisquel\\Sarnaby\\Options";
-const std::string NetscapeKey = "SOFTWARE\\Netscape\\Netscape Navigator\\Cache";
-const std::string IEPathsKey =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Cache\\Paths";
 
 // A fresh store, a recorder for the reports, a known drive table and the in-memory settings
 // as the program starts with them.
@@ -244,51 +239,4 @@ TEST_F(SettingsTest, AvailableDrivesAreTheFixedAndNetworkDrivesInLetterOrder) {
     ScopedDriveSetting other("Z=/z:remote;B=/b;A=/a:removable");
     EXPECT_EQ(BuildAvailableDrives(), "C,D,F,") << "a selection is not replaced";
     EXPECT_EQ(CurrentSettings().AvailableDrives, "B,Z,");
-}
-
-TEST_F(SettingsTest, NetscapeCacheIsReadUnderTheCurrentUserOnly) {
-    const std::string value = "\"Cache Dir\"=\"/home/u/.netscape/cache\"\r\n";
-    registry.WriteFile(LM, StoreFileText(StoreSection("HKEY_LOCAL_MACHINE", NetscapeKey, value)));
-    EXPECT_EQ(ReadNetscapeCacheDir(), "");
-
-    registry.WriteFile(CU, StoreFileText(StoreSection("HKEY_CURRENT_USER", NetscapeKey, value)));
-    EXPECT_EQ(ReadNetscapeCacheDir(), "/home/u/.netscape/cache");
-    EXPECT_TRUE(frontEnd.Errors.empty());
-}
-
-TEST_F(SettingsTest, InternetExplorerCachePathsAreReadUnderTheLocalMachine) {
-    registry.WriteFile(CU, StoreFileText(StoreSection("HKEY_CURRENT_USER", IEPathsKey,
-                                                      "\"Directory\"=\"/cu\"\r\n"
-                                                      "\"Paths\"=dword:00000004\r\n")));
-    EXPECT_EQ(ReadIECacheDir(), "");
-    EXPECT_EQ(ReadIECachePathCount(), 1);
-
-    // "Paths" missing, an expandable "Directory" taken as stored, sub-paths 1 and 12 only.
-    registry.WriteFile(
-        LM, StoreFileText(StoreSection("HKEY_LOCAL_MACHINE", IEPathsKey,
-                                       "\"Directory\"=hex(2):24,48,4f,4d,45,2f,63,00\r\n") +
-                          StoreSection("HKEY_LOCAL_MACHINE", IEPathsKey + "\\path1",
-                                       "\"CachePath\"=\"/cache/one\"\r\n") +
-                          StoreSection("HKEY_LOCAL_MACHINE", IEPathsKey + "\\path12",
-                                       "\"CachePath\"=\"/cache/twelve\"\r\n")));
-    EXPECT_EQ(ReadIECacheDir(), "$HOME/c");
-    EXPECT_EQ(ReadIECachePathCount(), 1);
-    EXPECT_EQ(ReadIECachePath(1), "/cache/one");
-    EXPECT_EQ(ReadIECachePath(2), "");
-    EXPECT_EQ(ReadIECachePath(12), "/cache/twelve");
-
-    const struct {
-        const char* line;
-        int32_t count;
-    } counts[] = {
-        {"\"Paths\"=dword:00000000\r\n", 0},
-        {"\"Paths\"=dword:00000004\r\n", 4},
-        {"\"Paths\"=\"4\"\r\n", 1},
-    };
-    for (const auto& c : counts) {
-        registry.WriteFile(LM,
-                           StoreFileText(StoreSection("HKEY_LOCAL_MACHINE", IEPathsKey, c.line)));
-        EXPECT_EQ(ReadIECachePathCount(), c.count) << c.line;
-    }
-    EXPECT_TRUE(frontEnd.Errors.empty());
 }

@@ -55,13 +55,6 @@ TEST(ReplaceInvalidUtf8Test, EachBadByteIsOneReplacement) {
     }
 }
 
-TEST(IsAsciiTest, OnlyBytesBelow0x80) {
-    EXPECT_TRUE(IsAscii(""));
-    EXPECT_TRUE(IsAscii("Title \x01\x7f"));
-    EXPECT_FALSE(IsAscii("Title \x80"));
-    EXPECT_FALSE(IsAscii("Caf\xC3\xA9"));
-}
-
 namespace {
 
 std::string Repeat(std::string_view Text, int Count) {

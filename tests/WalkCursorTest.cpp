@@ -38,7 +38,6 @@ TEST_F(WalkCursorTest, RootsOfOtherDrivesAreNotListedButCanBeWalkedThemselves) {
     UseDrives("C=/;D=" + tree.Path("data"));
     ASSERT_TRUE(Run().Cursor.EnterTop(tree.Root()));
     EXPECT_EQ(Run().Cursor.ListSubDirs(), Names{"plain"});
-    Run().Cursor.ForgetListings();
     ASSERT_TRUE(Run().Cursor.EnterTop(tree.Path("data")));
     EXPECT_EQ(Run().Cursor.ListSubDirs(), Names{"inside"});
 }

@@ -330,7 +330,6 @@ TEST_F(WalkTest, UnchangedPagesComeFromThePageCacheAndChangedOnesAreReadAgain) {
     ASSERT_FALSE(WalkTree(tree.Root()));
 
     WatchOpens();
-    Run().Cursor.ForgetListings();
     ASSERT_FALSE(WalkTree(tree.Root()));
     EXPECT_EQ(PagesRead(), Names{}) << "nothing changed, nothing read";
     const std::string index = tree.ReadFile("_dir.htm");
@@ -344,7 +343,6 @@ TEST_F(WalkTest, UnchangedPagesComeFromThePageCacheAndChangedOnesAreReadAgain) {
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, changed.c_str(), times, 0), 0);
     WatchOpens();
-    Run().Cursor.ForgetListings();
     ASSERT_FALSE(WalkTree(tree.Root()));
     EXPECT_EQ(PagesRead(), Names{"b.htm"});
     EXPECT_NE(tree.ReadFile("_dir.htm").find(">Bet2<"), std::string::npos);
@@ -366,7 +364,6 @@ TEST_F(WalkTest, ATitleFromAnEditedPageCacheIsWrittenAsText) {
         sqlite3_close(database);
     }
     WatchOpens();
-    Run().Cursor.ForgetListings();
     ASSERT_FALSE(WalkTree(tree.Root()));
     ASSERT_EQ(PagesRead(), Names{}) << "the title comes from the cache";
     const std::string index = tree.ReadFile("_dir.htm");
@@ -421,7 +418,6 @@ TEST_F(WalkTest, AnEditedPageCacheRowGivesNoMoreThanTheReaderWould) {
             sqlite3_close(database);
         }
         WatchOpens();
-        Run().Cursor.ForgetListings();
         ASSERT_FALSE(WalkTree(tree.Root())) << c.name;
         EXPECT_EQ(PagesRead(), c.read) << c.name;
         const std::string index = tree.ReadFile("_dir.htm");
@@ -434,7 +430,6 @@ TEST_F(WalkTest, AnEditedPageCacheRowGivesNoMoreThanTheReaderWould) {
 TEST_F(WalkTest, FourJobsGiveWhatOneJobGives) {
     const std::vector<std::string> oneJob = WalkSevenDirectoriesWithOneJob();
     Run().Reading.Jobs = 4;
-    Run().Cursor.ForgetListings();
     ASSERT_FALSE(WalkTree(tree.Root()));
     for (int d = 0; d < 7; ++d) {
         EXPECT_EQ(tree.ReadFile("d" + std::to_string(d) + "/_dir.htm"), oneJob[d]) << d;
@@ -476,7 +471,6 @@ TEST_F(WalkTest, WorkersThatCannotStartLeaveTheirPagesToTheWalksThread) {
         RefuseStart = c.refuse;
         Threads().Start = RefusingStart;
         Run().Reading.Jobs = 256; // more workers than any walk before asked for
-        Run().Cursor.ForgetListings();
         EXPECT_FALSE(WalkTree(tree.Root())) << c.name;
         RestoreThreadCalls();
         for (int d = 0; d < 7; ++d) {

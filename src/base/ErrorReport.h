@@ -8,7 +8,6 @@
 // change.
 namespace ErrorCode {
 inline constexpr const char* PageLoad = "1";        // a page cannot be read
-inline constexpr const char* PageTitle = "2";       // the title of a page
 inline constexpr const char* InvalidCacheDir = "2"; // the cache scope's directory is missing
 inline constexpr const char* ChildUpdate = "4";     // the up row of a child index page
 inline constexpr const char* PendingIndex = "11";   // the pending index pages

@@ -77,8 +77,6 @@ constexpr MessageText MessageTexts[] = {
     {Msg::TitleColumn, "Title"},
     {Msg::LoadError, "Error: Load "},
     {Msg::NoTitle, "No title"},
-    {Msg::TitleError, "Error: Title "},
-    {Msg::SearchTypeError, "Error: Search Type "},
     {Msg::UpdateDirectoryError, "Error: Update directory "},
     {Msg::RemoveIndexError, "Error: Remove index "},
     {Msg::ReturnDirError, "Error: Return to "},

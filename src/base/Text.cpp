@@ -1,15 +1,5 @@
 #include "base/Text.h"
 
-#include <algorithm>
-
-std::string RightChars(const std::string& S, int Count) {
-    if (Count <= 0 || S.empty()) {
-        return {};
-    }
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(Count), S.size());
-    return S.substr(S.size() - count);
-}
-
 std::string UpperAZ(std::string_view text) {
     std::string upper(text);
     for (char& c : upper) {
@@ -18,17 +8,35 @@ std::string UpperAZ(std::string_view text) {
     return upper;
 }
 
-int CompareUpperAZ(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const auto ca = static_cast<unsigned char>(UpperAZ(a[i]));
-        const auto cb = static_cast<unsigned char>(UpperAZ(b[i]));
-        if (ca != cb) {
-            return ca < cb ? -1 : 1;
+bool StartsWithIgnoringCase(std::string_view Text, std::string_view Prefix) {
+    return Text.size() >= Prefix.size() &&
+           std::equal(Prefix.begin(), Prefix.end(), Text.begin(),
+                      [](char a, char b) { return UpperAZ(a) == UpperAZ(b); });
+}
+
+bool EqualsIgnoringCase(std::string_view Text, std::string_view Other) {
+    return Text.size() == Other.size() && StartsWithIgnoringCase(Text, Other);
+}
+
+std::size_t FindIgnoringCase(std::string_view Text, std::string_view Needle, std::size_t From) {
+    constexpr std::size_t None = std::string_view::npos;
+    if (Needle.empty()) {
+        return From <= Text.size() ? From : None;
+    }
+    const char upper = UpperAZ(Needle.front());
+    const char lower = LowerAZ(Needle.front());
+    std::size_t nextUpper = Text.find(upper, From);
+    std::size_t nextLower = lower == upper ? None : Text.find(lower, From);
+    while (nextUpper != None || nextLower != None) {
+        const std::size_t at = std::min(nextUpper, nextLower);
+        if (StartsWithIgnoringCase(Text.substr(at), Needle)) {
+            return at;
+        }
+        if (at == nextUpper) {
+            nextUpper = Text.find(upper, at + 1);
+        } else {
+            nextLower = Text.find(lower, at + 1);
         }
     }
-    if (a.size() == b.size()) {
-        return 0;
-    }
-    return a.size() < b.size() ? -1 : 1;
+    return None;
 }

@@ -24,8 +24,6 @@ class PendingIndexes {
     // The pending records, slots 1 to Count(), oldest first.
     int Count() const { return static_cast<int>(pending_.size()); }
     const PendingIndex& At(int Slot) const;
-    // Where the next TakeBelow starts looking, going down.
-    int ScanPos() const { return scanPos_; }
 
     // Appends a record, its title and texts cut to their lengths; the table grows as needed.
     // False only when memory runs out (nothing reported here).

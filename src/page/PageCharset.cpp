@@ -1,5 +1,6 @@
 #include "page/PageCharset.h"
 
+#include "base/Text.h"
 #include "page/CharsetConverter.h"
 #include "page/Utf8Text.h"
 
@@ -345,29 +346,8 @@ constexpr std::string_view HtmlBlanks = " \t\n\r\f";
 // What ends a charset label: a quote, an apostrophe, a blank, ';', '/' or '>'.
 constexpr std::string_view CharsetValueEnds = "\"' \t\n\r\f;/>";
 
-constexpr char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view Text, std::string_view Lower) {
-    return std::equal(Text.begin(), Text.end(), Lower.begin(), Lower.end(),
-                      [](char a, char b) { return LowerAscii(a) == b; });
-}
-
 constexpr bool LessIgnoringCase(std::string_view A, std::string_view B) {
-    return std::lexicographical_compare(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
-        return LowerAscii(a) < LowerAscii(b);
-    });
-}
-
-// Where the lower-case text Lower stands in Text from From on, the letter case of A to Z
-// ignored.
-std::size_t FindIgnoringCase(std::string_view Text, std::string_view Lower, std::size_t From) {
-    const auto hit =
-        std::search(Text.begin() + static_cast<std::ptrdiff_t>(From), Text.end(), Lower.begin(),
-                    Lower.end(), [](char a, char b) { return LowerAscii(a) == b; });
-    return hit == Text.end() ? std::string_view::npos
-                             : static_cast<std::size_t>(hit - Text.begin());
+    return CompareUpperAZ(A, B) < 0;
 }
 
 // The labels in the order of their letters, to be found by halving.

@@ -24,26 +24,6 @@ bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-char LowerAZ(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view Text, std::string_view Lower) {
-    return Text.size() == Lower.size() &&
-           std::equal(Text.begin(), Text.end(), Lower.begin(),
-                      [](char a, char b) { return LowerAZ(a) == b; });
-}
-
-// The first Lower (letter case ignored in Text) at or after From; npos when there is none.
-std::size_t FindIgnoringCase(std::string_view Text, std::string_view Lower, std::size_t From) {
-    for (std::size_t at = From; at + Lower.size() <= Text.size(); ++at) {
-        if (EqualsIgnoringCase(Text.substr(at, Lower.size()), Lower)) {
-            return at;
-        }
-    }
-    return std::string_view::npos;
-}
-
 std::size_t SkipSpaces(std::string_view Text, std::size_t At) {
     while (At < Text.size() && IsHtmlSpace(Text[At])) {
         ++At;

@@ -28,33 +28,8 @@ bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 
-// True when Text begins with UpperNeedle, letter case ignored for a to z.
-bool StartsWithIgnoringCase(std::string_view Text, std::string_view UpperNeedle) {
-    if (Text.size() < UpperNeedle.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < UpperNeedle.size(); ++i) {
-        if (UpperAZ(Text[i]) != UpperNeedle[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Whether Text holds UpperNeedle, letter case ignored for a to z. The candidates are found
-// with memchr, for both cases of the first letter.
-bool ContainsIgnoringCase(std::string_view Text, std::string_view UpperNeedle) {
-    const char upper = UpperNeedle.front();
-    const char lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper + 32) : upper;
-    for (const char first : {upper, lower}) {
-        for (std::size_t at = Text.find(first); at != std::string_view::npos;
-             at = Text.find(first, at + 1)) {
-            if (StartsWithIgnoringCase(Text.substr(at), UpperNeedle)) {
-                return true;
-            }
-        }
-    }
-    return false;
+bool ContainsIgnoringCase(std::string_view Text, std::string_view Needle) {
+    return FindIgnoringCase(Text, Needle) != std::string_view::npos;
 }
 
 // The carriage returns in Text, summed a byte wide in blocks short enough not to overflow, which

@@ -91,11 +91,6 @@ std::string ReplaceInvalidUtf8(std::string_view Text) {
     }
 }
 
-bool IsAscii(std::string_view Text) {
-    return std::all_of(Text.begin(), Text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 std::string_view CutToCodePoints(std::string_view Utf8, std::size_t MaxCodePoints) {
     std::size_t starts = 0;
     for (std::size_t at = 0; at < Utf8.size(); ++at) {

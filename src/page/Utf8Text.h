@@ -16,9 +16,6 @@ bool IsValidUtf8(std::string_view Text);
 // U+FFFD.
 std::string ReplaceInvalidUtf8(std::string_view Text);
 
-// True when every byte of Text is below 0x80.
-bool IsAscii(std::string_view Text);
-
 // The first MaxCodePoints characters of the UTF-8 text Utf8, or all of it when it is shorter.
 // A cut never falls before a continuation byte, so it never splits a character.
 std::string_view CutToCodePoints(std::string_view Utf8, std::size_t MaxCodePoints);

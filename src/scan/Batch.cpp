@@ -86,6 +86,10 @@ bool IsBatchCommandLine(const std::vector<std::string>& Params) {
     return !Params.empty();
 }
 
+bool IsStayOpenParameter(const std::string& Param) {
+    return IsParameter(Param, "/S");
+}
+
 void ShowAtRest(SearchRun& Run) {
     CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
     CurrentFrontEnd().ShowFoundCount(0);
@@ -132,7 +136,7 @@ bool RunBatch(SearchRun& Run, const std::string& Mask) {
                 break;
             }
             Run.ResetIndexTables();
-            closeAtEnd = !IsParameter(param, "/S");
+            closeAtEnd = !IsStayOpenParameter(param);
             if (closeAtEnd) {
                 RunBatchParameter(Run, param);
             }

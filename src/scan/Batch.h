@@ -11,6 +11,9 @@ class SearchRun;
 // True when Params hold a batch to run: any number of them.
 bool IsBatchCommandLine(const std::vector<std::string>& Params);
 
+// True for "/S" (either case): no directory; as the last parameter it keeps the program open.
+bool IsStayOpenParameter(const std::string& Param);
+
 // What the main window's controls say when a search starts.
 struct ScopeChoice {
     SearchScope Scope = SearchScope::CurrentDirectory;

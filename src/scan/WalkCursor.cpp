@@ -442,10 +442,6 @@ ParentReturn::~ParentReturn() {
     }
 }
 
-void WalkCursor::ForgetListings() {
-    ReleaseHeldFrom(0);
-}
-
 int WalkCursor::CurrentDirFd() const {
     return heldCount_ == 0 ? -1 : held_[heldCount_ - 1]->Fd;
 }

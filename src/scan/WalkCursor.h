@@ -102,9 +102,6 @@ class WalkCursor {
     // path and the reason, and false returned with nothing changed; the walk must end there.
     bool ReturnToDepth(int Depth);
 
-    // Lets go of every listing held, so the next EnterTop reads its directory afresh.
-    void ForgetListings();
-
     // The current directory, open while the walk holds it (until it goes back above it or lets
     // go of the listings); -1 when nothing is held. The calls of the walk work relative to it.
     int CurrentDirFd() const;

@@ -1,5 +1,6 @@
 #include "watch/DirectoryWatches.h"
 
+#include "base/Paths.h"
 #include "platform/FileSystem.h"
 
 #include <cerrno>
@@ -17,13 +18,6 @@ constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_M
                                    IN_EXCL_UNLINK;
 
 } // namespace
-
-bool IsInTree(const std::string& Path, const std::string& Dir) {
-    if (!Path.starts_with(Dir)) {
-        return false;
-    }
-    return Path.size() == Dir.size() || Dir == "/" || Path[Dir.size()] == '/';
-}
 
 DirectoryWatches::~DirectoryWatches() {
     Close();
@@ -68,7 +62,7 @@ void DirectoryWatches::Forget(int Wd) {
 
 void DirectoryWatches::Moved(const std::string& From, const std::string& To) {
     for (auto& [wd, path] : paths_) {
-        if (IsInTree(path, From)) {
+        if (IsInsideDirectory(path, From)) {
             path = To + path.substr(From.size());
         }
     }
@@ -77,7 +71,7 @@ void DirectoryWatches::Moved(const std::string& From, const std::string& To) {
 void DirectoryWatches::RemoveTree(const std::string& Dir) {
     std::vector<int> removed;
     for (const auto& [wd, path] : paths_) {
-        if (IsInTree(path, Dir)) {
+        if (IsInsideDirectory(path, Dir)) {
             removed.push_back(wd);
         }
     }

@@ -41,6 +41,3 @@ class DirectoryWatches {
     int fd_ = -1;
     std::unordered_map<int, std::string> paths_;
 };
-
-// True when Path is Dir or lies below it.
-bool IsInTree(const std::string& Path, const std::string& Dir);

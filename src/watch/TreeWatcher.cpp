@@ -380,7 +380,7 @@ void TreeWatcher::MountsChanged() {
     }
     for (const std::string& point : ChangedMountPoints(before, after)) {
         for (const HeldDirectory& top : tops_) {
-            if (IsInTree(point, top.Path()) || IsInTree(top.Path(), point)) {
+            if (IsInsideDirectory(point, top.Path()) || IsInsideDirectory(top.Path(), point)) {
                 changedTops_.insert(top.Path());
                 timer_.Changed(Clock::now());
             }
@@ -399,7 +399,7 @@ void TreeWatcher::DropTop(const std::string& Top, const std::string& Why) {
 
 void TreeWatcher::MarkChanged(const std::string& Dir) {
     for (const HeldDirectory& top : tops_) {
-        if (IsInTree(Dir, top.Path())) {
+        if (IsInsideDirectory(Dir, top.Path())) {
             changedTops_.insert(top.Path());
             timer_.Changed(Clock::now());
         }

@@ -1,0 +1,74 @@
+#include "settings/BrowserCaches.h"
+
+#include "support/RecordingFrontEnd.h"
+#include "support/SettingsFile.h"
+#include "support/TempRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr RegRoot LM = RegRoot::LocalMachine;
+constexpr RegRoot CU = RegRoot::CurrentUser;
+
+const std::string NetscapeKey = "SOFTWARE\\Netscape\\Netscape Navigator\\Cache";
+const std::string IEPathsKey =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Cache\\Paths";
+
+// A fresh store and a recorder for the reports.
+class BrowserCachesTest : public ::testing::Test {
+  protected:
+    TempRegistry registry;
+    RecordingFrontEnd frontEnd;
+};
+
+} // namespace
+
+TEST_F(BrowserCachesTest, NetscapeCacheIsReadUnderTheCurrentUserOnly) {
+    const std::string value = "\"Cache Dir\"=\"/home/u/.netscape/cache\"\r\n";
+    registry.WriteFile(LM, StoreFileText(StoreSection("HKEY_LOCAL_MACHINE", NetscapeKey, value)));
+    EXPECT_EQ(ReadNetscapeCacheDir(), "");
+
+    registry.WriteFile(CU, StoreFileText(StoreSection("HKEY_CURRENT_USER", NetscapeKey, value)));
+    EXPECT_EQ(ReadNetscapeCacheDir(), "/home/u/.netscape/cache");
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+TEST_F(BrowserCachesTest, InternetExplorerCachePathsAreReadUnderTheLocalMachine) {
+    registry.WriteFile(CU, StoreFileText(StoreSection("HKEY_CURRENT_USER", IEPathsKey,
+                                                      "\"Directory\"=\"/cu\"\r\n"
+                                                      "\"Paths\"=dword:00000004\r\n")));
+    EXPECT_EQ(ReadIECacheDir(), "");
+    EXPECT_EQ(ReadIECachePathCount(), 1);
+
+    // "Paths" missing, an expandable "Directory" taken as stored, sub-paths 1 and 12 only.
+    registry.WriteFile(
+        LM, StoreFileText(StoreSection("HKEY_LOCAL_MACHINE", IEPathsKey,
+                                       "\"Directory\"=hex(2):24,48,4f,4d,45,2f,63,00\r\n") +
+                          StoreSection("HKEY_LOCAL_MACHINE", IEPathsKey + "\\path1",
+                                       "\"CachePath\"=\"/cache/one\"\r\n") +
+                          StoreSection("HKEY_LOCAL_MACHINE", IEPathsKey + "\\path12",
+                                       "\"CachePath\"=\"/cache/twelve\"\r\n")));
+    EXPECT_EQ(ReadIECacheDir(), "$HOME/c");
+    EXPECT_EQ(ReadIECachePathCount(), 1);
+    EXPECT_EQ(ReadIECachePath(1), "/cache/one");
+    EXPECT_EQ(ReadIECachePath(2), "");
+    EXPECT_EQ(ReadIECachePath(12), "/cache/twelve");
+
+    const struct {
+        const char* line;
+        int32_t count;
+    } counts[] = {
+        {"\"Paths\"=dword:00000000\r\n", 0},
+        {"\"Paths\"=dword:00000004\r\n", 4},
+        {"\"Paths\"=\"4\"\r\n", 1},
+    };
+    for (const auto& c : counts) {
+        registry.WriteFile(LM,
+                           StoreFileText(StoreSection("HKEY_LOCAL_MACHINE", IEPathsKey, c.line)));
+        EXPECT_EQ(ReadIECachePathCount(), c.count) << c.line;
+    }
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}

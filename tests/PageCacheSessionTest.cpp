@@ -1,0 +1,138 @@
+#include "scan/PageCacheSession.h"
+
+#include "page/PageReader.h"
+#include "pagecache/PageCache.h"
+#include "settings/Settings.h"
+#include "support/ScopedEnv.h"
+#include "support/TempRegistry.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class PageCacheSessionTest : public ::testing::Test {
+  protected:
+    void TearDown() override { SetPageCacheChoice(1); }
+
+    // Stores one old enough page for each directory, as a walk of it would have.
+    void StorePagesOf(const Names& Dirs) {
+        PageCache cache(CacheDir(), PageReaderVersion);
+        std::uint64_t inode = 1;
+        for (const std::string& dir : Dirs) {
+            PageRecord record;
+            record.Title = "In " + dir;
+            cache.Store(
+                dir, "page.htm",
+                {PageKey{7, inode, 10, 1'600'000'000'000'000'000, 1'600'000'000'000'000'000},
+                 record, false});
+            ++inode;
+        }
+        cache.Flush();
+        ASSERT_TRUE(cache.Usable()) << cache.FailureReason();
+    }
+
+    Names StoredDirectories() {
+        PageCache cache(CacheDir(), PageReaderVersion);
+        Names dirs = cache.StoredDirectories();
+        std::sort(dirs.begin(), dirs.end());
+        return dirs;
+    }
+
+    std::string CacheDir() const { return tree.Path("cache"); }
+
+    TempTree tree;
+    TempRegistry registry;
+    ScopedEnv cacheDir{"SARNABY_CACHE_DIR", tree.Path("cache").c_str()};
+};
+
+} // namespace
+
+// --no-cache and the PageCache setting each turn the cache off: nothing is opened, nothing is
+// created, and that is no failure.
+TEST_F(PageCacheSessionTest, ACacheTurnedOffIsNeitherOpenedNorCreated) {
+    const struct {
+        const char* name;
+        bool wanted;
+        int32_t setting;
+        bool opened;
+    } cases[] = {
+        {"wanted and set", true, 1, true},
+        {"not wanted", false, 1, false},
+        {"set off", true, 0, false},
+    };
+    for (const auto& c : cases) {
+        SetPageCacheChoice(c.setting);
+        PageCacheSession session(c.wanted);
+        session.Open();
+        EXPECT_EQ(session.Cache() != nullptr, c.opened) << c.name;
+        session.Close();
+        EXPECT_EQ(session.Cache(), nullptr) << c.name;
+        EXPECT_EQ(tree.Exists("cache"), c.opened) << c.name;
+        EXPECT_EQ(session.Failure(), "") << c.name;
+        std::filesystem::remove_all(CacheDir());
+    }
+}
+
+// A walk inside a walk leaves the cache to the outer one: it stays open until the outer scope
+// ends.
+TEST_F(PageCacheSessionTest, AnInnerScopeLeavesTheCacheToTheOuterOne) {
+    PageCacheSession session(true);
+    {
+        const OpenPageCacheScope outer(session);
+        PageCache* const cache = session.Cache();
+        ASSERT_NE(cache, nullptr);
+        {
+            const OpenPageCacheScope inner(session);
+            EXPECT_EQ(session.Cache(), cache);
+        }
+        EXPECT_EQ(session.Cache(), cache) << "still open for the outer walk";
+    }
+    EXPECT_EQ(session.Cache(), nullptr);
+}
+
+// At a run's end, only the rows of directories that are gone go: not those the run walked,
+// not those that are there but were not walked.
+TEST_F(PageCacheSessionTest, OnlyDirectoriesThatAreGoneLoseTheirRows) {
+    const std::string walked = tree.MakeDir("walked");
+    const std::string present = tree.MakeDir("present");
+    const std::string removed = tree.Path("removed");
+    const std::string nowAFile = tree.WriteFile("now-a-file", "");
+    const std::string belowAFile = nowAFile + "/below";
+    StorePagesOf({walked, present, removed, nowAFile, belowAFile});
+
+    PageCacheSession session(true);
+    session.NoteWalked(walked);
+    session.DropMissingDirectories();
+    EXPECT_EQ(session.Cache(), nullptr) << "opened for the look and closed again";
+    EXPECT_EQ(session.Failure(), "");
+    EXPECT_EQ(StoredDirectories(), (Names{present, walked}));
+}
+
+// A run that walked nothing with the cache does not open it at its end.
+TEST_F(PageCacheSessionTest, ARunThatWalkedNothingLeavesTheCacheAlone) {
+    StorePagesOf({tree.Path("removed")});
+    PageCacheSession session(true);
+    session.DropMissingDirectories();
+    EXPECT_EQ(StoredDirectories(), Names{tree.Path("removed")});
+}
+
+// A cache that cannot be used fails no walk: the session says why, the first reason given.
+TEST_F(PageCacheSessionTest, ACacheThatCannotBeUsedGivesItsReason) {
+    tree.WriteFile("cache", "a file where the cache directory should be");
+    PageCacheSession session(true);
+    session.Open();
+    session.Close();
+    const std::string reason = session.Failure();
+    EXPECT_NE(reason, "");
+    session.Open();
+    session.Close();
+    EXPECT_EQ(session.Failure(), reason);
+}

@@ -1,0 +1,41 @@
+#include "scan/ReadJobs.h"
+
+#include "support/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+// --jobs and SARNABY_JOBS take a whole number from 1 to 256 and nothing around it.
+TEST(ReadJobsTest, OnlyAWholeNumberFromOneTo256IsANumberOfJobs) {
+    const struct {
+        const char* text;
+        int jobs;
+    } cases[] = {
+        {"1", 1},  {"4", 4},  {"256", 256}, {"0", 0}, {"257", 0}, {"-1", 0},   {"+4", 0},
+        {" 4", 0}, {"4 ", 0}, {"4x", 0},    {"", 0},  {"2.5", 0}, {"0x10", 0}, {"99999999999", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadJobsFromText(c.text), c.jobs) << '"' << c.text << '"';
+    }
+}
+
+// What was asked for wins, up to 256; else SARNABY_JOBS when it is a number of jobs; else one
+// for each online CPU.
+TEST(ReadJobsTest, TheRequestThenTheEnvironmentThenTheProcessors) {
+    const int cpus = static_cast<int>(std::min<long>(::sysconf(_SC_NPROCESSORS_ONLN), 256));
+    const struct {
+        int requested;
+        const char* environment;
+        int jobs;
+    } cases[] = {
+        {3, "7", 3},       {1000, nullptr, 256}, {0, "7", 7},   {0, "0", cpus},
+        {0, "lots", cpus}, {0, nullptr, cpus},   {0, "", cpus},
+    };
+    for (const auto& c : cases) {
+        const ScopedEnv jobs("SARNABY_JOBS", c.environment);
+        EXPECT_EQ(ReadJobs(c.requested), c.jobs)
+            << c.requested << " with SARNABY_JOBS " << (c.environment ? c.environment : "unset");
+    }
+}

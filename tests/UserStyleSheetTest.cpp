@@ -1,0 +1,55 @@
+#include "indexpage/UserStyleSheet.h"
+
+#include "indexpage/IndexPageTexts.h"
+#include "settings/Settings.h"
+#include "support/RecordingFrontEnd.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+IndexPageTexts TextsWithStyleSheet(const std::string& Path) {
+    IndexSettings settings;
+    settings.StyleSheet = Path;
+    IndexPageTexts texts("/no/pictures", settings);
+    texts.SetStyleSheet("left from before");
+    return texts;
+}
+
+} // namespace
+
+TEST(UserStyleSheetTest, TheNamedFileIsReadWholeAndNoNameMeansNoCss) {
+    const TempTree tree;
+    const RecordingFrontEnd frontEnd;
+    const std::string css = "body { color: #333 }\r\n\x00 p{}\n"s;
+    IndexPageTexts named = TextsWithStyleSheet(tree.WriteFile("my style.css", css));
+    EXPECT_TRUE(ReadUserStyleSheet(named));
+    EXPECT_EQ(named.StyleSheet(), css);
+
+    IndexPageTexts none = TextsWithStyleSheet("");
+    EXPECT_TRUE(ReadUserStyleSheet(none));
+    EXPECT_EQ(none.StyleSheet(), "");
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+// A file that cannot be read stops the search: the report says which file and why, and the
+// texts keep no CSS of it.
+TEST(UserStyleSheetTest, AFileThatCannotBeReadIsReportedWithItsNameAndReason) {
+    const TempTree tree;
+    RecordingFrontEnd frontEnd;
+    for (const std::string& path : {tree.Path("missing.css"), tree.MakeDir("a directory")}) {
+        frontEnd.Errors.clear();
+        IndexPageTexts texts = TextsWithStyleSheet(path);
+        EXPECT_FALSE(ReadUserStyleSheet(texts)) << path;
+        ASSERT_EQ(frontEnd.Errors.size(), 1u) << path;
+        EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 67");
+        EXPECT_NE(frontEnd.Errors[0].Body.find(path + ": "), std::string::npos)
+            << frontEnd.Errors[0].Body;
+        EXPECT_EQ(texts.StyleSheet(), "left from before") << path;
+    }
+}
