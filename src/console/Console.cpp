@@ -415,7 +415,7 @@ IndexSettings PageSettings(const ConsoleArgs& Args) {
 bool RemoveOnConsole(SearchRun& Run, const std::vector<std::string>& Params) {
     std::vector<std::string> dirs;
     for (const std::string& param : Params) {
-        if (CompareUpperAZ(param, "/S") == 0) {
+        if (IsStayOpenParameter(param)) {
             continue; // accepted and ignored, as when indexing
         }
         const std::vector<std::string> named = ParameterDirectories(param);
@@ -428,7 +428,7 @@ bool RemoveOnConsole(SearchRun& Run, const std::vector<std::string>& Params) {
 std::vector<std::string> WatchedTops(const std::vector<std::string>& Params) {
     std::vector<std::string> tops;
     for (const std::string& param : Params) {
-        if (CompareUpperAZ(param, "/S") != 0) {
+        if (!IsStayOpenParameter(param)) {
             tops.push_back(CanonicalPath(param));
         }
     }
