@@ -29,32 +29,13 @@ import urllib.request
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "browser"))
-from browsing import program_env, start_browser  # noqa: E402
+from browsing import (first_results_time, program_env, start_browser,  # noqa: E402
+                      watch_first_results)
 
 RUNS = int(os.environ.get("BENCH_RUNS", "3"))
 QUERIES = ["vec", "hashmap entry", "iter", "string from", "option map", "ptr", "fmt display",
            "arc", "btreemap", "read to end", "thread spawn", "slice sort", "into_iter", "u8",
            "mutex lock", "path buf", "char", "result ok", "async", "box new"]
-
-# The data read before the first results: the scripts loaded by then (a file:// address gives
-# the Performance API no resource entries).
-FIRST_RESULTS_WATCH = """
-window.benchFirstResults = null;
-window.benchLoaded = [];
-document.addEventListener('load', function (event) {
-  if (event.target.tagName === 'SCRIPT' && window.benchFirstResults === null) {
-    window.benchLoaded.push(event.target.src);
-  }
-}, true);
-new MutationObserver(function (changes, observer) {
-  var list = document.getElementById('results');
-  if (list && list.firstChild && window.benchFirstResults === null) {
-    window.benchFirstResults = performance.now();
-    window.benchReadBefore = window.benchLoaded.slice();
-    observer.disconnect();
-  }
-}).observe(document, {childList: true, subtree: true});
-"""
 
 ANSWER_TIMES = """
 var box = document.getElementById('q'), times = [];
@@ -109,20 +90,17 @@ def page_count(tree):
 def measure_browser(tree, work):
     browser = start_browser(work)
     try:
-        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                {"source": FIRST_RESULTS_WATCH})
+        watch_first_results(browser)
         firsts, read = [], []
         for _ in range(RUNS):
             browser.get("about:blank")
             browser.get(pathlib.Path(tree, "_search.htm").as_uri() + "#q=vec")
-            for _ in range(500):
-                first = browser.execute_script("return window.benchFirstResults")
-                if first is not None:
-                    break
-                time.sleep(0.01)
-            firsts.append(first)
+            firsts.append(first_results_time(browser))
+            # A file:// address gives the Performance API no resource entries: the scripts
+            # loaded by then are counted by their files.
             read.append(sum(os.path.getsize(urllib.request.url2pathname(urllib.parse.urlsplit(
-                name).path)) for name in browser.execute_script("return window.benchReadBefore")))
+                name).path)) for name in browser.execute_script(
+                    "return window.loadedBeforeResults")))
         while "loading" in browser.execute_script(
                 "return document.getElementById('count').textContent"):
             time.sleep(0.05)
