@@ -11,10 +11,13 @@
 // redirect pages, which rank below every other page whatever their title. A page whose leading
 // name is the whole query therefore lies in the shard of the query's first character, or in
 // the one of other characters. Each shard has files of its own, so that a change of the pages
-// of one shard leaves the files of the others as they were.
+// of one shard leaves the files of the others as they were. The search page names the files in
+// data-files and gives the shard of each in data-shards, one letter per file.
 //
 // Each file is a script that hands one template text to sarnabySearchData(). The text holds one
-// line per page, each after the line of its directory, fields parted by tabs:
+// line per page, each after the line of its directory (which each file gives again), fields
+// parted by tabs; the date and the redirect's start, left out as the line before's, are those
+// of the line before in the same file:
 //   /<directory>\t<title end>\t<name end>\t<language>
 //       the directory's path below the top (encoded as in an address, with a closing '/'), the
 //       end that most of its titles share, the end all its names share, and the language most
