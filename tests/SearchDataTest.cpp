@@ -28,10 +28,8 @@ TEST(SearchDataTest, APageGoesIntoTheShardOfItsTitlesFirstCharacter) {
         {"vector.rs - source", "", 'v'},
         {"  _-.:/Option", "", 'o'}, // the query's words lose the separators too
         {"2024 report", "", '2'},
-        {"\xC3\x89"
-         "coles",
-         "", OtherShard},               // folds to an 'e': the shard always read first
-        {"&amp; more", "", OtherShard}, // a reference, decoded by the page
+        {"\u00C9coles", "", OtherShard}, // folds to an 'e': the shard always read first
+        {"&amp; more", "", OtherShard},  // a reference, decoded by the page
         {"\xE6\x9D\xB1\xE4\xBA\xAC", "", OtherShard},
         {"(parens)", "", OtherShard},
         {"...", "", OtherShard},
@@ -58,8 +56,7 @@ class SearchDataWriterTest : public testing::Test {
         return {Page(tree.Path("dir/z.htm"), ZetaTitle),
                 Page(tree.Path("dir/a.htm"), "Alpha"),
                 Page(tree.Path("dir/r.htm"), "Redirection", "a.htm"),
-                Page(tree.Path("dir/e.htm"), "\xC3\x89"
-                                             "coles"),
+                Page(tree.Path("dir/e.htm"), "\u00C9coles"),
                 Page(tree.Path("dir/n.htm"), "9 lives"),
                 Page(tree.Path("dir/b.htm"), "alps")};
     }
@@ -72,9 +69,7 @@ TEST_F(SearchDataWriterTest, EachShardHasItsFilesInTheOrderThePageLoadsThem) {
     const auto writer = Write(Pages("Zeta"));
     EXPECT_EQ(writer->FileShards(), "*9az~");
     ASSERT_EQ(writer->FileNames().size(), 5u);
-    const char* holds[] = {"\xC3\x89"
-                           "coles",
-                           "9 lives", "Alpha", "Zeta", "Redirection"};
+    const char* holds[] = {"\u00C9coles", "9 lives", "Alpha", "Zeta", "Redirection"};
     for (std::size_t n = 0; n < 5; ++n) {
         const std::string data = tree.ReadFile(writer->FileNames()[n]);
         EXPECT_NE(data.find(holds[n]), std::string::npos) << n << data;
