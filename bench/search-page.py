@@ -3,7 +3,8 @@
 
 Prints, each against its aim:
   - the bytes of search data per page (aim: at most 64);
-  - the time from opening _search.htm#q=vec to its first results (aim: 300 ms);
+  - the time from opening _search.htm#q=vec to its first results (aim: 200 ms), and the bytes
+    of the data files read before them (aim: at most 400 KB);
   - the 95th percentile of the later answers, for queries of 1 to 12 characters typed one
     character at a time (aim: 20 ms);
   - the time and peak memory of a full run with the search page against one without it
@@ -23,25 +24,18 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
+import urllib.request
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "browser"))
-from BrowserSupport import program_env, start_browser  # noqa: E402
+from browsing import (first_results_time, program_env, start_browser,  # noqa: E402
+                      watch_first_results)
 
 RUNS = int(os.environ.get("BENCH_RUNS", "3"))
 QUERIES = ["vec", "hashmap entry", "iter", "string from", "option map", "ptr", "fmt display",
            "arc", "btreemap", "read to end", "thread spawn", "slice sort", "into_iter", "u8",
            "mutex lock", "path buf", "char", "result ok", "async", "box new"]
-
-FIRST_RESULTS_WATCH = """
-window.benchFirstResults = null;
-new MutationObserver(function (changes, observer) {
-  var list = document.getElementById('results');
-  if (list && list.firstChild && window.benchFirstResults === null) {
-    window.benchFirstResults = performance.now();
-    observer.disconnect();
-  }
-}).observe(document, {childList: true, subtree: true});
-"""
 
 ANSWER_TIMES = """
 var box = document.getElementById('q'), times = [];
@@ -96,23 +90,22 @@ def page_count(tree):
 def measure_browser(tree, work):
     browser = start_browser(work)
     try:
-        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                {"source": FIRST_RESULTS_WATCH})
-        firsts = []
+        watch_first_results(browser)
+        firsts, read = [], []
         for _ in range(RUNS):
             browser.get("about:blank")
             browser.get(pathlib.Path(tree, "_search.htm").as_uri() + "#q=vec")
-            for _ in range(500):
-                first = browser.execute_script("return window.benchFirstResults")
-                if first is not None:
-                    break
-                time.sleep(0.01)
-            firsts.append(first)
+            firsts.append(first_results_time(browser))
+            # A file:// address gives the Performance API no resource entries: the scripts
+            # loaded by then are counted by their files.
+            read.append(sum(os.path.getsize(urllib.request.url2pathname(urllib.parse.urlsplit(
+                name).path)) for name in browser.execute_script(
+                    "return window.loadedBeforeResults")))
         while "loading" in browser.execute_script(
                 "return document.getElementById('count').textContent"):
             time.sleep(0.05)
         answers = sorted(browser.execute_script(ANSWER_TIMES, QUERIES))
-        return statistics.median(firsts), answers[int(len(answers) * 0.95)]
+        return statistics.median(firsts), max(read), answers[int(len(answers) * 0.95)]
     finally:
         browser.quit()
 
@@ -131,11 +124,12 @@ def main():
         pages = page_count(tree)
         data = sum(os.path.getsize(os.path.join(tree, name)) for name in os.listdir(tree)
                    if name.startswith("_search") and name.endswith(".js"))
-        first, later = measure_browser(tree, work)
+        first, read, later = measure_browser(tree, work)
         print("pages: %d, search data: %d bytes in %d files" % (
             pages, data, sum(1 for n in os.listdir(tree) if n.startswith("_search"))))
         print("bytes per page:        %6.1f   (aim <= 64)" % (data / pages))
-        print("first results:         %6.0f ms (aim <= 300)" % first)
+        print("first results:         %6.0f ms (aim <= 200)" % first)
+        print("data read before them: %6.0f KB (aim <= 400)" % (read / 1000))
         print("later answers, p95:    %6.1f ms (aim <= 20)" % later)
         print("full run:              %6.2f s without, %.2f s with: %+.1f%% (aim <= +10%%)" % (
             plain_time, search_time, 100 * (search_time / plain_time - 1)))

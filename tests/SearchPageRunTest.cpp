@@ -117,8 +117,8 @@ class SearchPageRunTest : public ScanFixture {
 
 TEST_F(SearchPageRunTest, TheTopGetsThePageAndItsDataWithEveryPageBelow) {
     WritePage("web/a.htm", "Alpha");
-    WritePage("web/sub/b.htm", "Beta");
-    WritePage("web/sub/deep/c.htm", "Gamma");
+    WritePage("web/sub/b.htm", "A Beta");
+    WritePage("web/sub/deep/c.htm", "A Gamma"); // all of one shard, in one file
     WalkWeb();
     EXPECT_EQ(Errors(), "");
     const std::string page = tree.ReadFile("web/_search.htm");
@@ -126,7 +126,7 @@ TEST_F(SearchPageRunTest, TheTopGetsThePageAndItsDataWithEveryPageBelow) {
         page.starts_with("<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->\r\n<html lang=\"en\">"));
     EXPECT_TRUE(page.ends_with("</html>\r\n"));
     ASSERT_EQ(Loaded().size(), 1u);
-    EXPECT_NE(page.find("data-files=\"" + Loaded()[0] + "\""), std::string::npos);
+    EXPECT_NE(page.find("data-files=\"" + Loaded()[0] + "\" data-shards=\"a\""), std::string::npos);
     EXPECT_NE(page.find("data-base=\"FILE:///" + tree.Path("web") + "/\""), std::string::npos);
     ExpectOneWholeSet();
     const std::string data = Data();
@@ -157,24 +157,29 @@ TEST_F(SearchPageRunTest, ASearchPageOfAnEarlierTopBelowIsNoPageOfTheTree) {
     EXPECT_EQ(Data().find("_search"), std::string::npos);
 }
 
+// Nor the shards that a change leaves as they were: only the changed one gets a new name.
 TEST_F(SearchPageRunTest, AnUnchangedTreeRewritesNeitherThePageNorItsData) {
     WritePage("web/a.htm", "Alpha");
     WritePage("web/sub/b.htm", "Beta");
     WalkWeb();
     const auto page = Stamp("web/_search.htm");
-    const std::string dataName = Loaded().at(0);
-    const auto data = Stamp("web/" + dataName);
+    ASSERT_EQ(Loaded().size(), 2u);
+    const std::string alphaName = Loaded().at(0);
+    const std::string betaName = Loaded().at(1);
+    const auto alpha = Stamp("web/" + alphaName);
     NewRun(SearchPageChoice::On);
     WalkWeb();
     EXPECT_EQ(Stamp("web/_search.htm"), page);
-    EXPECT_EQ(Stamp("web/" + dataName), data);
+    EXPECT_EQ(Stamp("web/" + alphaName), alpha);
 
     WritePage("web/sub/b.htm", "Beta two");
     NewRun(SearchPageChoice::On);
     WalkWeb();
-    EXPECT_NE(Loaded().at(0), dataName) << "new data, new name";
+    EXPECT_EQ(Loaded().at(0), alphaName);
+    EXPECT_EQ(Stamp("web/" + alphaName), alpha) << "an unchanged shard is not written again";
+    EXPECT_NE(Loaded().at(1), betaName) << "new data, new name";
     EXPECT_NE(Data().find("Beta two"), std::string::npos);
-    EXPECT_FALSE(tree.Exists("web/" + dataName)) << "deleted after the switch";
+    EXPECT_FALSE(tree.Exists("web/" + betaName)) << "deleted after the switch";
     ExpectOneWholeSet();
 }
 
@@ -265,7 +270,7 @@ TEST_F(SearchPageRunTest, AnEarlierVersionsNumberedDataIsReplaced) {
     const std::string head(SearchDataHead);
     tree.WriteFile("web/_search1.js", head + "sarnabySearchData(`/\t\t\nold.htm\tOld`);\r\n");
     tree.WriteFile("web/_search2.js", head + "sarnabySearchData(`/\t\t\nolder.htm\tOlder`);\r\n");
-    std::string page = SearchPageText(tree.Path("web"), {}, AbsoluteLinks);
+    std::string page = SearchPageText(tree.Path("web"), {}, "", AbsoluteLinks);
     const std::string_view noFiles = "data-files=\"\"";
     page.replace(page.find(noFiles), noFiles.size(), "data-files=\"2\"");
     tree.WriteFile("web/_search.htm", page);
@@ -531,7 +536,8 @@ TEST_F(SearchPageRunTest, TitlesAndNamesCannotEndTheDataTemplate) {
     EXPECT_EQ(data.find("\xE2\x80\xA8"), std::string::npos);
     EXPECT_EQ(data.find("\xE2\x80\xA9"), std::string::npos);
     EXPECT_NE(data.find("\\u2028\\u2029"), std::string::npos);
-    EXPECT_EQ(std::count(data.begin(), data.end(), '\n'), 6)
+    // A line for the head, the directory and the end of each file, and one for each page.
+    EXPECT_EQ(std::count(data.begin(), data.end(), '\n'), 3 * Loaded().size() + 3)
         << "two lines of pages a row: " << data;
     int quotes = 0;
     for (std::size_t i = 0; i < data.size(); ++i) {
@@ -543,7 +549,7 @@ TEST_F(SearchPageRunTest, TitlesAndNamesCannotEndTheDataTemplate) {
         quotes += data[i] == '`' && !escaped;
         EXPECT_FALSE(data[i] == '$' && !escaped) << "at " << i;
     }
-    EXPECT_EQ(quotes, 2);
+    EXPECT_EQ(quotes, 2 * Loaded().size());
     EXPECT_NE(data.find("\t\\`\\${x}&lt;/script&gt;\t"), std::string::npos) << data;
     EXPECT_NE(data.find("T\\`i\\${alert(1)}\\\\\\`"), std::string::npos) << data;
 }

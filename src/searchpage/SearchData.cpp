@@ -19,9 +19,9 @@
 
 namespace {
 
-// Large enough that a tree of some 50,000 pages needs few files, small enough that the first
-// one is soon read and the run's memory stays small.
-constexpr std::size_t MaxFileText = 128 * 1024;
+// Small enough that the files a query needs first are soon read and that the run's memory, a
+// file being filled for each of some forty shards, stays small.
+constexpr std::size_t MaxFileText = 64 * 1024;
 constexpr std::string_view FileStart = "sarnabySearchData(`";
 constexpr std::string_view FileEnd = "`);\r\n";
 constexpr char TitleIsName = '\x01';
@@ -164,12 +164,31 @@ std::string TitleField(const std::string& Title, bool HasEnd, const std::string&
     return TemplateText(Title);
 }
 
+bool IsShardSkipped(char C) {
+    return std::string_view(" \t\n\v\f\r_-.:/").find(C) != std::string_view::npos;
+}
+
 } // namespace
+
+char SearchShardOf(const PageRecord& Page, std::string_view TitleHtml) {
+    if (!Page.RedirectTarget.empty()) {
+        return RedirectShard;
+    }
+    const auto first = std::ranges::find_if_not(TitleHtml, IsShardSkipped);
+    if (first == TitleHtml.end()) {
+        return OtherShard;
+    }
+    const char c = *first;
+    if (c >= 'A' && c <= 'Z') {
+        return static_cast<char>(c - 'A' + 'a');
+    }
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? c : OtherShard;
+}
 
 SearchDataWriter::SearchDataWriter(std::string TopDir, int TopFd, bool DryRun)
     : topDir_(std::move(TopDir)), topFd_(TopFd), dryRun_(DryRun) {}
 
-std::string SearchDataWriter::PageLine(const PageRecord& Page, const std::string& Name,
+std::string SearchDataWriter::PageLine(Shard& Into, const PageRecord& Page, const std::string& Name,
                                        const std::string& Title, bool HasEnd,
                                        const std::string& DirLanguage) {
     const int64_t minutes = std::llround(Page.Date * 24 * 60);
@@ -178,10 +197,10 @@ std::string SearchDataWriter::PageLine(const PageRecord& Page, const std::string
                                                               : PlainTextField(Page.Language);
     std::string line =
         TemplateText(Name) + '\t' + TitleField(Title, HasEnd, Name) + '\t' + Base36(Page.Size) +
-        '\t' + (minutes == lastMinutes_ ? std::string() : Base36(minutes)) + '\t' +
+        '\t' + (minutes == Into.LastMinutes ? std::string() : Base36(minutes)) + '\t' +
         (Page.Kind == PageKind::Text ? std::string() : std::string(1, KindLetter(Page.Kind))) +
-        '\t' + language + '\t' + RedirectField(Page);
-    lastMinutes_ = minutes;
+        '\t' + language + '\t' + RedirectField(Into, Page);
+    Into.LastMinutes = minutes;
     while (line.ends_with('\t')) {
         line.pop_back();
     }
@@ -191,7 +210,7 @@ std::string SearchDataWriter::PageLine(const PageRecord& Page, const std::string
 // Most redirect pages lead to a page of their own name elsewhere, and those of a directory to
 // the same place: a target that ends with the page's name ends with TargetEndsWithName in its
 // stead, and the rest, when it is that of the redirect line before, is TargetStartsAsBefore.
-std::string SearchDataWriter::RedirectField(const PageRecord& Page) {
+std::string SearchDataWriter::RedirectField(Shard& Into, const PageRecord& Page) {
     const std::string_view target = Page.RedirectTarget;
     if (target.empty()) {
         return {};
@@ -200,10 +219,10 @@ std::string SearchDataWriter::RedirectField(const PageRecord& Page) {
     const bool endsWithName = !name.empty() && target.ends_with(name) && IsValidUtf8(name);
     const std::string_view start =
         target.substr(0, target.size() - (endsWithName ? name.size() : 0));
-    std::string field = !start.empty() && lastTargetStart_ == start
+    std::string field = !start.empty() && Into.LastTargetStart == start
                             ? std::string(1, TargetStartsAsBefore)
                             : PlainTextField(start);
-    lastTargetStart_ = std::string(start);
+    Into.LastTargetStart = std::string(start);
     if (endsWithName) {
         field += TargetEndsWithName;
     }
@@ -230,25 +249,25 @@ bool SearchDataWriter::Add(const std::string& Dir, std::span<const PageRecord> P
         head.append(1, '\t').append(PlainTextField(language));
     }
     head.append(1, '\n');
-    bool headWritten = false;
+    ++dirs_;
     for (std::size_t i = 0; i < Pages.size(); ++i) {
+        Shard& shard = shards_[SearchShardOf(Pages[i], titles[i])];
         const std::string name = WithoutEnd(names[i], nameEnd);
         const std::string title = WithoutEnd(titles[i], titleEnd);
         const bool hasEnd = title.size() != titles[i].size() || titleEnd.empty();
-        std::string line = PageLine(Pages[i], name, title, hasEnd, language);
-        if (!text_.empty() && text_.size() + head.size() + line.size() >= MaxFileText) {
-            if (!WriteFile()) {
+        std::string line = PageLine(shard, Pages[i], name, title, hasEnd, language);
+        if (!shard.Text.empty() && shard.Text.size() + head.size() + line.size() >= MaxFileText) {
+            if (!WriteFile(shard)) {
                 return false;
             }
-            headWritten = false;
-            line = PageLine(Pages[i], name, title, hasEnd,
-                            language); // its date is no longer the line before's
+            // Its date and target are no longer the line before's.
+            line = PageLine(shard, Pages[i], name, title, hasEnd, language);
         }
-        if (!headWritten) {
-            text_ += head;
-            headWritten = true;
+        if (shard.Dir != dirs_) {
+            shard.Text += head;
+            shard.Dir = dirs_;
         }
-        text_.append(line).append(1, '\n');
+        shard.Text.append(line).append(1, '\n');
     }
     return true;
 }
@@ -257,7 +276,7 @@ bool SearchDataWriter::Add(const std::string& Dir, std::span<const PageRecord> P
 SearchDataWriter::FreeName SearchDataWriter::NameFor(const std::string& File) const {
     for (unsigned salt = 0;; ++salt) {
         std::string name = SearchDataFileName(File, salt);
-        if (std::ranges::find(fileNames_, name) != fileNames_.end()) {
+        if (std::ranges::find(writtenNames_, name) != writtenNames_.end()) {
             continue;
         }
         struct stat info {};
@@ -270,10 +289,10 @@ SearchDataWriter::FreeName SearchDataWriter::NameFor(const std::string& File) co
     }
 }
 
-bool SearchDataWriter::WriteFile() {
+bool SearchDataWriter::WriteFile(Shard& Into) {
     std::string file;
-    file.reserve(SearchDataHead.size() + FileStart.size() + text_.size() + FileEnd.size());
-    file.append(SearchDataHead).append(FileStart).append(text_).append(FileEnd);
+    file.reserve(SearchDataHead.size() + FileStart.size() + Into.Text.size() + FileEnd.size());
+    file.append(SearchDataHead).append(FileStart).append(Into.Text).append(FileEnd);
     FreeName free = NameFor(file);
     if (!free.Present && !dryRun_) {
         if (!WriteFileAtomicallyAt(topFd_, free.Name, file)) {
@@ -284,15 +303,29 @@ bool SearchDataWriter::WriteFile() {
         }
         newFiles_.push_back(free.Name);
     }
-    fileNames_.push_back(std::move(free.Name));
-    text_.clear();
-    lastMinutes_.reset();
-    lastTargetStart_.reset();
+    writtenNames_.push_back(free.Name);
+    Into.FileNames.push_back(std::move(free.Name));
+    Into.Text.clear();
+    Into.Dir = 0;
+    Into.LastMinutes.reset();
+    Into.LastTargetStart.reset();
     return true;
 }
 
 bool SearchDataWriter::Finish() {
-    return !failed_ && (text_.empty() || WriteFile());
+    if (failed_) {
+        return false;
+    }
+    fileNames_.clear();
+    fileShards_.clear();
+    for (auto& [letter, shard] : shards_) {
+        if (!shard.Text.empty() && !WriteFile(shard)) {
+            return false;
+        }
+        fileNames_.insert(fileNames_.end(), shard.FileNames.begin(), shard.FileNames.end());
+        fileShards_.append(shard.FileNames.size(), letter);
+    }
+    return true;
 }
 
 void SearchDataWriter::RemoveNewFiles() {

@@ -1,11 +1,23 @@
 // The search data of a tree: every page under its top, with title, path, kind, size and date,
 // written as the walk goes into data files beside the search page, so that a run holds no more
-// of it than one file's worth. Each file is named by its content (page/OwnFileNames.h): a new
-// set never writes over a file of the set in place, which stays whole until the search page is
-// switched to the new one, and a file that comes out as it was is not written again.
+// of it than one file's worth per shard. Each file is named by its content
+// (page/OwnFileNames.h): a new set never writes over a file of the set in place, which stays
+// whole until the search page is switched to the new one, and a file that comes out as it was
+// is not written again.
+//
+// The pages are parted into shards, so that the page answers a query from the few files that
+// can hold its best results before the rest is in (SearchShardOf): a shard per first letter or
+// digit of the title's leading name, one for every other first character, and one for the
+// redirect pages, which rank below every other page whatever their title. A page whose leading
+// name is the whole query therefore lies in the shard of the query's first character, or in
+// the one of other characters. Each shard has files of its own, so that a change of the pages
+// of one shard leaves the files of the others as they were. The search page names the files in
+// data-files and gives the shard of each in data-shards, one letter per file.
 //
 // Each file is a script that hands one template text to sarnabySearchData(). The text holds one
-// line per page, each after the line of its directory, fields parted by tabs:
+// line per page, each after the line of its directory (which each file gives again), fields
+// parted by tabs; the date and the redirect's start, left out as the line before's, are those
+// of the line before in the same file:
 //   /<directory>\t<title end>\t<name end>\t<language>
 //       the directory's path below the top (encoded as in an address, with a closing '/'), the
 //       end that most of its titles share, the end all its names share, and the language most
@@ -26,10 +38,23 @@
 #include "page/PageRecord.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The shards' letters, in the order in which the page lists their files: other first
+// characters, the digits, the letters, then the redirect pages.
+inline constexpr char OtherShard = '*';
+inline constexpr char RedirectShard = '~';
+
+// The shard of a page whose title is, as the data gives it, TitleHtml: RedirectShard for a
+// redirect page; else the title's first character past blanks and the separators _ - . : /,
+// in lower case when it is an ASCII letter, kept when a digit, else OtherShard (a character
+// that folds to a letter, an accent's or a reference's, stays there).
+char SearchShardOf(const PageRecord& Page, std::string_view TitleHtml);
 
 class SearchDataWriter {
   public:
@@ -43,8 +68,10 @@ class SearchDataWriter {
     // Writes what is left.
     bool Finish();
 
-    // The data files so far, in their order: what the search page loads.
+    // The data files, once Finish is done, in the order of their shards: what the search page
+    // loads; and the shard of each, one letter per file.
     const std::vector<std::string>& FileNames() const { return fileNames_; }
+    const std::string& FileShards() const { return fileShards_; }
     // Deletes the files written that were not there before, for a walk that ends without
     // switching its search page to them.
     void RemoveNewFiles();
@@ -54,19 +81,29 @@ class SearchDataWriter {
         std::string Name;
         bool Present = false; // a file of that name holds the text already
     };
+    // The file of a shard being filled.
+    struct Shard {
+        std::string Text;    // without its head and end
+        std::size_t Dir = 0; // the number of the directory whose line Text holds last, from 1
+        std::optional<int64_t> LastMinutes;
+        std::optional<std::string> LastTargetStart; // of the last redirect line of the file
+        std::vector<std::string> FileNames;         // those written, in their order
+    };
     FreeName NameFor(const std::string& File) const;
-    bool WriteFile();
-    std::string PageLine(const PageRecord& Page, const std::string& Name, const std::string& Title,
-                         bool HasEnd, const std::string& DirLanguage);
-    std::string RedirectField(const PageRecord& Page);
+    bool WriteFile(Shard& Into);
+    static std::string PageLine(Shard& Into, const PageRecord& Page, const std::string& Name,
+                                const std::string& Title, bool HasEnd,
+                                const std::string& DirLanguage);
+    static std::string RedirectField(Shard& Into, const PageRecord& Page);
 
     std::string topDir_;
     int topFd_;
     bool dryRun_;
-    std::string text_; // the file being filled, without its head and end
+    std::map<char, Shard> shards_;          // in the order of their letters
+    std::size_t dirs_ = 0;                  // the directories added so far
+    std::vector<std::string> writtenNames_; // of every shard, in the order written
     std::vector<std::string> fileNames_;
+    std::string fileShards_;
     std::vector<std::string> newFiles_;
-    std::optional<int64_t> lastMinutes_;
-    std::optional<std::string> lastTargetStart_; // of the last redirect line of the file
     bool failed_ = false;
 };

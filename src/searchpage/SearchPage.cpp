@@ -57,7 +57,7 @@ std::string BaseAddress(const std::string& TopDir, int32_t Links) {
 } // namespace
 
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
-                           int32_t Links) {
+                           std::string_view DataShards, int32_t Links) {
     const std::string name = LastPathPart(TopDir);
     const std::string title = EscapeHtmlText("Sarnaby search: " + (name.empty() ? TopDir : name));
     std::string page(SearchPageHead);
@@ -66,7 +66,8 @@ std::string SearchPageText(const std::string& TopDir, const std::vector<std::str
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" +
         title + "</title>\n<style>\n" + std::string(Style) + "</style>\n</head>\n" +
-        std::string(DataFilesStart) + EscapeHtmlText(JoinedNames(DataFiles)) + "\" data-base=\"" +
+        std::string(DataFilesStart) + EscapeHtmlText(JoinedNames(DataFiles)) + "\" data-shards=\"" +
+        EscapeHtmlText(DataShards) + "\" data-base=\"" +
         EscapeHtmlText(BaseAddress(TopDir, Links)) + "\">\n<main>\n<h1>" + title +
         "</h1>\n<form id=\"search\" role=\"search\">\n"
         "<label for=\"q\">Find pages</label>\n"

@@ -108,8 +108,9 @@ bool SearchPageRun::HasUsersPage() const {
 }
 
 bool SearchPageRun::WritePage(int32_t Links) {
-    const FileWrite written = WriteOurFileAt(topFd_, std::string(SearchPageFileName),
-                                             SearchPageText(topDir_, data_->FileNames(), Links));
+    const FileWrite written =
+        WriteOurFileAt(topFd_, std::string(SearchPageFileName),
+                       SearchPageText(topDir_, data_->FileNames(), data_->FileShards(), Links));
     if (written == FileWrite::Unchanged || written == FileWrite::Written) {
         pages_.push_back(PagePath());
         return true;

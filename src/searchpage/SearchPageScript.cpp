@@ -2,8 +2,9 @@
 
 namespace {
 
-// Reads from the body: data-files (the names of the data files, parted by blanks), data-base (the
-// address that page paths are joined to; empty for addresses relative to the page).
+// Reads from the body: data-files (the names of the data files, parted by blanks), data-shards
+// (the shard of each file, one letter per file: searchpage/SearchData.h), data-base (the address
+// that page paths are joined to; empty for addresses relative to the page).
 constexpr std::string_view Script = R"JS((function () {
   'use strict';
   var PageStep = 50;
@@ -21,6 +22,8 @@ constexpr std::string_view Script = R"JS((function () {
   var base = body.getAttribute('data-base') || '';
   var files = (body.getAttribute('data-files') || '').split(' ').filter(Boolean);
   var fileCount = files.length;
+  var shards = body.getAttribute('data-shards') || '';
+  var OtherShard = '*';
   var box = document.getElementById('q');
   var kindBox = document.getElementById('kind');
   var list = document.getElementById('results');
@@ -205,7 +208,8 @@ constexpr std::string_view Script = R"JS((function () {
     parent.appendChild(span);
   }
   function resultItem(page) {
-    var item = document.createElement('li');
+    if (page.item) { return page.item; }
+    var item = page.item = document.createElement('li');
     var link = document.createElement('a');
     link.href = base ? base + page.path : './' + page.path;
     link.textContent = page.title;
@@ -217,13 +221,26 @@ constexpr std::string_view Script = R"JS((function () {
     cell(item, 'date', dateText(page.minutes));
     return item;
   }
+  // The list becomes Items, each result's item kept where it stays, so that an answer that more
+  // data changes leaves the results above the new ones (and the pointer and focus on them) be.
+  function showItems(items) {
+    var kept = new Set(items);
+    for (var child = list.firstChild; child;) {
+      var next = child.nextSibling;
+      if (!kept.has(child)) { list.removeChild(child); }
+      child = next;
+    }
+    var at = list.firstChild;
+    for (var i = 0; i < items.length; ++i) {
+      if (items[i] === at) { at = at.nextSibling; } else { list.insertBefore(items[i], at); }
+    }
+  }
   function show() {
+    clearTimeout(update);
+    update = null;
     var results = found(box.value, kindBox.value);
-    var items = document.createDocumentFragment();
     var count = results ? Math.min(shown, results.length) : 0;
-    for (var i = 0; i < count; ++i) { items.appendChild(resultItem(results[i])); }
-    list.textContent = '';
-    list.appendChild(items);
+    showItems(results ? results.slice(0, count).map(resultItem) : []);
     more.hidden = !results || results.length <= count;
     var loading = loaded < fileCount;
     status.textContent = !results || results.length === 0 ?
@@ -284,25 +301,59 @@ constexpr std::string_view Script = R"JS((function () {
   window.addEventListener('hashchange', function () { readQuery(); shown = PageStep; show(); });
 
   window.sarnabySearchData = function (text) { takeData(text); };
-  // The answer waits for the whole data, which comes within a blink; only when it takes longer
-  // is the answer from the files come so far shown meanwhile.
-  var PartialAnswerAfter = 150; // ms
-  var partialAnswer = setTimeout(show, PartialAnswerAfter);
-  function fileDone() {
-    if (++loaded === fileCount) {
-      clearTimeout(partialAnswer);
-      show();
+
+  // The files load one after another, first those that can hold the query's best results: the
+  // shards of its words' first characters and that of other characters, which hold every page
+  // whose leading name is the query. Its answer shows as soon as they are in; the rest updates
+  // it as it comes, at most every UpdateEvery ms, and once all is in.
+  var UpdateEvery = 100; // ms
+  var update = null;
+  var pending = files.map(function (name, n) { return n; });
+  var done = files.map(function () { return false; });
+  function shardOfText(text) {
+    var c = text.charAt(0);
+    return /[a-z0-9]/.test(c) ? c : OtherShard;
+  }
+  function neededShards() {
+    var needed = Object.create(null);
+    needed[OtherShard] = true;
+    queryWords(box.value, false).forEach(function (word) { needed[shardOfText(word)] = true; });
+    return needed;
+  }
+  function isNeeded(n, needed) { return needed[shards.charAt(n)] === true; }
+  function neededIn() {
+    var needed = neededShards();
+    return done.every(function (isDone, n) { return isDone || !isNeeded(n, needed); });
+  }
+  function nextFile() {
+    var needed = neededShards();
+    for (var i = 0; i < pending.length; ++i) {
+      if (isNeeded(pending[i], needed)) { return pending.splice(i, 1)[0]; }
     }
+    return pending.shift();
+  }
+  function fileDone(n) {
+    var answeredBefore = neededIn();
+    done[n] = true;
+    ++loaded;
+    if (loaded === fileCount || (!answeredBefore && neededIn())) {
+      show();
+    } else if (answeredBefore && update === null) {
+      update = setTimeout(show, UpdateEvery);
+    }
+    loadNext();
+  }
+  function loadNext() {
+    if (pending.length === 0) { return; }
+    var n = nextFile();
+    var script = document.createElement('script');
+    script.src = files[n];
+    script.onload = script.onerror = function () { fileDone(n); };
+    document.head.appendChild(script);
   }
   readQuery();
   show();
-  for (var n = 0; n < fileCount; ++n) {
-    var script = document.createElement('script');
-    script.src = files[n];
-    script.onload = fileDone;
-    script.onerror = fileDone;
-    document.head.appendChild(script);
-  }
+  loadNext();
 })();
 )JS";
 

@@ -7,7 +7,10 @@ a table finds its page first (accents, the sharp s, CJK text, separators, the ra
 rest of the ranking holds, that titles and names cannot add markup or script, and that the page
 works by keyboard and keeps the query in its address. A second tree with titles as the Rust docs
 give them, copies in other languages and redirect pages checks the ranking by words, by the
-reader's language (an English and a Spanish browser) and the redirects' place and arrow.
+reader's language (an English and a Spanish browser) and the redirects' place and arrow. A third
+tree, of many shards, checks that the first answer comes from the shards the query needs before
+the rest is in, leads with the pages it must, stays as more data comes, and ends as the answer
+with all data; and that nothing is said not to be found before all data is in.
 
 Usage: SearchPageTest.py SARNABY_EXE
 Exit status 77 (a skip for CTest) only when Chromium is not installed.
@@ -23,8 +26,9 @@ import urllib.parse
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
-from browsing import (arguments, fail, moved_tree, program_env, results, start_browser,
-                      start_server, wait_for_answer)
+from browsing import (arguments, fail, first_results_time, moved_tree, program_env, results,
+                      start_browser, start_server, stop_watching, wait_for_answer,
+                      watch_first_results)
 
 EVIL_TITLE = ("`${document.title='pwned'}` <img src=x onerror=\"document.title='pwned'\">"
               " \\ onerror & end")
@@ -137,6 +141,25 @@ SPANISH_FIRST_RESULTS = [
     ("vec", "std/vec/struct.Vec.html"),
 ]
 
+# A tree of many shards, one for each first letter or digit of its titles: relative path ->
+# (title, language, redirect target). The pages whose leading name is "vec" (the full-width one
+# folds to it, in the shard of other characters) must lead the first answer as they lead the
+# last; the others that match come later, the redirect among them.
+VEC_LEADS = ["std/vec/struct.Vec.html", "alloc/vec/struct.Vec.html", "wide/vec.html"]
+SHARD_PAGES = {
+    "std/vec/struct.Vec.html": ("Vec in std::vec", None, None),
+    "alloc/vec/struct.Vec.html": ("Vec in alloc::vec", None, None),
+    "wide/vec.html": ("\uff36\uff45\uff43", None, None),
+    "book/vectors.html": ("Vectors", None, None),
+    "book/macro.html": ("The vec macro", None, None),
+    "words/devectorize.html": ("Devectorize", None, None),
+    "notes/vec-notes.html": ("Notes", None, None),
+    "std/vec/Vec.html": ("Vec", None, "struct.Vec.html"),
+}
+SHARD_PAGES.update({"filler/%s%d.html" % (first, n): ("%s%d filler" % (first.upper(), n), None,
+                                                      None)
+                    for first in "abcdefghijklmnopqrstuwxyz0123456789" for n in range(3)})
+
 
 def make_tree(root):
     for relative, page in PAGES.items():
@@ -149,8 +172,8 @@ def make_tree(root):
                       "</body></html>\n" % (escaped, body))
 
 
-def make_rust_tree(root):
-    for relative, (title, language, target) in RUST_PAGES.items():
+def make_titled_tree(root, pages):
+    for relative, (title, language, target) in pages.items():
         path = os.path.join(root, relative)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         refresh = '<meta http-equiv="refresh" content="0;URL=%s">' % target if target else ""
@@ -220,6 +243,63 @@ def check_redirects(browser, page_url, root_url):
     shown = browser.execute_script("return document.querySelector('#results .redirect').textContent")
     if shown != "\u2192 ../x86_64/fn.vec_17.html":
         fail("the redirect of vec_17 shows %r" % shown)
+
+
+def open_watched(browser, page_url, allowed_shards=None):
+    """Opens page_url with the first results watched; returns what stop_watching takes."""
+    watch = watch_first_results(browser, allowed_shards)
+    browser.get("about:blank")
+    browser.get(page_url)
+    return watch
+
+
+def check_first_answer(browser, page_url, root_url):
+    search(browser, page_url, "vec")
+    full = relative_results(browser, root_url)
+    shards = browser.execute_script("return document.body.dataset.shards")
+    files = browser.execute_script("return document.body.dataset.files").split(" ")
+    if len(set(shards)) < 30 or len(files) != len(shards):
+        fail("the data comes in %r for %d files" % (shards, len(files)))
+
+    # As the data loads: the first results show once the shards of the query are in.
+    watch = open_watched(browser, page_url + "#q=vec")
+    first_results_time(browser)
+    before = [shards[files.index(src.rsplit("/", 1)[1])]
+              for src in browser.execute_script("return window.loadedBeforeResults")]
+    stop_watching(browser, watch)
+    if not before or set(before) - {"*", "v"} or len(before) >= len(files):
+        fail("the first results waited for the shards %s" % before)
+    wait_for_answer(browser)
+    if relative_results(browser, root_url) != full:
+        fail("loaded as it comes, vec ends as %s, not %s" % (relative_results(browser, root_url),
+                                                             full))
+
+    # The other shards held back: the first answer leads with what the last one leads with,
+    # and more data leaves those results where they are.
+    watch = open_watched(browser, page_url + "#q=vec", "*v")
+    first_results_time(browser)
+    first = relative_results(browser, root_url)
+    status = browser.execute_script("return document.getElementById('count').textContent")
+    if full[:len(VEC_LEADS)] != first[:len(VEC_LEADS)] or sorted(first[:3]) != sorted(VEC_LEADS) \
+            or "still loading" not in status or "std/vec/Vec.html" in first:
+        fail("the first answer %s (%r) does not lead as %s" % (first, status, full))
+    browser.execute_script("document.querySelector('#results a').focus()")
+    browser.execute_script("window.releaseShards()")
+    wait_for_answer(browser)
+    if relative_results(browser, root_url) != full or not browser.execute_script(
+            "return document.activeElement === document.querySelector('#results a')"):
+        fail("with all data vec shows %s, not %s with the first kept in focus" % (
+            relative_results(browser, root_url), full))
+
+    # Nothing is said not to be found while data is missing.
+    browser.get("about:blank")
+    browser.get(page_url + "#q=qqzz")
+    time.sleep(0.3)  # long enough for the shards that are let through
+    status = browser.execute_script("return document.getElementById('count').textContent")
+    browser.execute_script("window.releaseShards()")
+    if status != "Loading" or wait_for_answer(browser) != "No page found":
+        fail("a query matching nothing says %r while data is held back" % status)
+    stop_watching(browser, watch)
 
 
 def check_page_rules(browser, page_url):
@@ -301,12 +381,17 @@ def main():
         root_url = pathlib.Path(moved).as_uri() + "/"
         page_url = root_url + "_search.htm"
         rust = os.path.join(work, "rust")
-        make_rust_tree(rust)
+        make_titled_tree(rust, RUST_PAGES)
         index_tree(exe, rust, work)
         rust_url = pathlib.Path(rust).as_uri() + "/"
+        sharded = os.path.join(work, "sharded")
+        make_titled_tree(sharded, SHARD_PAGES)
+        index_tree(exe, sharded, work)
+        sharded_url = pathlib.Path(sharded).as_uri() + "/"
         browser = start_browser(work, "en-US,en")
         try:
             check_rust_table(browser, rust_url + "_search.htm", rust_url, RUST_FIRST_RESULTS)
+            check_first_answer(browser, sharded_url + "_search.htm", sharded_url)
             check_redirects(browser, rust_url + "_search.htm", rust_url)
             check_table(browser, page_url, root_url)
             check_page_rules(browser, page_url)

@@ -1,6 +1,7 @@
 """What the browser tests share: a tree to index, the program run with a home of its own, a
 web server on 127.0.0.1 and headless Chromium with a profile of its own."""
 
+import json
 import os
 import shutil
 import socket
@@ -201,3 +202,68 @@ def search_from_box(browser, page_url, query):
         return browser.current_url, []  # no query for the page to answer
     wait_for_answer(browser)
     return browser.current_url, results(browser)
+
+
+# Run in each page opened after it: records when the search page's first results show
+# (window.firstResultsAt, by performance.now()) and the scripts loaded by then
+# (window.loadedBeforeResults, their addresses). With Allowed (a string of shard letters) the
+# data files of other shards are held back, as a slow disk would, until window.releaseShards().
+FIRST_RESULTS_WATCH = """(function () {
+  var allowed = ALLOWED;
+  var held = [];
+  window.firstResultsAt = null;
+  window.loadedBeforeResults = [];
+  function shardOf(script) {
+    var files = document.body.getAttribute('data-files').split(' ');
+    var name = script.src.slice(script.src.lastIndexOf('/') + 1);
+    return document.body.getAttribute('data-shards').charAt(files.indexOf(name));
+  }
+  var append = Node.prototype.appendChild;
+  Node.prototype.appendChild = function (node) {
+    if (allowed && node.tagName === 'SCRIPT' && node.src && allowed.indexOf(shardOf(node)) < 0) {
+      held.push([this, node]);
+      return node;
+    }
+    return append.call(this, node);
+  };
+  window.releaseShards = function () {
+    allowed = null;
+    held.splice(0).forEach(function (h) { append.call(h[0], h[1]); });
+  };
+  document.addEventListener('load', function (event) {
+    if (event.target.tagName === 'SCRIPT' && window.firstResultsAt === null) {
+      window.loadedBeforeResults.push(event.target.src);
+    }
+  }, true);
+  new MutationObserver(function (changes, observer) {
+    var list = document.getElementById('results');
+    if (list && list.firstChild) {
+      window.firstResultsAt = performance.now();
+      observer.disconnect();
+    }
+  }).observe(document, {childList: true, subtree: true});
+})();
+"""
+
+
+def watch_first_results(browser, allowed_shards=None):
+    """Runs FIRST_RESULTS_WATCH in the pages opened from now on; returns what stop_watching
+    takes."""
+    source = FIRST_RESULTS_WATCH.replace("ALLOWED", json.dumps(allowed_shards))
+    return browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": source})["identifier"]
+
+
+def stop_watching(browser, identifier):
+    browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                            {"identifier": identifier})
+
+
+def first_results_time(browser):
+    """The time of the first results of the page open (ms from its start), once they show."""
+    for _ in range(500):
+        first = browser.execute_script("return window.firstResultsAt")
+        if first is not None:
+            return first
+        time.sleep(0.01)
+    fail("no first results came")
