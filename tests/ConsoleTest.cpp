@@ -406,7 +406,11 @@ TEST_F(ConsoleTest, RunsInARowCountOnlyThePagesTheyWriteAndNeverWriteTheSettings
             }
         }
         yesterdays.push_back(page);
+        // Keep the file's time: a new minute would change the date of the sub-directory's row.
+        const std::string path = tree.Path(dir + std::string("/_dir.htm"));
+        const auto written = std::filesystem::last_write_time(path);
         tree.WriteFile(dir + std::string("/_dir.htm"), page);
+        std::filesystem::last_write_time(path, written);
     }
     Finished second = RunConsole({web, "/S"});
     EXPECT_EQ(second.Status, 0);
