@@ -27,8 +27,6 @@ int FailingRenameAt(int, const char*, int, const char*) {
 
 class ChildIndexUpdateTest : public ::testing::Test {
   protected:
-    void SetUp() override { SetIndexOptions(CurrentSettings().SortOrder, 1, 1, 1); }
-
     // The up row linking to /web/_dir.htm, as a child page receives it.
     static std::string ExpectedUpRow(const std::string& cells) {
         return "<TR><TD> <IMG SRC=\"FILE:///" + EncodeUrlPath(ProgramDirectory()) +
@@ -97,7 +95,7 @@ TEST_F(ChildIndexUpdateTest, EveryHeadingRowGetsAnUpRowAfterIt) {
 }
 
 TEST_F(ChildIndexUpdateTest, HiddenColumnsGetNoCellsAndTheTitleIsEscaped) {
-    SetIndexOptions(CurrentSettings().SortOrder, 0, 0, CurrentSettings().FieldDate);
+    texts.SetConfig({.Columns = {.FileName = false, .Size = false, .Date = true}});
     const std::string child = tree.WriteFile("sub/_dir.htm", OurPage({"<TR><TH>x"}));
     ASSERT_TRUE(Update(child, "Sarnaby: <A&B>", "/we b/_dir.htm"));
     EXPECT_EQ(

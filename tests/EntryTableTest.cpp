@@ -1,6 +1,5 @@
 #include "index/EntryTable.h"
 #include "base/Messages.h"
-#include "settings/Settings.h"
 #include "support/RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +15,6 @@ using Lines = std::vector<std::string>;
 // Starts each test with an empty table and the default settings.
 class EntryTableTest : public ::testing::Test {
   protected:
-    void SetUp() override { SetIndexOptions(1, 1, 1, 1); }
-
     Lines SlotTitles() const {
         Lines titles;
         for (int slot = 1; slot <= entries.Count(); ++slot) {
@@ -53,7 +50,7 @@ TEST_F(EntryTableTest, TheTableGrowsPastAThousandEntriesAndSortsThemAll) {
                                  "/w/" + std::to_string(n) + ".htm", n, 0}));
     }
     EXPECT_EQ(entries.Count(), PageCount);
-    entries.Sort(entries.Count(), 1);
+    entries.Sort(entries.Count(), SortKey::Title);
     for (int n : {1, 1000, 1001, 19999, 20000}) {
         EXPECT_EQ(entries.At(n).Title, "t" + std::to_string(100000 + n));
     }
@@ -68,28 +65,29 @@ TEST_F(EntryTableTest, SortOrdersAndTheirTies) {
         double date;
     };
     const struct {
-        int order;
+        SortKey order;
         std::vector<Entry> entries;
         Lines sorted;
     } cases[] = {
-        {1,
+        {SortKey::Title,
          {{"cherry", "", 0, 0}, {"Banana", "", 0, 0}, {"apple", "", 0, 0}},
          {"apple", "Banana", "cherry"}},
-        {1,
+        {SortKey::Title,
          {{"\xe4pfel", "", 0, 0}, {"\xc4pfel", "", 0, 0}, {"Zebra", "", 0, 0}},
          {"Zebra", "\xc4pfel", "\xe4pfel"}},
-        {2,
+        {SortKey::FileName,
          {{"b", "/w/B.htm", 0, 0}, {"a", "/w/a.htm", 0, 0}, {"c", "/w/a/c.htm", 0, 0}},
          {"a", "c", "b"}},
-        {3,
+        {SortKey::Size,
          {{"A", "", 2, 0}, {"B", "", 1, 0}, {"C", "", 1, 0}, {"D", "", 2, 0}, {"E", "", 0, 0}},
          {"E", "B", "C", "D", "A"}},
-        {3, {{"3G", "", 3'221'225'472, 0}, {"1", "", 1, 0}, {"-1", "", -1, 0}}, {"-1", "1", "3G"}},
-        {4,
+        {SortKey::Size,
+         {{"3G", "", 3'221'225'472, 0}, {"1", "", 1, 0}, {"-1", "", -1, 0}},
+         {"-1", "1", "3G"}},
+        {SortKey::Date,
          {{"late", "", 0, 2.75}, {"early", "", 0, 2.25}, {"first", "", 0, -1}},
          {"first", "early", "late"}},
-        {0, {{"b", "", 2, 2}, {"a", "", 1, 1}}, {"b", "a"}},
-        {5, {{"b", "", 2, 2}, {"a", "", 1, 1}}, {"b", "a"}},
+        {SortKey::None, {{"b", "", 2, 2}, {"a", "", 1, 1}}, {"b", "a"}},
     };
     for (const auto& c : cases) {
         entries.Clear();
@@ -97,15 +95,15 @@ TEST_F(EntryTableTest, SortOrdersAndTheirTies) {
             ASSERT_TRUE(entries.Add({e.title, PageKind::Text, e.path, e.size, e.date}));
         }
         entries.Sort(entries.Count(), c.order);
-        EXPECT_EQ(SlotTitles(), c.sorted) << "sort order " << c.order;
+        EXPECT_EQ(SlotTitles(), c.sorted) << "sort order " << static_cast<int>(c.order);
     }
 }
 
 TEST_F(EntryTableTest, SortingFewerThanTwoEntriesChangesNothing) {
     entries.Add({"b", PageKind::Text, "", 0, 0});
     entries.Add({"a", PageKind::Text, "", 0, 0});
-    entries.Sort(0, 1);
-    entries.Sort(1, 1);
+    entries.Sort(0, SortKey::Title);
+    entries.Sort(1, SortKey::Title);
     EXPECT_EQ(SlotTitles(), (Lines{"b", "a"}));
 }
 
@@ -116,7 +114,7 @@ TEST_F(EntryTableTest, NaturalTiesOrderEqualKeysByFileName) {
         ASSERT_TRUE(entries.Add({"Index", PageKind::Text, std::string("/w/") + name, 1, 0}));
     }
     ASSERT_TRUE(entries.Add({"About", PageKind::Text, "/w/z.htm", 1, 0}));
-    entries.SortWithNaturalTies(1); // by title
+    entries.SortWithNaturalTies(SortKey::Title); // by title
     Lines paths;
     for (int slot = 1; slot <= entries.Count(); ++slot) {
         paths.push_back(entries.At(slot).FilePath);
@@ -129,6 +127,6 @@ TEST_F(EntryTableTest, NaturalTiesBreakTiesOfEverySortOrder) {
     ASSERT_TRUE(entries.Add({"x", PageKind::Text, "/w/p10.htm", 5, 0}));
     ASSERT_TRUE(entries.Add({"y", PageKind::Text, "/w/p9.htm", 5, 0}));
     ASSERT_TRUE(entries.Add({"z", PageKind::Text, "/w/p1.htm", 9, 0}));
-    entries.SortWithNaturalTies(3); // by size
+    entries.SortWithNaturalTies(SortKey::Size);
     EXPECT_EQ(SlotTitles(), (Lines{"y", "x", "z"}));
 }

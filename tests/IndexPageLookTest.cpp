@@ -1,5 +1,4 @@
 #include "indexpage/IndexPageLook.h"
-#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +10,16 @@ TEST(IndexPageLookTest, StyleByTheFirstLineAndLinksByWhatThePageSays) {
     const std::string modernHead = "<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->\r\n";
     const struct {
         std::string text;
-        std::optional<int32_t> style;
-        std::optional<int32_t> links;
+        std::optional<PageStyle> style;
+        std::optional<PageLinks> links;
     } cases[] = {
         {classicHead + "<TR><TD> <IMG SRC=\"data:image/gif;base64,R0\" alt=\"Up\"><TD>",
-         ClassicStyle, RelativeLinks},
-        {classicHead + "<TR><TD> <IMG SRC=\"FILE:///p/Text.GIF\" alt=\"Text\"></TD>", ClassicStyle,
-         AbsoluteLinks},
-        {classicHead + "</TABLE>\r\n", ClassicStyle, std::nullopt}, // no rows tell nothing
-        {modernHead + "<body data-links=\"relative\">\r\n", ModernStyle, RelativeLinks},
-        {modernHead + "<body data-links=\"absolute\">\r\n", ModernStyle, AbsoluteLinks},
+         PageStyle::Classic, PageLinks::Relative},
+        {classicHead + "<TR><TD> <IMG SRC=\"FILE:///p/Text.GIF\" alt=\"Text\"></TD>",
+         PageStyle::Classic, PageLinks::Absolute},
+        {classicHead + "</TABLE>\r\n", PageStyle::Classic, std::nullopt}, // no rows tell nothing
+        {modernHead + "<body data-links=\"relative\">\r\n", PageStyle::Modern, PageLinks::Relative},
+        {modernHead + "<body data-links=\"absolute\">\r\n", PageStyle::Modern, PageLinks::Absolute},
     };
     for (const auto& c : cases) {
         const IndexPageLook look = LookOfIndexText(c.text);

@@ -86,25 +86,24 @@ TEST_F(IndexPageTest, ALinkOrAMissingFileNeverHoldsThePage) {
     EXPECT_FALSE(HoldsPage(page)) << "a link is never followed";
 }
 
-// A column shows exactly when its flag is 1, in the fixed order file name, size, date.
-TEST(IndexPageRowTest, ColumnsShowOnlyForTheFlagOneInTheirFixedOrder) {
+// A column shows exactly when the configuration shows it, in the fixed order file name, size,
+// date.
+TEST(IndexPageRowTest, ColumnsShowInTheirFixedOrder) {
     const struct {
-        int32_t fileName;
-        int32_t size;
-        int32_t date;
+        bool fileName;
+        bool size;
+        bool date;
         const char* cells;
     } cases[] = {
         {1, 1, 1, "<TD>n</TD><TD>s</TD><TD>d</TD>"},
         {0, 1, 1, "<TD>s</TD><TD>d</TD>"},
         {1, 0, 1, "<TD>n</TD><TD>d</TD>"},
-        {2, 1, -1, "<TD>s</TD>"},
+        {false, true, false, "<TD>s</TD>"},
         {0, 0, 0, ""},
     };
     for (const auto& c : cases) {
-        IndexSettings settings;
-        settings.FieldFileName = c.fileName;
-        settings.FieldSize = c.size;
-        settings.FieldDate = c.date;
+        RunConfig settings;
+        settings.Columns = {.FileName = c.fileName, .Size = c.size, .Date = c.date};
         std::string row;
         AppendIndexRow(settings, row,
                        {.PictureAddress = "p", .AltText = "a", .LinkAddress = "l", .LinkHtml = "t"},
@@ -115,11 +114,9 @@ TEST(IndexPageRowTest, ColumnsShowOnlyForTheFlagOneInTheirFixedOrder) {
 }
 
 // The up row links to an ancestor several levels up, relatively from the child's directory
-// when the settings ask for relative links.
+// when the configuration asks for relative links.
 TEST(IndexPageRowTest, TheUpRowLinksToTheAncestorFromTheChildsDirectory) {
-    IndexSettings settings;
-    settings.Links = RelativeLinks;
-    IndexPageTexts texts("/no/pictures", settings);
+    IndexPageTexts texts("/no/pictures", {.Links = PageLinks::Relative});
     const std::string row = UpRow(texts, "/t/a/b/_dir.htm", "/t/_dir.htm", "Sarnaby: t");
     EXPECT_NE(row.find("HREF=\"../../_dir.htm\">Sarnaby: t</A>"), std::string::npos) << row;
 }

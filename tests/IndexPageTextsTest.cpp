@@ -12,8 +12,6 @@ namespace {
 
 class IndexPageTextsTest : public ::testing::Test {
   protected:
-    void TearDown() override { SetLinks(AbsoluteLinks); }
-
     // The pictures' directory, with a blank that their file addresses encode.
     std::string PictureDir() const { return tree.MakeDir("program dir"); }
     std::string PictureFileAddress(const std::string& name) const {
@@ -28,31 +26,31 @@ class IndexPageTextsTest : public ::testing::Test {
 // Pictures are read on first use and kept for the walk; the next walk, with texts of its own,
 // sees a picture put beside the program or changed since.
 TEST_F(IndexPageTextsTest, EachWalkReadsThePicturesAsTheyAreThen) {
-    SetLinks(RelativeLinks);
-    IndexPageTexts missing(PictureDir());
+    const RunConfig relative{.Links = PageLinks::Relative};
+    IndexPageTexts missing(PictureDir(), relative);
     EXPECT_EQ(missing.PictureAddress("up.gif"), "data:image/gif;base64,");
 
     tree.WriteFile("program dir/up.gif", "GIF89a");
     EXPECT_EQ(missing.PictureAddress("up.gif"), "data:image/gif;base64,");
-    IndexPageTexts found(PictureDir());
+    IndexPageTexts found(PictureDir(), relative);
     EXPECT_EQ(found.PictureAddress("up.gif"), "data:image/gif;base64,R0lGODlh");
 
     tree.WriteFile("program dir/up.gif", "GIF87a");
     EXPECT_EQ(found.PictureAddress("up.gif"), "data:image/gif;base64,R0lGODlh");
-    EXPECT_EQ(IndexPageTexts(PictureDir()).PictureAddress("up.gif"),
+    EXPECT_EQ(IndexPageTexts(PictureDir(), relative).PictureAddress("up.gif"),
               "data:image/gif;base64,R0lGODdh");
 }
 
-// The settings may change between two walks' pages: each address follows them, whatever one
+// The configuration may change between two trees' pages: each address follows it, whatever one
 // made before.
-TEST_F(IndexPageTextsTest, AddressesFollowTheLinksOfTheSettings) {
+TEST_F(IndexPageTextsTest, AddressesFollowTheLinksOfTheConfiguration) {
     tree.WriteFile("program dir/dir.gif", "GIF89a");
     IndexPageTexts texts(PictureDir());
     for (const char* pass : {"first", "again"}) {
-        SetLinks(AbsoluteLinks);
+        texts.SetConfig({.Links = PageLinks::Absolute});
         EXPECT_EQ(texts.PictureAddress("dir.gif"), PictureFileAddress("dir.gif")) << pass;
         EXPECT_EQ(texts.LinkAddress("/w", "/w/a b.htm"), "FILE:////w/a%20b.htm") << pass;
-        SetLinks(RelativeLinks);
+        texts.SetConfig({.Links = PageLinks::Relative});
         EXPECT_EQ(texts.PictureAddress("dir.gif"), "data:image/gif;base64,R0lGODlh") << pass;
         EXPECT_EQ(texts.LinkAddress("/w", "/w/a b.htm"), "a%20b.htm") << pass;
     }

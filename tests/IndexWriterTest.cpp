@@ -88,15 +88,9 @@ int RefusedUnlinkAt(int, const char*, int) {
 
 const std::string TypeNames[] = {"Text", "Form", "GIF", "IMG", "JPEG"};
 
-// Starts each test with empty tables, the default settings, and date texts known in advance.
+// Starts each test with empty tables, the default configuration, and date texts known in advance.
 class IndexWriterTest : public ::testing::Test {
   protected:
-    void SetUp() override { SetIndexOptions(1, 1, 1, 1); }
-    void TearDown() override {
-        SetIndexOptions(1, 1, 1, 1);
-        SetLinks(AbsoluteLinks);
-    }
-
     // Writes the index page of dir as the walk does, through the directory open.
     bool WriteIndexOf(const std::string& dir, int depth) {
         const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -114,6 +108,12 @@ class IndexWriterTest : public ::testing::Test {
                 {"Title " + name, PageKind::Text, dir + "/" + name, 10, Year2000Day}));
         }
         return WriteIndexOf(dir, depth);
+    }
+    // Changes the configuration the next pages follow.
+    template <typename Change> void Configure(Change change) {
+        RunConfig config = index.Texts.Config();
+        change(config);
+        index.Texts.SetConfig(config);
     }
     Lines IndexLines(const std::string& relative) const {
         return CrLfLinesOf(tree.ReadFile(relative + "/_dir.htm"));
@@ -222,18 +222,13 @@ TEST_F(IndexWriterTest, TheCountLineCountsTheRows) {
     }
 }
 
-TEST_F(IndexWriterTest, OnlyColumnsSetToOneAreShown) {
-    SetIndexOptions(CurrentSettings().SortOrder, 0, CurrentSettings().FieldSize,
-                    CurrentSettings().FieldDate);
-    SetIndexOptions(CurrentSettings().SortOrder, CurrentSettings().FieldFileName, 2,
-                    CurrentSettings().FieldDate);
+TEST_F(IndexWriterTest, OnlyTheColumnsConfiguredAreShown) {
+    Configure([](RunConfig& c) { c.Columns = {.FileName = false, .Size = false, .Date = true}; });
     ASSERT_TRUE(IndexDir("dated", {"a.htm"}, 0));
     EXPECT_EQ(IndexLines("dated")[9], "<TR><TH>Type</TH> <TH>Title</TH><TH>Date</TH></TR>");
     EXPECT_TRUE(IndexLines("dated")[10].ends_with("</A></TD><TD>01/01/00</TD></TR>"));
 
-    SetIndexOptions(CurrentSettings().SortOrder, CurrentSettings().FieldFileName,
-
-                    CurrentSettings().FieldSize, 0);
+    Configure([](RunConfig& c) { c.Columns.Date = false; });
     ASSERT_TRUE(IndexDir("bare", {"a.htm"}, 0));
     EXPECT_EQ(IndexLines("bare")[9], "<TR><TH>Type</TH> <TH>Title</TH></TR>");
     EXPECT_TRUE(IndexLines("bare")[10].ends_with("Title a.htm</A></TD></TR>"));
@@ -540,7 +535,7 @@ TEST_F(IndexWriterTest, NamesInUtf8StayAndOthersAreReadAsWindows1252) {
 // Two levels with pages and a page-less directory between them, so that the up row of the
 // deepest page leads two levels up.
 TEST_F(IndexWriterTest, RelativeLinksLeadFromEachPageAndThePicturesAreEmbedded) {
-    SetLinks(RelativeLinks);
+    Configure([](RunConfig& c) { c.Links = PageLinks::Relative; });
     ASSERT_TRUE(IndexDir("site/a b/skip/deep", {"d.htm"}, 3));
     ASSERT_TRUE(IndexDir("site/a b/skip", {}, 2));
     ASSERT_TRUE(IndexDir("site/a b", {"x#y.htm"}, 1));
@@ -567,8 +562,7 @@ TEST_F(IndexWriterTest, RelativeLinksLeadFromEachPageAndThePicturesAreEmbedded) 
 TEST_F(IndexWriterTest, EveryPageKindHasItsPicture) {
     const PageKind kinds[] = {PageKind::Text, PageKind::Form, PageKind::Gif, PageKind::Picture,
                               PageKind::Jpeg};
-    SetIndexOptions(0, CurrentSettings().FieldFileName, CurrentSettings().FieldSize,
-                    CurrentSettings().FieldDate); // the rows in the order added
+    Configure([](RunConfig& c) { c.Sort = SortKey::None; }); // the rows in the order added
     const std::string dir = tree.MakeDir("kinds");
     for (const PageKind kind : kinds) {
         const std::string letter(1, KindLetter(kind));

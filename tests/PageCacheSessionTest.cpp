@@ -3,6 +3,7 @@
 #include "page/PageReader.h"
 #include "pagecache/PageCache.h"
 #include "settings/Settings.h"
+#include "support/ScanFixture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempRegistry.h"
 #include "support/TempTree.h"
@@ -53,11 +54,13 @@ class PageCacheSessionTest : public ::testing::Test {
     ScopedEnv cacheDir{"SARNABY_CACHE_DIR", tree.Path("cache").c_str()};
 };
 
+class PageCacheWalkTest : public ScanFixture {};
+
 } // namespace
 
-// --no-cache and the PageCache setting each turn the cache off: nothing is opened, nothing is
-// created, and that is no failure.
-TEST_F(PageCacheSessionTest, ACacheTurnedOffIsNeitherOpenedNorCreated) {
+// --no-cache and the PageCache setting each turn the cache off: a walk then neither opens nor
+// creates it, and that is no failure.
+TEST_F(PageCacheWalkTest, ACacheTurnedOffIsNeitherOpenedNorCreated) {
     const struct {
         const char* name;
         bool wanted;
@@ -68,23 +71,22 @@ TEST_F(PageCacheSessionTest, ACacheTurnedOffIsNeitherOpenedNorCreated) {
         {"not wanted", false, 1, false},
         {"set off", true, 0, false},
     };
+    WritePage("a.htm");
     for (const auto& c : cases) {
         SetPageCacheChoice(c.setting);
-        PageCacheSession session(c.wanted);
-        session.Open();
-        EXPECT_EQ(session.Cache() != nullptr, c.opened) << c.name;
-        session.Close();
-        EXPECT_EQ(session.Cache(), nullptr) << c.name;
-        EXPECT_EQ(tree.Exists("cache"), c.opened) << c.name;
-        EXPECT_EQ(session.Failure(), "") << c.name;
-        std::filesystem::remove_all(CacheDir());
+        NewRun({.Jobs = 1, .UseCache = c.wanted});
+        EXPECT_FALSE(WalkTree(tree.Root())) << c.name;
+        EXPECT_EQ(tree.Exists(".page-cache"), c.opened) << c.name;
+        EXPECT_EQ(Run().Reading.CacheSession.Failure(), "") << c.name;
+        std::filesystem::remove_all(tree.Path(".page-cache"));
     }
+    SetPageCacheChoice(1);
 }
 
 // A walk inside a walk leaves the cache to the outer one: it stays open until the outer scope
 // ends.
 TEST_F(PageCacheSessionTest, AnInnerScopeLeavesTheCacheToTheOuterOne) {
-    PageCacheSession session(true);
+    PageCacheSession session;
     {
         const OpenPageCacheScope outer(session);
         PageCache* const cache = session.Cache();
@@ -108,7 +110,7 @@ TEST_F(PageCacheSessionTest, OnlyDirectoriesThatAreGoneLoseTheirRows) {
     const std::string belowAFile = nowAFile + "/below";
     StorePagesOf({walked, present, removed, nowAFile, belowAFile});
 
-    PageCacheSession session(true);
+    PageCacheSession session;
     session.NoteWalked(walked);
     session.DropMissingDirectories();
     EXPECT_EQ(session.Cache(), nullptr) << "opened for the look and closed again";
@@ -119,7 +121,7 @@ TEST_F(PageCacheSessionTest, OnlyDirectoriesThatAreGoneLoseTheirRows) {
 // A run that walked nothing with the cache does not open it at its end.
 TEST_F(PageCacheSessionTest, ARunThatWalkedNothingLeavesTheCacheAlone) {
     StorePagesOf({tree.Path("removed")});
-    PageCacheSession session(true);
+    PageCacheSession session;
     session.DropMissingDirectories();
     EXPECT_EQ(StoredDirectories(), Names{tree.Path("removed")});
 }
@@ -127,7 +129,7 @@ TEST_F(PageCacheSessionTest, ARunThatWalkedNothingLeavesTheCacheAlone) {
 // A cache that cannot be used fails no walk: the session says why, the first reason given.
 TEST_F(PageCacheSessionTest, ACacheThatCannotBeUsedGivesItsReason) {
     tree.WriteFile("cache", "a file where the cache directory should be");
-    PageCacheSession session(true);
+    PageCacheSession session;
     session.Open();
     session.Close();
     const std::string reason = session.Failure();

@@ -178,7 +178,7 @@ std::vector<TreeDir> MakeTree(TempTree& Tree,
 // The pages of every directory as the walk takes them: each directory's pages are made a few
 // directories ahead, as the walk makes those of the siblings it lists ahead.
 std::vector<SeenPage> ReadTree(const std::vector<TreeDir>& Dirs, int Jobs) {
-    PageReading reading(Jobs, false);
+    PageReading reading(Jobs);
     {
         const MutexLock lock(DelayMutex);
         DelayRandom.seed(7);
@@ -258,7 +258,7 @@ TEST_F(PageSourceTest, AReadThatThrowsOnAWorkerFailsItsPageAndTheWorkerGoesOn) {
         tree.WriteFile("a/" + names.back(), PageText(0, n));
         tree.WriteFile("b/" + names.back(), PageText(1, n));
     }
-    PageReading reading(2, false); // one worker
+    PageReading reading(2); // one worker
     Fs().OpenAt = ThrowingOpenAt;
     for (const char* dir : {"a", "b"}) {
         Latch opened(static_cast<std::ptrdiff_t>(names.size()));

@@ -270,7 +270,7 @@ TEST_F(SearchPageRunTest, AnEarlierVersionsNumberedDataIsReplaced) {
     const std::string head(SearchDataHead);
     tree.WriteFile("web/_search1.js", head + "sarnabySearchData(`/\t\t\nold.htm\tOld`);\r\n");
     tree.WriteFile("web/_search2.js", head + "sarnabySearchData(`/\t\t\nolder.htm\tOlder`);\r\n");
-    std::string page = SearchPageText(tree.Path("web"), {}, "", AbsoluteLinks);
+    std::string page = SearchPageText(tree.Path("web"), {}, "", PageLinks::Absolute);
     const std::string_view noFiles = "data-files=\"\"";
     page.replace(page.find(noFiles), noFiles.size(), "data-files=\"2\"");
     tree.WriteFile("web/_search.htm", page);

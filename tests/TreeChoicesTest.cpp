@@ -26,42 +26,46 @@ const TopPage UsersOwnPage{"a page of the user's own", "<HTML>\r\n<TITLE>Mine</T
 
 } // namespace
 
-// Each choice the run leaves to the tree comes from the top's index page where that page tells
-// it, else from the stored value; a choice the command line made stays as the run has it.
-TEST(TreeChoicesTest, WhatTheRunLeavesToTheTreeComesFromItsPageOrTheStoredValue) {
+// Only what the options leave to the tree is read from its top: the style and the links of its
+// index page where the run lets trees keep their look and no option chose them, and its search
+// page where the run takes that choice from the tree.
+TEST(TreeChoicesTest, WhatTheOptionsLeaveToTheTreeComesFromItsTop) {
+    const RunOptions keepLook{.TreesKeepTheirLook = true};
+    const RunOptions styleGiven{.TreesKeepTheirLook = true, .Style = PageStyle::Classic};
+    const RunOptions bothGiven{
+        .TreesKeepTheirLook = true, .Style = PageStyle::Classic, .Links = PageLinks::Absolute};
+    const RunOptions searchPageFromTree{.SearchPage = SearchPageChoice::FromTree};
+    using Style = std::optional<PageStyle>;
+    using Links = std::optional<PageLinks>;
     const struct {
         const TopPage& page;
-        bool styleFromTree;
-        bool linksFromTree;
-        bool applied;
-        int32_t style;
-        int32_t links;
+        const char* options;
+        const RunOptions& given;
+        Style style;
+        Links links;
+        std::optional<bool> searchPage;
     } cases[] = {
-        {ModernRelative, false, false, false, ClassicStyle, AbsoluteLinks},
-        {ModernRelative, true, false, true, ModernStyle, AbsoluteLinks},
-        {ModernRelative, false, true, true, ClassicStyle, RelativeLinks},
-        {ModernRelative, true, true, true, ModernStyle, RelativeLinks},
-        // The classic page tells its style, not its links: those are the stored ones.
-        {ClassicWithoutRows, true, true, true, ClassicStyle, RelativeLinks},
-        {NoPage, true, true, true, ModernStyle, RelativeLinks},
-        {UsersOwnPage, true, true, true, ModernStyle, RelativeLinks},
+        {ModernRelative, "nothing left", RunOptions{}, {}, {}, {}},
+        {ModernRelative, "look kept", keepLook, PageStyle::Modern, PageLinks::Relative, {}},
+        {ModernRelative, "style given", styleGiven, PageStyle::Modern, PageLinks::Relative, {}},
+        {ModernRelative, "both given", bothGiven, {}, {}, {}},
+        // The classic page tells its style, not its links.
+        {ClassicWithoutRows, "look kept", keepLook, PageStyle::Classic, {}, {}},
+        {NoPage, "look kept", keepLook, {}, {}, {}},
+        {UsersOwnPage, "look kept", keepLook, {}, {}, {}},
+        // An index page of ours without a search page beside it says none.
+        {ModernRelative, "search page", searchPageFromTree, {}, {}, false},
+        {NoPage, "search page", searchPageFromTree, {}, {}, {}},
+        {UsersOwnPage, "search page", searchPageFromTree, {}, {}, {}},
     };
     for (const auto& c : cases) {
         const TempTree tree;
         if (c.page.text) {
             tree.WriteFile("_dir.htm", *c.page.text);
         }
-        const TreeChoices choices{.StyleFromTree = c.styleFromTree,
-                                  .LinksFromTree = c.linksFromTree,
-                                  .StoredStyle = ModernStyle,
-                                  .StoredLinks = RelativeLinks};
-        IndexSettings settings; // as the run has them: classic, absolute links
-        settings.SortOrder = 3;
-        EXPECT_EQ(ApplyTreeChoices(choices, tree.Root(), settings), c.applied) << c.page.name;
-        EXPECT_EQ(settings.Style, c.style)
-            << c.page.name << ", style from the tree " << c.styleFromTree;
-        EXPECT_EQ(settings.Links, c.links)
-            << c.page.name << ", links from the tree " << c.linksFromTree;
-        EXPECT_EQ(settings.SortOrder, 3) << "nothing else changes";
+        const TreeChoices read = ChoicesOfTree(tree.Root(), c.given);
+        EXPECT_EQ(read.Style, c.style) << c.page.name << ", " << c.options;
+        EXPECT_EQ(read.Links, c.links) << c.page.name << ", " << c.options;
+        EXPECT_EQ(read.SearchPage, c.searchPage) << c.page.name << ", " << c.options;
     }
 }

@@ -1,7 +1,6 @@
 #include "indexpage/UserStyleSheet.h"
 
 #include "indexpage/IndexPageTexts.h"
-#include "settings/Settings.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempTree.h"
 
@@ -14,9 +13,7 @@ using namespace std::string_literals;
 namespace {
 
 IndexPageTexts TextsWithStyleSheet(const std::string& Path) {
-    IndexSettings settings;
-    settings.StyleSheet = Path;
-    IndexPageTexts texts("/no/pictures", settings);
+    IndexPageTexts texts("/no/pictures", {.StyleSheet = Path});
     texts.SetStyleSheet("left from before");
     return texts;
 }

@@ -396,19 +396,18 @@ std::string FileMaskOf(const std::vector<std::string>& Masks) {
     return mask.empty() ? DefaultMask : mask;
 }
 
-// The stored settings with this run's choices in their place.
-IndexSettings PageSettings(const ConsoleArgs& Args) {
-    IndexSettings settings = CurrentSettings();
-    settings.Links = Args.Links.value_or(settings.Links);
-    settings.SortOrder = Args.SortOrder.value_or(settings.SortOrder);
-    settings.Style = Args.Style.value_or(settings.Style);
-    settings.StyleSheet = Args.StyleSheet.value_or(settings.StyleSheet);
-    if (Args.Columns) {
-        settings.FieldFileName = Args.Columns->FileName;
-        settings.FieldSize = Args.Columns->Size;
-        settings.FieldDate = Args.Columns->Date;
-    }
-    return settings;
+// The options of the command line, in place of the stored settings; each tree keeps its own
+// style and links unless an option chose them.
+RunOptions RunOptionsOf(const ConsoleArgs& Args) {
+    return {.Jobs = Args.Jobs,
+            .UseCache = !Args.NoCache,
+            .SearchPage = Args.SearchPage,
+            .TreesKeepTheirLook = true,
+            .Sort = Args.SortOrder,
+            .Columns = Args.Columns,
+            .Style = Args.Style,
+            .Links = Args.Links,
+            .StyleSheet = Args.StyleSheet};
 }
 
 // True when every directory was there and every page could be deleted.
@@ -453,11 +452,10 @@ int WatchOnConsole(TreeWatcher& Watcher, const ConsoleArgs& Args, ConsoleFrontEn
 }
 
 int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
-    SearchRun run({.Jobs = Args.Jobs, .UseCache = !Args.NoCache, .SearchPage = Args.SearchPage});
+    SearchRun run(RunOptionsOf(Args));
     StopSignalHandlers stopSignalHandlers;
     ConsoleFrontEnd frontEnd(run, Output, ::isatty(STDERR_FILENO) == 1, ModeOf(Args));
     ReadStartupSettings();
-    run.SetPageSettings(PageSettings(Args));
     run.SetParams(Args.Params);
     run.Cursor.SetExcludedNames(Args.Excludes);
     run.SetDryRun(Args.DryRun);
@@ -465,10 +463,6 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     if (Args.List) {
         run.SetListing(&listing);
     }
-    run.Trees = {.StyleFromTree = !Args.Style,
-                 .LinksFromTree = !Args.Links,
-                 .StoredStyle = CurrentSettings().Style,
-                 .StoredLinks = CurrentSettings().Links};
     if (Args.Remove) {
         const bool removed = RemoveOnConsole(run, Args.Params);
         if (StoppedBySignal != 0) {

@@ -2,7 +2,6 @@
 
 #include "base/Text.h"
 #include "scan/ReadJobs.h"
-#include "settings/Settings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,34 +18,39 @@ void SetUsageError(ConsoleArgs& Parsed, const std::string& Error) {
     }
 }
 
-// "--sort title|name|size|date|none", as the stored sort order numbers them (none: 0).
+// "--sort title|name|size|date|none".
 void ReadSortOrder(ConsoleArgs& Parsed, const std::string& Value) {
-    constexpr std::string_view Orders[] = {"none", "title", "name", "size", "date"};
-    const auto* found = std::find(std::begin(Orders), std::end(Orders), Value);
+    constexpr std::pair<std::string_view, SortKey> Orders[] = {{"none", SortKey::None},
+                                                               {"title", SortKey::Title},
+                                                               {"name", SortKey::FileName},
+                                                               {"size", SortKey::Size},
+                                                               {"date", SortKey::Date}};
+    const auto* found = std::find_if(std::begin(Orders), std::end(Orders),
+                                     [&Value](const auto& Order) { return Order.first == Value; });
     if (found == std::end(Orders)) {
         SetUsageError(Parsed, "--sort takes title, name, size, date or none");
         return;
     }
-    Parsed.SortOrder = static_cast<int32_t>(found - std::begin(Orders));
+    Parsed.SortOrder = found->second;
 }
 
 // "--columns name,size,date" in any order and choice, or "none".
 void ReadColumns(ConsoleArgs& Parsed, const std::string& Value) {
-    ShownColumns columns;
+    PageColumns columns{.FileName = false, .Size = false, .Date = false};
     if (Value != "none") {
         std::string_view rest = Value;
         for (;;) {
             const std::string_view column = rest.substr(0, rest.find(','));
-            int32_t* flag = column == "name"   ? &columns.FileName
-                            : column == "size" ? &columns.Size
-                            : column == "date" ? &columns.Date
-                                               : nullptr;
+            bool* flag = column == "name"   ? &columns.FileName
+                         : column == "size" ? &columns.Size
+                         : column == "date" ? &columns.Date
+                                            : nullptr;
             if (flag == nullptr) {
                 SetUsageError(Parsed,
                               "--columns takes name, size and date joined by commas, or none");
                 return;
             }
-            *flag = 1;
+            *flag = true;
             if (column.size() == rest.size()) {
                 break;
             }
@@ -84,9 +88,9 @@ constexpr OptionSpec Options[] = {
     {"version", 0, false, [](ConsoleArgs& parsed, const std::string&) { parsed.Version = true; }},
     {"no-cache", 0, false, [](ConsoleArgs& parsed, const std::string&) { parsed.NoCache = true; }},
     {"relative", 0, false,
-     [](ConsoleArgs& parsed, const std::string&) { parsed.Links = RelativeLinks; }},
+     [](ConsoleArgs& parsed, const std::string&) { parsed.Links = PageLinks::Relative; }},
     {"absolute", 0, false,
-     [](ConsoleArgs& parsed, const std::string&) { parsed.Links = AbsoluteLinks; }},
+     [](ConsoleArgs& parsed, const std::string&) { parsed.Links = PageLinks::Absolute; }},
     {"remove", 0, false, [](ConsoleArgs& parsed, const std::string&) { parsed.Remove = true; }},
     {"list", 0, false, [](ConsoleArgs& parsed, const std::string&) { parsed.List = true; }},
     {"search-page", 0, false,
@@ -97,7 +101,7 @@ constexpr OptionSpec Options[] = {
     {"style", 0, true,
      [](ConsoleArgs& parsed, const std::string& value) {
          if (value == "classic" || value == "modern") {
-             parsed.Style = value == "modern" ? ModernStyle : ClassicStyle;
+             parsed.Style = value == "modern" ? PageStyle::Modern : PageStyle::Classic;
          } else {
              SetUsageError(parsed, "--style needs classic or modern");
          }
@@ -218,8 +222,8 @@ void CheckList(ConsoleArgs& Parsed) {
         {Parsed.StyleSheet.has_value(), "--stylesheet"},
         {Parsed.SortOrder.has_value(), "--sort"},
         {Parsed.Columns.has_value(), "--columns"},
-        {Parsed.Links == RelativeLinks, "--relative"},
-        {Parsed.Links == AbsoluteLinks, "--absolute"},
+        {Parsed.Links == PageLinks::Relative, "--relative"},
+        {Parsed.Links == PageLinks::Absolute, "--absolute"},
         {Parsed.SearchPage == SearchPageChoice::On, "--search-page"},
         {Parsed.SearchPage == SearchPageChoice::Off, "--no-search-page"},
     };

@@ -3,20 +3,12 @@
 // anywhere before "--"), and the batch parameters.
 #pragma once
 
-#include "scan/SearchRun.h" // SearchPageChoice, as runs take it
+#include "base/RunConfig.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The optional columns of the index pages, 1 where one is shown.
-struct ShownColumns {
-    int32_t FileName = 0;
-    int32_t Size = 0;
-    int32_t Date = 0;
-};
 
 struct ConsoleArgs {
     bool Console = false;
@@ -32,11 +24,11 @@ struct ConsoleArgs {
     int IntervalSeconds = 0;     // 0: not given; the rescans' interval where changes go unseen
     // For this run only, in place of the stored settings: the links, the sort order, the style,
     // the style sheet and the columns.
-    std::optional<int32_t> Links;
-    std::optional<int32_t> SortOrder;
-    std::optional<int32_t> Style;          // ClassicStyle or ModernStyle
+    std::optional<PageLinks> Links;
+    std::optional<SortKey> SortOrder;
+    std::optional<PageStyle> Style;
     std::optional<std::string> StyleSheet; // a file of CSS for modern pages
-    std::optional<ShownColumns> Columns;
+    std::optional<PageColumns> Columns;
     SearchPageChoice SearchPage = SearchPageChoice::FromTree;
     std::vector<std::string> Masks;    // the page files' patterns; none: the window's "*.HTM"
     std::vector<std::string> Excludes; // the names of directories and pages that are left out

@@ -12,19 +12,22 @@
 
 namespace {
 
-// Negative, zero or positive as the sort key of A is below, equal to or above that of B, for
-// the sort orders 1 title, 2 path, 3 size and 4 date.
-int CompareSortKeys(int32_t SortOrder, const PageRecord& A, const PageRecord& B) {
-    switch (SortOrder) {
-    case 1:
+// Negative, zero or positive as the sort key of A is below, equal to or above that of B; all
+// equal for SortKey::None.
+int CompareSortKeys(SortKey Key, const PageRecord& A, const PageRecord& B) {
+    switch (Key) {
+    case SortKey::Title:
         return CompareUpperAZ(A.Title, B.Title);
-    case 2:
+    case SortKey::FileName:
         return CompareUpperAZ(A.FilePath, B.FilePath);
-    case 3:
+    case SortKey::Size:
         return (A.Size > B.Size) - (A.Size < B.Size);
-    default: // 4
+    case SortKey::Date:
         return (A.Date > B.Date) - (A.Date < B.Date);
+    case SortKey::None:
+        break;
     }
+    return 0;
 }
 
 } // namespace
@@ -52,28 +55,27 @@ bool EntryTable::Add(PageRecord&& Record) {
     return false;
 }
 
-void EntryTable::Sort(int Count, int32_t sortOrder) {
-    if (sortOrder < 1 || sortOrder > 4) {
+void EntryTable::Sort(int Count, SortKey Key) {
+    if (Key == SortKey::None) {
         return;
     }
     Count = std::min(Count, count_);
     for (int gap = Count / 2; gap > 0; gap /= 2) {
         for (int i = 1; i <= Count - gap; ++i) {
-            for (int j = i; j >= 1 && CompareSortKeys(sortOrder, Slot(j), Slot(j + gap)) > 0;
-                 j -= gap) {
+            for (int j = i; j >= 1 && CompareSortKeys(Key, Slot(j), Slot(j + gap)) > 0; j -= gap) {
                 std::swap(Slot(j), Slot(j + gap));
             }
         }
     }
 }
 
-void EntryTable::SortWithNaturalTies(int32_t sortOrder) {
-    if (sortOrder < 1 || sortOrder > 4) {
+void EntryTable::SortWithNaturalTies(SortKey Key) {
+    if (Key == SortKey::None) {
         return;
     }
     const auto used = entries_.begin() + count_;
-    std::stable_sort(entries_.begin(), used, [sortOrder](const PageRecord& A, const PageRecord& B) {
-        if (const int byKey = CompareSortKeys(sortOrder, A, B); byKey != 0) {
+    std::stable_sort(entries_.begin(), used, [Key](const PageRecord& A, const PageRecord& B) {
+        if (const int byKey = CompareSortKeys(Key, A, B); byKey != 0) {
             return byKey < 0;
         }
         return CompareNatural(LastPathPart(A.FilePath), LastPathPart(B.FilePath)) < 0;

@@ -1,6 +1,7 @@
 // The entry table: the pages of the directory being indexed, and their sort.
 #pragma once
 
+#include "base/RunConfig.h"
 #include "page/PageRecord.h"
 
 #include <cstdint>
@@ -21,13 +22,12 @@ class EntryTable {
     // False (reported with code "20") only when memory runs out, with Record left as it was.
     bool Add(PageRecord&& Record);
 
-    // Sorts slots 1 to Count by SortOrder (1 title, 2 file name, 3 size, 4 date; any other
-    // value sorts nothing) with the exact Shell sort, whose
+    // Sorts slots 1 to Count by Key (SortKey::None sorts nothing) with the exact Shell sort, whose
     // steps decide where entries with equal keys go (older index pages show that order).
-    void Sort(int Count, int32_t SortOrder);
+    void Sort(int Count, SortKey Key);
     // Sorts every slot by the same keys, entries with equal keys by file name in natural order
-    // ("p2.htm" before "p10.htm"); other sort orders sort nothing, as Sort.
-    void SortWithNaturalTies(int32_t SortOrder);
+    // ("p2.htm" before "p10.htm"); SortKey::None sorts nothing, as Sort.
+    void SortWithNaturalTies(SortKey Key);
 
     void Clear() { count_ = 0; }
 

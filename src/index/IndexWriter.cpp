@@ -161,11 +161,11 @@ std::string IndexPageText(IndexRun& Run, IndexPageStyle& Style, const std::strin
     }
     const std::size_t upRowSize = page.size() - headSize;
     Style.AppendTableStart(Run.Texts, page);
-    const int32_t sortOrder = Run.Texts.Settings().SortOrder;
+    const SortKey sortKey = Run.Texts.Config().Sort;
     if (Style.BreaksTiesByName()) {
-        Run.Entries.SortWithNaturalTies(sortOrder);
+        Run.Entries.SortWithNaturalTies(sortKey);
     } else {
-        Run.Entries.Sort(Run.Entries.Count(), sortOrder);
+        Run.Entries.Sort(Run.Entries.Count(), sortKey);
     }
     int rows = AppendSubDirectoryRows(Run, Style, page, Dir, DirFd, IndexPath, title);
     rows += AppendPageRows(Run, Style, page, Dir);
@@ -212,8 +212,8 @@ bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
                     const std::string& IndexPath, const std::string& UpRowDir,
                     UsersIndexPage OnUsersPage, int& Error) {
     Error = 0;
-    // The one place where the settings choose the page's style.
-    const std::unique_ptr<IndexPageStyle> style = ChosenPageStyle(Run.Texts.Settings());
+    // The one place where the configuration chooses the page's style.
+    const std::unique_ptr<IndexPageStyle> style = ChosenPageStyle(Run.Texts.Config());
     struct stat oldInfo {};
     const OldIndexPage old = LookAtOldIndexPage(DirFd, oldInfo);
     if (old == OldIndexPage::Users) { // looked at first: the page's text takes the pending pages

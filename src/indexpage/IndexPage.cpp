@@ -14,13 +14,14 @@ namespace {
 
 constexpr std::string_view RightsNotice = "Sarnaby (c) Brisquel";
 
-void AppendShownColumns(const IndexSettings& settings, std::string& Row, std::string_view Open,
+void AppendShownColumns(const RunConfig& settings, std::string& Row, std::string_view Open,
                         std::string_view Close, std::string_view FileName, std::string_view Size,
                         std::string_view Date) {
-    const std::pair<int32_t, std::string_view> columns[] = {
-        {settings.FieldFileName, FileName}, {settings.FieldSize, Size}, {settings.FieldDate, Date}};
+    const std::pair<bool, std::string_view> columns[] = {{settings.Columns.FileName, FileName},
+                                                         {settings.Columns.Size, Size},
+                                                         {settings.Columns.Date, Date}};
     for (const auto& [shown, text] : columns) {
-        if (shown == 1) {
+        if (shown) {
             Row.append(Open).append(text).append(Close);
         }
     }
@@ -64,7 +65,7 @@ void AppendPageHead(const IndexPageTexts& Texts, std::string& Page, const std::s
     AppendLine(Page, "<TABLE BORDER CELLPADDING=10 WIDTH=100%>");
     std::string heading =
         "<TR><TH>" + GetMsg(Msg::TypeColumn) + "</TH> <TH>" + GetMsg(Msg::TitleColumn) + "</TH>";
-    AppendShownColumns(Texts.Settings(), heading, "<TH>", "</TH>", GetMsg(Msg::FileNameColumn),
+    AppendShownColumns(Texts.Config(), heading, "<TH>", "</TH>", GetMsg(Msg::FileNameColumn),
                        GetMsg(Msg::SizeColumn), GetMsg(Msg::DateColumn));
     AppendLine(Page, heading, "</TR>");
 }
@@ -76,8 +77,8 @@ void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view 
     const std::string link = Texts.LinkAddress(Dir, Row.IndexPath);
     const RowStart start = {
         .PictureAddress = picture, .AltText = "Dir", .LinkAddress = link, .LinkHtml = linkHtml};
-    AppendIndexRow(Texts.Settings(), Page, start,
-                   NameHtml(LastPathPart(std::string(Row.IndexPath))), Row.SizeText, Row.DateText);
+    AppendIndexRow(Texts.Config(), Page, start, NameHtml(LastPathPart(std::string(Row.IndexPath))),
+                   Row.SizeText, Row.DateText);
     Page.append(CRLF);
 }
 
@@ -89,7 +90,7 @@ void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Di
     const std::string titleHtml = PageTitleHtml(Row.Title);
     const RowStart start = {
         .PictureAddress = picture, .AltText = type, .LinkAddress = link, .LinkHtml = titleHtml};
-    AppendIndexRow(Texts.Settings(), Page, start, NameHtml(LastPathPart(Row.FilePath)),
+    AppendIndexRow(Texts.Config(), Page, start, NameHtml(LastPathPart(Row.FilePath)),
                    std::to_string(Row.Size), Texts.DateText(Row.Date));
     Page.append(CRLF);
 }
@@ -108,7 +109,7 @@ std::string UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
                             .LinkHtml = linkHtml};
     // "&nbsp " without its semicolon, as every up row ever written has it: pages are compared
     // with older ones byte for byte.
-    AppendIndexRow(Texts.Settings(), row, start, " &nbsp ", " &nbsp ", " &nbsp ");
+    AppendIndexRow(Texts.Config(), row, start, " &nbsp ", " &nbsp ", " &nbsp ");
     return row;
 }
 
@@ -141,7 +142,7 @@ void AppendPageFoot(std::string& Page, int Rows) {
     AppendLine(Page, "</BODY></HTML>");
 }
 
-void AppendIndexRow(const IndexSettings& Settings, std::string& Row, const RowStart& Start,
+void AppendIndexRow(const RunConfig& Settings, std::string& Row, const RowStart& Start,
                     std::string_view FileName, std::string_view Size, std::string_view Date) {
     AppendRowStart(Row, Start);
     AppendShownColumns(Settings, Row, "<TD>", "</TD>", FileName, Size, Date);

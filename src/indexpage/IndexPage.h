@@ -56,5 +56,5 @@ void AppendPageFoot(std::string& Page, int Rows);
 // Appends one row of an index table, without its line end: the picture and link cells, then
 // a cell for each optional column that Settings show (texts ready as HTML), in the fixed
 // order file name, size, date.
-void AppendIndexRow(const IndexSettings& Settings, std::string& Row, const RowStart& Start,
+void AppendIndexRow(const RunConfig& Settings, std::string& Row, const RowStart& Start,
                     std::string_view FileName, std::string_view Size, std::string_view Date);

@@ -3,7 +3,6 @@
 #include "indexpage/IndexPage.h"
 #include "page/PageReader.h"
 #include "platform/FileSystem.h"
-#include "settings/Settings.h"
 
 #include <string_view>
 
@@ -14,23 +13,23 @@ constexpr std::string_view AbsoluteBody = "<body data-links=\"absolute\">";
 constexpr std::string_view EmbeddedPicture = "<TR><TD> <IMG SRC=\"data:";
 constexpr std::string_view PictureFile = "<TR><TD> <IMG SRC=\"FILE:///";
 
-std::optional<int32_t> LinksShownBy(const std::string& Text, std::string_view Relative,
-                                    std::string_view Absolute) {
+std::optional<PageLinks> LinksShownBy(const std::string& Text, std::string_view Relative,
+                                      std::string_view Absolute) {
     const std::size_t relative = Text.find(Relative);
     const std::size_t absolute = Text.find(Absolute);
     if (relative == absolute) { // neither
         return std::nullopt;
     }
-    return relative < absolute ? RelativeLinks : AbsoluteLinks;
+    return relative < absolute ? PageLinks::Relative : PageLinks::Absolute;
 }
 
 } // namespace
 
 IndexPageLook LookOfIndexText(const std::string& Text) {
     if (Text.starts_with(ModernPageFirstLine)) {
-        return {ModernStyle, LinksShownBy(Text, RelativeBody, AbsoluteBody)};
+        return {PageStyle::Modern, LinksShownBy(Text, RelativeBody, AbsoluteBody)};
     }
-    return {ClassicStyle, LinksShownBy(Text, EmbeddedPicture, PictureFile)};
+    return {PageStyle::Classic, LinksShownBy(Text, EmbeddedPicture, PictureFile)};
 }
 
 IndexPageLook LookOfIndexPage(const std::string& Dir) {

@@ -2,13 +2,14 @@
 // link form, so that a later run can keep them.
 #pragma once
 
-#include <cstdint>
+#include "base/RunConfig.h"
+
 #include <optional>
 #include <string>
 
 struct IndexPageLook {
-    std::optional<int32_t> Style; // ClassicStyle or ModernStyle; none for no page of ours
-    std::optional<int32_t> Links; // AbsoluteLinks or RelativeLinks; none when the page says none
+    std::optional<PageStyle> Style; // none for no page of ours
+    std::optional<PageLinks> Links; // none when the page says none
 };
 
 // The look of the index page of Dir; all none when Dir has no index page of ours. A classic

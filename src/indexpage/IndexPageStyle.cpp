@@ -2,10 +2,9 @@
 
 #include "indexpage/ClassicPageStyle.h"
 #include "indexpage/ModernPageStyle.h"
-#include "settings/Settings.h"
 
-std::unique_ptr<IndexPageStyle> ChosenPageStyle(const IndexSettings& Settings) {
-    if (Settings.Style == ModernStyle) {
+std::unique_ptr<IndexPageStyle> ChosenPageStyle(const RunConfig& Settings) {
+    if (Settings.Style == PageStyle::Modern) {
         return std::make_unique<ModernPageStyle>();
     }
     return std::make_unique<ClassicPageStyle>();

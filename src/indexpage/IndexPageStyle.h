@@ -46,5 +46,5 @@ class IndexPageStyle {
                                   const std::string& ParentTitle) = 0;
 };
 
-// The style that the settings ask for.
-std::unique_ptr<IndexPageStyle> ChosenPageStyle(const IndexSettings& Settings);
+// The style that the configuration asks for.
+std::unique_ptr<IndexPageStyle> ChosenPageStyle(const RunConfig& Settings);

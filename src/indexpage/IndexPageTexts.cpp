@@ -8,15 +8,11 @@
 
 IndexPageTexts::IndexPageTexts() : IndexPageTexts(ProgramDirectory()) {}
 
-IndexPageTexts::IndexPageTexts(std::string PictureDir, std::optional<IndexSettings> RunSettings)
-    : pictureDir_(std::move(PictureDir)), runSettings_(std::move(RunSettings)) {}
-
-const IndexSettings& IndexPageTexts::Settings() const {
-    return runSettings_ ? *runSettings_ : CurrentSettings();
-}
+IndexPageTexts::IndexPageTexts(std::string PictureDir, RunConfig Config)
+    : pictureDir_(std::move(PictureDir)), config_(std::move(Config)) {}
 
 bool IndexPageTexts::RelativeLinksWanted() const {
-    return Settings().Links == RelativeLinks;
+    return config_.Links == PageLinks::Relative;
 }
 
 const std::string& IndexPageTexts::PictureAddress(const std::string& Picture) {

@@ -3,12 +3,11 @@
 // Each walk makes its own, so a picture put beside the program since an earlier walk is seen.
 #pragma once
 
+#include "base/RunConfig.h"
 #include "indexpage/HtmlText.h"
 #include "platform/LocaleFormat.h"
-#include "settings/Settings.h"
 
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,22 +17,19 @@ class IndexPageTexts {
   public:
     // With the pictures of the program's directory.
     IndexPageTexts();
-    // With the pictures of PictureDir; RunSettings, when given, in place of the stored
-    // settings for the sort, the columns and the links (the console's choices for one run).
-    explicit IndexPageTexts(std::string PictureDir,
-                            std::optional<IndexSettings> RunSettings = std::nullopt);
+    // With the pictures of PictureDir, for pages as Config has them.
+    explicit IndexPageTexts(std::string PictureDir, RunConfig Config = {});
 
-    // What the pages follow: the run's own settings when it was given them, else the stored
-    // settings as they are now.
-    const IndexSettings& Settings() const;
-    // The settings of the pages from now on, in place of the stored ones.
-    void SetSettings(IndexSettings RunSettings) { runSettings_ = std::move(RunSettings); }
+    // What the pages follow: the configuration of the tree being walked.
+    const RunConfig& Config() const { return config_; }
+    // The configuration of the next tree's pages.
+    void SetConfig(RunConfig Config) { config_ = std::move(Config); }
 
     // The address of the picture file Picture, read on first use: with relative links a "data:"
     // address of its bytes (the page then needs nothing outside its tree), else its "FILE:///"
     // address.
     const std::string& PictureAddress(const std::string& Picture);
-    // The address of Path in the index page of the directory PageDir, as the settings ask.
+    // The address of Path in the index page of the directory PageDir, as the configuration asks.
     std::string LinkAddress(std::string_view PageDir, std::string_view Path);
     // The DateTimeText of Day, kept for the rows of the same time.
     std::string DateText(double Day);
@@ -47,7 +43,7 @@ class IndexPageTexts {
     const std::string& PictureFileAddress(const std::string& Picture);
 
     std::string pictureDir_;
-    std::optional<IndexSettings> runSettings_;
+    RunConfig config_;
     std::map<std::string, std::string> embeddedPictures_;
     std::map<std::string, std::string> pictureFileAddresses_;
     FileAddresses files_;

@@ -8,7 +8,6 @@
 #include "indexpage/ModernPageTexts.h"
 #include "page/PageReader.h"
 #include "platform/LocaleFormat.h"
-#include "settings/Settings.h"
 
 #include <charconv>
 #include <vector>
@@ -18,17 +17,17 @@ namespace {
 constexpr std::string_view UpLineStart = "<p class=\"up\">";
 constexpr std::string_view CountLineStart = "<p class=\"count\">";
 
-// The optional columns in their fixed order, as the settings show them.
+// The optional columns in their fixed order, as the configuration shows them.
 enum class Column { FileName, Size, Date };
-std::vector<Column> ShownColumns(const IndexSettings& settings) {
+std::vector<Column> ShownColumns(const RunConfig& settings) {
     std::vector<Column> shown;
-    if (settings.FieldFileName == 1) {
+    if (settings.Columns.FileName) {
         shown.push_back(Column::FileName);
     }
-    if (settings.FieldSize == 1) {
+    if (settings.Columns.Size) {
         shown.push_back(Column::Size);
     }
-    if (settings.FieldDate == 1) {
+    if (settings.Columns.Date) {
         shown.push_back(Column::Date);
     }
     return shown;
@@ -36,7 +35,7 @@ std::vector<Column> ShownColumns(const IndexSettings& settings) {
 
 // The widths of the columns shown; below 600 pixels the size and date columns give way, so that
 // nothing scrolls sideways.
-std::string ColumnsCss(const IndexSettings& Settings) {
+std::string ColumnsCss(const RunConfig& Settings) {
     std::string wide = "3.7rem minmax(0,3fr)";
     std::string narrow = wide;
     std::string hidden;
@@ -68,7 +67,7 @@ std::string ColumnsCss(const IndexSettings& Settings) {
 // The user's own CSS follows the built-in one, so its rules win.
 void AppendStyles(std::string& Page, const IndexPageTexts& Texts) {
     AppendLine(Page, "<style>");
-    Page.append(ModernPageCss).append(ColumnsCss(Texts.Settings()));
+    Page.append(ModernPageCss).append(ColumnsCss(Texts.Config()));
     AppendLine(Page, "</style>");
     if (!Texts.StyleSheet().empty()) {
         AppendLine(Page, "<style>");
@@ -79,8 +78,8 @@ void AppendStyles(std::string& Page, const IndexPageTexts& Texts) {
 
 // The path that the heading shows: from the top of the tree when links are relative, so that
 // no home folder shows and the page stays the same when the tree moves.
-std::string ShownPath(const IndexPagePlace& Place, int32_t Links) {
-    if (Links != RelativeLinks) {
+std::string ShownPath(const IndexPagePlace& Place, PageLinks Links) {
+    if (Links != PageLinks::Relative) {
         return Place.Dir;
     }
     const std::string top = LastPathPart(Place.TopDir);
@@ -153,7 +152,7 @@ std::string DateCell(std::string_view Iso) {
 }
 
 // A row: the kind and link cells, then a cell for each optional column shown (ready as HTML).
-void AppendRow(const IndexSettings& Settings, std::string& Page, const std::string& Start,
+void AppendRow(const RunConfig& Settings, std::string& Page, const std::string& Start,
                std::string_view FileName, std::string_view Size, std::string_view Date) {
     Page.append("<tr>").append(Start);
     for (const Column column : ShownColumns(Settings)) {
@@ -196,7 +195,7 @@ std::string ColumnHead(std::string_view Kind, const std::string& Name) {
     return "<th scope=\"col\"" + std::string(Kind) + ">" + EscapeHtmlText(Name) + "</th>";
 }
 
-std::string TableHeadings(const IndexSettings& Settings) {
+std::string TableHeadings(const RunConfig& Settings) {
     std::string heading = "<thead><tr>" + ColumnHead("", GetMsg(Msg::TypeColumn)) +
                           ColumnHead("", GetMsg(Msg::TitleColumn));
     for (const Column column : ShownColumns(Settings)) {
@@ -246,11 +245,11 @@ void ModernPageStyle::AppendHead(IndexPageTexts& Texts, std::string& Page,
     AppendLine(Page, "<title>", NameHtml(Place.Title), "</title>");
     AppendStyles(Page, Texts);
     AppendLine(Page, "</head>");
-    const bool relative = Texts.Settings().Links == RelativeLinks;
+    const bool relative = Texts.Config().Links == PageLinks::Relative;
     AppendLine(Page, "<body data-links=\"", relative ? "relative" : "absolute", "\">");
     AppendLine(Page, "<header>");
     AppendLine(Page, Breadcrumbs(Texts, Place));
-    AppendLine(Page, "<h1>", NameHtml(ShownPath(Place, Texts.Settings().Links)), "</h1>");
+    AppendLine(Page, "<h1>", NameHtml(ShownPath(Place, Texts.Config().Links)), "</h1>");
     countAt_ = Page.size();
 }
 
@@ -269,7 +268,7 @@ void ModernPageStyle::AppendTableStart(const IndexPageTexts& Texts, std::string&
     Page.append(searchBox_);
     AppendLine(Page, "<table>");
     AppendLine(Page, "<caption>Pages and folders of ", dirName_, "</caption>");
-    AppendLine(Page, TableHeadings(Texts.Settings()));
+    AppendLine(Page, TableHeadings(Texts.Config()));
     AppendLine(Page, "<tbody>");
 }
 
@@ -281,7 +280,7 @@ void ModernPageStyle::AppendSubDirRow(IndexPageTexts& Texts, std::string& Page,
     const bool sized =
         std::from_chars(Row.SizeText.data(), Row.SizeText.data() + Row.SizeText.size(), bytes).ec ==
         std::errc();
-    AppendRow(Texts.Settings(), Page,
+    AppendRow(Texts.Config(), Page,
               KindCell("d", "Dir") +
                   LinkCell(Texts.LinkAddress(Dir, Row.IndexPath), NameHtml(Row.Title)),
               path, sized ? SizeCell(bytes) : "<td></td>", DateCell(Row.DateText));
@@ -289,7 +288,7 @@ void ModernPageStyle::AppendSubDirRow(IndexPageTexts& Texts, std::string& Page,
 
 void ModernPageStyle::AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
                                     const PageRecord& Row) {
-    AppendRow(Texts.Settings(), Page,
+    AppendRow(Texts.Config(), Page,
               KindCell(KindIconClass(Row.Kind), PageKindName(Row.Kind)) +
                   LinkCell(Texts.LinkAddress(Dir, Row.FilePath), PageTitleHtml(Row.Title),
                            RedirectNoteHtml(Row.RedirectTarget)),

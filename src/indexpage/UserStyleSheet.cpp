@@ -7,7 +7,7 @@
 #include <cerrno>
 
 bool ReadUserStyleSheet(IndexPageTexts& Texts) {
-    const std::string& path = Texts.Settings().StyleSheet;
+    const std::string& path = Texts.Config().StyleSheet;
     std::string css;
     if (!path.empty() && !ReadWholeFile(path, css)) {
         ShowPathError(ErrorCode::StyleSheetFile, GetMsg(Msg::StyleSheetError), path, errno);

@@ -121,6 +121,7 @@ void RunSearch(SearchRun& Run, const ScopeChoice& Choice, const std::string& Mas
 
 bool RunBatch(SearchRun& Run, const std::string& Mask) {
     try {
+        Run.ResetIndexTables(); // the run's configuration, from the settings read by now
         // A listing writes no page, so it needs no style sheet.
         if (Run.Listing() == nullptr && !ReadUserStyleSheet(Run.Index.Texts)) {
             return false;

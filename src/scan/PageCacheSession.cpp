@@ -3,12 +3,11 @@
 #include "page/PageReader.h"
 #include "pagecache/CacheDirectory.h"
 #include "pagecache/PageCache.h"
-#include "settings/Settings.h"
 
 #include <cerrno>
 #include <sys/stat.h>
 
-PageCacheSession::PageCacheSession(bool Wanted) : wanted_(Wanted) {}
+PageCacheSession::PageCacheSession() = default;
 
 PageCacheSession::~PageCacheSession() {
     Close();
@@ -21,7 +20,7 @@ void PageCacheSession::NoteFailure(const std::string& Reason) {
 }
 
 void PageCacheSession::Open() {
-    if (!wanted_ || CurrentSettings().PageCache == 0 || cache_) {
+    if (cache_) {
         return;
     }
     const std::string directory = PageCacheDirectory();

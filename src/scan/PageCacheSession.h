@@ -10,8 +10,8 @@ class PageCache;
 
 class PageCacheSession {
   public:
-    // Wanted false turns the cache off whatever the settings' PageCache says (--no-cache).
-    explicit PageCacheSession(bool Wanted);
+    // A walk opens it only where the run's configuration uses the page cache.
+    PageCacheSession();
     ~PageCacheSession();
     PageCacheSession(const PageCacheSession&) = delete;
     PageCacheSession& operator=(const PageCacheSession&) = delete;
@@ -39,7 +39,6 @@ class PageCacheSession {
   private:
     void NoteFailure(const std::string& Reason);
 
-    bool wanted_;
     std::unique_ptr<PageCache> cache_;
     std::unordered_set<std::string> walked_;
     std::string failure_;

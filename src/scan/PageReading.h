@@ -8,7 +8,7 @@
 #include "scan/ReadWaitGauge.h"
 
 struct PageReading {
-    PageReading(int JobCount, bool CacheWanted) : Jobs(JobCount), CacheSession(CacheWanted) {}
+    explicit PageReading(int JobCount) : Jobs(JobCount) {}
 
     int Jobs; // 1 reads on the walk's own thread, N on N threads
     ReadWaitGauge Waits;

@@ -86,11 +86,7 @@ void EnterTopDir(SearchRun& Run, const std::string& Dir) {
     if (!Run.Cursor.EnterTop(CanonicalPath(Dir))) {
         throw ScopeFailure(Dir, errno);
     }
-    // A run that takes nothing from its trees (the window's) keeps following the stored settings.
-    IndexSettings settings = Run.PageSettings();
-    if (ApplyTreeChoices(Run.Trees, Run.Cursor.CurrentDir(), settings)) {
-        Run.SetPageSettings(settings);
-    }
+    Run.ConfigureFor(Run.Cursor.CurrentDir());
 }
 
 void WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
@@ -99,18 +95,20 @@ void WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
         ListTree(Run, *listing);
         return;
     }
-    Run.SearchPage.Begin(Run.Cursor.CurrentDir());
+    Run.SearchPage.Begin(Run.Cursor.CurrentDir(), Run.Config().SearchPage);
     // The pages of a top inside an outer one link the outer tree's search page, as its walk
     // writes them; the top keeps a search page of its own tree, which they do not link.
     const bool ownTree = Run.Cursor.TreeTop() == Run.Cursor.CurrentDir();
     if (ownTree) {
         Run.Index.SearchPagePath = Run.SearchPage.On() ? Run.SearchPage.PagePath() : std::string();
     } else {
-        Run.Index.SearchPagePath = Run.SearchPage.PagePathFor(Run.Cursor.TreeTop());
+        const std::string& outer = Run.Cursor.TreeTop();
+        Run.Index.SearchPagePath =
+            SearchPageRun::PagePathFor(outer, Run.ConfigOf(outer).SearchPage);
     }
     const bool completed = !ScanDirectory(Run);
-    const IndexSettings& pages = Run.Index.Texts.Settings();
-    Run.SearchPage.End(completed, pages.Links, ownTree && pages.Style == ModernStyle);
+    const RunConfig& pages = Run.Config();
+    Run.SearchPage.End(completed, pages.Links, ownTree && pages.Style == PageStyle::Modern);
     Run.Index.SearchPagePath.clear();
 }
 

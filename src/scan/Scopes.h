@@ -28,8 +28,8 @@ std::vector<std::string> SelectedDriveRoots();
 std::string FirstSelectedDriveRoot();
 
 // Makes Dir (a full path, or a path relative to the working directory) Run's current directory
-// as the top of a new walk, listed afresh, with the style and link form that Run keeps of the
-// tree (see ApplyTreeChoices). Throws ScopeFailure when it cannot be entered.
+// as the top of a new walk, listed afresh, with the run's configuration for that tree. Throws
+// ScopeFailure when it cannot be entered.
 void EnterTopDir(SearchRun& Run, const std::string& Dir);
 
 // Enters Dir as EnterTopDir does and indexes its tree, with the tree's search page when the run

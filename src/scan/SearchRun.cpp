@@ -3,15 +3,17 @@
 #include "base/FrontEnd.h"
 #include "platform/ProgramDir.h"
 #include "scan/ReadJobs.h"
+#include "scan/TreeChoices.h"
+#include "settings/RunConfigBuilder.h"
 
 #include <utility>
 
 namespace {
 
-// Empty tables whose pages follow PageSettings, or the stored settings when there are none.
-IndexRun FreshIndexTables(const std::optional<IndexSettings>& PageSettings, bool DryRun) {
+// Empty tables whose pages follow the run's configuration, of no tree yet.
+IndexRun FreshIndexTables(const RunOptions& Options, bool DryRun) {
     IndexRun tables;
-    tables.Texts = IndexPageTexts(ProgramDirectory(), PageSettings);
+    tables.Texts = IndexPageTexts(ProgramDirectory(), CurrentRunConfig({}, Options));
     tables.DryRun = DryRun;
     return tables;
 }
@@ -23,8 +25,7 @@ constexpr int DescriptorsBesideReads = 12;
 } // namespace
 
 SearchRun::SearchRun(const RunOptions& Options)
-    : Index(FreshIndexTables(std::nullopt, false)),
-      Reading(ReadJobs(Options.Jobs), Options.UseCache), SearchPage(Options.SearchPage) {
+    : Index(FreshIndexTables(Options, false)), Reading(ReadJobs(Options.Jobs)), options_(Options) {
     Cursor.LeaveDescriptorsFor(Reading.Jobs + DescriptorsBesideReads);
 }
 
@@ -39,9 +40,12 @@ void SearchRun::SetParams(const std::vector<std::string>& Params) {
     params_ = Params;
 }
 
-void SearchRun::SetPageSettings(const IndexSettings& Settings) {
-    pageSettings_ = Settings;
-    Index.Texts.SetSettings(Settings);
+RunConfig SearchRun::ConfigOf(const std::string& Top) const {
+    return CurrentRunConfig(ChoicesOfTree(Top, options_), options_);
+}
+
+void SearchRun::ConfigureFor(const std::string& Top) {
+    Index.Texts.SetConfig(ConfigOf(Top));
 }
 
 void SearchRun::SetDryRun(bool DryRun) {
@@ -66,6 +70,6 @@ void SearchRun::ShowResult() const {
 
 void SearchRun::ResetIndexTables() {
     std::string styleSheet = Index.Texts.StyleSheet();
-    Index = FreshIndexTables(pageSettings_, Index.DryRun);
+    Index = FreshIndexTables(options_, Index.DryRun);
     Index.Texts.SetStyleSheet(std::move(styleSheet));
 }

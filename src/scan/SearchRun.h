@@ -4,23 +4,16 @@
 // passes it down; nothing of it outlives the run, so no run inherits another's state.
 #pragma once
 
+#include "base/RunConfig.h"
 #include "index/IndexRun.h"
 #include "scan/PageReading.h"
-#include "scan/TreeChoices.h"
 #include "scan/WalkCursor.h"
 #include "searchpage/SearchPageRun.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 class PageListSink;
-
-struct RunOptions {
-    int Jobs = 0;         // pages read at once; 0: SARNABY_JOBS, else one per CPU
-    bool UseCache = true; // false reads every page, without the page cache (--no-cache)
-    SearchPageChoice SearchPage = SearchPageChoice::FromSettings;
-};
 
 class SearchRun {
   public:
@@ -34,8 +27,6 @@ class SearchRun {
     IndexRun Index;
     PageReading Reading;
     SearchPageRun SearchPage;
-    // What a batch keeps of each tree's own style and link form (the console's).
-    TreeChoices Trees;
 
     // The Stop command: ends the walk under way.
     void StopSearch() { Cursor.StopSearch(); }
@@ -51,12 +42,16 @@ class SearchRun {
     void SetParams(const std::vector<std::string>& Params);
     const std::vector<std::string>& Params() const { return params_; }
 
-    // The sort, columns, links and style of this run's pages from now on, in place of the
-    // stored settings, which stay as they are (the console's --sort, --columns, --relative,
-    // --absolute, --style and --stylesheet, and each tree's own style and links). Without it,
-    // the pages follow the stored settings.
-    void SetPageSettings(const IndexSettings& Settings);
-    const IndexSettings& PageSettings() const { return Index.Texts.Settings(); }
+    // What the front end chose for the run, in place of the stored settings.
+    const RunOptions& Options() const { return options_; }
+    // The configuration of the tree being walked: of the run alone (no tree's choices) until
+    // a walk enters its top. The pages follow it; nothing changes it but the next top.
+    const RunConfig& Config() const { return Index.Texts.Config(); }
+    // The configuration of the tree whose top is Top, as the stored settings, the tree and the
+    // run's options make it now.
+    RunConfig ConfigOf(const std::string& Top) const;
+    // The pages follow the configuration of the tree whose top is Top from now on.
+    void ConfigureFor(const std::string& Top);
 
     // A dry run writes and deletes nothing in the trees it walks, not even the temporary files
     // of killed runs; the front end is shown each index page it would write, rewrite or delete.
@@ -74,12 +69,13 @@ class SearchRun {
     // Shows the result with the run's counts. It writes nothing: the walks write their pages.
     void ShowResult() const;
 
-    // A new batch parameter or search starts with an empty entry table, no pending index page
-    // and zero counts; the user's style sheet, read once for the run, stays.
+    // A new batch parameter or search starts with an empty entry table, no pending index page,
+    // zero counts and the run's configuration from the stored settings as they are now; the
+    // user's style sheet, read once for the run, stays.
     void ResetIndexTables();
 
   private:
-    std::optional<IndexSettings> pageSettings_;
+    RunOptions options_;
     std::vector<std::string> params_;
     bool cancelled_ = false;
     PageListSink* listing_ = nullptr;

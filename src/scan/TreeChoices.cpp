@@ -1,17 +1,17 @@
 #include "scan/TreeChoices.h"
 
 #include "indexpage/IndexPageLook.h"
+#include "searchpage/SearchPageRun.h"
 
-bool ApplyTreeChoices(const TreeChoices& Choices, const std::string& Top, IndexSettings& Settings) {
-    if (!Choices.StyleFromTree && !Choices.LinksFromTree) {
-        return false;
+TreeChoices ChoicesOfTree(const std::string& Top, const RunOptions& Options) {
+    TreeChoices choices;
+    if (Options.TreesKeepTheirLook && (!Options.Style || !Options.Links)) {
+        const IndexPageLook look = LookOfIndexPage(Top);
+        choices.Style = look.Style;
+        choices.Links = look.Links;
     }
-    const IndexPageLook look = LookOfIndexPage(Top);
-    if (Choices.StyleFromTree) {
-        Settings.Style = look.Style.value_or(Choices.StoredStyle);
+    if (Options.SearchPage == SearchPageChoice::FromTree) {
+        choices.SearchPage = SearchPageShownBy(Top);
     }
-    if (Choices.LinksFromTree) {
-        Settings.Links = look.Links.value_or(Choices.StoredLinks);
-    }
-    return true;
+    return choices;
 }

@@ -1,21 +1,11 @@
-// What a console run keeps of each tree it indexes: the style and the link form of the tree's
-// top index page, each unless the command line chose it for the run.
+// What a tree's top tells of the run that last wrote it, read where the run's options leave a
+// choice to the tree: the style and link form of its index page, and its search page.
 #pragma once
 
-#include "settings/Settings.h"
+#include "base/RunConfig.h"
 
-#include <cstdint>
 #include <string>
 
-struct TreeChoices {
-    bool StyleFromTree = false;
-    bool LinksFromTree = false;
-    // What applies to a tree without an index page of ours, or whose page tells nothing.
-    int32_t StoredStyle = ClassicStyle;
-    int32_t StoredLinks = AbsoluteLinks;
-};
-
-// Before the walk of the top directory Top: the style and the link form of Settings, the run's
-// page settings, that Choices take from Top's index page, or their stored values. False, with
-// Settings as they were, when Choices take nothing from the tree.
-bool ApplyTreeChoices(const TreeChoices& Choices, const std::string& Top, IndexSettings& Settings);
+// The choices of the tree whose top is Top that Options leave to it; none read where they
+// leave nothing.
+TreeChoices ChoicesOfTree(const std::string& Top, const RunOptions& Options);

@@ -115,9 +115,10 @@ class TreeWalker {
         if (!StillActive()) {
             return true;
         }
-        // The top of a walk that reads pages opens the page cache for all of it.
+        // The top of a walk that reads pages opens the page cache, where the run uses it, for
+        // all of it.
         std::optional<OpenPageCacheScope> cacheOpen;
-        if (visitor_.ReadsPages()) {
+        if (visitor_.ReadsPages() && run_.Config().PageCache) {
             cacheOpen.emplace(run_.Reading.CacheSession);
         }
         std::optional<StepEnd> end = Guarded([&] { return Enter(nullptr); });

@@ -4,7 +4,6 @@
 #include "indexpage/HtmlText.h"
 #include "searchpage/SearchFiles.h"
 #include "searchpage/SearchPageScript.h"
-#include "settings/Settings.h"
 
 #include <algorithm>
 
@@ -47,8 +46,8 @@ std::string JoinedNames(const std::vector<std::string>& Names) {
     return joined;
 }
 
-std::string BaseAddress(const std::string& TopDir, int32_t Links) {
-    if (Links == RelativeLinks) {
+std::string BaseAddress(const std::string& TopDir, PageLinks Links) {
+    if (Links == PageLinks::Relative) {
         return {};
     }
     return FileAddress(TopDir.ends_with('/') ? TopDir : TopDir + "/");
@@ -57,7 +56,7 @@ std::string BaseAddress(const std::string& TopDir, int32_t Links) {
 } // namespace
 
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
-                           std::string_view DataShards, int32_t Links) {
+                           std::string_view DataShards, PageLinks Links) {
     const std::string name = LastPathPart(TopDir);
     const std::string title = EscapeHtmlText("Sarnaby search: " + (name.empty() ? TopDir : name));
     std::string page(SearchPageHead);

@@ -2,18 +2,19 @@
 // searches the titles, names and paths of every page below, from the data files beside it.
 #pragma once
 
-#include <cstdint>
+#include "base/RunConfig.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The page of the tree TopDir whose data lies in the files DataFiles beside it, which its body
 // names in data-files, parted by blanks, in their order, and the shard of each in data-shards,
-// one letter per file (DataShards, SearchData.h). Links (AbsoluteLinks or RelativeLinks) says
+// one letter per file (DataShards, SearchData.h). Links says
 // how results address their pages: "FILE:///" addresses, or addresses relative to the page, so
 // that the page moves with the tree.
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
-                           std::string_view DataShards, int32_t Links);
+                           std::string_view DataShards, PageLinks Links);
 
 // The data files that the search page Page loads, in their order: those its data-files names,
 // or for a page of an earlier version, which gave their number N, "_search1.js" to

@@ -7,7 +7,6 @@
 #include "platform/FileSystem.h"
 #include "searchpage/SearchFiles.h"
 #include "searchpage/SearchPage.h"
-#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,42 +24,39 @@ std::vector<std::string> Without(std::vector<std::string> Names,
     return Names;
 }
 
+bool HasOwnPage(int TopFd) {
+    return IsOwnFileAt(TopFd, std::string(SearchPageFileName));
+}
+
 } // namespace
 
-SearchPageRun::SearchPageRun(SearchPageChoice Choice) : choice_(Choice) {}
+std::optional<bool> SearchPageShownBy(const std::string& TopDir) {
+    const int fd = OpenIn(AT_FDCWD, TopDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::optional<bool> shown;
+    if (HasOwnPage(fd)) {
+        shown = true;
+    } else if (IsOwnFileAt(fd, IndexFileName)) {
+        shown = false;
+    }
+    ::close(fd);
+    return shown;
+}
 
 SearchPageRun::~SearchPageRun() {
     LetGoOfTop();
 }
 
-bool SearchPageRun::ChosenFor(int TopFd) const {
-    switch (choice_) {
-    case SearchPageChoice::On:
-        return true;
-    case SearchPageChoice::Off:
-        return false;
-    case SearchPageChoice::FromTree:
-        if (HasOwnPage(TopFd)) {
-            return true;
-        }
-        if (IsOwnFileAt(TopFd, IndexFileName)) {
-            return false;
-        }
-        break;
-    case SearchPageChoice::FromSettings:
-        break;
-    }
-    return CurrentSettings().SearchPage == 1;
-}
-
-void SearchPageRun::Begin(const std::string& TopDir) {
+void SearchPageRun::Begin(const std::string& TopDir, bool Chosen) {
     LetGoOfTop();
     topDir_ = TopDir;
     topFd_ = OpenIn(AT_FDCWD, TopDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (topFd_ < 0) {
         return; // the walk reports a top that cannot be entered
     }
-    if (!ChosenFor(topFd_)) {
+    if (!Chosen) {
         RemoveSearchPageAt(topFd_, topDir_, dryRun_);
         return;
     }
@@ -87,18 +83,13 @@ std::string SearchPageRun::PagePath() const {
     return JoinPath(topDir_, SearchPageFileName);
 }
 
-std::string SearchPageRun::PagePathFor(const std::string& TopDir) const {
+std::string SearchPageRun::PagePathFor(const std::string& TopDir, bool Chosen) {
     const int fd = OpenIn(AT_FDCWD, TopDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return {};
+        return {}; // its walk gets no search page (see Begin)
     }
-    const bool chosen = ChosenFor(fd);
     ::close(fd);
-    return chosen ? JoinPath(TopDir, SearchPageFileName) : std::string();
-}
-
-bool SearchPageRun::HasOwnPage(int TopFd) {
-    return IsOwnFileAt(TopFd, std::string(SearchPageFileName));
+    return Chosen ? JoinPath(TopDir, SearchPageFileName) : std::string();
 }
 
 bool SearchPageRun::HasUsersPage() const {
@@ -107,7 +98,7 @@ bool SearchPageRun::HasUsersPage() const {
     return ::fstatat(topFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !HasOwnPage(topFd_);
 }
 
-bool SearchPageRun::WritePage(int32_t Links) {
+bool SearchPageRun::WritePage(PageLinks Links) {
     const FileWrite written =
         WriteOurFileAt(topFd_, std::string(SearchPageFileName),
                        SearchPageText(topDir_, data_->FileNames(), data_->FileShards(), Links));
@@ -120,7 +111,7 @@ bool SearchPageRun::WritePage(int32_t Links) {
     return false;
 }
 
-void SearchPageRun::SwitchToNewData(int32_t Links) {
+void SearchPageRun::SwitchToNewData(PageLinks Links) {
     if (!data_->Finish()) {
         data_->RemoveNewFiles();
         return;
@@ -136,7 +127,7 @@ void SearchPageRun::SwitchToNewData(int32_t Links) {
     RemoveOwnFilesAt(topFd_, topDir_, Without(oldFiles_, data_->FileNames()), dryRun_);
 }
 
-void SearchPageRun::End(bool Completed, int32_t Links, bool Linked) {
+void SearchPageRun::End(bool Completed, PageLinks Links, bool Linked) {
     if (on_ && (Completed || (Linked && !HasOwnPage(topFd_)))) {
         SwitchToNewData(Links);
     } else if (data_ != nullptr) {

@@ -5,6 +5,7 @@
 // that no page of ours loads (those of a killed run) are deleted as the walk begins.
 #pragma once
 
+#include "base/RunConfig.h"
 #include "page/PageRecord.h"
 #include "searchpage/SearchData.h"
 
@@ -15,18 +16,13 @@
 #include <string>
 #include <vector>
 
-// Where a run takes its choice of the search page from.
-enum class SearchPageChoice {
-    FromSettings, // the stored setting
-    FromTree,     // what the tree's top shows (a search page of ours, or an index page without
-                  // one), else the stored setting
-    On,
-    Off,
-};
+// What the tree TopDir shows of its search page: true for a search page of ours, false for an
+// index page of ours without one, none for neither (or a top that cannot be opened).
+std::optional<bool> SearchPageShownBy(const std::string& TopDir);
 
 class SearchPageRun {
   public:
-    explicit SearchPageRun(SearchPageChoice Choice = SearchPageChoice::FromSettings);
+    SearchPageRun() = default;
     ~SearchPageRun();
     SearchPageRun(const SearchPageRun&) = delete;
     SearchPageRun& operator=(const SearchPageRun&) = delete;
@@ -35,43 +31,40 @@ class SearchPageRun {
     // would be written, and each file that would be deleted.
     void SetDryRun(bool DryRun) { dryRun_ = DryRun; }
 
-    // The walk of the tree TopDir (a full path) begins. With the search page off, the top's
+    // The walk of the tree TopDir (a full path) begins, with its search page when Chosen (the
+    // run's configuration for the tree says so). With the search page off, the top's
     // search page of an earlier run is deleted. A page of the user's under the search page's
     // name is reported and keeps the tree from getting one.
-    void Begin(const std::string& TopDir);
+    void Begin(const std::string& TopDir, bool Chosen);
     // The pages of Dir, a directory of the tree being walked.
     void AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages);
     // The walk is over; Completed false when it ended early, which leaves the search page and
     // its data as they were. Where there was none and the index pages
     // link it (Linked: their search box), it is written of the pages read so far, so that no
-    // box leads nowhere. Links (AbsoluteLinks or RelativeLinks) are those of the run's index
+    // box leads nowhere. Links are those of the run's index
     // pages. A page that cannot be written is reported.
-    void End(bool Completed, int32_t Links, bool Linked);
+    void End(bool Completed, PageLinks Links, bool Linked);
 
     // Whether the tree being walked gets a search page, and its full path: what an index page
     // of the tree needs to link it (RelativeAddress(Dir, PagePath()) with relative links).
     bool On() const { return on_; }
     std::string PagePath() const;
-    // The search page that the walk of TopDir, another top of the run, gives its tree, as it
-    // would choose now; empty when it gives none.
-    std::string PagePathFor(const std::string& TopDir) const;
+    // The search page that the walk of TopDir, another top of the run, gives its tree when its
+    // configuration has one (Chosen); empty when it gives none.
+    static std::string PagePathFor(const std::string& TopDir, bool Chosen);
 
     // The search pages in place after the walks so far, in their order.
     const std::vector<std::string>& Pages() const { return pages_; }
 
   private:
-    // Whether the top open as TopFd gets a search page, and whether one of ours is there.
-    bool ChosenFor(int TopFd) const;
-    static bool HasOwnPage(int TopFd);
     bool HasUsersPage() const;
     // Writes the page over the data written; false when it could not be (reported).
-    bool WritePage(int32_t Links);
+    bool WritePage(PageLinks Links);
     // Switches the page to the new data, or leaves the old page and data as they were.
-    void SwitchToNewData(int32_t Links);
+    void SwitchToNewData(PageLinks Links);
     // Ends the walk of the tree without its page: its data and its directory are let go.
     void LetGoOfTop();
 
-    SearchPageChoice choice_;
     std::string topDir_;
     int topFd_ = -1;
     bool dryRun_ = false;

@@ -149,7 +149,7 @@ bool TreeWatcher::Begin(const std::vector<std::string>& Tops) {
 // Editors save by writing a new file and renaming it over the old one, so the style sheet's
 // directory is watched, not the file.
 void TreeWatcher::WatchStyleSheet() {
-    const std::string& styleSheet = run_.PageSettings().StyleSheet;
+    const std::string& styleSheet = run_.Config().StyleSheet;
     const std::string path = styleSheet.empty() ? std::string() : CanonicalPath(styleSheet);
     if (path.empty()) {
         return;

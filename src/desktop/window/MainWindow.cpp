@@ -6,6 +6,7 @@
 #include "desktop/widgets/ClickLabel.h"
 #include "desktop/widgets/DirectoryControls.h"
 #include "desktop/widgets/QtText.h"
+#include "scan/Scopes.h"
 #include "scan/SearchRun.h"
 #include "settings/BrowserCaches.h"
 #include "settings/Settings.h"
@@ -101,14 +102,15 @@ void MainWindow::SetMainCaptions() {
 }
 
 void MainWindow::CheckDefaultScope(int32_t Scope) {
-    switch (Scope) {
-    case 1:
+    // The stored "DefaultDir" numbers the scopes as SearchScope does; any other value is the cache.
+    switch (static_cast<SearchScope>(Scope)) {
+    case SearchScope::AllDrives:
         allDrivesButton->setChecked(true);
         break;
-    case 2:
+    case SearchScope::CurrentDrive:
         currentDriveButton->setChecked(true);
         break;
-    case 3:
+    case SearchScope::CurrentDirectory:
         currentDirectoryButton->setChecked(true);
         break;
     default:
@@ -172,13 +174,15 @@ std::string MainWindow::CacheFieldText() const {
 }
 
 int32_t MainWindow::CheckedScopeNumber() const {
+    SearchScope scope = SearchScope::AllDrives; // also when none is checked
     if (currentDriveButton->isChecked()) {
-        return 2;
+        scope = SearchScope::CurrentDrive;
+    } else if (currentDirectoryButton->isChecked()) {
+        scope = SearchScope::CurrentDirectory;
+    } else if (cacheButton->isChecked()) {
+        scope = SearchScope::BrowserCache;
     }
-    if (currentDirectoryButton->isChecked()) {
-        return 3;
-    }
-    return cacheButton->isChecked() ? 4 : 1;
+    return static_cast<int32_t>(scope);
 }
 
 void MainWindow::WriteSettings() {

@@ -1,0 +1,66 @@
+#include "settings/RunConfigBuilder.h"
+
+namespace {
+
+// The stored numbers: 1 to 4 sort, any other value leaves the listing order.
+SortKey StoredSortKey(int32_t SortOrder) {
+    switch (SortOrder) {
+    case 1:
+        return SortKey::Title;
+    case 2:
+        return SortKey::FileName;
+    case 3:
+        return SortKey::Size;
+    case 4:
+        return SortKey::Date;
+    default:
+        return SortKey::None;
+    }
+}
+
+// A column is shown exactly when its stored flag is 1.
+PageColumns StoredColumns(const IndexSettings& Stored) {
+    return {.FileName = Stored.FieldFileName == 1,
+            .Size = Stored.FieldSize == 1,
+            .Date = Stored.FieldDate == 1};
+}
+
+bool SearchPageWanted(const IndexSettings& Stored, const TreeChoices& Tree,
+                      SearchPageChoice Choice) {
+    switch (Choice) {
+    case SearchPageChoice::On:
+        return true;
+    case SearchPageChoice::Off:
+        return false;
+    case SearchPageChoice::FromTree:
+        if (Tree.SearchPage) {
+            return *Tree.SearchPage;
+        }
+        break;
+    case SearchPageChoice::FromSettings:
+        break;
+    }
+    return Stored.SearchPage == 1;
+}
+
+} // namespace
+
+RunConfig BuildRunConfig(const IndexSettings& Stored, const TreeChoices& Tree,
+                         const RunOptions& Options) {
+    const TreeChoices kept = Options.TreesKeepTheirLook ? Tree : TreeChoices{};
+    const PageStyle storedStyle =
+        Stored.Style == ModernStyle ? PageStyle::Modern : PageStyle::Classic;
+    const PageLinks storedLinks =
+        Stored.Links == RelativeLinks ? PageLinks::Relative : PageLinks::Absolute;
+    return {.Sort = Options.Sort.value_or(StoredSortKey(Stored.SortOrder)),
+            .Columns = Options.Columns.value_or(StoredColumns(Stored)),
+            .Style = Options.Style.value_or(kept.Style.value_or(storedStyle)),
+            .Links = Options.Links.value_or(kept.Links.value_or(storedLinks)),
+            .SearchPage = SearchPageWanted(Stored, Tree, Options.SearchPage),
+            .PageCache = Options.UseCache && Stored.PageCache != 0,
+            .StyleSheet = Options.StyleSheet.value_or(Stored.StyleSheet)};
+}
+
+RunConfig CurrentRunConfig(const TreeChoices& Tree, const RunOptions& Options) {
+    return BuildRunConfig(CurrentSettings(), Tree, Options);
+}

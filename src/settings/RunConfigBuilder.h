@@ -1,0 +1,13 @@
+// The one place where the stored settings, the tree's own choices and the run's options meet:
+// the configuration of a run's walk of one top directory.
+#pragma once
+
+#include "base/RunConfig.h"
+#include "settings/Settings.h"
+
+// Each option given wins; then, where the run lets trees keep their look, what the tree's top
+// tells; then the stored value, read as the settings file numbers it.
+RunConfig BuildRunConfig(const IndexSettings& Stored, const TreeChoices& Tree,
+                         const RunOptions& Options);
+// The same over the stored settings as they are now.
+RunConfig CurrentRunConfig(const TreeChoices& Tree, const RunOptions& Options);
