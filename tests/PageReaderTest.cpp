@@ -1,7 +1,6 @@
 #include "page/PageReader.h"
 #include "base/Messages.h"
 #include "platform/FileSystem.h"
-#include "settings/Settings.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempTree.h"
 
@@ -65,8 +64,6 @@ int CountingClose(int fd) {
 
 class PageReaderTest : public ::testing::Test {
   protected:
-    void SetUp() override { SetIndexOptions(CurrentSettings().SortOrder, 1, 1, 1); }
-
     // The page's record; Generated, when given, receives whether it is an index page of ours.
     PageRecord Read(const std::string& content, bool* Generated = nullptr) {
         PageRecord record;
