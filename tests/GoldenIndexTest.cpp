@@ -244,16 +244,17 @@ std::string MaskRowCells(const std::string& Row, std::string_view Fields) {
     return masked + Row.substr(at);
 }
 
+const std::regex ModernSizeCell(R"(data-sort="\d+">[^<]*</td>)");
+const std::regex ModernDateCell(R"(<time datetime="[^"]*">[^<]*</time>)");
+
 // The size and date cells of a modern page's sub-directory row.
 std::string MaskModernRow(const std::string& Row) {
-    static const std::regex SizeCell(R"(data-sort="\d+">[^<]*</td>)");
-    static const std::regex DateCell(R"(<time datetime="[^"]*">[^<]*</time>)");
     if (!Row.starts_with("<tr><td class=\"k d\">")) {
         return Row;
     }
     return std::regex_replace(
-        std::regex_replace(Row, SizeCell, R"(data-sort="@SIZE@">@SIZE@</td>)"), DateCell,
-        R"(<time datetime="@DATE@">@DATE@</time>)");
+        std::regex_replace(Row, ModernSizeCell, R"(data-sort="@SIZE@">@SIZE@</td>)"),
+        ModernDateCell, R"(<time datetime="@DATE@">@DATE@</time>)");
 }
 
 struct Placeholders {
