@@ -64,4 +64,4 @@ fi
 echo "== with the window and the tests"
 build_with_window ON ON
 check_unused
-echo "== every stage links with exactly the stages it uses, every test with its stage's"
+echo "== every stage links with exactly the stages it uses, every test within its stage"
