@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Builds the program with each stage of src/ a shared library linked with -Wl,--no-undefined,
-# first without the window (no Qt), then with it, never the tests. A stage that calls into a
-# stage its sarnaby_stage line does not name (one above it, or one left out) fails to link; a
-# named stage or library that a library or program binds no symbol from is reported by ldd and
-# fails the script too. The console program built without Qt indexes the sample site, so it
-# keeps building and running on machines without Qt.
+# first without the window (no Qt), then with it and the tests. A stage that calls into a
+# stage its sarnaby_stage line does not name (one above it, or one left out) fails to link, and
+# so does a test that calls into a stage above its own (each links its stage alone, with what
+# that uses; see tests/CMakeLists.txt); a named stage or library that a library or program
+# binds no symbol from is reported by ldd and fails the script too. The console program built
+# without Qt indexes the sample site, so it keeps building and running on machines without Qt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 build="build-shared"
 
-# Configures the build with the window on or off (ON, OFF) and builds it.
+# Configures the build with the window on or off (ON, OFF), and the tests on or off, and builds
+# it.
 build_with_window() {
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSARNABY_GUI="$1" \
-        -DSARNABY_TESTS=OFF -DBUILD_SHARED_LIBS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+        -DSARNABY_TESTS="$2" -DBUILD_SHARED_LIBS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
         -DCMAKE_SHARED_LINKER_FLAGS="-Wl,--no-undefined -Wl,--no-as-needed" \
         -DCMAKE_EXE_LINKER_FLAGS="-Wl,--no-as-needed" >/dev/null
     cmake --build "$build" -j "$(nproc)"
@@ -44,7 +46,7 @@ check_unused() {
 }
 
 echo "== without the window"
-build_with_window OFF
+build_with_window OFF OFF
 check_unused
 site=$(mktemp -d)
 trap 'rm -rf "$site"' EXIT
@@ -58,8 +60,8 @@ if "$build/bin/sarnaby" "$site/site" 2>/dev/null; then
     exit 1
 fi
 
-# The same build: only the window's stages and the program are compiled again.
-echo "== with the window"
-build_with_window ON
+# The same build: only the window's stages, the program and the tests are compiled again.
+echo "== with the window and the tests"
+build_with_window ON ON
 check_unused
-echo "== every stage links with exactly the stages it uses"
+echo "== every stage links with exactly the stages it uses, every test within its stage"

@@ -5,7 +5,6 @@
 #include "indexpage/IndexPageTexts.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramDir.h"
-#include "settings/Settings.h"
 #include "support/IndexPage.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempTree.h"

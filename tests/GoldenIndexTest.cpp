@@ -1,10 +1,14 @@
-// Golden pages: the built program indexes the sample site and a tree of hard cases, and every
-// index page it writes must equal, byte for byte, the page kept under tests/golden/<case>/ at
-// the same relative path (bytes other than letters, digits and "._-/" written as %XX there);
-// so must its standard output (stdout.txt). Before the comparison the temporary directory
-// becomes @TREE@, the program's directory @PROGRAM@, the date of the date line and of the date
-// cells @DATE@, and the size cells of sub-directory rows @SIZE@.
-// SARNABY_UPDATE_GOLDEN=1 writes this run's pages there instead of comparing.
+// Golden pages: the built program indexes the sample site and trees of hard cases, and every
+// file it writes (index pages of both styles, search pages and their data) must equal, byte for
+// byte, the file kept under tests/golden/<case>/ at the same relative path (bytes other than
+// letters, digits and "._-/" written as %XX there); so must its standard output (stdout.txt)
+// and its standard error (stderr.txt, none when empty). Before the comparison the temporary
+// directory becomes @TREE@, the program's directory @PROGRAM@, and what tells of the moment of
+// the run, or of the index pages it wrote, @DATE@ and @SIZE@: the date line and the date cells
+// of a classic page, the size cells of its sub-directory rows, and the size and date cells of a
+// modern page's sub-directory rows. The pages' own times are fixed, so the search data (named
+// by its content) comes out the same on every run and machine.
+// SARNABY_UPDATE_GOLDEN=1 writes this run's files there instead of comparing.
 #include "support/ChildProgram.h"
 #include "support/SettingsFile.h"
 #include "support/TempTree.h"
@@ -19,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <sys/stat.h>
@@ -38,6 +44,7 @@ struct GoldenCase {
     int Sort;           // the "Sort" setting: 1 title, 2 file name, 3 size, 4 date
     const char* Fields; // the "Fields" setting: file name, size and date column, '1' shown
     int Searches;       // console runs in a row over the same tree
+    std::vector<std::string> Options = {}; // of the console, before the directories
 };
 
 void PrintTo(const GoldenCase& Case, std::ostream* Out) {
@@ -56,7 +63,17 @@ const GoldenCase Cases[] = {
     {"no_columns", {"hard"}, 1, "000", 1},
     {"size_column", {"hard"}, 2, "010", 1},
     {"name_date_columns", {"hard"}, 4, "101", 1},
+    // "more" is the tree of the cases that only the modern pages and the search page show.
+    {"modern_search",
+     {"site", "hard/names", "more"},
+     1,
+     "111",
+     1,
+     {"--style=modern", "--search-page"}},
 };
+
+// The folders below @TREE@ that the runs index.
+const char* const TreeFolders[] = {"site", "hard", "more"};
 
 // ---- The tree of hard cases ----
 
@@ -64,8 +81,9 @@ struct PageFile {
     std::string Path; // below the tree's top
     std::string Head; // what stands between <HEAD> and </HEAD>
     std::string Body;
-    int SizeRank; // a larger rank gives a larger file
-    int DayRank;  // a larger rank gives a later modification time
+    int SizeRank;                // a larger rank gives a larger file
+    int DayRank;                 // a larger rank gives a later modification time
+    const char* Html = "<HTML>"; // the page's first line
 };
 
 // In "kinds" each order of the rows differs from every other:
@@ -100,6 +118,18 @@ const PageFile HardPages[] = {
     {".hidden/page.htm", "<TITLE>In a hidden directory</TITLE>", "Never walked", 1, 1},
 };
 
+const PageFile MorePages[] = {
+    {"moved.htm",
+     "<META HTTP-EQUIV=\"refresh\" CONTENT=\"0; URL=de/seite.htm\"><TITLE>Moved</TITLE>",
+     "Gone to the German page", 1, 1},
+    {"de/seite.htm", "<TITLE>Eine Seite</TITLE>", "Deutsch", 2, 2, "<HTML LANG=\"de\">"},
+    {"de/andere.htm", "<TITLE>Andere Seite</TITLE>", "Deutsch", 3, 3, "<html lang=de-AT>"},
+    {"de/page.htm", "<TITLE>English among German</TITLE>", "English", 4, 4, "<html lang=\"en\">"},
+    {"script `$ {x}.htm", "<TITLE>Back`tick ${dollar} back\\slash</TITLE>", "Template text", 5, 5},
+    {"line\xe2\x80\xa8separator.htm", "<TITLE>Line\xe2\x80\xa8separator</TITLE>", "U+2028", 6, 6},
+    {"own/mine.htm", "<TITLE>Beside a user's own index page</TITLE>", "Mine", 7, 7},
+};
+
 // Sets both times of Path, to DayRank days (and a few odd seconds) after a fixed moment.
 void SetPageTime(const std::string& Path, int DayRank) {
     constexpr time_t FirstDay = 1'600'000'000;
@@ -110,24 +140,54 @@ void SetPageTime(const std::string& Path, int DayRank) {
     }
 }
 
-void BuildHardTree(const TempTree& Work) {
-    for (const PageFile& page : HardPages) {
+void WritePages(const TempTree& Work, const std::string& Folder, std::span<const PageFile> Pages) {
+    for (const PageFile& page : Pages) {
         const std::string padding(static_cast<std::size_t>(page.SizeRank) * 100, '.');
-        const std::string path =
-            Work.WriteFile("hard/" + page.Path,
-                           "<HTML>\r\n<HEAD>" + page.Head + "</HEAD>\r\n<BODY>\r\n" + page.Body +
-                               "\r\n<P>" + padding + "</P>\r\n</BODY>\r\n</HTML>\r\n");
+        const std::string path = Work.WriteFile(
+            Folder + "/" + page.Path, std::string(page.Html) + "\r\n<HEAD>" + page.Head +
+                                          "</HEAD>\r\n<BODY>\r\n" + page.Body + "\r\n<P>" +
+                                          padding + "</P>\r\n</BODY>\r\n</HTML>\r\n");
         SetPageTime(path, page.DayRank);
     }
+}
+
+void BuildHardTree(const TempTree& Work) {
+    WritePages(Work, "hard", HardPages);
     Work.WriteFile("hard/names/notes.txt", "Not a page");
     Work.WriteFile("hard/bare/notes.txt", "Not a page");
     Work.MakeDir("hard/empty");
     fs::create_directory_symlink("kinds", Work.Path("hard/link"));
 }
 
-void BuildTrees(const TempTree& Work) {
+// A user's own _dir.htm, which the program keeps (and says so), and an empty directory.
+void BuildMoreTree(const TempTree& Work) {
+    WritePages(Work, "more", MorePages);
+    SetPageTime(Work.WriteFile("more/own/_dir.htm",
+                               "<HTML><HEAD><TITLE>My own index</TITLE></HEAD></HTML>\n"),
+                8);
+    Work.MakeDir("more/empty");
+}
+
+// The sample site, its files' times fixed as those of the other trees, in the order of their
+// paths (not of a listing, which differs from one file system to another).
+void CopySite(const TempTree& Work) {
     fs::copy(SARNABY_SOURCE_DIR "/examples/site", Work.Path("site"), fs::copy_options::recursive);
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Work.Path("site"))) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (std::size_t rank = 0; rank < files.size(); ++rank) {
+        SetPageTime(files[rank], static_cast<int>(rank) + 1);
+    }
+}
+
+void BuildTrees(const TempTree& Work) {
+    CopySite(Work);
     BuildHardTree(Work);
+    BuildMoreTree(Work);
 }
 
 // ---- Masking ----
@@ -184,6 +244,19 @@ std::string MaskRowCells(const std::string& Row, std::string_view Fields) {
     return masked + Row.substr(at);
 }
 
+const std::regex ModernSizeCell(R"(data-sort="\d+">[^<]*</td>)");
+const std::regex ModernDateCell(R"(<time datetime="[^"]*">[^<]*</time>)");
+
+// The size and date cells of a modern page's sub-directory row.
+std::string MaskModernRow(const std::string& Row) {
+    if (!Row.starts_with("<tr><td class=\"k d\">")) {
+        return Row;
+    }
+    return std::regex_replace(
+        std::regex_replace(Row, ModernSizeCell, R"(data-sort="@SIZE@">@SIZE@</td>)"),
+        ModernDateCell, R"(<time datetime="@DATE@">@DATE@</time>)");
+}
+
 struct Placeholders {
     std::string TreeRoot;
     std::string ProgramDir;
@@ -197,16 +270,24 @@ struct Placeholders {
         return Text;
     }
 
+    // An index page of either style, line by line.
     std::string Page(const std::string& Text) const {
+        const bool classic = Text.starts_with("<HTML>");
         std::string masked;
         std::size_t start = 0;
         while (start < Text.size()) {
             const std::size_t end = std::min(Text.find('\n', start), Text.size() - 1) + 1;
             const std::string line = Text.substr(start, end - start);
-            masked += MaskRowCells(MaskDateLine(line), Fields);
+            masked += classic ? MaskRowCells(MaskDateLine(line), Fields) : MaskModernRow(line);
             start = end;
         }
         return Paths(masked);
+    }
+
+    // A file that a run wrote: an index page, or another (a search page, its data), whose
+    // paths alone differ from run to run.
+    std::string File(const fs::path& Path, const std::string& Text) const {
+        return Path.filename() == "_dir.htm" ? Page(Text) : Paths(Text);
     }
 };
 
@@ -246,12 +327,27 @@ std::string GoldenName(std::string_view Relative) {
 
 using Outputs = std::map<std::string, std::string>; // golden name -> masked content
 
-// Every index page below Root, by golden name relative to it.
-void AddIndexPages(const std::string& Root, const Placeholders& Masks, Outputs& Found) {
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Root)) {
-        if (entry.is_regular_file() && entry.path().filename() == "_dir.htm") {
-            const std::string relative = entry.path().string().substr(Root.size() + 1);
-            Found[GoldenName(relative)] = Masks.Page(ReadWhole(entry.path()));
+// The content of every file of the trees that the runs index, by path relative to Root.
+std::map<std::string, std::string> TreeFiles(const std::string& Root) {
+    std::map<std::string, std::string> files;
+    for (const char* folder : TreeFolders) {
+        for (const fs::directory_entry& entry :
+             fs::recursive_directory_iterator(Root + "/" + folder)) {
+            if (entry.is_regular_file()) {
+                files[entry.path().string().substr(Root.size() + 1)] = ReadWhole(entry.path());
+            }
+        }
+    }
+    return files;
+}
+
+// The files below Root that are not as Before holds them, by golden name relative to it.
+void AddWrittenFiles(const std::string& Root, const std::map<std::string, std::string>& Before,
+                     const Placeholders& Masks, Outputs& Found) {
+    for (const auto& [relative, content] : TreeFiles(Root)) {
+        const auto before = Before.find(relative);
+        if (before == Before.end() || before->second != content) {
+            Found[GoldenName(relative)] = Masks.File(relative, content);
         }
     }
 }
@@ -356,10 +452,12 @@ class GoldenIndexTest : public ::testing::TestWithParam<GoldenCase> {
                               Fields + "\"\r\n");
     }
 
-    // One console run over the directories Tops of the tree; its standard output.
-    std::string Search(const std::vector<std::string>& Tops) const {
+    // One console run over the directories Tops of the tree with Options: its standard output,
+    // and its standard error added to Errors.
+    std::string Search(const GoldenCase& Case, std::string& Errors) const {
         std::vector<std::string> args = {SARNABY_EXE, "--console"};
-        for (const std::string& top : Tops) {
+        args.insert(args.end(), Case.Options.begin(), Case.Options.end());
+        for (const std::string& top : Case.Tops) {
             args.push_back(work.Path(top));
         }
         const ChildProgram program(
@@ -368,7 +466,7 @@ class GoldenIndexTest : public ::testing::TestWithParam<GoldenCase> {
              "SARNABY_CACHE_DIR=" + work.Path(".cache"), "SARNABY_DRIVES=C=/"},
             work.Path("out"), work.Path("err"));
         EXPECT_EQ(program.Wait(), 0);
-        EXPECT_EQ(work.ReadFile("err"), "");
+        Errors += work.ReadFile("err");
         return work.ReadFile("out");
     }
 
@@ -386,12 +484,17 @@ TEST_P(GoldenIndexTest, IndexPagesAndResultsEqualTheGoldenOnes) {
     }
     WriteSettings(c.Sort, c.Fields);
     BuildTrees(work);
+    const std::map<std::string, std::string> before = TreeFiles(work.Root());
     std::string results;
+    std::string errors;
     for (int run = 0; run < c.Searches; ++run) {
-        results += Search(c.Tops);
+        results += Search(c, errors);
     }
     Outputs actual = {{"stdout.txt", masks.Paths(results)}};
-    AddIndexPages(work.Root(), masks, actual);
+    if (!errors.empty()) {
+        actual["stderr.txt"] = masks.Paths(errors);
+    }
+    AddWrittenFiles(work.Root(), before, masks, actual);
     const fs::path golden = GoldenRoot / c.Name;
     if (UpdatingGolden()) {
         WriteGolden(golden, actual);

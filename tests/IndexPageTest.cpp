@@ -1,7 +1,6 @@
 #include "indexpage/IndexPage.h"
 
 #include "indexpage/IndexPageTexts.h"
-#include "settings/Settings.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 #include "indexpage/IndexPageTexts.h"
 #include "indexpage/HtmlText.h"
 #include "platform/ProgramDir.h"
-#include "settings/Settings.h"
 #include "support/FixedTimeZone.h"
 #include "support/TempTree.h"
 

@@ -6,7 +6,6 @@
 #include "page/PageReader.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramDir.h"
-#include "settings/Settings.h"
 #include "support/FixedTimeZone.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempTree.h"

@@ -1,0 +1,4 @@
+/* Created by Sarnaby: search data */
+sarnabySearchData(`/	 extension	
+with%20space.htm	With space	j6	11swsx
+`);

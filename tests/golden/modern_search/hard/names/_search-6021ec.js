@@ -1,0 +1,4 @@
+/* Created by Sarnaby: search data */
+sarnabySearchData(`/	 extension	
+UPPER.HTM	Upper-case	rs	11t050
+`);

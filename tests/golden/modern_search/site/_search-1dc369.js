@@ -1,0 +1,4 @@
+/* Created by Sarnaby: search data */
+sarnabySearchData(`/archive/2023/	 2023	.htm
+minutes	Minutes of the annual meeting	6a	11ssct
+`);

@@ -1,0 +1,4 @@
+/* Created by Sarnaby: search data */
+sarnabySearchData(`/		
+notes.htm	No title	5m	11swsx
+`);
