@@ -88,6 +88,16 @@ constexpr MessageText MessageTexts[] = {
     {Msg::RemoveIndexMenu, "&Remove index pages\u2026"},
     {Msg::RemoveIndexQuestion, "Remove the index pages that Sarnaby wrote in %1?\n\n"
                                "Index pages to delete: %2. Your own _dir.htm files stay."},
+    {Msg::PageCacheOption, "Read only pages that &changed (page cache)"},
+    {Msg::ModernStyleOption, "&Modern index pages"},
+    {Msg::RelativeLinksTip,
+     "Links relative to each index page, with the pictures inside the page:\n"
+     "the indexed tree can be moved, zipped or served by a web server."},
+    {Msg::SearchPageTip, "A page _search.htm at the top of each tree that finds any of its pages\n"
+                         "by title, file name or path, from the disk or a web server."},
+    {Msg::ModernStyleTip, "Index pages for today's browsers: breadcrumbs, dark mode, sorting by\n"
+                          "any column and a filter box; otherwise the classic page."},
+    {Msg::Copyright, "Copyright \u00A9 Brisquel Software"},
     {Msg::UsageSynopsis,
      "Usage: sarnaby --console [OPTION]... [DIRECTORY | ALL | /S]...\n"
      "       sarnaby --console --remove [OPTION]... [DIRECTORY | ALL]...\n"

@@ -87,6 +87,14 @@ inline constexpr int DirectoryReplaced = 207;
 inline constexpr int WalkError = 208;
 inline constexpr int UsersIndexKept = 209; // %1 the index page
 inline constexpr int StyleSheetError = 210;
+// The window
+inline constexpr int PageCacheOption = 220;
+inline constexpr int ModernStyleOption = 221;
+inline constexpr int RelativeLinksTip = 222;
+inline constexpr int SearchPageTip = 223;
+inline constexpr int ModernStyleTip = 224;
+inline constexpr int Copyright = 225;
+// The console
 inline constexpr int UsageSynopsis = 300;
 inline constexpr int UsageDescription = 301;
 inline constexpr int UsageOptions = 302;
@@ -117,6 +125,7 @@ inline constexpr int NoDisplay = 327;
 inline constexpr int ConsoleAdvice = 328;
 inline constexpr int CannotStartWindow = 329; // %1 the program, %2 the reason
 inline constexpr int OptionsForConsole = 330;
+// The console's usage errors
 inline constexpr int SortValues = 350;
 inline constexpr int ColumnsValues = 351;
 inline constexpr int IntervalValue = 352;
@@ -135,6 +144,7 @@ inline constexpr int NoDirectoryToRemove = 364;
 inline constexpr int NoDirectoryToList = 365;
 inline constexpr int NoDirectoryToIndex = 366;
 inline constexpr int NoWindowsHere = 367;
+// The watch
 inline constexpr int CannotWatchChanges = 400; // %1 the reason
 inline constexpr int CannotWatchMounts = 401;  // %1 the reason
 inline constexpr int NoWatchesLeft = 402;      // %1 the directories, %2 the seconds, %3 the limit
@@ -150,6 +160,7 @@ inline constexpr int CannotEnter = 411;           // %1 the directory, %2 the re
 inline constexpr int IndexingFailed = 412;        // %1 the directory, %2 the seconds
 inline constexpr int IndexingFailedBecause = 413; // %1 the directory, %2 the reason, %3 the seconds
 inline constexpr int IndexedAgain = 414;          // %1 the directory
+// The reasons of the stages below
 inline constexpr int NoHomeForCache = 430;
 inline constexpr int CannotEnterDirectory = 431; // %1 the directory
 inline constexpr int ExitStatus = 432;           // %1 the status

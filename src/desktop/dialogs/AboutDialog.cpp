@@ -34,7 +34,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     versionLabel->setObjectName(QStringLiteral("versionLabel"));
     layout->addWidget(versionLabel, 1, 1);
 
-    copyrightLabel = new QLabel(QStringLiteral("Copyright © Brisquel Software"), this);
+    copyrightLabel = new QLabel(ToQt(GetMsg(Msg::Copyright)), this);
     copyrightLabel->setObjectName(QStringLiteral("copyrightLabel"));
     layout->addWidget(copyrightLabel, 2, 1);
 
