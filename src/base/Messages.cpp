@@ -221,12 +221,37 @@ constexpr MessageText MessageTexts[] = {
     {Msg::BrowserNoAssociation, "Error starting Browser \r\nNo assoziation to HTM file"},
 };
 
-// Each text in its numbered slot. A number outside the table or given twice does not compile.
+constexpr bool IsPlaceholderAt(std::string_view Text, std::size_t At) {
+    return Text[At] == '%' && At + 1 < Text.size() && Text[At + 1] >= '1' && Text[At + 1] <= '9';
+}
+
+// True when the placeholders of Text are %1 up to some %N with none left out, so that each
+// value given has its place, in the English text as in a translation made from it.
+constexpr bool PlaceholdersAreNumberedFromOne(std::string_view Text) {
+    std::array<bool, 9> used{};
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (IsPlaceholderAt(Text, i)) {
+            used.at(static_cast<std::size_t>(Text[i + 1] - '1')) = true;
+        }
+    }
+    for (std::size_t n = 1; n < used.size(); ++n) {
+        if (used.at(n) && !used.at(n - 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each text in its numbered slot. A number outside the table or given twice, or a text whose
+// placeholders skip a number, does not compile.
 consteval std::array<std::string_view, MsgTableSize> FilledTable() {
     std::array<std::string_view, MsgTableSize> table{};
     for (const MessageText& message : MessageTexts) {
         if (!table.at(message.Number - 1).empty()) {
             throw std::logic_error("message number given twice");
+        }
+        if (!PlaceholdersAreNumberedFromOne(message.Text)) {
+            throw std::logic_error("a placeholder number left out");
         }
         table.at(message.Number - 1) = message.Text;
     }
@@ -254,8 +279,7 @@ std::string FormatMsg(std::string_view Text, std::span<const std::string_view> V
     std::string text;
     text.reserve(Text.size());
     for (std::size_t i = 0; i < Text.size(); ++i) {
-        const bool placeholder =
-            Text[i] == '%' && i + 1 < Text.size() && Text[i + 1] >= '1' && Text[i + 1] <= '9';
+        const bool placeholder = IsPlaceholderAt(Text, i);
         const std::size_t index = placeholder ? static_cast<std::size_t>(Text[i + 1] - '1') : 0;
         if (placeholder && index < Values.size()) {
             text += Values[index];
