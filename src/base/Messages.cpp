@@ -98,6 +98,8 @@ constexpr MessageText MessageTexts[] = {
     {Msg::ModernStyleTip, "Index pages for today's browsers: breadcrumbs, dark mode, sorting by\n"
                           "any column and a filter box; otherwise the classic page."},
     {Msg::Copyright, "Copyright \u00A9 Brisquel Software"},
+    {Msg::OpenerFailed, "Error %1"},
+    {Msg::OpenerFailedWith, "Error %1: %2"},
     {Msg::UsageSynopsis,
      "Usage: sarnaby --console [OPTION]... [DIRECTORY | ALL | /S]...\n"
      "       sarnaby --console --remove [OPTION]... [DIRECTORY | ALL]...\n"

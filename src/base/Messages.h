@@ -94,6 +94,8 @@ inline constexpr int RelativeLinksTip = 222;
 inline constexpr int SearchPageTip = 223;
 inline constexpr int ModernStyleTip = 224;
 inline constexpr int Copyright = 225;
+inline constexpr int OpenerFailed = 226;     // %1 the command and why it failed
+inline constexpr int OpenerFailedWith = 227; // %1 the opener's result, %2 the command and why
 // The console
 inline constexpr int UsageSynopsis = 300;
 inline constexpr int UsageDescription = 301;
