@@ -298,9 +298,5 @@ ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
 }
 
 std::string PageMask(const ConsoleArgs& Args) {
-    std::string mask;
-    for (const std::string& pattern : Args.Masks) {
-        mask += (mask.empty() ? "" : ";") + pattern;
-    }
-    return mask.empty() ? DefaultMask : mask;
+    return Args.Masks.empty() ? DefaultMask : JoinTexts(Args.Masks, ";");
 }
