@@ -1,5 +1,6 @@
 // The window program, started by the console program with its arguments: the batch
 // parameters, if any, and never an option.
+#include "base/Messages.h"
 #include "console/Console.h"
 #include "console/WindowStart.h"
 #include "desktop/window/DesktopProgram.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     const std::vector<std::string> params(argv + 1, argv + argc);
     if (WantsConsole(params)) {
-        std::fputs("sarnaby-window: options are for sarnaby; run: sarnaby OPTION...\n", stderr);
+        std::fprintf(stderr, "sarnaby-window: %s\n", GetMsg(Msg::OptionsForConsole).c_str());
         return 2;
     }
     if (!DisplayOrAdvice()) {

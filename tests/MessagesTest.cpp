@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -61,4 +63,41 @@ TEST_F(MessagesTest, NumbersOutsideTheTableAreRejected) {
 TEST_F(MessagesTest, SharedConstants) {
     EXPECT_EQ(CRLF, "\r\n");
     EXPECT_STREQ(SettingsKey, "SOFTWARE\\Brisquel\\Sarnaby\\Options");
+}
+
+TEST_F(MessagesTest, PlaceholdersAreFilledByNumber) {
+    const struct {
+        const char* what;
+        const char* text;
+        std::vector<std::string_view> values;
+        const char* expected;
+    } cases[] = {
+        {"in order", "%1: %2", {"a", "b"}, "a: b"},
+        {"in another order", "%2 before %1", {"a", "b"}, "b before a"},
+        {"repeated", "%1, %1 and %1", {"x"}, "x, x and x"},
+        {"a placeholder without a value stays", "%1 of %3", {"a", "b"}, "a of %3"},
+        {"a value without a placeholder is left out", "only %1", {"a", "b"}, "only a"},
+        {"no placeholder at all", "none here", {"a"}, "none here"},
+        {"a '%' in a value is not read again", "%1 and %2", {"%2%1", "b"}, "%2%1 and b"},
+        {"a '%' of the text stays", "100% of %1, %0, %a, %", {"x"}, "100% of x, %0, %a, %"},
+        {"two digits are one placeholder and a digit", "%10", {"x"}, "x0"},
+        {"an empty value", "[%1]", {""}, "[]"},
+        {"UTF-8 values and text",
+         "\xC3\xA4%1\xE2\x80\xA6",
+         {"\xF0\x9F\x93\x81 Gr\xC3\xB6\xC3\x9F"
+          "e"},
+         "\xC3\xA4\xF0\x9F\x93\x81 Gr\xC3\xB6\xC3\x9F"
+         "e\xE2\x80\xA6"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatMsg(c.text, c.values), c.expected) << c.what;
+    }
+}
+
+TEST_F(MessagesTest, MessagesTakeTheirValues) {
+    EXPECT_EQ(GetMsg(Msg::UsersIndexKept, std::string("/t/_dir.htm")),
+              "/t/_dir.htm was not written by Sarnaby and is kept; its directory is not indexed");
+    EXPECT_EQ(GetMsg(Msg::RemoveIndexQuestion, "ALL", "3"),
+              "Remove the index pages that Sarnaby wrote in ALL?\n\n"
+              "Index pages to delete: 3. Your own _dir.htm files stay.");
 }

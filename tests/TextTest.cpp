@@ -73,3 +73,10 @@ TEST(LowerAZTest, OnlyAsciiLettersChange) {
     EXPECT_EQ(LowerAZ('['), '[');
     EXPECT_EQ(LowerAZ('\xc4'), '\xc4');
 }
+
+TEST(JoinTextsTest, TheSeparatorStandsBetweenEachTwo) {
+    EXPECT_EQ(JoinTexts({}, ", "), "");
+    EXPECT_EQ(JoinTexts({"a"}, ", "), "a");
+    EXPECT_EQ(JoinTexts({"", "b", ""}, ";"), ";b;");
+    EXPECT_EQ(JoinTexts({"a", "b", "c"}, ", "), "a, b, c");
+}

@@ -1,5 +1,7 @@
 #include "base/FrontEnd.h"
 
+#include "base/Messages.h"
+
 #include <cstdio>
 
 namespace {
@@ -12,7 +14,7 @@ class QuietFrontEnd final : public FrontEnd {
     void ShowSearchMode(SearchMode) override {}
     void ShowResult(const std::string&, const std::string&, const RunCounts&) override {}
     void ShowErrorReport(const std::string& caption, const std::string& body) override {
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
+        std::fprintf(stderr, "%s\n", GetMsg(Msg::ReportLine, caption, body).c_str());
     }
 };
 

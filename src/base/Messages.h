@@ -1,8 +1,10 @@
 // The numbered table of every text the user reads, and the shared text constants.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 constexpr int MsgTableSize = 500;
 
@@ -85,6 +87,87 @@ inline constexpr int DirectoryReplaced = 207;
 inline constexpr int WalkError = 208;
 inline constexpr int UsersIndexKept = 209; // %1 the index page
 inline constexpr int StyleSheetError = 210;
+// The window
+inline constexpr int PageCacheOption = 220;
+inline constexpr int ModernStyleOption = 221;
+inline constexpr int RelativeLinksTip = 222;
+inline constexpr int SearchPageTip = 223;
+inline constexpr int ModernStyleTip = 224;
+inline constexpr int Copyright = 225;
+inline constexpr int OpenerFailed = 226;     // %1 the command and why it failed
+inline constexpr int OpenerFailedWith = 227; // %1 the opener's result, %2 the command and why
+// The console
+inline constexpr int UsageSynopsis = 300;
+inline constexpr int UsageDescription = 301;
+inline constexpr int UsageOptions = 302;
+inline constexpr int UsageExitStatus = 303;
+inline constexpr int CannotWriteOutput = 305; // %1 the reason
+inline constexpr int ConsoleResult = 306;     // %1 the directory
+inline constexpr int IndexCounts = 307;       // %1 new, %2 changed, %3 deleted
+inline constexpr int RemovedCount = 308;      // %1 deleted
+inline constexpr int ReportLine = 309; // %1 what it is about (a caption, a file), %2 what happened
+inline constexpr int CannotOpenDirectory = 310; // %1 the directory, %2 the reason
+inline constexpr int OtherFileSystem = 311;     // %1 the directory
+inline constexpr int TooDeep = 312;             // %1 the directory, %2 the most levels
+inline constexpr int WouldWrite = 313;          // %1 the index page
+inline constexpr int WouldRewrite = 314;        // %1 the index page
+inline constexpr int WouldDelete = 315;         // %1 the index page
+inline constexpr int PageUpdated = 316;         // %1 the index page
+inline constexpr int MorePagesUpdated = 317;    // %1 the number of pages
+inline constexpr int NoPageUpdated = 318;
+inline constexpr int WalkStatus = 319;           // %1 the count, %2 the directory
+inline constexpr int WatchingOne = 320;          // %1 the number, 1
+inline constexpr int WatchingMany = 321;         // %1 the number
+inline constexpr int SearchPageWritten = 322;    // %1 the search page
+inline constexpr int PageCacheNotUsed = 323;     // %1 the reason
+inline constexpr int CannotClearPageCache = 324; // %1 the reason
+inline constexpr int NoHomeForPageCache = 325;
+inline constexpr int VersionLine = 326; // %1 the version
+inline constexpr int NoDisplay = 327;
+inline constexpr int ConsoleAdvice = 328;
+inline constexpr int CannotStartWindow = 329; // %1 the program, %2 the reason
+inline constexpr int OptionsForConsole = 330;
+// The console's usage errors
+inline constexpr int SortValues = 350;
+inline constexpr int ColumnsValues = 351;
+inline constexpr int IntervalValue = 352;
+inline constexpr int StyleValue = 353;
+inline constexpr int StyleSheetValue = 354;
+inline constexpr int MaskValue = 355;
+inline constexpr int ExcludeValue = 356;
+inline constexpr int JobsValue = 357;
+inline constexpr int OptionTakesNoValue = 358; // %1 the option's long name
+inline constexpr int UnknownOption = 359;      // %1 the option as given
+inline constexpr int IntervalWithoutWatch = 360;
+inline constexpr int WatchConflict = 361;
+inline constexpr int WatchNotAll = 362;
+inline constexpr int ListConflict = 363; // %1 the other option
+inline constexpr int NoDirectoryToRemove = 364;
+inline constexpr int NoDirectoryToList = 365;
+inline constexpr int NoDirectoryToIndex = 366;
+inline constexpr int NoWindowsHere = 367;
+// The watch
+inline constexpr int CannotWatchChanges = 400; // %1 the reason
+inline constexpr int CannotWatchMounts = 401;  // %1 the reason
+inline constexpr int NoWatchesLeft = 402;      // %1 the directories, %2 the seconds, %3 the limit
+inline constexpr int NoSuchWatchedDirectory = 403; // %1 the directory
+inline constexpr int FirstRunFailed = 404;         // %1 the directory
+inline constexpr int CannotHoldOpen = 405;         // %1 the directory, %2 the reason
+inline constexpr int NoWatchedLeft = 406;
+inline constexpr int CannotReadChanges = 407; // %1 the reason, %2 the seconds
+inline constexpr int WatchedGone = 408;       // %1 the directory
+inline constexpr int WatchedMoved = 409;      // %1 the directory
+inline constexpr int StyleSheetUnreadable = 410;
+inline constexpr int CannotEnter = 411;           // %1 the directory, %2 the reason
+inline constexpr int IndexingFailed = 412;        // %1 the directory, %2 the seconds
+inline constexpr int IndexingFailedBecause = 413; // %1 the directory, %2 the reason, %3 the seconds
+inline constexpr int IndexedAgain = 414;          // %1 the directory
+// The reasons of the stages below
+inline constexpr int NoHomeForCache = 430;
+inline constexpr int CannotEnterDirectory = 431; // %1 the directory
+inline constexpr int ExitStatus = 432;           // %1 the status
+inline constexpr int EndedBySignal = 433;        // %1 the signal
+inline constexpr int WalOnNetwork = 434;         // %1 the database file
 } // namespace Msg
 
 // The line break of the index pages and of the texts with two lines.
@@ -96,5 +179,18 @@ inline constexpr char SettingsKey[] = "SOFTWARE\\Brisquel\\Sarnaby\\Options";
 // constant, so it may be read at any time, before main too.
 // Throws std::out_of_range for a number outside the table.
 std::string GetMsg(int Number);
-// The message with "%1" in it replaced by Arg.
-std::string GetMsg(int Number, std::string_view Arg);
+
+// Text with each placeholder %1 to %9 replaced by the value of that number, as Qt's
+// QString::arg numbers them, so that a translation may put them in any order (gettext checks
+// them as qt-format). A placeholder without a value stays as it is, for the fault to be seen;
+// a value without a placeholder is left out; any other '%' is text. The values are put in as
+// they are and never read for placeholders, so a '%' in a file name stays.
+std::string FormatMsg(std::string_view Text, std::span<const std::string_view> Values);
+
+// Message Number with its placeholders filled from Values in order: %1 the first.
+template <typename... Values>
+requires(sizeof...(Values) > 0 && (std::is_convertible_v<const Values&, std::string_view> &&
+                                   ...)) std::string GetMsg(int Number, const Values&... Args) {
+    const std::string_view values[] = {std::string_view(Args)...};
+    return FormatMsg(GetMsg(Number), values);
+}

@@ -40,3 +40,14 @@ std::size_t FindIgnoringCase(std::string_view Text, std::string_view Needle, std
     }
     return None;
 }
+
+std::string JoinTexts(const std::vector<std::string>& Texts, std::string_view Separator) {
+    std::string joined;
+    for (std::size_t i = 0; i < Texts.size(); ++i) {
+        if (i > 0) {
+            joined += Separator;
+        }
+        joined += Texts[i];
+    }
+    return joined;
+}

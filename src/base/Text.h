@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Letter case as the program ignores it: only a to z are upper-cased, every other byte
 // (accented letters included) keeps its code.
@@ -42,3 +43,6 @@ bool StartsWithIgnoringCase(std::string_view Text, std::string_view Prefix);
 // Where the first Needle (letter case ignored for a to z) begins at or after From; npos when
 // there is none. The candidates are found with memchr, for both cases of the first letter.
 std::size_t FindIgnoringCase(std::string_view Text, std::string_view Needle, std::size_t From = 0);
+
+// The texts one after the other with Separator between each two.
+std::string JoinTexts(const std::vector<std::string>& Texts, std::string_view Separator);

@@ -1,5 +1,6 @@
 #include "console/ConsoleArgs.h"
 
+#include "base/Messages.h"
 #include "base/Text.h"
 #include "scan/ReadJobs.h"
 
@@ -11,6 +12,9 @@
 #include <utility>
 
 namespace {
+
+// The window's fixed mask, which takes ".html" pages too.
+constexpr const char* DefaultMask = "*.HTM";
 
 void SetUsageError(ConsoleArgs& Parsed, const std::string& Error) {
     if (Parsed.UsageError.empty()) {
@@ -28,7 +32,7 @@ void ReadSortOrder(ConsoleArgs& Parsed, const std::string& Value) {
     const auto* found = std::find_if(std::begin(Orders), std::end(Orders),
                                      [&Value](const auto& Order) { return Order.first == Value; });
     if (found == std::end(Orders)) {
-        SetUsageError(Parsed, "--sort takes title, name, size, date or none");
+        SetUsageError(Parsed, GetMsg(Msg::SortValues));
         return;
     }
     Parsed.SortOrder = found->second;
@@ -46,8 +50,7 @@ void ReadColumns(ConsoleArgs& Parsed, const std::string& Value) {
                          : column == "date" ? &columns.Date
                                             : nullptr;
             if (flag == nullptr) {
-                SetUsageError(Parsed,
-                              "--columns takes name, size and date joined by commas, or none");
+                SetUsageError(Parsed, GetMsg(Msg::ColumnsValues));
                 return;
             }
             *flag = true;
@@ -68,7 +71,7 @@ void ReadInterval(ConsoleArgs& Parsed, const std::string& Value) {
     const auto [stop, error] = std::from_chars(Value.data(), end, seconds);
     if (Value.empty() || error != std::errc() || stop != end || seconds < 1 ||
         seconds > MaxSeconds) {
-        SetUsageError(Parsed, "--interval needs a number of seconds from 1 to 86400");
+        SetUsageError(Parsed, GetMsg(Msg::IntervalValue));
         return;
     }
     Parsed.IntervalSeconds = seconds;
@@ -103,13 +106,13 @@ constexpr OptionSpec Options[] = {
          if (value == "classic" || value == "modern") {
              parsed.Style = value == "modern" ? PageStyle::Modern : PageStyle::Classic;
          } else {
-             SetUsageError(parsed, "--style needs classic or modern");
+             SetUsageError(parsed, GetMsg(Msg::StyleValue));
          }
      }},
     {"stylesheet", 0, true,
      [](ConsoleArgs& parsed, const std::string& value) {
          if (value.empty()) {
-             SetUsageError(parsed, "--stylesheet needs a file");
+             SetUsageError(parsed, GetMsg(Msg::StyleSheetValue));
          }
          parsed.StyleSheet = value;
      }},
@@ -117,14 +120,14 @@ constexpr OptionSpec Options[] = {
     {"mask", 'P', true,
      [](ConsoleArgs& parsed, const std::string& value) {
          if (value.empty()) {
-             SetUsageError(parsed, "--mask needs a pattern");
+             SetUsageError(parsed, GetMsg(Msg::MaskValue));
          }
          parsed.Masks.push_back(value);
      }},
     {"exclude", 'I', true,
      [](ConsoleArgs& parsed, const std::string& value) {
          if (value.empty()) {
-             SetUsageError(parsed, "--exclude needs a pattern");
+             SetUsageError(parsed, GetMsg(Msg::ExcludeValue));
          }
          parsed.Excludes.push_back(value);
      }},
@@ -137,7 +140,7 @@ constexpr OptionSpec Options[] = {
      [](ConsoleArgs& parsed, const std::string& value) {
          parsed.Jobs = ReadJobsFromText(value);
          if (parsed.Jobs == 0) {
-             SetUsageError(parsed, "--jobs needs a number from 1 to 256");
+             SetUsageError(parsed, GetMsg(Msg::JobsValue));
          }
      }},
 };
@@ -186,11 +189,12 @@ std::vector<option> LongOptions() {
 void RefuseOption(ConsoleArgs& Parsed, const char* Word) {
     const OptionSpec* known = OptionOfValue(optopt);
     if (known != nullptr) {
-        SetUsageError(Parsed, "--" + std::string(known->Name) + " takes no value");
+        SetUsageError(Parsed, GetMsg(Msg::OptionTakesNoValue, known->Name));
     } else if (optopt != 0) {
-        SetUsageError(Parsed, std::string("unknown option -") + static_cast<char>(optopt));
+        SetUsageError(Parsed,
+                      GetMsg(Msg::UnknownOption, std::string{'-', static_cast<char>(optopt)}));
     } else {
-        SetUsageError(Parsed, "unknown option " + std::string(Word));
+        SetUsageError(Parsed, GetMsg(Msg::UnknownOption, Word));
     }
 }
 
@@ -198,13 +202,13 @@ void RefuseOption(ConsoleArgs& Parsed, const char* Word) {
 void CheckWatch(ConsoleArgs& Parsed) {
     if (!Parsed.Watch) {
         if (Parsed.IntervalSeconds != 0) {
-            Parsed.UsageError = "--interval goes with --watch";
+            Parsed.UsageError = GetMsg(Msg::IntervalWithoutWatch);
         }
     } else if (Parsed.DryRun || Parsed.Remove) {
-        Parsed.UsageError = "--watch cannot be used with --dry-run or --remove";
+        Parsed.UsageError = GetMsg(Msg::WatchConflict);
     } else if (std::any_of(Parsed.Params.begin(), Parsed.Params.end(),
                            [](const std::string& p) { return CompareUpperAZ(p, "ALL") == 0; })) {
-        Parsed.UsageError = "--watch takes directories, not ALL";
+        Parsed.UsageError = GetMsg(Msg::WatchNotAll);
     }
 }
 
@@ -229,16 +233,16 @@ void CheckList(ConsoleArgs& Parsed) {
     };
     for (const auto& [given, name] : others) {
         if (given) {
-            Parsed.UsageError = std::string("--list cannot be used with ") + name;
+            Parsed.UsageError = GetMsg(Msg::ListConflict, name);
             return;
         }
     }
 }
 
 std::string NoDirectoryError(const ConsoleArgs& Parsed) {
-    return Parsed.Remove ? "no directory to remove index pages from"
-           : Parsed.List ? "no directory to list"
-                         : "no directory to index";
+    return GetMsg(Parsed.Remove ? Msg::NoDirectoryToRemove
+                  : Parsed.List ? Msg::NoDirectoryToList
+                                : Msg::NoDirectoryToIndex);
 }
 
 void CheckWhatIsNeeded(ConsoleArgs& Parsed) {
@@ -253,7 +257,7 @@ void CheckWhatIsNeeded(ConsoleArgs& Parsed) {
         return;
     }
     if (!Parsed.Console) {
-        Parsed.UsageError = "this program has no windows here: use --console";
+        Parsed.UsageError = GetMsg(Msg::NoWindowsHere);
     } else if (Parsed.Params.empty() && !Parsed.ClearPageCache) {
         Parsed.UsageError = NoDirectoryError(Parsed);
     }
@@ -295,4 +299,8 @@ ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
     }
     CheckWhatIsNeeded(parsed);
     return parsed;
+}
+
+std::string PageMask(const ConsoleArgs& Args) {
+    return Args.Masks.empty() ? DefaultMask : JoinTexts(Args.Masks, ";");
 }

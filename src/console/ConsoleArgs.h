@@ -42,3 +42,6 @@ inline constexpr std::string_view EndOfOptions = "--";
 // Reads the arguments after the program's name. A fault (an unknown option, a missing or bad
 // value, no --console, no directory) is kept in UsageError, not thrown.
 ConsoleArgs ParseArgs(const std::vector<std::string>& Args);
+
+// The patterns of --mask joined as the file mask joins them, or the window's mask.
+std::string PageMask(const ConsoleArgs& Args);

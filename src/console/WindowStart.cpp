@@ -1,5 +1,8 @@
 #include "console/WindowStart.h"
 
+#include "console/ConsoleOutput.h"
+
+#include "base/Messages.h"
 #include "platform/Display.h"
 #include "platform/ProgramDir.h"
 
@@ -9,21 +12,12 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
-
-constexpr const char* ConsoleAdvice = "To index without a window, run: sarnaby --console "
-                                      "DIRECTORY...\n";
-
-} // namespace
-
 bool DisplayOrAdvice() {
     if (HasDisplay()) {
         return true;
     }
-    std::fprintf(stderr,
-                 "sarnaby: no display to show the window on (neither DISPLAY nor "
-                 "WAYLAND_DISPLAY is set).\n%s",
-                 ConsoleAdvice);
+    WarnOnConsole(GetMsg(Msg::NoDisplay));
+    std::fprintf(stderr, "%s\n", GetMsg(Msg::ConsoleAdvice).c_str());
     return false;
 }
 
@@ -35,7 +29,7 @@ int StartWindowProgram(char* const Argv[]) {
     // window program where the package put both.
     const std::string window = ProgramDirectory() + "/sarnaby-window";
     ::execv(window.c_str(), Argv);
-    std::fprintf(stderr, "sarnaby: cannot start the window program %s: %s\n%s", window.c_str(),
-                 std::strerror(errno), ConsoleAdvice);
+    WarnOnConsole(GetMsg(Msg::CannotStartWindow, window, std::strerror(errno)));
+    std::fprintf(stderr, "%s\n", GetMsg(Msg::ConsoleAdvice).c_str());
     return 1;
 }

@@ -1,5 +1,7 @@
 #include "pagecache/CacheDirectory.h"
 
+#include "base/Messages.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +50,8 @@ std::string MakeCacheDirectory(const std::string& path) {
         if (::mkdir(prefix.c_str(), 0700) != 0) {
             const int error = errno;
             if (!IsDirectory(prefix)) {
-                return prefix + ": " + std::strerror(error == EEXIST ? ENOTDIR : error);
+                return GetMsg(Msg::ReportLine, prefix,
+                              std::strerror(error == EEXIST ? ENOTDIR : error));
             }
         }
         if (end == std::string::npos) {

@@ -1,5 +1,6 @@
 #include "pagecache/PageCache.h"
 
+#include "base/Messages.h"
 #include "page/Utf8Text.h"
 #include "pagecache/CacheDirectory.h"
 #include "platform/FileSystem.h"
@@ -174,7 +175,7 @@ PageCache::~PageCache() {
 bool PageCache::Open(const std::string& directory, int readerVersion,
                      std::chrono::milliseconds busyTimeout) {
     if (directory.empty()) {
-        Fail("no cache directory: no home directory is known");
+        Fail(GetMsg(Msg::NoHomeForCache));
         return false;
     }
     if (std::string failure = MakeCacheDirectory(directory); !failure.empty()) {
@@ -215,7 +216,7 @@ bool PageCache::ChooseJournal(bool SharedWithOtherHosts) {
             return false;
         }
         if (mode != "delete") {
-            Fail(file_ + ": cannot leave WAL mode on a network file system");
+            Fail(GetMsg(Msg::WalOnNetwork, file_));
             return false;
         }
         return true;
@@ -401,7 +402,7 @@ std::string PageCache::DeleteDatabase(const std::string& directory) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         const std::string path = file + suffix;
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-            return path + ": " + std::strerror(errno);
+            return GetMsg(Msg::ReportLine, path, std::strerror(errno));
         }
     }
     return {};
@@ -475,7 +476,7 @@ bool PageCache::Write(const PendingWrite& write) {
 }
 
 void PageCache::FailWithDatabaseError() {
-    Fail(file_ + ": " + sqlite3_errmsg(database_.get()));
+    Fail(GetMsg(Msg::ReportLine, file_, sqlite3_errmsg(database_.get())));
 }
 
 void PageCache::Fail(std::string reason) {

@@ -1,5 +1,7 @@
 #include "platform/ShellOpen.h"
 
+#include "base/Messages.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,9 +42,9 @@ int ResultOfExit(int status) {
 // Why an opener that ended did not hand the file over.
 std::string EndText(int status) {
     if (WIFEXITED(status)) {
-        return "exit status " + std::to_string(WEXITSTATUS(status));
+        return GetMsg(Msg::ExitStatus, std::to_string(WEXITSTATUS(status)));
     }
-    return "ended by signal " + std::to_string(WTERMSIG(status));
+    return GetMsg(Msg::EndedBySignal, std::to_string(WTERMSIG(status)));
 }
 
 // The opener keeps running (it waits for the browser it started): reap it whenever it ends,
@@ -62,7 +64,9 @@ int ShellOpen(const std::string& Path, std::chrono::milliseconds HandOverAfter,
     std::string operand = AsOperand(Path);
     const auto failed = [&](int result, const std::string& why) {
         if (Failure != nullptr) {
-            *Failure = result == ShellOpenHandedOver ? "" : opener + " " + operand + ": " + why;
+            *Failure = result == ShellOpenHandedOver
+                           ? ""
+                           : GetMsg(Msg::ReportLine, opener + " " + operand, why);
         }
         return result;
     };

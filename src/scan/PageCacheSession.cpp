@@ -1,5 +1,6 @@
 #include "scan/PageCacheSession.h"
 
+#include "base/Messages.h"
 #include "page/PageReader.h"
 #include "pagecache/CacheDirectory.h"
 #include "pagecache/PageCache.h"
@@ -25,7 +26,7 @@ void PageCacheSession::Open() {
     }
     const std::string directory = PageCacheDirectory();
     if (directory.empty()) {
-        NoteFailure("no home directory for it");
+        NoteFailure(GetMsg(Msg::NoHomeForPageCache));
         return;
     }
     cache_ = std::make_unique<PageCache>(directory, PageReaderVersion);

@@ -1,6 +1,8 @@
 // The search scopes: which trees a search walks and which directory its result names.
 #pragma once
 
+#include "base/Messages.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,7 +13,8 @@ class SearchRun;
 // directory and the system's error number (0 when there is none).
 struct ScopeFailure : std::runtime_error {
     ScopeFailure(const std::string& Dir, int SystemError)
-        : std::runtime_error("cannot enter the directory " + Dir), Path(Dir), Error(SystemError) {}
+        : std::runtime_error(GetMsg(Msg::CannotEnterDirectory, Dir)), Path(Dir),
+          Error(SystemError) {}
     std::string Path;
     int Error;
 };

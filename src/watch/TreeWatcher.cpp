@@ -1,5 +1,6 @@
 #include "watch/TreeWatcher.h"
 
+#include "base/Messages.h"
 #include "base/Paths.h"
 #include "indexpage/UserStyleSheet.h"
 #include "platform/DirListing.h"
@@ -63,7 +64,7 @@ long CurrentWatchLimit() {
 TreeWatcher::TreeWatcher(SearchRun& Run, WatchOptions Options)
     : run_(Run), options_(std::move(Options)), reports_(Run.Cursor) {
     if (!watches_.Open()) {
-        Warn(std::string("cannot watch for changes: ") + std::strerror(errno));
+        Warn(GetMsg(Msg::CannotWatchChanges, std::strerror(errno)));
         withoutWatches_ = true;
     }
     OpenMountTable();
@@ -87,7 +88,7 @@ void TreeWatcher::Warn(const std::string& Text) const {
 void TreeWatcher::OpenMountTable() {
     mountTable_ = Fs().Open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC, 0);
     if (mountTable_ < 0) {
-        Warn(std::string("cannot watch for mounts: ") + std::strerror(errno));
+        Warn(GetMsg(Msg::CannotWatchMounts, std::strerror(errno)));
     }
 }
 
@@ -115,10 +116,8 @@ void TreeWatcher::ShowWatchLimitOnce() {
     constexpr long Step = 1024;
     const long wanted = CurrentWatchLimit() + static_cast<long>(listed_);
     const long rounded = (wanted + Step - 1) / Step * Step;
-    Warn("no inotify watches left for " + std::to_string(listed_) +
-         " directories; rescanning every " + std::to_string(options_.Interval.count()) +
-         "s instead. To raise the limit: sysctl fs.inotify.max_user_watches=" +
-         std::to_string(rounded));
+    Warn(GetMsg(Msg::NoWatchesLeft, std::to_string(listed_),
+                std::to_string(options_.Interval.count()), std::to_string(rounded)));
 }
 
 bool TreeWatcher::Begin(const std::vector<std::string>& Tops) {
@@ -128,12 +127,12 @@ bool TreeWatcher::Begin(const std::vector<std::string>& Tops) {
         }
         HeldDirectory held;
         if (!IsExistingDirectory(top)) {
-            Warn("not watched, no such directory: " + top);
+            Warn(GetMsg(Msg::NoSuchWatchedDirectory, top));
         } else if (reports_.FirstRunFailed(top)) {
-            Warn(top + ": not watched, its first run failed");
+            Warn(GetMsg(Msg::FirstRunFailed, top));
             watches_.RemoveTree(top);
         } else if (!held.Open(top)) {
-            Warn(top + ": not watched, cannot hold it open: " + std::strerror(errno));
+            Warn(GetMsg(Msg::CannotHoldOpen, top, std::strerror(errno)));
             watches_.RemoveTree(top);
         } else {
             tops_.push_back(std::move(held));
@@ -190,7 +189,7 @@ int TreeWatcher::Watch() {
             signals.HoldBack();
         }
     }
-    Warn("no watched directory is left");
+    Warn(GetMsg(Msg::NoWatchedLeft));
     return 1;
 }
 
@@ -278,8 +277,8 @@ void TreeWatcher::ReadEvents() {
         const ssize_t got = Fs().Read(watches_.Fd(), buffer.data(), buffer.size());
         if (got < 0 && errno != EAGAIN && errno != EINTR) {
             // The events would stay unread and the wait would return at once, for ever.
-            Warn(std::string("cannot read the changes: ") + std::strerror(errno) +
-                 "; rescanning every " + std::to_string(options_.Interval.count()) + "s");
+            Warn(GetMsg(Msg::CannotReadChanges, std::strerror(errno),
+                        std::to_string(options_.Interval.count())));
             GoOnWithoutWatches();
             MarkAllChanged();
             return;
@@ -312,7 +311,7 @@ void TreeWatcher::TakeEvent(int Wd, uint32_t Mask, uint32_t Cookie, const std::s
     const std::string dir = *watched;
     if ((Mask & IN_DELETE_SELF) != 0) {
         if (IsTop(dir)) {
-            DropTop(dir, "watched directory gone: " + dir);
+            DropTop(dir, GetMsg(Msg::WatchedGone, dir));
         }
         return; // any other directory's parent tells of it
     }
@@ -424,9 +423,7 @@ void TreeWatcher::DropMovedTops() {
         }
     }
     for (const auto& [top, place] : lost) {
-        DropTop(top, place == HeldPlace::Gone
-                         ? "watched directory gone: " + top
-                         : top + ": watched directory moved; no longer watched");
+        DropTop(top, GetMsg(place == HeldPlace::Gone ? Msg::WatchedGone : Msg::WatchedMoved, top));
     }
 }
 
@@ -468,7 +465,7 @@ bool TreeWatcher::ReadStyleSheet(const std::vector<std::string>& Tops) {
     reports_.HoldBack(false);
     if (!read) {
         for (const std::string& top : Tops) {
-            Settle(top, true, "the style sheet cannot be read");
+            Settle(top, true, GetMsg(Msg::StyleSheetUnreadable));
         }
     }
     return read;
@@ -485,7 +482,7 @@ void TreeWatcher::WalkTop(const std::string& Top) {
         run_.ResetIndexTables();
         WalkTopDirectory(run_, Top);
     } catch (const ScopeFailure& failure) {
-        reason = "cannot enter " + failure.Path + ": " + std::strerror(failure.Error);
+        reason = GetMsg(Msg::CannotEnter, failure.Path, std::strerror(failure.Error));
     } catch (const std::exception& failure) {
         reason = failure.what();
     }
@@ -497,16 +494,15 @@ void TreeWatcher::Settle(const std::string& Top, bool Failed, const std::string&
     RetryBackoff& retry = retries_.try_emplace(Top, options_.FirstRetry).first->second;
     if (Failed) {
         if (retry.Failed(Clock::now())) {
-            Warn(Top + ": indexing failed" + (Reason.empty() ? "" : ": " + Reason) +
-                 "; retrying in " +
-                 std::to_string(
-                     std::chrono::duration_cast<std::chrono::seconds>(retry.Delay()).count()) +
-                 "s, then less often, until it works");
+            const std::string seconds = std::to_string(
+                std::chrono::duration_cast<std::chrono::seconds>(retry.Delay()).count());
+            Warn(Reason.empty() ? GetMsg(Msg::IndexingFailed, Top, seconds)
+                                : GetMsg(Msg::IndexingFailedBecause, Top, Reason, seconds));
         }
         return;
     }
     if (retry.Succeeded()) {
-        Warn(Top + ": indexed again");
+        Warn(GetMsg(Msg::IndexedAgain, Top));
     }
     retries_.erase(Top);
 }

@@ -267,4 +267,26 @@ TEST_F(MainWindowSearchTest, RemoveIndexPagesAsksWithTheScopeAndCountThenShowsTh
     EXPECT_EQ(Main().stopOrEndButton->text(), "&End");
 }
 
+// The question fills the scope and the count in one go: a '%2' in a directory's name is not
+// taken for the place of the count.
+TEST_F(MainWindowSearchTest, RemoveIndexPagesAsksWithTheScopeAsItIsNamed) {
+    StartProgram();
+    tree_.MakeDir("c/web/100%2");
+    const std::string dir = tree_.Path("c/web/100%2");
+    Main().currentDirectoryButton->setChecked(true);
+    Main().directoryList->OpenDirectory(dir);
+    modals_.OnModal = [](QWidget& window) {
+        if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+            box->button(QMessageBox::No)->click();
+        } else {
+            CloseModal(window);
+        }
+    };
+    Main().removeIndexPagesAction->trigger();
+    ASSERT_EQ(modals_.Seen.size(), 1u);
+    const QString question = modals_.Seen[0].Lines.join(" ");
+    EXPECT_TRUE(question.contains(QString::fromStdString(dir) + "?")) << question.toStdString();
+    EXPECT_TRUE(question.contains("Index pages to delete: 0.")) << question.toStdString();
+}
+
 } // namespace

@@ -22,7 +22,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     pictureLabel->setPixmap(ProgramPixmap(64));
     layout->addWidget(pictureLabel, 0, 0, 3, 1, Qt::AlignTop);
 
-    titleLabel = new QLabel(QStringLiteral("Sarnaby"), this);
+    titleLabel = new QLabel(ToQt(GetMsg(Msg::ProgramName)), this);
     titleLabel->setObjectName(QStringLiteral("titleLabel"));
     QFont title = titleLabel->font();
     title.setBold(true);
@@ -34,7 +34,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     versionLabel->setObjectName(QStringLiteral("versionLabel"));
     layout->addWidget(versionLabel, 1, 1);
 
-    copyrightLabel = new QLabel(QStringLiteral("Copyright © Brisquel Software"), this);
+    copyrightLabel = new QLabel(ToQt(GetMsg(Msg::Copyright)), this);
     copyrightLabel->setObjectName(QStringLiteral("copyrightLabel"));
     layout->addWidget(copyrightLabel, 2, 1);
 

@@ -82,18 +82,12 @@ void OptionsDialog::BuildControls() {
                                               "Seiten nur lesen, wenn sie sich geändert haben");
     relativeLinksCheckBox =
         AddControl<QCheckBox>(this, layout, "relativeLinksCheckBox", "Relative links");
-    relativeLinksCheckBox->setToolTip(
-        QStringLiteral("Links relative to each index page, with the pictures inside the page:\n"
-                       "the indexed tree can be moved, zipped or served by a web server."));
+    relativeLinksCheckBox->setToolTip(ToQt(GetMsg(Msg::RelativeLinksTip)));
     searchPageCheckBox =
         AddControl<QCheckBox>(this, layout, "searchPageCheckBox", "Search page over all titles");
-    searchPageCheckBox->setToolTip(
-        QStringLiteral("A page _search.htm at the top of each tree that finds any of its pages\n"
-                       "by title, file name or path, from the disk or a web server."));
+    searchPageCheckBox->setToolTip(ToQt(GetMsg(Msg::SearchPageTip)));
     modernStyleCheckBox = AddControl<QCheckBox>(this, layout, "modernStyleCheckBox", "Modern");
-    modernStyleCheckBox->setToolTip(
-        QStringLiteral("Index pages for today's browsers: breadcrumbs, dark mode, sorting by\n"
-                       "any column and a filter box; otherwise the classic page."));
+    modernStyleCheckBox->setToolTip(ToQt(GetMsg(Msg::ModernStyleTip)));
 
     const OkCancelButtons buttons = AddOkCancelRow(*this, *layout, "okButton", "cancelButton");
     okButton = buttons.Ok;
@@ -113,10 +107,10 @@ void OptionsDialog::SetCaptions() {
     fileNameCheckBox->setText(ToQt(GetMsg(Msg::SortFileName)));
     sizeCheckBox->setText(ToQt(GetMsg(Msg::SortSize)));
     dateCheckBox->setText(ToQt(GetMsg(Msg::SortDate)));
-    pageCacheCheckBox->setText(QStringLiteral("Read only pages that &changed (page cache)"));
+    pageCacheCheckBox->setText(ToQt(GetMsg(Msg::PageCacheOption)));
     relativeLinksCheckBox->setText(ToQt(GetMsg(Msg::RelativeLinks)));
     searchPageCheckBox->setText(ToQt(GetMsg(Msg::SearchPageOption)));
-    modernStyleCheckBox->setText(QStringLiteral("&Modern index pages"));
+    modernStyleCheckBox->setText(ToQt(GetMsg(Msg::ModernStyleOption)));
     okButton->setText(ToQt(GetMsg(Msg::OptionsOk)));
     cancelButton->setText(ToQt(GetMsg(Msg::OptionsCancel)));
 }

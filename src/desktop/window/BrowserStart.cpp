@@ -43,9 +43,9 @@ void OpenInBrowser(const std::string& Target) {
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, &failure);
     // Each report says which command failed and why.
     if (result == ShellOpenNoAssociation) {
-        ShowError(GetMsg(Msg::BrowserNoAssociation), GetMsg(Msg::Error) + failure);
+        ShowError(GetMsg(Msg::BrowserNoAssociation), GetMsg(Msg::OpenerFailed, failure));
     } else if (result <= ShellOpenFailed) {
         ShowError(GetMsg(Msg::BrowserStartFailed),
-                  GetMsg(Msg::Error) + std::to_string(result) + ": " + failure);
+                  GetMsg(Msg::OpenerFailedWith, std::to_string(result), failure));
     }
 }

@@ -1,6 +1,7 @@
 // The search command, the stop and end button, the batch run and opening the index.
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
+#include "base/Text.h"
 #include "desktop/widgets/ClickLabel.h"
 #include "desktop/widgets/DirectoryControls.h"
 #include "desktop/widgets/QtText.h"
@@ -145,12 +146,8 @@ void MainWindow::removeIndexPages() {
         FinishPendingClose();
         return;
     }
-    QStringList scope;
-    for (const std::string& dir : dirs) {
-        scope << ToQt(dir);
-    }
     const QString question =
-        ToQt(GetMsg(Msg::RemoveIndexQuestion)).arg(scope.join(QStringLiteral(", "))).arg(pages);
+        ToQt(GetMsg(Msg::RemoveIndexQuestion, JoinTexts(dirs, ", "), std::to_string(pages)));
     if (QMessageBox::question(this, ToQt(GetMsg(Msg::ProgramName)), question,
                               QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::No) != QMessageBox::Yes) {

@@ -1,0 +1,119 @@
+#include "console/ConsoleBatch.h"
+
+#include "console/ConsoleFrontEnd.h"
+#include "console/ConsoleWatch.h"
+#include "console/PageListLine.h"
+#include "console/StopSignals.h"
+
+#include "base/Messages.h"
+#include "pagecache/CacheDirectory.h"
+#include "pagecache/PageCache.h"
+#include "scan/Batch.h"
+#include "scan/IndexRemoval.h"
+#include "scan/PageListing.h"
+#include "scan/SearchRun.h"
+#include "settings/Settings.h"
+#include "watch/TreeWatcher.h"
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The listing on standard output: one line of JSON for each page.
+class JsonLines final : public PageListSink {
+  public:
+    explicit JsonLines(OutputCheck& Output) : output_(Output) {}
+    void ListPage(const PageRecord& Record, std::time_t ModifiedAt) override {
+        output_.Write(PageListLine(Record, ModifiedAt) + '\n');
+    }
+
+  private:
+    OutputCheck& output_;
+};
+
+ConsoleMode ModeOf(const ConsoleArgs& Args) {
+    return Args.Remove ? ConsoleMode::Remove : Args.List ? ConsoleMode::List : ConsoleMode::Index;
+}
+
+// The options of the command line, in place of the stored settings; each tree keeps its own
+// style and links unless an option chose them.
+RunOptions RunOptionsOf(const ConsoleArgs& Args) {
+    return {.Jobs = Args.Jobs,
+            .UseCache = !Args.NoCache,
+            .SearchPage = Args.SearchPage,
+            .TreesKeepTheirLook = true,
+            .Sort = Args.SortOrder,
+            .Columns = Args.Columns,
+            .Style = Args.Style,
+            .Links = Args.Links,
+            .StyleSheet = Args.StyleSheet};
+}
+
+// True when every directory was there and every page could be deleted.
+bool RemoveOnConsole(SearchRun& Run, const std::vector<std::string>& Params) {
+    std::vector<std::string> dirs;
+    for (const std::string& param : Params) {
+        if (IsStayOpenParameter(param)) {
+            continue; // accepted and ignored, as when indexing
+        }
+        const std::vector<std::string> named = ParameterDirectories(param);
+        dirs.insert(dirs.end(), named.begin(), named.end());
+    }
+    return RemoveIndexPages(Run, dirs);
+}
+
+} // namespace
+
+int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
+    SearchRun run(RunOptionsOf(Args));
+    StopSignalHandlers stopSignalHandlers;
+    ConsoleFrontEnd frontEnd(run, Output, ::isatty(STDERR_FILENO) == 1, ModeOf(Args));
+    ReadStartupSettings();
+    run.SetParams(Args.Params);
+    run.Cursor.SetExcludedNames(Args.Excludes);
+    run.SetDryRun(Args.DryRun);
+    JsonLines listing(Output);
+    if (Args.List) {
+        run.SetListing(&listing);
+    }
+    if (Args.Remove) {
+        const bool removed = RemoveOnConsole(run, Args.Params);
+        if (StopSignal() != 0) {
+            return ExitBySignal + StopSignal();
+        }
+        return removed && !frontEnd.Failed() ? ExitOk : ExitFailed;
+    }
+    std::optional<TreeWatcher> watcher;
+    if (Args.Watch) {
+        watcher.emplace(run, ConsoleWatchOptions(Args, Output, frontEnd));
+    }
+    RunBatch(run, PageMask(Args));
+    for (const std::string& page : run.SearchPage.Pages()) {
+        PrintLine(GetMsg(Msg::SearchPageWritten, OneLine(page)));
+    }
+    const std::string& cacheFailure = run.Reading.CacheSession.Failure();
+    if (!cacheFailure.empty()) {
+        WarnOnConsole(GetMsg(Msg::PageCacheNotUsed, OneLine(cacheFailure)));
+    }
+    if (StopSignal() != 0) {
+        return ExitBySignal + StopSignal();
+    }
+    if (watcher) {
+        return WatchOnConsole(*watcher, Args, frontEnd, Output);
+    }
+    return frontEnd.Failed() ? ExitFailed : ExitOk;
+}
+
+bool ClearPageCache() {
+    const std::string directory = PageCacheDirectory();
+    const std::string failure =
+        directory.empty() ? GetMsg(Msg::NoHomeForPageCache) : PageCache::DeleteDatabase(directory);
+    if (!failure.empty()) {
+        WarnOnConsole(GetMsg(Msg::CannotClearPageCache, OneLine(failure)));
+    }
+    return failure.empty();
+}

@@ -1,0 +1,53 @@
+#include "console/ConsoleWatch.h"
+
+#include "console/StopSignals.h"
+
+#include "base/Messages.h"
+#include "platform/FileSystem.h"
+#include "scan/Batch.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The watched trees: the directory parameters as full paths.
+std::vector<std::string> WatchedTops(const std::vector<std::string>& Params) {
+    std::vector<std::string> tops;
+    for (const std::string& param : Params) {
+        if (!IsStayOpenParameter(param)) {
+            tops.push_back(CanonicalPath(param));
+        }
+    }
+    return tops;
+}
+
+} // namespace
+
+WatchOptions ConsoleWatchOptions(const ConsoleArgs& Args, OutputCheck& Output,
+                                 ConsoleFrontEnd& FrontEnd) {
+    constexpr int DefaultIntervalSeconds = 60;
+    return WatchOptions{.Names = {.Mask = PageMask(Args), .Excludes = Args.Excludes},
+                        .Interval = std::chrono::seconds(Args.IntervalSeconds != 0
+                                                             ? Args.IntervalSeconds
+                                                             : DefaultIntervalSeconds),
+                        .Stopped = [&Output] { return StopSignal() != 0 || Output.Failed(); },
+                        .RoundEnded = [&FrontEnd] { FrontEnd.ShowRoundEnd(); },
+                        .Warn = [](const std::string& text) { WarnOnConsole(OneLine(text)); }};
+}
+
+int WatchOnConsole(TreeWatcher& Watcher, const ConsoleArgs& Args, ConsoleFrontEnd& FrontEnd,
+                   OutputCheck& Output) {
+    if (!Watcher.Begin(WatchedTops(Args.Params))) {
+        return ExitFailed;
+    }
+    const std::size_t watched = Watcher.WatchCount();
+    PrintLine(GetMsg(watched == 1 ? Msg::WatchingOne : Msg::WatchingMany, std::to_string(watched)));
+    Output.Flush();
+    if (Output.Failed()) {
+        return ExitFailed;
+    }
+    FrontEnd.StartWatching();
+    return Watcher.Watch();
+}
