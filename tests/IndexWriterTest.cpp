@@ -1,4 +1,5 @@
 #include "index/IndexWriter.h"
+#include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "index/IndexRun.h"
 #include "indexpage/HtmlText.h"
@@ -6,6 +7,7 @@
 #include "page/PageReader.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramDir.h"
+#include "scan/FrontEndReporter.h"
 #include "settings/Settings.h"
 #include "support/FixedTimeZone.h"
 #include "support/RecordingFrontEnd.h"
@@ -97,12 +99,14 @@ class IndexWriterTest : public ::testing::Test {
         SetLinks(AbsoluteLinks);
     }
 
-    // Writes the index page of dir as the walk does, through the directory open.
+    // Writes the index page of dir as the walk does, through the directory open, and reports
+    // its failure as the walk does.
     bool WriteIndexOf(const std::string& dir, int depth) {
         const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         EXPECT_GE(fd, 0) << dir;
-        const bool written = WriteDirIndex(
-            index, dir, fd, depth, depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept);
+        const bool written = ShowIfFailed(
+            WriteDirIndex(index, reports, dir, fd, depth,
+                          depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept));
         ::close(fd);
         return written;
     }
@@ -129,6 +133,7 @@ class IndexWriterTest : public ::testing::Test {
 
     FixedTimeZone utc;
     RecordingFrontEnd frontEnd;
+    FrontEndReporter reports;
     TempTree tree;
     IndexRun index;
 };

@@ -1,6 +1,7 @@
 // The entry table: the pages of the directory being indexed, and their sort.
 #pragma once
 
+#include "base/Failure.h"
 #include "page/PageRecord.h"
 
 #include <cstdint>
@@ -18,8 +19,8 @@ class EntryTable {
     }
 
     // Takes one page's record, its title cut where it was found; the table grows as needed.
-    // False (reported with code "20") only when memory runs out, with Record left as it was.
-    bool Add(PageRecord&& Record);
+    // Fails (code "20") only when memory runs out, with Record left as it was.
+    Expected<> Add(PageRecord&& Record);
 
     // Sorts slots 1 to Count by SortOrder (1 title, 2 file name, 3 size, 4 date; any other
     // value sorts nothing) with the exact Shell sort, whose

@@ -102,7 +102,7 @@ void RunSearch(SearchRun& Run, const ScopeChoice& Choice, const std::string& Mas
         ShowAtRest(Run);
         Run.Cursor.Reset();
         Run.ResetIndexTables();
-        if (!ReadUserStyleSheet(Run.Index.Texts)) {
+        if (!ShowIfFailed(ReadUserStyleSheet(Run.Index.Texts))) {
             return;
         }
         CurrentFrontEnd().ShowSearchMode(SearchMode::Interactive);
@@ -122,7 +122,7 @@ void RunSearch(SearchRun& Run, const ScopeChoice& Choice, const std::string& Mas
 bool RunBatch(SearchRun& Run, const std::string& Mask) {
     try {
         // A listing writes no page, so it needs no style sheet.
-        if (Run.Listing() == nullptr && !ReadUserStyleSheet(Run.Index.Texts)) {
+        if (Run.Listing() == nullptr && !ShowIfFailed(ReadUserStyleSheet(Run.Index.Texts))) {
             return false;
         }
         CurrentFrontEnd().ShowSearchMode(SearchMode::Batch);

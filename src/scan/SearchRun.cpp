@@ -24,7 +24,7 @@ constexpr int DescriptorsBesideReads = 12;
 
 SearchRun::SearchRun(const RunOptions& Options)
     : Index(FreshIndexTables(std::nullopt, false)),
-      Reading(ReadJobs(Options.Jobs), Options.UseCache), SearchPage(Options.SearchPage) {
+      Reading(ReadJobs(Options.Jobs), Options.UseCache), SearchPage(reports_, Options.SearchPage) {
     Cursor.LeaveDescriptorsFor(Reading.Jobs + DescriptorsBesideReads);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "index/IndexRun.h"
+#include "scan/FrontEndReporter.h"
 #include "scan/PageReading.h"
 #include "scan/TreeChoices.h"
 #include "scan/WalkCursor.h"
@@ -23,6 +24,9 @@ struct RunOptions {
 };
 
 class SearchRun {
+    // First, so that the stages made below can keep it.
+    FrontEndReporter reports_;
+
   public:
     explicit SearchRun(const RunOptions& Options = {});
     // Out of line, so that a front end that makes a run links only the stages it calls itself.
@@ -36,6 +40,10 @@ class SearchRun {
     SearchPageRun SearchPage;
     // What a batch keeps of each tree's own style and link form (the console's).
     TreeChoices Trees;
+
+    // What the stages below the walk say while they work (dry runs' changes, pages kept, failures
+    // they go on after), handed to the front end installed at the moment.
+    Reporter& Reports() { return reports_; }
 
     // The Stop command: ends the walk under way.
     void StopSearch() { Cursor.StopSearch(); }

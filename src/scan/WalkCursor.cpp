@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/OpenFileLimit.h"
 #include "scan/FileMask.h"
+#include "scan/FrontEndReporter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -191,7 +192,9 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
     Slot.PathSize = Path.size();
     Slot.Fd = fd;
     // Left by a killed run; a dry run tells of them.
-    RemoveOwnFilesAt(fd, Path, StaleOwnTemporariesAt(fd, Slot.Listing.Temporaries), dryRun_);
+    FrontEndReporter reports;
+    RemoveOwnFilesAt(reports, fd, Path, StaleOwnTemporariesAt(fd, Slot.Listing.Temporaries),
+                     dryRun_);
     PassOverSubDirs(Slot, Path, fd, WalkRoot, Depth);
     SortSubDirNames(Slot.Listing.SubDirs);
     SortPageFiles(Slot.Listing.Files);

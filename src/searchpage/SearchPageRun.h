@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class Reporter;
+
 // Where a run takes its choice of the search page from.
 enum class SearchPageChoice {
     FromSettings, // the stored setting
@@ -26,13 +28,16 @@ enum class SearchPageChoice {
 
 class SearchPageRun {
   public:
-    explicit SearchPageRun(SearchPageChoice Choice = SearchPageChoice::FromSettings);
+    // What the run has to say (a page that cannot be written, a dry run's changes) goes to
+    // Reports, which outlives it.
+    explicit SearchPageRun(Reporter& Reports,
+                           SearchPageChoice Choice = SearchPageChoice::FromSettings);
     ~SearchPageRun();
     SearchPageRun(const SearchPageRun&) = delete;
     SearchPageRun& operator=(const SearchPageRun&) = delete;
 
-    // A dry run writes and deletes no search file; the front end is told the search page that
-    // would be written, and each file that would be deleted.
+    // A dry run writes and deletes no search file; Reports is told the search page that would be
+    // written, and each file that would be deleted.
     void SetDryRun(bool DryRun) { dryRun_ = DryRun; }
 
     // The walk of the tree TopDir (a full path) begins. With the search page off, the top's
@@ -71,6 +76,7 @@ class SearchPageRun {
     // Ends the walk of the tree without its page: its data and its directory are let go.
     void LetGoOfTop();
 
+    Reporter& reports_;
     SearchPageChoice choice_;
     std::string topDir_;
     int topFd_ = -1;

@@ -1,5 +1,6 @@
 #include "watch/TreeWatcher.h"
 
+#include "base/ErrorReport.h"
 #include "base/Paths.h"
 #include "indexpage/UserStyleSheet.h"
 #include "platform/DirListing.h"
@@ -464,7 +465,7 @@ bool TreeWatcher::ReadStyleSheet(const std::vector<std::string>& Tops) {
         return retry != retries_.end() && retry->second.Failing();
     });
     reports_.HoldBack(allFailing);
-    const bool read = ReadUserStyleSheet(run_.Index.Texts);
+    const bool read = ShowIfFailed(ReadUserStyleSheet(run_.Index.Texts));
     reports_.HoldBack(false);
     if (!read) {
         for (const std::string& top : Tops) {
