@@ -757,8 +757,10 @@ TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
         return ::renameat(fromFd, from, toFd, to);
     };
     EXPECT_TRUE(WalkTree(tree.Root()));
-    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    ASSERT_EQ(frontEnd.Errors.size(), 1u); // returned by the writer, reported by the walk once
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
+    EXPECT_EQ(frontEnd.Errors[0].Body,
+              "Error: Create index " + tree.Path("b/_dir.htm") + ": Permission denied");
     EXPECT_EQ(Run().Cursor.CurrentDir(), tree.Root());
     EXPECT_FALSE(tree.Exists("a/_dir.htm"));
     EXPECT_FALSE(tree.Exists("_dir.htm"));
