@@ -48,7 +48,7 @@ TEST(UserStyleSheetTest, AFileThatCannotBeReadFailsWithItsNameAndReason) {
         ASSERT_FALSE(read) << path;
         EXPECT_EQ(read.error().Code, "67");
         EXPECT_EQ(read.error().Path, path);
-        EXPECT_FALSE(read.error().Reason.empty()) << path;
+        EXPECT_NE(read.error().SystemError, 0) << path;
         EXPECT_EQ(texts.StyleSheet(), "left from before") << path;
     }
     EXPECT_TRUE(frontEnd.Errors.empty());

@@ -919,7 +919,7 @@ TEST_F(WalkTest, CacheWalkCollectsEveryPageWithItsSizeAndDateAndWritesNoIndex) {
     const timespec times[2] = {{oddSecond, 0}, {oddSecond, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, first.c_str(), times, 0), 0);
 
-    EnterTopDir(Run(), tree.Path("cache"));
+    ASSERT_TRUE(EnterTopDir(Run(), tree.Path("cache")));
     EXPECT_FALSE(ScanCacheDirectory(Run()));
     ASSERT_EQ(Run().Index.Entries.Count(), 2);
     EXPECT_EQ(Run().Index.Entries.At(1).FilePath, tree.Path("cache/sub/b.htm"));

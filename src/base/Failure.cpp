@@ -7,10 +7,17 @@ Failure PathFailure(std::string Code, std::string Text, std::string Path, int Sy
     return {.Code = std::move(Code),
             .Text = std::move(Text),
             .Path = std::move(Path),
-            .Reason = SystemError != 0 ? std::strerror(SystemError) : ""};
+            .SystemError = SystemError};
+}
+
+std::string FailureReason(const Failure& Failed) {
+    if (!Failed.Reason.empty() || Failed.SystemError == 0) {
+        return Failed.Reason;
+    }
+    return std::strerror(Failed.SystemError);
 }
 
 std::string FailureText(const Failure& Failed) {
-    return Failed.Text + Failed.Path +
-           (Failed.Reason.empty() ? std::string() : ": " + Failed.Reason);
+    const std::string reason = FailureReason(Failed);
+    return Failed.Text + Failed.Path + (reason.empty() ? std::string() : ": " + reason);
 }

@@ -9,11 +9,16 @@ struct Failure {
     std::string Code{};   // the number behind "Error " in the report's caption: an ErrorCode
     std::string Text{};   // the message the report's body begins with
     std::string Path{};   // where it failed; empty for none
-    std::string Reason{}; // why, as the system or the stage tells it; empty for none
+    std::string Reason{}; // why, as text; empty: the system's error number, if any, says why
+    int SystemError = 0;  // the system's error number; 0 for none
 };
 
 // A failure at Path whose reason is the system's error number SystemError (0: none given).
 Failure PathFailure(std::string Code, std::string Text, std::string Path, int SystemError);
+
+// Why it failed: the reason given as text, else the system's text for its error number, else
+// the empty text.
+std::string FailureReason(const Failure& Failed);
 
 // The body of the failure's report: its text, path and, when there is one, ": " and its reason
 // ("Error: Create index /a/_dir.htm: Permission denied").

@@ -484,9 +484,10 @@ void TreeWatcher::WalkTop(const std::string& Top) {
     std::string reason;
     try {
         run_.ResetIndexTables();
-        WalkTopDirectory(run_, Top);
-    } catch (const ScopeFailure& failure) {
-        reason = "cannot enter " + failure.Path + ": " + std::strerror(failure.Error);
+        if (const Expected<> walked = WalkTopDirectory(run_, Top); !walked) {
+            const Failure& failed = walked.error();
+            reason = "cannot enter " + failed.Path + ": " + std::strerror(failed.SystemError);
+        }
     } catch (const std::exception& failure) {
         reason = failure.what();
     }
