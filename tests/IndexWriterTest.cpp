@@ -7,9 +7,9 @@
 #include "page/PageReader.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramDir.h"
-#include "scan/FrontEndReporter.h"
 #include "settings/Settings.h"
 #include "support/FixedTimeZone.h"
+#include "support/IndexPage.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempTree.h"
 
@@ -105,7 +105,7 @@ class IndexWriterTest : public ::testing::Test {
         const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         EXPECT_GE(fd, 0) << dir;
         const bool written = ShowIfFailed(
-            WriteDirIndex(index, reports, dir, fd, depth,
+            WriteDirIndex(index, frontEnd, dir, fd, depth,
                           depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept));
         ::close(fd);
         return written;
@@ -133,7 +133,6 @@ class IndexWriterTest : public ::testing::Test {
 
     FixedTimeZone utc;
     RecordingFrontEnd frontEnd;
-    FrontEndReporter reports;
     TempTree tree;
     IndexRun index;
 };
@@ -455,6 +454,21 @@ TEST_F(IndexWriterTest, AUsersPageOfTheSameSizeIsNeitherKeptAsUnchangedNorReplac
     EXPECT_EQ(tree.ReadFile("site/_dir.htm"), own);
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
+}
+
+// A child page that cannot get its up row is reported once, and the parent's page is written all
+// the same, listing it.
+TEST_F(IndexWriterTest, AChildPageThatCannotBeUpdatedIsReportedAndTheParentWritten) {
+    ASSERT_TRUE(IndexDir("site/sub", {"a.htm"}, 1));
+    std::filesystem::remove(tree.Path("site/sub/_dir.htm"));
+
+    EXPECT_TRUE(IndexDir("site", {"b.htm"}, 0));
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 4");
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Update directory " + tree.Path("site/sub/_dir.htm") +
+                                           ": No such file or directory");
+    EXPECT_EQ(ReadIndexRows(tree.Path("site/_dir.htm")).SubDirs,
+              Lines{tree.Path("site/sub/_dir.htm")});
 }
 
 TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
