@@ -40,10 +40,10 @@ class ChildIndexUpdateTest : public ::testing::Test {
         return CrLfLines(Lines);
     }
     // The update of the child index page Child below the tree's root, linking to /web/_dir.htm.
-    bool Update(const std::string& Child, const std::string& ParentTitle = "Sarnaby: web",
-                const std::string& ParentIndex = "/web/_dir.htm") {
+    Expected<> Update(const std::string& Child, const std::string& ParentTitle = "Sarnaby: web",
+                      const std::string& ParentIndex = "/web/_dir.htm") {
         const int rootFd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool updated =
+        Expected<> updated =
             UpdateChildIndex(texts, rootFd, tree.Root(), Child, ParentIndex, ParentTitle);
         ::close(rootFd);
         return updated;
@@ -122,24 +122,29 @@ TEST_F(ChildIndexUpdateTest, TheWholePageIsReadWhateverItsLines) {
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
-TEST_F(ChildIndexUpdateTest, FailuresAreReportedAndKeepThePage) {
-    EXPECT_FALSE(Update(tree.Path("missing/_dir.htm"), "t"));
+// The failures are returned, for the walk to report: the update itself reports nothing.
+TEST_F(ChildIndexUpdateTest, FailuresAreReturnedAndKeepThePage) {
+    const Expected<> missing = Update(tree.Path("missing/_dir.htm"), "t");
     EXPECT_FALSE(tree.Exists("missing/_dir.htm"));
 
     const std::string original = OurPage({"<TR><TH>x"});
     const std::string child = tree.WriteFile("sub/_dir.htm", original);
     Fs().RenameAt = FailingRenameAt;
-    EXPECT_FALSE(Update(child, "t"));
+    const Expected<> refused = Update(child, "t");
     RestoreFileSystemCalls();
     EXPECT_EQ(tree.ReadFile("sub/_dir.htm"), original);
 
-    ASSERT_EQ(frontEnd.Errors.size(), 2u);
-    for (const ErrorReport& report : frontEnd.Errors) {
-        EXPECT_EQ(report.Caption, "Error 4");
+    ASSERT_FALSE(missing);
+    ASSERT_FALSE(refused);
+    for (const Expected<>* failed : {&missing, &refused}) {
+        EXPECT_EQ(failed->error().Code, "4");
     }
-    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Update directory " + tree.Path("missing/_dir.htm") +
-                                           ": No such file or directory");
-    EXPECT_EQ(frontEnd.Errors[1].Body, "Error: Update directory " + child + ": Input/output error");
+    EXPECT_EQ(FailureText(missing.error()), "Error: Update directory " +
+                                                tree.Path("missing/_dir.htm") +
+                                                ": No such file or directory");
+    EXPECT_EQ(FailureText(refused.error()),
+              "Error: Update directory " + child + ": Input/output error");
+    EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
 // Only an index page of the program's, reached inside the tree, is ever rewritten: a user's
@@ -155,16 +160,18 @@ TEST_F(ChildIndexUpdateTest, NothingButOurPageInsideTheTreeIsRewritten) {
     std::filesystem::create_directory_symlink("../outside/mid", tree.Path("top/mid"));
     const std::string top = tree.Path("top");
     const int topFd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    EXPECT_FALSE(
-        UpdateChildIndex(texts, topFd, top, top + "/mid/child/_dir.htm", "/web/_dir.htm", "t"));
-    EXPECT_FALSE(UpdateChildIndex(texts, topFd, top, usersPage, "/web/_dir.htm", "t"));
+    const Expected<> throughLink =
+        UpdateChildIndex(texts, topFd, top, top + "/mid/child/_dir.htm", "/web/_dir.htm", "t");
+    const Expected<> ofUsers = UpdateChildIndex(texts, topFd, top, usersPage, "/web/_dir.htm", "t");
     ::close(topFd);
     EXPECT_EQ(tree.ReadFile("outside/mid/child/_dir.htm"), OurPage({"<TR><TH>x"}) + "\x1a tail");
     EXPECT_EQ(tree.ReadFile("top/users/_dir.htm"), users);
-    ASSERT_EQ(frontEnd.Errors.size(), 2u);
-    EXPECT_EQ(frontEnd.Errors[0].Body,
+    ASSERT_FALSE(throughLink);
+    ASSERT_FALSE(ofUsers);
+    EXPECT_EQ(FailureText(throughLink.error()),
               "Error: Update directory " + top + "/mid/child/_dir.htm: Not a directory");
-    EXPECT_EQ(frontEnd.Errors[1].Body, "Error: Update directory " + usersPage + ": File exists");
+    EXPECT_EQ(FailureText(ofUsers.error()),
+              "Error: Update directory " + usersPage + ": File exists");
 }
 
 } // namespace

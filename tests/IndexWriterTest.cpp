@@ -1,4 +1,5 @@
 #include "index/IndexWriter.h"
+#include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "index/IndexRun.h"
 #include "indexpage/HtmlText.h"
@@ -7,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/ProgramDir.h"
 #include "support/FixedTimeZone.h"
+#include "support/IndexPage.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempTree.h"
 
@@ -90,12 +92,14 @@ const std::string TypeNames[] = {"Text", "Form", "GIF", "IMG", "JPEG"};
 // Starts each test with empty tables, the default configuration, and date texts known in advance.
 class IndexWriterTest : public ::testing::Test {
   protected:
-    // Writes the index page of dir as the walk does, through the directory open.
+    // Writes the index page of dir as the walk does, through the directory open, and reports
+    // its failure as the walk does.
     bool WriteIndexOf(const std::string& dir, int depth) {
         const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         EXPECT_GE(fd, 0) << dir;
-        const bool written = WriteDirIndex(
-            index, dir, fd, depth, depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept);
+        const bool written = ShowIfFailed(
+            WriteDirIndex(index, frontEnd, dir, fd, depth,
+                          depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept));
         ::close(fd);
         return written;
     }
@@ -444,6 +448,21 @@ TEST_F(IndexWriterTest, AUsersPageOfTheSameSizeIsNeitherKeptAsUnchangedNorReplac
     EXPECT_EQ(tree.ReadFile("site/_dir.htm"), own);
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
+}
+
+// A child page that cannot get its up row is reported once, and the parent's page is written all
+// the same, listing it.
+TEST_F(IndexWriterTest, AChildPageThatCannotBeUpdatedIsReportedAndTheParentWritten) {
+    ASSERT_TRUE(IndexDir("site/sub", {"a.htm"}, 1));
+    std::filesystem::remove(tree.Path("site/sub/_dir.htm"));
+
+    EXPECT_TRUE(IndexDir("site", {"b.htm"}, 0));
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 4");
+    EXPECT_EQ(frontEnd.Errors[0].Body, "Error: Update directory " + tree.Path("site/sub/_dir.htm") +
+                                           ": No such file or directory");
+    EXPECT_EQ(ReadIndexRows(tree.Path("site/_dir.htm")).SubDirs,
+              Lines{tree.Path("site/sub/_dir.htm")});
 }
 
 TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {

@@ -100,15 +100,24 @@ TEST_F(ScopesTest, StopDuringTheFirstDriveShowsItsResultAndSearchesNoOtherDrive)
     EXPECT_FALSE(tree.Exists("d/_dir.htm"));
 }
 
+// The scope returns the failure, for the search or the batch to report under its own code: it
+// reports nothing itself.
 TEST_F(ScopesTest, ADriveThatCannotBeEnteredEndsTheScopeWithAFailure) {
     UseTwoDrives();
     SetSelectedDrives("Q,C,");
-    EXPECT_THROW(ScanAllDrives(Run()), ScopeFailure);
+    const Expected<> noDrive = ScanAllDrives(Run());
+    ASSERT_FALSE(noDrive);
+    EXPECT_EQ(noDrive.error().Code, "50");
+    EXPECT_EQ(FailureText(noDrive.error()), "Error : No such file or directory"); // no root
     EXPECT_TRUE(frontEnd.Results.empty());
     SetSelectedDrives("");
-    EXPECT_THROW(ScanAllDrives(Run()), ScopeFailure);
-    EXPECT_THROW(ScanCurrentDirectory(Run(), tree.Path("missing")), ScopeFailure);
-    EXPECT_THROW(ScanCurrentDrive(Run(), 'Q'), ScopeFailure);
+    EXPECT_FALSE(ScanAllDrives(Run()));
+    const Expected<> missing = ScanCurrentDirectory(Run(), tree.Path("missing"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(FailureText(missing.error()),
+              "Error " + tree.Path("missing") + ": No such file or directory");
+    EXPECT_FALSE(ScanCurrentDrive(Run(), 'Q'));
+    EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
 TEST_F(ScopesTest, CurrentDirectoryAndDriveNameTheirTopInTheResult) {
@@ -136,18 +145,18 @@ TEST_F(ScopesTest, RelativeTopDirectoriesAreTakenFromTheWorkingDirectory) {
     WriteCacheStore(1, {"one"});
     const ScopedWorkingDirectory workingDirectory(tree.Root());
     const struct {
-        std::function<void()> Scope;
+        std::function<Expected<>()> Scope;
         const char* top;
     } cases[] = {
-        {[this] { ScanCurrentDirectory(Run(), "web"); }, "web"},
-        {[this] { ScanCache(Run(), ManualCache, "web"); }, "web"},
-        {[this] { ScanCache(Run(), IECache, "cache"); },
+        {[this] { return ScanCurrentDirectory(Run(), "web"); }, "web"},
+        {[this] { return ScanCache(Run(), ManualCache, "web"); }, "web"},
+        {[this] { return ScanCache(Run(), IECache, "cache"); },
          "cache"}, // the folders leave CurrentDir() below it
     };
     for (const auto& c : cases) {
         frontEnd.Results.clear();
         EnterTopDir(Run(), tree.Path("earlier"));
-        ASSERT_NO_THROW(c.Scope()) << c.top;
+        ASSERT_TRUE(c.Scope()) << c.top;
         ASSERT_EQ(frontEnd.Results.size(), 1u) << c.top;
         EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path(c.top));
         EXPECT_TRUE(tree.Exists(std::string(c.top) + "/_dir.htm")) << c.top;

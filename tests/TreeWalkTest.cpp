@@ -47,7 +47,7 @@ TEST_F(TreeWalkTest, EachStepRunsInItsOwnDirectory) {
     tree.MakeDir("b");
     for (const std::string& stopIn : {std::string(), tree.Path("a/deep"), tree.Path("b")}) {
         RecordingVisitor visitor(Run(), stopIn);
-        EnterTopDir(Run(), tree.Root());
+        ASSERT_TRUE(EnterTopDir(Run(), tree.Root()));
         ::WalkTree(Run(), visitor);
         ASSERT_FALSE(visitor.Steps.empty()) << stopIn;
         for (const RecordingVisitor::Step& step : visitor.Steps) {

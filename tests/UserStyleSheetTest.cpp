@@ -34,19 +34,19 @@ TEST(UserStyleSheetTest, TheNamedFileIsReadWholeAndNoNameMeansNoCss) {
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
-// A file that cannot be read stops the search: the report says which file and why, and the
-// texts keep no CSS of it.
-TEST(UserStyleSheetTest, AFileThatCannotBeReadIsReportedWithItsNameAndReason) {
+// A file that cannot be read stops the search: the failure, for the search to report, says which
+// file and why, and the texts keep no CSS of it.
+TEST(UserStyleSheetTest, AFileThatCannotBeReadFailsWithItsNameAndReason) {
     const TempTree tree;
-    RecordingFrontEnd frontEnd;
+    const RecordingFrontEnd frontEnd;
     for (const std::string& path : {tree.Path("missing.css"), tree.MakeDir("a directory")}) {
-        frontEnd.Errors.clear();
         IndexPageTexts texts = TextsWithStyleSheet(path);
-        EXPECT_FALSE(ReadUserStyleSheet(texts)) << path;
-        ASSERT_EQ(frontEnd.Errors.size(), 1u) << path;
-        EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 67");
-        EXPECT_NE(frontEnd.Errors[0].Body.find(path + ": "), std::string::npos)
-            << frontEnd.Errors[0].Body;
+        const Expected<> read = ReadUserStyleSheet(texts);
+        ASSERT_FALSE(read) << path;
+        EXPECT_EQ(read.error().Code, "67");
+        EXPECT_EQ(read.error().Path, path);
+        EXPECT_NE(read.error().SystemError, 0) << path;
         EXPECT_EQ(texts.StyleSheet(), "left from before") << path;
     }
+    EXPECT_TRUE(frontEnd.Errors.empty());
 }

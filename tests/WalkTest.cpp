@@ -757,8 +757,10 @@ TEST_F(WalkTest, AnIndexPageThatCannotBeWrittenEndsTheWalkAfterGoingBackUp) {
         return ::renameat(fromFd, from, toFd, to);
     };
     EXPECT_TRUE(WalkTree(tree.Root()));
-    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    ASSERT_EQ(frontEnd.Errors.size(), 1u); // returned by the writer, reported by the walk once
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 21");
+    EXPECT_EQ(frontEnd.Errors[0].Body,
+              "Error: Create index " + tree.Path("b/_dir.htm") + ": Permission denied");
     EXPECT_EQ(Run().Cursor.CurrentDir(), tree.Root());
     EXPECT_FALSE(tree.Exists("a/_dir.htm"));
     EXPECT_FALSE(tree.Exists("_dir.htm"));
@@ -917,7 +919,7 @@ TEST_F(WalkTest, CacheWalkCollectsEveryPageWithItsSizeAndDateAndWritesNoIndex) {
     const timespec times[2] = {{oddSecond, 0}, {oddSecond, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, first.c_str(), times, 0), 0);
 
-    EnterTopDir(Run(), tree.Path("cache"));
+    ASSERT_TRUE(EnterTopDir(Run(), tree.Path("cache")));
     EXPECT_FALSE(ScanCacheDirectory(Run()));
     ASSERT_EQ(Run().Index.Entries.Count(), 2);
     EXPECT_EQ(Run().Index.Entries.At(1).FilePath, tree.Path("cache/sub/b.htm"));

@@ -2,6 +2,8 @@
 // location codes below as the number behind "Error " in its caption.
 #pragma once
 
+#include "base/Failure.h"
+
 #include <string>
 
 // Where a report comes from; older scripts and users key on these numbers, so they never
@@ -10,7 +12,6 @@ namespace ErrorCode {
 inline constexpr const char* PageLoad = "1";        // a page cannot be read
 inline constexpr const char* InvalidCacheDir = "2"; // the cache scope's directory is missing
 inline constexpr const char* ChildUpdate = "4";     // the up row of a child index page
-inline constexpr const char* PendingIndex = "11";   // the pending index pages
 inline constexpr const char* EntryTableFull = "20"; // the entry table refused a page
 inline constexpr const char* IndexWrite = "21";     // writing the index page
 inline constexpr const char* ReadFields = "30";     // the "Fields" setting
@@ -31,7 +32,8 @@ inline constexpr const char* ReadIECacheCount = "44";
 inline constexpr const char* ReadIECachePath = "45";
 inline constexpr const char* WritePageCache = "47";  // the "PageCache" setting
 inline constexpr const char* Search = "50";          // the search command
-inline constexpr const char* Batch = "51";           // the batch run
+inline constexpr const char* Batch = "51";           // the batch run, and the window's start
+inline constexpr const char* About = "52";           // showing the About box
 inline constexpr const char* AvailableDrives = "54"; // building the drive list
 inline constexpr const char* ReadLinks = "56";       // the "Links" setting
 inline constexpr const char* WriteLinks = "57";
@@ -45,6 +47,7 @@ inline constexpr const char* WriteStyle = "64";
 inline constexpr const char* ReadStyleSheet = "65"; // the "StyleSheet" setting
 inline constexpr const char* WriteStyleSheet = "66";
 inline constexpr const char* StyleSheetFile = "67"; // reading the user's own style sheet
+inline constexpr const char* AboutCaptions = "92";  // the About box's captions
 } // namespace ErrorCode
 
 // Shows one error report: caption "Error " + Code, body Text. Returns when dismissed.
@@ -57,3 +60,9 @@ void ShowPathError(const std::string& Code, const std::string& Text, const std::
 // The same with the reason already as text (empty: none).
 void ShowPathError(const std::string& Code, const std::string& Text, const std::string& Path,
                    const std::string& Reason);
+
+// Shows the report of a failure that a stage returned: caption "Error " + its code, body its
+// FailureText.
+void ShowFailure(const Failure& Failed);
+// True when Result holds no failure; else shows the report of its failure, and false.
+bool ShowIfFailed(const Expected<>& Result);

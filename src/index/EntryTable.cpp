@@ -40,19 +40,20 @@ const PageRecord& EntryTable::At(int Number) const {
     return entries_[static_cast<std::size_t>(Number - 1)];
 }
 
-bool EntryTable::Add(PageRecord&& Record) {
+Expected<> EntryTable::Add(PageRecord&& Record) {
     try {
         if (entries_.size() <= static_cast<std::size_t>(count_)) {
             entries_.emplace_back();
         }
         Slot(count_ + 1) = std::move(Record);
         ++count_;
-        return true;
+        return {};
     } catch (const std::exception&) {
         // only running out of memory refuses a page
     }
-    ShowError(ErrorCode::EntryTableFull, GetMsg(Msg::IndexAddError) + Record.FilePath);
-    return false;
+    return Fail({.Code = ErrorCode::EntryTableFull,
+                 .Text = GetMsg(Msg::IndexAddError),
+                 .Path = Record.FilePath});
 }
 
 void EntryTable::Sort(int Count, SortKey Key) {

@@ -1,6 +1,7 @@
 // The entry table: the pages of the directory being indexed, and their sort.
 #pragma once
 
+#include "base/Failure.h"
 #include "base/RunConfig.h"
 #include "page/PageRecord.h"
 
@@ -19,8 +20,8 @@ class EntryTable {
     }
 
     // Takes one page's record, its title cut where it was found; the table grows as needed.
-    // False (reported with code "20") only when memory runs out, with Record left as it was.
-    bool Add(PageRecord&& Record);
+    // Fails (code "20") only when memory runs out, with Record left as it was.
+    Expected<> Add(PageRecord&& Record);
 
     // Sorts slots 1 to Count by Key (SortKey::None sorts nothing) with the exact Shell sort, whose
     // steps decide where entries with equal keys go (older index pages show that order).

@@ -1,9 +1,9 @@
 #include "index/IndexWriter.h"
 
 #include "base/ErrorReport.h"
-#include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "base/Paths.h"
+#include "base/Reporter.h"
 #include "index/IndexRun.h"
 #include "indexpage/ChildIndexUpdate.h"
 #include "indexpage/IndexPage.h"
@@ -25,20 +25,23 @@
 namespace {
 
 // The rows of the pending index pages of Dir's sub-tree (Dir open as DirFd), each of which
-// receives its up row linking to this page. Returns the number of rows.
-int AppendSubDirectoryRows(IndexRun& Run, IndexPageStyle& Style, std::string& Page,
-                           const std::string& Dir, int DirFd, const std::string& IndexPath,
-                           const std::string& Title) {
+// receives its up row linking to this page; one that cannot be updated is reported, and the
+// page goes on. Returns the number of rows.
+int AppendSubDirectoryRows(IndexRun& Run, Reporter& Reports, IndexPageStyle& Style,
+                           std::string& Page, const std::string& Dir, int DirFd,
+                           const std::string& IndexPath, const std::string& Title) {
     int rows = 0;
     PendingIndex pending;
     while (Run.Pending.TakeBelow(Dir, pending)) {
         // One written before this page was known to list it gets its up row now.
         if (!pending.UsersPage && pending.UpRowTo != IndexPath) {
             if (Run.DryRun) {
-                CurrentFrontEnd().ShowPlannedChange(PlannedChange::Rewrite, pending.IndexPath);
-            } else if (Style.UpdateChildIndex(Run.Texts, DirFd, Dir, pending.IndexPath, IndexPath,
-                                              Title)) {
-                CurrentFrontEnd().ShowChangedIndexPage(pending.IndexPath);
+                Reports.ReportPlannedChange(PlannedChange::Rewrite, pending.IndexPath);
+            } else if (const Expected<> updated = Style.UpdateChildIndex(
+                           Run.Texts, DirFd, Dir, pending.IndexPath, IndexPath, Title)) {
+                Reports.ReportChangedIndexPage(pending.IndexPath);
+            } else {
+                Reports.ReportFailure(updated.error());
             }
         }
         Style.AppendSubDirRow(Run.Texts, Page, Dir,
@@ -95,24 +98,25 @@ void DescribePage(IndexPageStyle& Style, int DirFd, std::size_t SizeBeforeUpRow,
 
 // Only an index page that the program wrote is ever deleted, and only a deletion that
 // happened (or in a dry run, would happen) is counted.
-void DeleteOldIndex(IndexRun& Run, int DirFd, const std::string& IndexPath) {
+void DeleteOldIndex(IndexRun& Run, Reporter& Reports, int DirFd, const std::string& IndexPath) {
     if (!IsGeneratedIndexPageAt(DirFd, IndexFileName)) {
         return;
     }
     if (Run.DryRun) {
-        CurrentFrontEnd().ShowPlannedChange(PlannedChange::Delete, IndexPath);
+        Reports.ReportPlannedChange(PlannedChange::Delete, IndexPath);
     } else if (Fs().UnlinkAt(DirFd, IndexFileName, 0) != 0) {
         return;
     } else {
-        CurrentFrontEnd().ShowChangedIndexPage(IndexPath);
+        Reports.ReportChangedIndexPage(IndexPath);
     }
     ++Run.Counts.Deleted;
 }
 
 // A dry run's page, not written: the front end is told, and the page is described as it
 // would be, written now.
-void PlanIndexPage(OldIndexPage Old, const std::string& IndexPath, struct stat& Info) {
-    CurrentFrontEnd().ShowPlannedChange(
+void PlanIndexPage(Reporter& Reports, OldIndexPage Old, const std::string& IndexPath,
+                   struct stat& Info) {
+    Reports.ReportPlannedChange(
         Old == OldIndexPage::None ? PlannedChange::Write : PlannedChange::Rewrite, IndexPath);
     Info.st_mtime = std::time(nullptr);
 }
@@ -140,8 +144,9 @@ std::string TopDirOf(std::string Dir, int Depth) {
 // with the up row to UpRowDir's page unless that is empty. SizeBeforeUpRow receives its size
 // without it. The text is made in Room, made for the last run's page: a text that grows as it is
 // made holds a page of thousands of rows up to three times over while it is copied.
-std::string IndexPageText(IndexRun& Run, IndexPageStyle& Style, const std::string& Dir, int DirFd,
-                          int Depth, const std::string& IndexPath, const std::string& UpRowDir,
+std::string IndexPageText(IndexRun& Run, Reporter& Reports, IndexPageStyle& Style,
+                          const std::string& Dir, int DirFd, int Depth,
+                          const std::string& IndexPath, const std::string& UpRowDir,
                           std::size_t Room, std::size_t& SizeBeforeUpRow) {
     const std::string title = IndexTitleOf(Dir);
     std::string page;
@@ -167,7 +172,7 @@ std::string IndexPageText(IndexRun& Run, IndexPageStyle& Style, const std::strin
     } else {
         Run.Entries.Sort(Run.Entries.Count(), sortKey);
     }
-    int rows = AppendSubDirectoryRows(Run, Style, page, Dir, DirFd, IndexPath, title);
+    int rows = AppendSubDirectoryRows(Run, Reports, Style, page, Dir, DirFd, IndexPath, title);
     rows += AppendPageRows(Run, Style, page, Dir);
     Style.AppendFoot(page, rows);
     SizeBeforeUpRow = page.size() - upRowSize;
@@ -178,7 +183,7 @@ std::string IndexPageText(IndexRun& Run, IndexPageStyle& Style, const std::strin
 // title, size and date as its row shows them when it was read, and nothing is written into it.
 // The index pages below stay pending for the nearest directory above; Dir's pages are left to the
 // user's page. False only when memory runs out.
-bool ListUsersIndexPage(IndexRun& Run, IndexPageStyle& Style, int DirFd,
+bool ListUsersIndexPage(IndexRun& Run, Reporter& Reports, IndexPageStyle& Style, int DirFd,
                         const std::string& IndexPath) {
     PendingIndex listed{.Title = GetMsg(Msg::NoTitle), .IndexPath = IndexPath, .UsersPage = true};
     const EntryTable& entries = Run.Entries;
@@ -196,8 +201,22 @@ bool ListUsersIndexPage(IndexRun& Run, IndexPageStyle& Style, int DirFd,
         listed.SizeText = std::to_string(info.st_size); // not read: not a page of the mask
         listed.DateText = Style.SubDirDateText(DayNumberFromTime(info.st_mtime));
     }
-    CurrentFrontEnd().ShowKeptIndexPage(IndexPath);
+    Reports.ReportKeptIndexPage(IndexPath);
     return Run.Pending.Add(std::move(listed));
+}
+
+// The failure to write the index page at IndexPath, with the system's error number (0: none).
+tl::unexpected<Failure> IndexWriteFailure(const std::string& IndexPath, int Error) {
+    return Fail(
+        PathFailure(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError), IndexPath, Error));
+}
+
+// A page recorded as pending for its ancestor, or not, for want of memory.
+Expected<> Listed(bool Recorded, const std::string& IndexPath) {
+    if (!Recorded) {
+        return IndexWriteFailure(IndexPath, 0);
+    }
+    return {};
 }
 
 // Writes the index page of Dir, with the up row to UpRowDir's page unless that is empty, and
@@ -205,27 +224,24 @@ bool ListUsersIndexPage(IndexRun& Run, IndexPageStyle& Style, int DirFd,
 // for the day it was written, is left as it is and not counted: an unchanged tree writes
 // nothing, and an unchanged page keeps its date, so its parent's row, and the parent page, stay
 // the same too. Only a new page and a rewritten one are counted. A file of that name that the
-// program did not write is the user's: OnUsersPage says whether it is kept or a failure. False
-// on any failure; Error receives the system's error number of the failure, or 0 when there is
-// none.
-bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
-                    const std::string& IndexPath, const std::string& UpRowDir,
-                    UsersIndexPage OnUsersPage, int& Error) {
-    Error = 0;
+// program did not write is the user's: OnUsersPage says whether it is kept or a failure.
+Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& Dir, int DirFd,
+                          int Depth, const std::string& IndexPath, const std::string& UpRowDir,
+                          UsersIndexPage OnUsersPage) {
     // The one place where the configuration chooses the page's style.
     const std::unique_ptr<IndexPageStyle> style = ChosenPageStyle(Run.Texts.Config());
     struct stat oldInfo {};
     const OldIndexPage old = LookAtOldIndexPage(DirFd, oldInfo);
     if (old == OldIndexPage::Users) { // looked at first: the page's text takes the pending pages
         if (OnUsersPage == UsersIndexPage::IsKept) {
-            return ListUsersIndexPage(Run, *style, DirFd, IndexPath);
+            return Listed(ListUsersIndexPage(Run, Reports, *style, DirFd, IndexPath), IndexPath);
         }
-        Error = EEXIST;
-        return false;
+        return IndexWriteFailure(IndexPath, EEXIST);
     }
     std::size_t sizeBeforeUpRow = 0;
-    const std::string page = IndexPageText(Run, *style, Dir, DirFd, Depth, IndexPath, UpRowDir,
-                                           RoomForIndexPage(old, oldInfo), sizeBeforeUpRow);
+    const std::string page =
+        IndexPageText(Run, Reports, *style, Dir, DirFd, Depth, IndexPath, UpRowDir,
+                      RoomForIndexPage(old, oldInfo), sizeBeforeUpRow);
     const bool unchanged = old == OldIndexPage::Ours && HoldsPageButForDate(DirFd, page, oldInfo);
     const bool planned = Run.DryRun && !unchanged;
     if (unchanged) {
@@ -233,12 +249,11 @@ bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
         sizeBeforeUpRow = sizeBeforeUpRow + static_cast<std::size_t>(oldInfo.st_size) - page.size();
     } else {
         if (planned) {
-            PlanIndexPage(old, IndexPath, oldInfo);
+            PlanIndexPage(Reports, old, IndexPath, oldInfo);
         } else if (!WriteFileAtomicallyAt(DirFd, IndexFileName, page)) {
-            Error = errno;
-            return false;
+            return IndexWriteFailure(IndexPath, errno);
         } else {
-            CurrentFrontEnd().ShowChangedIndexPage(IndexPath);
+            Reports.ReportChangedIndexPage(IndexPath);
         }
         ++(old == OldIndexPage::None ? Run.Counts.New : Run.Counts.Changed);
     }
@@ -246,35 +261,36 @@ bool WriteIndexPage(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
     std::string dateText;
     DescribePage(*style, DirFd, sizeBeforeUpRow, unchanged || planned ? &oldInfo : nullptr,
                  sizeText, dateText);
-    return Run.Pending.Add({.Title = IndexTitleOf(Dir),
-                            .IndexPath = IndexPath,
-                            .SizeText = std::move(sizeText),
-                            .DateText = std::move(dateText),
-                            .UpRowTo = UpRowDir.empty() ? std::string() : IndexPathOf(UpRowDir)});
+    return Listed(
+        Run.Pending.Add({.Title = IndexTitleOf(Dir),
+                         .IndexPath = IndexPath,
+                         .SizeText = std::move(sizeText),
+                         .DateText = std::move(dateText),
+                         .UpRowTo = UpRowDir.empty() ? std::string() : IndexPathOf(UpRowDir)}),
+        IndexPath);
 }
 
 } // namespace
 
-bool WriteDirIndex(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
-                   UsersIndexPage OnUsersPage, const std::string& UpRowDir,
-                   EmptyIndexPage OnEmpty) {
+Expected<> WriteDirIndex(IndexRun& Run, Reporter& Reports, const std::string& Dir, int DirFd,
+                         int Depth, UsersIndexPage OnUsersPage, const std::string& UpRowDir,
+                         EmptyIndexPage OnEmpty) {
     const std::string indexPath = IndexPathOf(Dir);
     if (Run.Entries.Count() < 1 && Depth != 0 && OnEmpty == EmptyIndexPage::Deleted) {
-        DeleteOldIndex(Run, DirFd, indexPath);
+        DeleteOldIndex(Run, Reports, DirFd, indexPath);
         Run.Entries.Clear();
-        return true;
+        return {};
     }
-    int error = 0;
     try {
-        if (WriteIndexPage(Run, Dir, DirFd, Depth, indexPath, UpRowDir, OnUsersPage, error)) {
+        Expected<> written =
+            WriteIndexPage(Run, Reports, Dir, DirFd, Depth, indexPath, UpRowDir, OnUsersPage);
+        if (written) {
             Run.Entries.Clear();
-            return true;
         }
+        return written;
     } catch (const std::bad_alloc&) {
-        error = ENOMEM;
+        return IndexWriteFailure(indexPath, ENOMEM);
     } catch (const std::exception&) {
-        // reported below like every other failure
+        return IndexWriteFailure(indexPath, 0);
     }
-    ShowPathError(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError), indexPath, error);
-    return false;
 }

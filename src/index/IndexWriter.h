@@ -1,7 +1,11 @@
 // The writer of a directory's index page _dir.htm, and the deletion of a stale one.
 #pragma once
 
+#include "base/Failure.h"
+
 #include <string>
+
+class Reporter;
 
 struct IndexRun;
 
@@ -17,15 +21,16 @@ enum class EmptyIndexPage { Deleted, Written };
 
 // Writes (or, below the top with no pages, deletes unless OnEmpty says otherwise) the index page of
 // Dir from Run's entry table and the pending index pages of Dir's sub-tree, then empties the entry
-// table; a write or deletion is counted in Run. False after a failure, already reported with code
-// "21"; the walk then ends, as it always has, so that no parent page links a child page that was
-// not written. DirFd is Dir open: the page is looked up, written and deleted by name in it; Dir
-// gives the texts of the page and reports. Depth is Dir's depth below the top of its tree, which
-// the page shows as its top (of a walk's top inside an outer one, the outer top). UpRowDir, unless
-// empty, is the directory whose index page is expected to list this one: the page is written with
-// the up row to it at once, so it is written once, not twice; a page that holds exactly what would
-// be written is left as it is. The rows take their pictures, addresses and dates through Run's page
-// texts.
-bool WriteDirIndex(IndexRun& Run, const std::string& Dir, int DirFd, int Depth,
-                   UsersIndexPage OnUsersPage, const std::string& UpRowDir = {},
-                   EmptyIndexPage OnEmpty = EmptyIndexPage::Deleted);
+// table; a write or deletion is counted in Run, and told to Reports with the user's pages kept,
+// the child pages updated (or not: a failure Reports is told, after which the page goes on) and,
+// in a dry run, each change planned. Fails with code "21"; the walk then ends, as it always has,
+// so that no parent page links a child page that was not written. DirFd is Dir open: the page is
+// looked up, written and deleted by name in it; Dir gives the texts of the page and reports. Depth
+// is Dir's depth below the top of its tree, which the page shows as its top (of a walk's top inside
+// an outer one, the outer top). UpRowDir, unless empty, is the directory whose index page is
+// expected to list this one: the page is written with the up row to it at once, so it is written
+// once, not twice; a page that holds exactly what would be written is left as it is. The rows take
+// their pictures, addresses and dates through Run's page texts.
+Expected<> WriteDirIndex(IndexRun& Run, Reporter& Reports, const std::string& Dir, int DirFd,
+                         int Depth, UsersIndexPage OnUsersPage, const std::string& UpRowDir = {},
+                         EmptyIndexPage OnEmpty = EmptyIndexPage::Deleted);

@@ -1,7 +1,5 @@
 #include "index/PendingIndexes.h"
 
-#include "base/ErrorReport.h"
-#include "base/Messages.h"
 #include "base/Paths.h"
 #include "page/PageRecord.h"
 #include "page/Utf8Text.h"
@@ -36,20 +34,17 @@ bool PendingIndexes::Add(PendingIndex Entry) {
 }
 
 bool PendingIndexes::TakeBelow(const std::string& Dir, PendingIndex& Entry) {
-    try {
-        while (scanPos_ > 1) {
-            --scanPos_;
-            const auto at = pending_.begin() + (scanPos_ - 1);
-            if (!InSubTree(at->IndexPath, Dir)) {
-                continue;
-            }
-            Entry = std::move(*at);
-            // The newer records move down into the freed slot, keeping their order.
-            pending_.erase(at);
-            return true;
+    // Nothing here can fail: the records move down by their strings' moves, which allocate nothing.
+    while (scanPos_ > 1) {
+        --scanPos_;
+        const auto at = pending_.begin() + (scanPos_ - 1);
+        if (!InSubTree(at->IndexPath, Dir)) {
+            continue;
         }
-    } catch (const std::exception&) {
-        ShowError(ErrorCode::PendingIndex, GetMsg(Msg::Error));
+        Entry = std::move(*at);
+        // The newer records move down into the freed slot, keeping their order.
+        pending_.erase(at);
+        return true;
     }
     return false;
 }

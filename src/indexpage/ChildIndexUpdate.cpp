@@ -67,17 +67,17 @@ std::string WithLineAfter(const std::string& Page, const std::string& Line, Line
     return updated;
 }
 
-bool UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
-                      const std::string& ChildPath, const std::string& ParentIndex,
-                      const std::string& ParentTitle) {
+Expected<> UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
+                            const std::string& ChildPath, const std::string& ParentIndex,
+                            const std::string& ParentTitle) {
     const auto rewrite = [&](const std::string& Page) {
         return WithUpRows(Page, UpRow(Texts, ChildPath, ParentIndex, ParentTitle));
     };
     return UpdateChildIndexBy(rewrite, DirFd, Dir, ChildPath);
 }
 
-bool UpdateChildIndexBy(const UpRowRewrite& Rewrite, int DirFd, const std::string& Dir,
-                        const std::string& ChildPath) {
+Expected<> UpdateChildIndexBy(const UpRowRewrite& Rewrite, int DirFd, const std::string& Dir,
+                              const std::string& ChildPath) {
     int error = 0;
     try {
         const std::string childDir = ParentPath(ChildPath);
@@ -89,13 +89,13 @@ bool UpdateChildIndexBy(const UpRowRewrite& Rewrite, int DirFd, const std::strin
             Fs().Close(childFd);
         }
         if (error == 0) {
-            return true;
+            return {};
         }
     } catch (const std::bad_alloc&) {
         error = ENOMEM;
     } catch (const std::exception&) {
         // reported below like every other failure
     }
-    ShowPathError(ErrorCode::ChildUpdate, GetMsg(Msg::UpdateDirectoryError), ChildPath, error);
-    return false;
+    return Fail(
+        PathFailure(ErrorCode::ChildUpdate, GetMsg(Msg::UpdateDirectoryError), ChildPath, error));
 }

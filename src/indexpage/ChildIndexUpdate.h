@@ -1,6 +1,7 @@
 // The up row that a sub-directory's index page receives once its parent's page is written.
 #pragma once
 
+#include "base/Failure.h"
 #include "indexpage/IndexPageTexts.h"
 
 #include <functional>
@@ -23,17 +24,17 @@ std::string WithLineAfter(const std::string& Page, const std::string& Line, Line
 // that the program wrote right after such a line is replaced, so a page never gets a second one.
 // ChildPath lies below the directory Dir, open as DirFd: the page is reached from there one name
 // at a time, never through a link, so a directory swapped for a link while the walk ran leads
-// nowhere outside the tree; and only an index page that the program wrote is rewritten. False
-// after a failure (reported with code "4"); the child page then keeps its previous contents.
+// nowhere outside the tree; and only an index page that the program wrote is rewritten. Fails
+// with code "4" and the child's path; the child page then keeps its previous contents.
 // The row takes its picture and addresses through Texts.
-bool UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
-                      const std::string& ChildPath, const std::string& ParentIndex,
-                      const std::string& ParentTitle);
+Expected<> UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
+                            const std::string& ChildPath, const std::string& ParentIndex,
+                            const std::string& ParentTitle);
 
 // What a child page's text becomes once it gets its up row; the text is one of the program's
 // index pages.
 using UpRowRewrite = std::function<std::string(const std::string& Page)>;
 
 // UpdateChildIndex with the rewrite of the page given: the same reach, checks and report.
-bool UpdateChildIndexBy(const UpRowRewrite& Rewrite, int DirFd, const std::string& Dir,
-                        const std::string& ChildPath);
+Expected<> UpdateChildIndexBy(const UpRowRewrite& Rewrite, int DirFd, const std::string& Dir,
+                              const std::string& ChildPath);

@@ -32,9 +32,9 @@ std::string ClassicPageStyle::SubDirDateText(double Day) {
     return DateTimeText(Day);
 }
 
-bool ClassicPageStyle::UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
-                                        const std::string& ChildPath,
-                                        const std::string& ParentIndex,
-                                        const std::string& ParentTitle) {
+Expected<> ClassicPageStyle::UpdateChildIndex(IndexPageTexts& Texts, int DirFd,
+                                              const std::string& Dir, const std::string& ChildPath,
+                                              const std::string& ParentIndex,
+                                              const std::string& ParentTitle) {
     return ::UpdateChildIndex(Texts, DirFd, Dir, ChildPath, ParentIndex, ParentTitle);
 }

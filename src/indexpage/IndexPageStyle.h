@@ -2,6 +2,7 @@
 // builds, in the order it builds it. One is made per page; the settings choose which.
 #pragma once
 
+#include "base/Failure.h"
 #include "indexpage/IndexPage.h"
 #include "indexpage/IndexPageTexts.h"
 #include "page/PageRecord.h"
@@ -41,9 +42,10 @@ class IndexPageStyle {
     // The date that a sub-directory's row will show of its page.
     virtual std::string SubDirDateText(double Day) = 0;
     // Gives the child page ChildPath its up row: see UpdateChildIndex.
-    virtual bool UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
-                                  const std::string& ChildPath, const std::string& ParentIndex,
-                                  const std::string& ParentTitle) = 0;
+    virtual Expected<> UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
+                                        const std::string& ChildPath,
+                                        const std::string& ParentIndex,
+                                        const std::string& ParentTitle) = 0;
 };
 
 // The style that the configuration asks for.

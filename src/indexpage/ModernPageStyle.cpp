@@ -312,9 +312,10 @@ std::string ModernPageStyle::SubDirDateText(double Day) {
     return IsoDateTimeText(Day);
 }
 
-bool ModernPageStyle::UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
-                                       const std::string& ChildPath, const std::string& ParentIndex,
-                                       const std::string& ParentTitle) {
+Expected<> ModernPageStyle::UpdateChildIndex(IndexPageTexts& Texts, int DirFd,
+                                             const std::string& Dir, const std::string& ChildPath,
+                                             const std::string& ParentIndex,
+                                             const std::string& ParentTitle) {
     const auto rewrite = [&](const std::string& Page) {
         return WithUpLine(Page, UpRow(Texts, ChildPath, ParentIndex, ParentTitle));
     };

@@ -26,9 +26,9 @@ class ModernPageStyle final : public IndexPageStyle {
                        const PageRecord& Row) override;
     void AppendFoot(std::string& Page, int Rows) override;
     std::string SubDirDateText(double Day) override;
-    bool UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
-                          const std::string& ChildPath, const std::string& ParentIndex,
-                          const std::string& ParentTitle) override;
+    Expected<> UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
+                                const std::string& ChildPath, const std::string& ParentIndex,
+                                const std::string& ParentTitle) override;
 
   private:
     std::string dirName_;     // the directory's name, as HTML, for the table's caption

@@ -6,13 +6,13 @@
 
 #include <cerrno>
 
-bool ReadUserStyleSheet(IndexPageTexts& Texts) {
+Expected<> ReadUserStyleSheet(IndexPageTexts& Texts) {
     const std::string& path = Texts.Config().StyleSheet;
     std::string css;
     if (!path.empty() && !ReadWholeFile(path, css)) {
-        ShowPathError(ErrorCode::StyleSheetFile, GetMsg(Msg::StyleSheetError), path, errno);
-        return false;
+        return Fail(
+            PathFailure(ErrorCode::StyleSheetFile, GetMsg(Msg::StyleSheetError), path, errno));
     }
     Texts.SetStyleSheet(std::move(css));
-    return true;
+    return {};
 }

@@ -1,9 +1,10 @@
 // The user's own style sheet for modern index pages, read once for a search or a batch.
 #pragma once
 
+#include "base/Failure.h"
 #include "indexpage/IndexPageTexts.h"
 
 // Reads the file that the StyleSheet setting of Texts names into Texts (nothing when it names
-// none). False when it cannot be read, reported with code "67" and the file's name: the search then
-// writes nothing.
-bool ReadUserStyleSheet(IndexPageTexts& Texts);
+// none). Fails with code "67" and the file's name when it cannot be read: the search then writes
+// nothing.
+Expected<> ReadUserStyleSheet(IndexPageTexts& Texts);

@@ -1,9 +1,9 @@
 #include "page/OwnFileNames.h"
 
 #include "base/ErrorReport.h"
-#include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "base/Paths.h"
+#include "base/Reporter.h"
 #include "page/PageReader.h"
 #include "platform/FileSystem.h"
 
@@ -109,15 +109,15 @@ std::vector<std::string> StaleOwnTemporariesAt(int DirFd, const std::vector<std:
     });
 }
 
-bool RemoveOwnFilesAt(int DirFd, const std::string& Dir, const std::vector<std::string>& Names,
-                      bool DryRun) {
+bool RemoveOwnFilesAt(Reporter& Reports, int DirFd, const std::string& Dir,
+                      const std::vector<std::string>& Names, bool DryRun) {
     bool done = true;
     for (const std::string& name : Names) {
         if (DryRun) {
-            CurrentFrontEnd().ShowPlannedChange(PlannedChange::Delete, JoinPath(Dir, name));
+            Reports.ReportPlannedChange(PlannedChange::Delete, JoinPath(Dir, name));
         } else if (Fs().UnlinkAt(DirFd, name.c_str(), 0) != 0 && errno != ENOENT) {
-            ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError),
-                          JoinPath(Dir, name), errno);
+            Reports.ReportFailure(PathFailure(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError),
+                                              JoinPath(Dir, name), errno));
             done = false;
         }
     }

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+class Reporter;
+
 inline constexpr const char* IndexFileName = "_dir.htm";
 inline constexpr std::string_view SearchPageFileName = "_search.htm";
 // The first two lines of the search page, as those of the modern index pages.
@@ -47,6 +49,7 @@ bool IsOwnFileAt(int DirFd, const std::string& Name);
 std::vector<std::string> StaleOwnTemporariesAt(int DirFd, const std::vector<std::string>& Names);
 
 // Deletes the files Names, ours, of the directory Dir, open as DirFd; a dry run deletes none and
-// shows each as a planned delete. A file that cannot be deleted is reported: false then.
-bool RemoveOwnFilesAt(int DirFd, const std::string& Dir, const std::vector<std::string>& Names,
-                      bool DryRun);
+// tells Reports each as a planned delete. A file that cannot be deleted is told to Reports as a
+// failure, and the others are deleted: false then.
+bool RemoveOwnFilesAt(Reporter& Reports, int DirFd, const std::string& Dir,
+                      const std::vector<std::string>& Names, bool DryRun);

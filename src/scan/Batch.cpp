@@ -21,48 +21,49 @@ bool IsParameter(const std::string& Param, std::string_view Word) {
     return CompareUpperAZ(Param, Word) == 0;
 }
 
-void RunScope(SearchRun& Run, const ScopeChoice& Choice) {
+Expected<> RunScope(SearchRun& Run, const ScopeChoice& Choice) {
     switch (Choice.Scope) {
     case SearchScope::AllDrives:
-        ScanAllDrives(Run);
-        break;
+        return ScanAllDrives(Run);
     case SearchScope::CurrentDrive:
-        ScanCurrentDrive(Run, Choice.Drive);
-        break;
+        return ScanCurrentDrive(Run, Choice.Drive);
     case SearchScope::CurrentDirectory:
-        ScanCurrentDirectory(Run, Choice.Directory);
-        break;
+        return ScanCurrentDirectory(Run, Choice.Directory);
     case SearchScope::BrowserCache:
-        ScanCache(Run, Choice.Browser, Choice.CachePath);
-        break;
+        return ScanCache(Run, Choice.Browser, Choice.CachePath);
     }
+    return {};
 }
 
-void SearchBatchParameter(SearchRun& Run, const std::string& Param) {
+Expected<> SearchBatchParameter(SearchRun& Run, const std::string& Param) {
     if (IsParameter(Param, "ALL")) {
-        ScanAllDrives(Run);
-        return;
+        return ScanAllDrives(Run);
     }
     // The parameters are meant as full paths; a relative one is taken from the working directory.
-    if (IsExistingDirectory(Param)) {
-        WalkTopDirectory(Run, Param);
-        Run.SetResult(Param, "");
-    } else {
+    if (!IsExistingDirectory(Param)) {
         Run.SetResult(Param, GetMsg(Msg::DirectoryMissing));
+    } else if (Expected<> walked = WalkTopDirectory(Run, Param); !walked) {
+        return walked;
+    } else {
+        Run.SetResult(Param, "");
     }
     Run.ShowResult();
+    return {};
 }
 
 // A top directory that cannot be entered is this parameter's failure alone: it is reported
-// with its reason and shown as an invalid directory, and the batch goes on.
+// with its reason, under the batch's code, and shown as an invalid directory, and the batch
+// goes on.
 void RunBatchParameter(SearchRun& Run, const std::string& Param) {
-    try {
-        SearchBatchParameter(Run, Param);
-    } catch (const ScopeFailure& failure) {
-        ShowPathError(ErrorCode::Batch, GetMsg(Msg::Error), failure.Path, failure.Error);
-        Run.SetResult(failure.Path, GetMsg(Msg::InvalidDirectory));
-        Run.ShowResult();
+    Expected<> searched = SearchBatchParameter(Run, Param);
+    if (searched) {
+        return;
     }
+    Failure& failed = searched.error();
+    failed.Code = ErrorCode::Batch;
+    ShowFailure(failed);
+    Run.SetResult(failed.Path, GetMsg(Msg::InvalidDirectory));
+    Run.ShowResult();
 }
 
 // The directories that the parameters name, as the walks enter them.
@@ -102,17 +103,17 @@ void RunSearch(SearchRun& Run, const ScopeChoice& Choice, const std::string& Mas
         ShowAtRest(Run);
         Run.Cursor.Reset();
         Run.ResetIndexTables();
-        if (!ReadUserStyleSheet(Run.Index.Texts)) {
+        if (!ShowIfFailed(ReadUserStyleSheet(Run.Index.Texts))) {
             return;
         }
         CurrentFrontEnd().ShowSearchMode(SearchMode::Interactive);
         Run.Cursor.SetFileMask(Mask);
-        RunScope(Run, Choice);
-        Run.Reading.CacheSession.DropMissingDirectories();
+        const Expected<> searched = RunScope(Run, Choice);
+        if (searched) {
+            Run.Reading.CacheSession.DropMissingDirectories();
+        }
         CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
-    } catch (const ScopeFailure& failure) {
-        CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
-        ShowPathError(ErrorCode::Search, GetMsg(Msg::Error), failure.Path, failure.Error);
+        ShowIfFailed(searched);
     } catch (const std::exception&) {
         CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
         ShowError(ErrorCode::Search, GetMsg(Msg::Error));
@@ -123,7 +124,7 @@ bool RunBatch(SearchRun& Run, const std::string& Mask) {
     try {
         Run.ResetIndexTables(); // the run's configuration, from the settings read by now
         // A listing writes no page, so it needs no style sheet.
-        if (Run.Listing() == nullptr && !ReadUserStyleSheet(Run.Index.Texts)) {
+        if (Run.Listing() == nullptr && !ShowIfFailed(ReadUserStyleSheet(Run.Index.Texts))) {
             return false;
         }
         CurrentFrontEnd().ShowSearchMode(SearchMode::Batch);

@@ -30,8 +30,9 @@ struct TreeTally {
 class RemovalVisitor final : public WalkVisitor {
   public:
     // A dry run deletes nothing and shows each page it would delete.
-    RemovalVisitor(const WalkCursor& Cursor, Visit Kind, bool DryRun, TreeTally& Tally)
-        : cursor_(Cursor), kind_(Kind), dryRun_(DryRun), tally_(Tally) {}
+    RemovalVisitor(SearchRun& Run, Visit Kind, TreeTally& Tally)
+        : cursor_(Run.Cursor), reports_(Run.Reports()), kind_(Kind), dryRun_(Run.DryRun()),
+          tally_(Tally) {}
 
     bool ReadsPages() const override { return false; }
     bool EndsDirectoryOnFailure() const override { return true; }
@@ -71,12 +72,13 @@ class RemovalVisitor final : public WalkVisitor {
             tally_.Pages += IsOwnFileAt(dirFd, std::string(SearchPageFileName));
             return;
         }
-        const SearchPageRemoval removal = RemoveSearchPageAt(dirFd, Dir, dryRun_);
+        const SearchPageRemoval removal = RemoveSearchPageAt(reports_, dirFd, Dir, dryRun_);
         tally_.Pages += removal.Pages;
         tally_.Failed = tally_.Failed || !removal.Done;
     }
 
     const WalkCursor& cursor_;
+    Reporter& reports_;
     Visit kind_;
     bool dryRun_;
     TreeTally& tally_;
@@ -89,7 +91,7 @@ bool VisitTopDirectory(SearchRun& Run, const std::string& Dir, Visit Kind, TreeT
         return false;
     }
     Run.Cursor.ActivateSearch();
-    RemovalVisitor removal(Run.Cursor, Kind, Run.DryRun(), Tally);
+    RemovalVisitor removal(Run, Kind, Tally);
     WalkTree(Run, removal);
     CurrentFrontEnd().ShowSearchPath("");
     return true;

@@ -39,17 +39,19 @@ void ShowScopeResult(SearchRun& Run) {
 
 // The folder-by-folder cache: every existing cache folder collected into the entry table,
 // then one index page in the cache's top directory.
-void ScanFolderCache(SearchRun& Run, const std::string& CachePath) {
+Expected<> ScanFolderCache(SearchRun& Run, const std::string& CachePath) {
     const int32_t count = ReadIECachePathCount();
     for (int32_t n = 1; n <= count; ++n) {
         const std::string folder = ReadIECachePath(n);
-        if (IsExistingDirectory(folder)) {
-            EnterTopDir(Run, folder);
-            ScanCacheDirectory(Run);
+        if (!IsExistingDirectory(folder)) {
+            continue;
         }
+        if (Expected<> entered = EnterTopDir(Run, folder); !entered) {
+            return entered;
+        }
+        ScanCacheDirectory(Run);
     }
-    EnterTopDir(Run, CachePath);
-    WriteCacheIndex(Run);
+    return EnterTopDir(Run, CachePath).map([&Run] { WriteCacheIndex(Run); });
 }
 
 // With the path and the reason, unless the cache field says that no cache was found.
@@ -78,22 +80,25 @@ std::string FirstSelectedDriveRoot() {
     return SelectedDriveRoot(FirstDrivePos);
 }
 
-void EnterTopDir(SearchRun& Run, const std::string& Dir) {
+Expected<> EnterTopDir(SearchRun& Run, const std::string& Dir) {
     // As the system reports it: taken from the working directory, as the scopes checked it (not
     // from CurrentDir(), the previous walk's), with links and ".." resolved, so that CurrentDir()
     // and the drive the walk is on are those of the directory really entered.
     errno = 0;
     if (!Run.Cursor.EnterTop(CanonicalPath(Dir))) {
-        throw ScopeFailure(Dir, errno);
+        return Fail(PathFailure(ErrorCode::Search, GetMsg(Msg::Error), Dir, errno));
     }
     Run.ConfigureFor(Run.Cursor.CurrentDir());
+    return {};
 }
 
-void WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
-    EnterTopDir(Run, Dir);
+Expected<> WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
+    if (Expected<> entered = EnterTopDir(Run, Dir); !entered) {
+        return entered;
+    }
     if (PageListSink* listing = Run.Listing()) {
         ListTree(Run, *listing);
-        return;
+        return {};
     }
     Run.SearchPage.Begin(Run.Cursor.CurrentDir(), Run.Config().SearchPage);
     // The pages of a top inside an outer one link the outer tree's search page, as its walk
@@ -110,38 +115,38 @@ void WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
     const RunConfig& pages = Run.Config();
     Run.SearchPage.End(completed, pages.Links, ownTree && pages.Style == PageStyle::Modern);
     Run.Index.SearchPagePath.clear();
+    return {};
 }
 
-void ScanAllDrives(SearchRun& Run) {
+Expected<> ScanAllDrives(SearchRun& Run) {
     for (const std::string& root : SelectedDriveRoots()) {
-        WalkTopDirectory(Run, root);
+        if (Expected<> walked = WalkTopDirectory(Run, root); !walked) {
+            return walked;
+        }
         Run.SetResult(Run.Cursor.CurrentDir(), "");
         Run.ShowResult();
         if (!Run.Cursor.SearchActive()) {
-            return;
+            break;
         }
     }
+    return {};
 }
 
-void ScanCurrentDrive(SearchRun& Run, char Letter) {
-    ScanCurrentDirectory(Run, DriveRoot(Letter));
+Expected<> ScanCurrentDrive(SearchRun& Run, char Letter) {
+    return ScanCurrentDirectory(Run, DriveRoot(Letter));
 }
 
-void ScanCurrentDirectory(SearchRun& Run, const std::string& Dir) {
-    WalkTopDirectory(Run, Dir);
-    ShowScopeResult(Run);
+Expected<> ScanCurrentDirectory(SearchRun& Run, const std::string& Dir) {
+    return WalkTopDirectory(Run, Dir).map([&Run] { ShowScopeResult(Run); });
 }
 
-void ScanCache(SearchRun& Run, int Choice, const std::string& CachePath) {
+Expected<> ScanCache(SearchRun& Run, int Choice, const std::string& CachePath) {
     if (!IsExistingDirectory(CachePath)) {
         ReportInvalidCacheDirectory(CachePath);
-        return;
+        return {};
     }
-    if (Choice == IECache) {
-        ScanFolderCache(Run, CachePath);
-    } else {
-        EnterTopDir(Run, CachePath);
-        ScanDirectory(Run);
-    }
-    ShowScopeResult(Run);
+    Expected<> scanned = Choice == IECache
+                             ? ScanFolderCache(Run, CachePath)
+                             : EnterTopDir(Run, CachePath).map([&Run] { ScanDirectory(Run); });
+    return scanned.map([&Run] { ShowScopeResult(Run); });
 }

@@ -1,23 +1,12 @@
 // The search scopes: which trees a search walks and which directory its result names.
 #pragma once
 
-#include "base/Messages.h"
+#include "base/Failure.h"
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 class SearchRun;
-
-// A top directory that cannot be entered: the failure reaches the search command, with the
-// directory and the system's error number (0 when there is none).
-struct ScopeFailure : std::runtime_error {
-    ScopeFailure(const std::string& Dir, int SystemError)
-        : std::runtime_error(GetMsg(Msg::CannotEnterDirectory, Dir)), Path(Dir),
-          Error(SystemError) {}
-    std::string Path;
-    int Error;
-};
 
 enum class SearchScope { AllDrives = 1, CurrentDrive = 2, CurrentDirectory = 3, BrowserCache = 4 };
 
@@ -31,15 +20,18 @@ std::vector<std::string> SelectedDriveRoots();
 std::string FirstSelectedDriveRoot();
 
 // Makes Dir (a full path, or a path relative to the working directory) Run's current directory
-// as the top of a new walk, listed afresh, with the run's configuration for that tree. Throws
-// ScopeFailure when it cannot be entered.
-void EnterTopDir(SearchRun& Run, const std::string& Dir);
+// as the top of a new walk, listed afresh, with the run's configuration for that tree. A top that
+// cannot be entered fails with the search command's code "50", the directory and the system's
+// error number (0 when there is none), and ends the scope; the batch reports it as its own,
+// "51", and goes on with its next parameter.
+Expected<> EnterTopDir(SearchRun& Run, const std::string& Dir);
 
 // Enters Dir as EnterTopDir does and indexes its tree, with the tree's search page when the run
 // chooses one; a listing run lists its pages instead.
-void WalkTopDirectory(SearchRun& Run, const std::string& Dir);
+Expected<> WalkTopDirectory(SearchRun& Run, const std::string& Dir);
 
-void ScanAllDrives(SearchRun& Run);
-void ScanCurrentDrive(SearchRun& Run, char Letter);
-void ScanCurrentDirectory(SearchRun& Run, const std::string& Dir);
-void ScanCache(SearchRun& Run, int Choice, const std::string& CachePath);
+Expected<> ScanAllDrives(SearchRun& Run);
+Expected<> ScanCurrentDrive(SearchRun& Run, char Letter);
+Expected<> ScanCurrentDirectory(SearchRun& Run, const std::string& Dir);
+// A cache directory that is not one is reported here, and is no failure of the scope.
+Expected<> ScanCache(SearchRun& Run, int Choice, const std::string& CachePath);

@@ -25,7 +25,8 @@ constexpr int DescriptorsBesideReads = 12;
 } // namespace
 
 SearchRun::SearchRun(const RunOptions& Options)
-    : Index(FreshIndexTables(Options, false)), Reading(ReadJobs(Options.Jobs)), options_(Options) {
+    : Index(FreshIndexTables(Options, false)), Reading(ReadJobs(Options.Jobs)),
+      SearchPage(reports_), options_(Options) {
     Cursor.LeaveDescriptorsFor(Reading.Jobs + DescriptorsBesideReads);
 }
 

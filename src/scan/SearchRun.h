@@ -6,6 +6,7 @@
 
 #include "base/RunConfig.h"
 #include "index/IndexRun.h"
+#include "scan/FrontEndReporter.h"
 #include "scan/PageReading.h"
 #include "scan/WalkCursor.h"
 #include "searchpage/SearchPageRun.h"
@@ -16,6 +17,9 @@
 class PageListSink;
 
 class SearchRun {
+    // First, so that the stages made below can keep it.
+    FrontEndReporter reports_;
+
   public:
     explicit SearchRun(const RunOptions& Options = {});
     // Out of line, so that a front end that makes a run links only the stages it calls itself.
@@ -27,6 +31,10 @@ class SearchRun {
     IndexRun Index;
     PageReading Reading;
     SearchPageRun SearchPage;
+
+    // What the stages below the walk say while they work (dry runs' changes, pages kept, failures
+    // they go on after), handed to the front end installed at the moment.
+    Reporter& Reports() { return reports_; }
 
     // The Stop command: ends the walk under way.
     void StopSearch() { Cursor.StopSearch(); }

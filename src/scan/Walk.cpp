@@ -61,7 +61,7 @@ void TakePage(SearchRun& Run, const std::string& name, ListedPage page, const Pa
 // Offers the pages of the current directory to Run's entry table, in listing order.
 void OfferPages(SearchRun& Run, DirectoryPages& pages) {
     TakePages(Run, pages, [&Run](PageRecord&& Record, std::time_t) {
-        if (!Run.Index.Entries.Add(std::move(Record))) {
+        if (!ShowIfFailed(Run.Index.Entries.Add(std::move(Record)))) {
             Run.StopSearch();
         }
     });
@@ -104,12 +104,12 @@ class IndexVisitor final : public CacheVisitor {
         run_.SearchPage.AddDirectory(cursor.CurrentDir(), run_.Index.Entries.Records());
         // A directory given as a top of its own gets its page from this walk as from its own, and
         // one inside an outer top gets its page as from that top's walk.
-        return WriteDirIndex(run_.Index, cursor.CurrentDir(), cursor.CurrentDirFd(),
-                             cursor.TreeDepth(),
-                             depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept,
-                             cursor.ExpectedListingDir(),
-                             cursor.CurrentDirIsBatchTop() ? EmptyIndexPage::Written
-                                                           : EmptyIndexPage::Deleted)
+        return ShowIfFailed(WriteDirIndex(
+                   run_.Index, run_.Reports(), cursor.CurrentDir(), cursor.CurrentDirFd(),
+                   cursor.TreeDepth(), depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept,
+                   cursor.ExpectedListingDir(),
+                   cursor.CurrentDirIsBatchTop() ? EmptyIndexPage::Written
+                                                 : EmptyIndexPage::Deleted))
                    ? StepEnd::GoOn
                    : StepEnd::EndedAbove;
     }
@@ -136,8 +136,8 @@ bool ScanCacheDirectory(SearchRun& Run) {
 }
 
 void WriteCacheIndex(SearchRun& Run) {
-    if (!WriteDirIndex(Run.Index, Run.Cursor.CurrentDir(), Run.Cursor.CurrentDirFd(), 1,
-                       UsersIndexPage::Fails)) {
+    if (!ShowIfFailed(WriteDirIndex(Run.Index, Run.Reports(), Run.Cursor.CurrentDir(),
+                                    Run.Cursor.CurrentDirFd(), 1, UsersIndexPage::Fails))) {
         Run.StopSearch();
     }
 }

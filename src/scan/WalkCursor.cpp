@@ -12,10 +12,10 @@
 #include "platform/FileSystem.h"
 #include "platform/OpenFileLimit.h"
 #include "scan/FileMask.h"
+#include "scan/FrontEndReporter.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
@@ -118,22 +118,26 @@ void LetGoDescriptor(HeldListing& Slot) {
     CloseListing(Slot);
 }
 
-// Slot's directory, whose descriptor was let go, opened again by name from ParentFd. -1, with
-// Failure telling why, when it cannot be, or is no longer the directory let go: the name was
+// Slot's directory at Path, whose descriptor was let go, opened again by name from ParentFd.
+// Fails (code "59") when it cannot be, or is no longer the directory let go: the name was
 // removed, or replaced by a link (which is never followed), a file or another directory.
-int OpenAgain(const HeldListing& Slot, int ParentFd, std::string& Failure) {
+Expected<int> OpenAgain(const HeldListing& Slot, int ParentFd, const std::string& Path) {
     const int fd = OpenSubDirectory(ParentFd, Slot.Name);
     struct stat info {};
     if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == Slot.Device &&
         info.st_ino == Slot.Inode) {
         return fd;
     }
-    const bool replaced = fd >= 0 || errno == ENOTDIR || errno == ELOOP;
-    Failure = replaced ? GetMsg(Msg::DirectoryReplaced) : std::strerror(errno);
+    const int error = errno;
+    const bool replaced = fd >= 0 || error == ENOTDIR || error == ELOOP;
+    Failure failed = PathFailure(ErrorCode::ReturnDir, GetMsg(Msg::ReturnDirError), Path, error);
+    if (replaced) {
+        failed.Reason = GetMsg(Msg::DirectoryReplaced);
+    }
     if (fd >= 0) {
         Fs().Close(fd);
     }
-    return -1;
+    return Fail(std::move(failed));
 }
 
 // A page file other than an index page: a directory that lists one gets an index page.
@@ -191,7 +195,9 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
     Slot.PathSize = Path.size();
     Slot.Fd = fd;
     // Left by a killed run; a dry run tells of them.
-    RemoveOwnFilesAt(fd, Path, StaleOwnTemporariesAt(fd, Slot.Listing.Temporaries), dryRun_);
+    FrontEndReporter reports;
+    RemoveOwnFilesAt(reports, fd, Path, StaleOwnTemporariesAt(fd, Slot.Listing.Temporaries),
+                     dryRun_);
     PassOverSubDirs(Slot, Path, fd, WalkRoot, Depth);
     SortSubDirNames(Slot.Listing.SubDirs);
     SortPageFiles(Slot.Listing.Files);
@@ -293,16 +299,16 @@ bool WalkCursor::ReopenLetGo(std::size_t Level) {
     }
     for (std::size_t level = nearest + 1; level <= Level; ++level) {
         HeldListing& slot = *held_[level];
-        std::string failure;
-        slot.Fd = OpenAgain(slot, held_[level - 1]->Fd, failure);
-        if (slot.Fd < 0) {
+        const Expected<int> reopened =
+            OpenAgain(slot, held_[level - 1]->Fd, std::string(HeldPath(level)));
+        if (!reopened) {
             for (std::size_t opened = nearest + 1; opened < level; ++opened) {
                 CloseListing(*held_[opened]);
             }
-            ShowPathError(ErrorCode::ReturnDir, GetMsg(Msg::ReturnDirError),
-                          std::string(HeldPath(level)), failure);
+            ShowFailure(reopened.error());
             return false;
         }
+        slot.Fd = *reopened;
         if (level > nearest + 1 && level - 1 + deepLevelsHeld_ <= Level) {
             CloseListing(*held_[level - 1]); // above the deepest slots: its identity is known
         }

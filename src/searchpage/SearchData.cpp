@@ -229,9 +229,12 @@ std::string SearchDataWriter::RedirectField(Shard& Into, const PageRecord& Page)
     return field;
 }
 
-bool SearchDataWriter::Add(const std::string& Dir, std::span<const PageRecord> Pages) {
-    if (failed_ || Pages.empty()) {
-        return !failed_;
+Expected<> SearchDataWriter::Add(const std::string& Dir, std::span<const PageRecord> Pages) {
+    if (failure_) {
+        return Fail(*failure_);
+    }
+    if (Pages.empty()) {
+        return {};
     }
     std::vector<std::string> titles;
     std::vector<std::string> names;
@@ -257,8 +260,8 @@ bool SearchDataWriter::Add(const std::string& Dir, std::span<const PageRecord> P
         const bool hasEnd = title.size() != titles[i].size() || titleEnd.empty();
         std::string line = PageLine(shard, Pages[i], name, title, hasEnd, language);
         if (!shard.Text.empty() && shard.Text.size() + head.size() + line.size() >= MaxFileText) {
-            if (!WriteFile(shard)) {
-                return false;
+            if (Expected<> written = WriteFile(shard); !written) {
+                return written;
             }
             // Its date and target are no longer the line before's.
             line = PageLine(shard, Pages[i], name, title, hasEnd, language);
@@ -269,7 +272,7 @@ bool SearchDataWriter::Add(const std::string& Dir, std::span<const PageRecord> P
         }
         shard.Text.append(line).append(1, '\n');
     }
-    return true;
+    return {};
 }
 
 // The name of the first salt that neither another file of this set nor other content takes.
@@ -289,17 +292,16 @@ SearchDataWriter::FreeName SearchDataWriter::NameFor(const std::string& File) co
     }
 }
 
-bool SearchDataWriter::WriteFile(Shard& Into) {
+Expected<> SearchDataWriter::WriteFile(Shard& Into) {
     std::string file;
     file.reserve(SearchDataHead.size() + FileStart.size() + Into.Text.size() + FileEnd.size());
     file.append(SearchDataHead).append(FileStart).append(Into.Text).append(FileEnd);
     FreeName free = NameFor(file);
     if (!free.Present && !dryRun_) {
         if (!WriteFileAtomicallyAt(topFd_, free.Name, file)) {
-            ShowPathError(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError),
-                          JoinPath(topDir_, free.Name), errno);
-            failed_ = true;
-            return false;
+            failure_ = PathFailure(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError),
+                                   JoinPath(topDir_, free.Name), errno);
+            return Fail(*failure_);
         }
         newFiles_.push_back(free.Name);
     }
@@ -309,23 +311,23 @@ bool SearchDataWriter::WriteFile(Shard& Into) {
     Into.Dir = 0;
     Into.LastMinutes.reset();
     Into.LastTargetStart.reset();
-    return true;
+    return {};
 }
 
-bool SearchDataWriter::Finish() {
-    if (failed_) {
-        return false;
+Expected<> SearchDataWriter::Finish() {
+    if (failure_) {
+        return Fail(*failure_);
     }
     fileNames_.clear();
     fileShards_.clear();
     for (auto& [letter, shard] : shards_) {
-        if (!shard.Text.empty() && !WriteFile(shard)) {
-            return false;
+        if (Expected<> written = shard.Text.empty() ? Expected<>() : WriteFile(shard); !written) {
+            return written;
         }
         fileNames_.insert(fileNames_.end(), shard.FileNames.begin(), shard.FileNames.end());
         fileShards_.append(shard.FileNames.size(), letter);
     }
-    return true;
+    return {};
 }
 
 void SearchDataWriter::RemoveNewFiles() {

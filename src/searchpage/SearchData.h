@@ -35,6 +35,7 @@
 // U+2028 and U+2029 too, and no control character stands in a field.
 #pragma once
 
+#include "base/Failure.h"
 #include "page/PageRecord.h"
 
 #include <cstdint>
@@ -62,11 +63,12 @@ class SearchDataWriter {
     // dry run writes nothing: it only names the files.
     SearchDataWriter(std::string TopDir, int TopFd, bool DryRun);
 
-    // Adds the pages of the directory Dir, in or below the top. False once a data file could not
-    // be written (reported): the search page is not to be written then.
-    bool Add(const std::string& Dir, std::span<const PageRecord> Pages);
+    // Adds the pages of the directory Dir, in or below the top. Fails (code "21") when a data file
+    // cannot be written, and every later call fails with the same: the search page is not to be
+    // written then.
+    Expected<> Add(const std::string& Dir, std::span<const PageRecord> Pages);
     // Writes what is left.
-    bool Finish();
+    Expected<> Finish();
 
     // The data files, once Finish is done, in the order of their shards: what the search page
     // loads; and the shard of each, one letter per file.
@@ -90,7 +92,7 @@ class SearchDataWriter {
         std::vector<std::string> FileNames;         // those written, in their order
     };
     FreeName NameFor(const std::string& File) const;
-    bool WriteFile(Shard& Into);
+    Expected<> WriteFile(Shard& Into);
     static std::string PageLine(Shard& Into, const PageRecord& Page, const std::string& Name,
                                 const std::string& Title, bool HasEnd,
                                 const std::string& DirLanguage);
@@ -105,5 +107,5 @@ class SearchDataWriter {
     std::vector<std::string> fileNames_;
     std::string fileShards_;
     std::vector<std::string> newFiles_;
-    bool failed_ = false;
+    std::optional<Failure> failure_; // the first, which every later call returns
 };

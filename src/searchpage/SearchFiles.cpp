@@ -44,14 +44,16 @@ std::vector<std::string> LoadedSearchDataFilesAt(int DirFd) {
     return loaded;
 }
 
-SearchPageRemoval RemoveSearchPageAt(int DirFd, const std::string& Dir, bool DryRun) {
+SearchPageRemoval RemoveSearchPageAt(Reporter& Reports, int DirFd, const std::string& Dir,
+                                     bool DryRun) {
     SearchPageRemoval removal;
     // The page goes first: data without its page is never loaded, a page without its data is.
     if (IsOwnFileAt(DirFd, std::string(SearchPageFileName))) {
-        removal.Done = RemoveOwnFilesAt(DirFd, Dir, {std::string(SearchPageFileName)}, DryRun);
+        removal.Done =
+            RemoveOwnFilesAt(Reports, DirFd, Dir, {std::string(SearchPageFileName)}, DryRun);
         removal.Pages = removal.Done ? 1 : 0;
     }
     removal.Done =
-        removal.Done && RemoveOwnFilesAt(DirFd, Dir, OwnSearchDataFilesAt(DirFd), DryRun);
+        removal.Done && RemoveOwnFilesAt(Reports, DirFd, Dir, OwnSearchDataFilesAt(DirFd), DryRun);
     return removal;
 }

@@ -32,5 +32,6 @@ struct SearchPageRemoval {
 };
 
 // Deletes the search page of ours in the directory Dir, open as DirFd, and every data file of
-// ours there, with or without their page. A dry run deletes none and shows each.
-SearchPageRemoval RemoveSearchPageAt(int DirFd, const std::string& Dir, bool DryRun);
+// ours there, with or without their page. A dry run deletes none and tells Reports each.
+SearchPageRemoval RemoveSearchPageAt(Reporter& Reports, int DirFd, const std::string& Dir,
+                                     bool DryRun);

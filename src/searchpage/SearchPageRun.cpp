@@ -1,9 +1,9 @@
 #include "searchpage/SearchPageRun.h"
 
 #include "base/ErrorReport.h"
-#include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "base/Paths.h"
+#include "base/Reporter.h"
 #include "platform/FileSystem.h"
 #include "searchpage/SearchFiles.h"
 #include "searchpage/SearchPage.h"
@@ -57,22 +57,28 @@ void SearchPageRun::Begin(const std::string& TopDir, bool Chosen) {
         return; // the walk reports a top that cannot be entered
     }
     if (!Chosen) {
-        RemoveSearchPageAt(topFd_, topDir_, dryRun_);
+        RemoveSearchPageAt(reports_, topFd_, topDir_, dryRun_);
         return;
     }
     if (HasUsersPage()) { // no data then: it would belong to no page
-        ShowPathError(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError), PagePath(), EEXIST);
-        RemoveOwnFilesAt(topFd_, topDir_, OwnSearchDataFilesAt(topFd_), dryRun_);
+        reports_.ReportFailure(
+            PathFailure(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError), PagePath(), EEXIST));
+        RemoveOwnFilesAt(reports_, topFd_, topDir_, OwnSearchDataFilesAt(topFd_), dryRun_);
         return;
     }
     on_ = true;
     data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_, dryRun_);
     oldFiles_ = LoadedSearchDataFilesAt(topFd_);
-    RemoveOwnFilesAt(topFd_, topDir_, Without(OwnSearchDataFilesAt(topFd_), oldFiles_), dryRun_);
+    RemoveOwnFilesAt(reports_, topFd_, topDir_, Without(OwnSearchDataFilesAt(topFd_), oldFiles_),
+                     dryRun_);
 }
 
 void SearchPageRun::AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages) {
-    if (data_ != nullptr && !data_->Add(Dir, Pages)) {
+    if (data_ == nullptr) {
+        return;
+    }
+    if (const Expected<> added = data_->Add(Dir, Pages); !added) {
+        reports_.ReportFailure(added.error());
         data_->RemoveNewFiles();
         data_.reset();
         on_ = false;
@@ -106,25 +112,26 @@ bool SearchPageRun::WritePage(PageLinks Links) {
         pages_.push_back(PagePath());
         return true;
     }
-    ShowPathError(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError), PagePath(),
-                  written == FileWrite::Refused ? EEXIST : errno);
+    reports_.ReportFailure(PathFailure(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError),
+                                       PagePath(), written == FileWrite::Refused ? EEXIST : errno));
     return false;
 }
 
 void SearchPageRun::SwitchToNewData(PageLinks Links) {
-    if (!data_->Finish()) {
+    if (const Expected<> finished = data_->Finish(); !finished) {
+        reports_.ReportFailure(finished.error());
         data_->RemoveNewFiles();
         return;
     }
     if (dryRun_) {
         if (!HasOwnPage(topFd_)) {
-            CurrentFrontEnd().ShowPlannedChange(PlannedChange::Write, PagePath());
+            reports_.ReportPlannedChange(PlannedChange::Write, PagePath());
         }
     } else if (!WritePage(Links)) {
         data_->RemoveNewFiles();
         return;
     }
-    RemoveOwnFilesAt(topFd_, topDir_, Without(oldFiles_, data_->FileNames()), dryRun_);
+    RemoveOwnFilesAt(reports_, topFd_, topDir_, Without(oldFiles_, data_->FileNames()), dryRun_);
 }
 
 void SearchPageRun::End(bool Completed, PageLinks Links, bool Linked) {

@@ -20,15 +20,19 @@
 // index page of ours without one, none for neither (or a top that cannot be opened).
 std::optional<bool> SearchPageShownBy(const std::string& TopDir);
 
+class Reporter;
+
 class SearchPageRun {
   public:
-    SearchPageRun() = default;
+    // What the run has to say (a page that cannot be written, a dry run's changes) goes to
+    // Reports, which outlives it.
+    explicit SearchPageRun(Reporter& Reports) : reports_(Reports) {}
     ~SearchPageRun();
     SearchPageRun(const SearchPageRun&) = delete;
     SearchPageRun& operator=(const SearchPageRun&) = delete;
 
-    // A dry run writes and deletes no search file; the front end is told the search page that
-    // would be written, and each file that would be deleted.
+    // A dry run writes and deletes no search file; Reports is told the search page that would be
+    // written, and each file that would be deleted.
     void SetDryRun(bool DryRun) { dryRun_ = DryRun; }
 
     // The walk of the tree TopDir (a full path) begins, with its search page when Chosen (the
@@ -65,6 +69,7 @@ class SearchPageRun {
     // Ends the walk of the tree without its page: its data and its directory are let go.
     void LetGoOfTop();
 
+    Reporter& reports_;
     std::string topDir_;
     int topFd_ = -1;
     bool dryRun_ = false;

@@ -1,5 +1,6 @@
 #include "watch/TreeWatcher.h"
 
+#include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "base/Paths.h"
 #include "indexpage/UserStyleSheet.h"
@@ -461,7 +462,7 @@ bool TreeWatcher::ReadStyleSheet(const std::vector<std::string>& Tops) {
         return retry != retries_.end() && retry->second.Failing();
     });
     reports_.HoldBack(allFailing);
-    const bool read = ReadUserStyleSheet(run_.Index.Texts);
+    const bool read = ShowIfFailed(ReadUserStyleSheet(run_.Index.Texts));
     reports_.HoldBack(false);
     if (!read) {
         for (const std::string& top : Tops) {
@@ -480,9 +481,10 @@ void TreeWatcher::WalkTop(const std::string& Top) {
     std::string reason;
     try {
         run_.ResetIndexTables();
-        WalkTopDirectory(run_, Top);
-    } catch (const ScopeFailure& failure) {
-        reason = GetMsg(Msg::CannotEnter, failure.Path, std::strerror(failure.Error));
+        if (const Expected<> walked = WalkTopDirectory(run_, Top); !walked) {
+            const Failure& failed = walked.error();
+            reason = GetMsg(Msg::CannotEnter, failed.Path, std::strerror(failed.SystemError));
+        }
     } catch (const std::exception& failure) {
         reason = failure.what();
     }

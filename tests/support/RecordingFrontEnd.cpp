@@ -1,5 +1,7 @@
 #include "support/RecordingFrontEnd.h"
 
+#include "base/ErrorReport.h"
+
 RecordingFrontEnd::RecordingFrontEnd() {
     InstallFrontEnd(this);
 }
@@ -40,4 +42,8 @@ void RecordingFrontEnd::ShowErrorReport(const std::string& caption, const std::s
 
 void RecordingFrontEnd::ShowKeptIndexPage(const std::string& indexPath) {
     KeptIndexPages.push_back(indexPath);
+}
+
+void RecordingFrontEnd::ReportFailure(const Failure& Failed) {
+    ShowFailure(Failed);
 }

@@ -1,7 +1,9 @@
-// A front end for tests: records every report and result instead of showing it.
+// A front end for tests: records every report and result instead of showing it. It serves as
+// the reporter of a stage below the walk too, so that a stage's test needs no run.
 #pragma once
 
 #include "base/FrontEnd.h"
+#include "base/Reporter.h"
 
 #include <functional>
 #include <string>
@@ -21,7 +23,7 @@ struct ShownResult {
     std::string DeletedCount;
 };
 
-class RecordingFrontEnd : public FrontEnd {
+class RecordingFrontEnd : public FrontEnd, public Reporter {
   public:
     // Installs itself for the lifetime of the object.
     RecordingFrontEnd();
@@ -41,6 +43,15 @@ class RecordingFrontEnd : public FrontEnd {
     void ShowPassedOverDirectory(const std::string& path, PassedOver why) override {
         PassedOverDirs.emplace_back(path, why);
     }
+
+    // What a stage tells its reporter is recorded as the front end records it: a failure as the
+    // report that the walk would show.
+    void ReportFailure(const Failure& Failed) override;
+    void ReportPlannedChange(PlannedChange change, const std::string& path) override {
+        ShowPlannedChange(change, path);
+    }
+    void ReportChangedIndexPage(const std::string& path) override { ShowChangedIndexPage(path); }
+    void ReportKeptIndexPage(const std::string& path) override { ShowKeptIndexPage(path); }
 
     // Runs at every PollUserInput, with the number of the call (1 for the first):
     // tests press "Stop" from here.

@@ -43,7 +43,7 @@ std::string ScanFixture::WritePage(const std::string& Relative, const std::strin
 }
 
 bool ScanFixture::WalkTree(const std::string& Top) {
-    EnterTopDir(Run(), Top);
+    EXPECT_TRUE(EnterTopDir(Run(), Top)) << Top;
     return ScanDirectory(Run());
 }
 

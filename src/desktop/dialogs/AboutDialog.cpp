@@ -52,7 +52,7 @@ void AboutDialog::SetCaptions() {
         versionLabel->setText(ToQt(GetMsg(Msg::Version) + " " + ProgramVersion));
         okButton->setText(ToQt(GetMsg(Msg::ResultOk)));
     } catch (...) {
-        ShowError("92", GetMsg(Msg::Error));
+        ShowError(ErrorCode::AboutCaptions, GetMsg(Msg::Error));
     }
 }
 

@@ -74,7 +74,7 @@ void MainWindow::ReadSettingsAndCommandLine() {
         ApplyCacheFieldRule();
         batchDue_ = IsBatchCommandLine(params_);
     } catch (...) {
-        ShowError("51", GetMsg(Msg::Error));
+        ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
     }
 }
 

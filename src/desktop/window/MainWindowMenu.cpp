@@ -71,7 +71,7 @@ void MainWindow::showAbout() {
     try {
         ShowCentredDialog(*dialogs_.aboutDialog);
     } catch (...) {
-        ShowError("52", GetMsg(Msg::Error));
+        ShowError(ErrorCode::About, GetMsg(Msg::Error));
     }
 }
 

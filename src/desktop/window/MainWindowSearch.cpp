@@ -80,7 +80,7 @@ void MainWindow::startSearch() {
             RunSearch(busy.Run(), CurrentScopeChoice(), FromQt(maskField->text()));
         } catch (...) {
             ShowSearchMode(SearchMode::AtRest);
-            ShowError("50", GetMsg(Msg::Error));
+            ShowError(ErrorCode::Search, GetMsg(Msg::Error));
         }
     }
     startButton->setFocus();
@@ -107,7 +107,7 @@ void MainWindow::StartBatch() {
             busy.Run().SetParams(params_);
             closeAtEnd = RunBatch(busy.Run(), FromQt(maskField->text()));
         } catch (...) {
-            ShowError("51", GetMsg(Msg::Error));
+            ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
         }
     }
     if (ClosePending()) {

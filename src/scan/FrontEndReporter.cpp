@@ -1,0 +1,19 @@
+#include "scan/FrontEndReporter.h"
+
+#include "base/ErrorReport.h"
+
+void FrontEndReporter::ReportFailure(const Failure& Failed) {
+    ShowFailure(Failed);
+}
+
+void FrontEndReporter::ReportPlannedChange(PlannedChange Change, const std::string& Path) {
+    CurrentFrontEnd().ShowPlannedChange(Change, Path);
+}
+
+void FrontEndReporter::ReportChangedIndexPage(const std::string& Path) {
+    CurrentFrontEnd().ShowChangedIndexPage(Path);
+}
+
+void FrontEndReporter::ReportKeptIndexPage(const std::string& Path) {
+    CurrentFrontEnd().ShowKeptIndexPage(Path);
+}

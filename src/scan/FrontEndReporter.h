@@ -1,0 +1,13 @@
+// The reporter a run gives the stages below scan: it hands what they say to the front end
+// installed at the moment, so a front end put in front for a while (the watch's) hears it too.
+#pragma once
+
+#include "base/Reporter.h"
+
+class FrontEndReporter final : public Reporter {
+  public:
+    void ReportFailure(const Failure& Failed) override;
+    void ReportPlannedChange(PlannedChange Change, const std::string& Path) override;
+    void ReportChangedIndexPage(const std::string& Path) override;
+    void ReportKeptIndexPage(const std::string& Path) override;
+};
