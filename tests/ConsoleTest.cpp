@@ -16,6 +16,7 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -1245,6 +1246,15 @@ std::set<std::string> LinesAfter(const std::string& Out, const std::string& Star
     return lines;
 }
 
+// A sub-directory's row shows the second its page was written, and a dry run foretells the
+// rows as they would be written at its own moment. Once the second of the last run is past, the
+// dry run and the real one after it both date a rewritten page later than its row says.
+void WaitPastTheSecondOf(std::time_t LastRun) {
+    while (std::time(nullptr) <= LastRun) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 // A dry run of each kind leaves every file as it is, and tells of exactly the files that the
 // real run then deletes, the search data and a killed run's leftovers among them, with its counts.
 TEST_F(ConsoleTest, DryRunsForetellEveryFileTheRealRunDeletes) {
@@ -1252,6 +1262,7 @@ TEST_F(ConsoleTest, DryRunsForetellEveryFileTheRealRunDeletes) {
     WritePage("web/sub/b.htm");
     const std::string web = tree.Path("web");
     ASSERT_EQ(RunConsole({"--search-page", web}).Status, 0);
+    std::time_t lastRun = std::time(nullptr);
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
     const std::string ended = "." + std::string(host) + "." + std::to_string(EndedProcessId());
@@ -1276,6 +1287,7 @@ TEST_F(ConsoleTest, DryRunsForetellEveryFileTheRealRunDeletes) {
             }
         }
         const auto before = TreeContents(web);
+        WaitPastTheSecondOf(lastRun);
         Names args = options;
         args.insert(args.end(), {"--dry-run", web});
         const Finished dry = RunConsole(args);
@@ -1283,6 +1295,7 @@ TEST_F(ConsoleTest, DryRunsForetellEveryFileTheRealRunDeletes) {
         EXPECT_EQ(TreeContents(web), before);
         args.erase(args.end() - 2);
         const Finished real = RunConsole(args);
+        lastRun = std::time(nullptr);
         EXPECT_EQ(real.Status, 0) << real.Err;
         std::set<std::string> deleted;
         const auto after = TreeContents(web);
