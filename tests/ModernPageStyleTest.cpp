@@ -1,7 +1,7 @@
 #include "indexpage/ModernPageStyle.h"
 #include "indexpage/HtmlText.h"
 #include "indexpage/IndexPage.h"
-#include "page/PageReader.h"
+#include "page/GeneratedPage.h"
 #include "scan/IndexRemoval.h"
 #include "scan/Scopes.h"
 #include "settings/Settings.h"

@@ -3,8 +3,8 @@
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "base/Paths.h"
+#include "page/GeneratedPage.h"
 #include "page/OwnFileNames.h"
-#include "page/PageReader.h"
 #include "platform/FileSystem.h"
 
 #include <cerrno>

@@ -9,7 +9,7 @@
 #include "index/OldIndexPage.h"
 #include "indexpage/IndexPage.h"
 #include "indexpage/IndexPageStyle.h"
-#include "page/PageReader.h"
+#include "page/GeneratedPage.h"
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
 

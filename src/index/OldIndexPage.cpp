@@ -1,8 +1,8 @@
 #include "index/OldIndexPage.h"
 
 #include "base/Messages.h"
+#include "page/GeneratedPage.h"
 #include "page/OwnFileNames.h"
-#include "page/PageReader.h"
 #include "platform/FileSystem.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 #include "base/Messages.h"
 #include "base/Paths.h"
 #include "indexpage/IndexPage.h"
-#include "page/PageReader.h"
+#include "page/GeneratedPage.h"
 #include "platform/LocaleFormat.h"
 
 #include <utility>

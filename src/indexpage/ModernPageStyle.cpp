@@ -6,7 +6,7 @@
 #include "indexpage/IndexPage.h"
 #include "indexpage/ModernPageAssets.h"
 #include "indexpage/ModernPageTexts.h"
-#include "page/PageReader.h"
+#include "page/GeneratedPage.h"
 #include "platform/LocaleFormat.h"
 #include "settings/Settings.h"
 
