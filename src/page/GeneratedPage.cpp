@@ -92,7 +92,8 @@ bool IsGeneratedIndexPageAt(int DirFd, const std::string& Name) {
 }
 
 bool IsGeneratedIndexText(std::string_view Text) {
-    const std::string_view head = Text.substr(0, Text.find(EndOfFile)).substr(0, FirstLinesReach);
+    std::string_view head = Text.substr(0, FirstLinesReach);
+    head = head.substr(0, head.find(EndOfFile));
     GeneratedPageLines lines;
     CutLines(head, 2, [&lines](std::string_view Line) {
         lines.TakeLinePiece(Line);
