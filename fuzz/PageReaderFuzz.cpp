@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 #include "base/Text.h"
 #include "page/CharsetConverter.h"
+#include "page/GeneratedPage.h"
 #include "page/LineRules.h"
 #include "page/PageCharset.h"
 #include "page/PageReader.h"
@@ -61,12 +62,6 @@ ssize_t ShortRead(int fd, void* buffer, size_t size) {
     return ::read(fd, buffer, std::min(size, ShortReadSize));
 }
 
-// What reading a page gives.
-struct PageRead {
-    PageRecord Record;
-    bool Generated = false;
-};
-
 // Kept from input to input, as a reading thread keeps its own from page to page.
 PageReaderScratch& Scratch() {
     static PageReaderScratch scratch;
@@ -74,9 +69,8 @@ PageReaderScratch& Scratch() {
 }
 
 PageRead Read(const std::string& path) {
-    PageRead read;
-    std::string reason;
-    if (ReadPage(Scratch(), path, read.Record, read.Generated, reason) != PageReadResult::Read) {
+    PageRead read = ReadPage(Scratch(), path);
+    if (read.Result != PageReadResult::Read) {
         __builtin_trap();
     }
     return read;
@@ -245,6 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ShortReadSize = 1 + size % 23;
     Fs().Read = ShortRead;
     const PageRead pieces = Read(path);
+    const bool generatedInPieces = IsGeneratedIndexPage(path);
     RestoreFileSystemCalls();
 
     const std::string_view page(reinterpret_cast<const char*>(data), size);
@@ -259,10 +254,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         !IsValidUtf8(record.Language) || record.Language.size() > 4 * MaxLanguageLength ||
         !IsValidUtf8(record.RedirectTarget) ||
         record.RedirectTarget.size() > 4 * MaxRedirectLength ||
-        !KindOfLetter(KindLetter(record.Kind)) || IsGeneratedIndexPage(path) != whole.Generated) {
+        !KindOfLetter(KindLetter(record.Kind)) || IsGeneratedIndexPage(path) != whole.Generated ||
+        IsGeneratedIndexText(page) != whole.Generated) {
         __builtin_trap();
     }
-    if (pieces.Generated != whole.Generated || (!whole.Generated && pieces.Record != record)) {
+    if (pieces.Generated != whole.Generated || generatedInPieces != whole.Generated ||
+        (!whole.Generated && pieces.Record != record)) {
         __builtin_trap();
     }
     CheckAgainstLineRules(whole, text);

@@ -1,7 +1,7 @@
-#include "indexpage/ChildIndexUpdate.h"
+#include "index/ChildIndexUpdate.h"
 #include "base/Messages.h"
+#include "indexpage/ClassicPageStyle.h"
 #include "indexpage/HtmlText.h"
-#include "indexpage/IndexPage.h"
 #include "indexpage/IndexPageTexts.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramDir.h"
@@ -43,8 +43,8 @@ class ChildIndexUpdateTest : public ::testing::Test {
     Expected<> Update(const std::string& Child, const std::string& ParentTitle = "Sarnaby: web",
                       const std::string& ParentIndex = "/web/_dir.htm") {
         const int rootFd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        Expected<> updated =
-            UpdateChildIndex(texts, rootFd, tree.Root(), Child, ParentIndex, ParentTitle);
+        Expected<> updated = UpdateChildIndex(style, rootFd, tree.Root(), Child,
+                                              style.UpRow(texts, Child, ParentIndex, ParentTitle));
         ::close(rootFd);
         return updated;
     }
@@ -52,13 +52,14 @@ class ChildIndexUpdateTest : public ::testing::Test {
     TempTree tree;
     RecordingFrontEnd frontEnd;
     IndexPageTexts texts;
+    ClassicPageStyle style;
 };
 
 // Two runs at once, or one after an earlier run, meet a child page that has its up row already.
 TEST_F(ChildIndexUpdateTest, AnUpRowThatIsThereAlreadyIsReplacedNotDoubled) {
     const std::string childIndex = tree.Path("sub/_dir.htm");
-    const std::string oldUp = UpRow(texts, childIndex, "/old/_dir.htm", "Sarnaby: old");
-    const std::string newUp = UpRow(texts, childIndex, "/web/_dir.htm", "Sarnaby: web");
+    const std::string oldUp = style.UpRow(texts, childIndex, "/old/_dir.htm", "Sarnaby: old");
+    const std::string newUp = style.UpRow(texts, childIndex, "/web/_dir.htm", "Sarnaby: web");
     const std::string userRow = "<TR><TD> <IMG SRC=\"x.gif\" alt=\"Dir\"></TD> <TD>mine</TD></TR>";
     const struct {
         const char* name;
@@ -160,9 +161,11 @@ TEST_F(ChildIndexUpdateTest, NothingButOurPageInsideTheTreeIsRewritten) {
     std::filesystem::create_directory_symlink("../outside/mid", tree.Path("top/mid"));
     const std::string top = tree.Path("top");
     const int topFd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const Expected<> throughLink =
-        UpdateChildIndex(texts, topFd, top, top + "/mid/child/_dir.htm", "/web/_dir.htm", "t");
-    const Expected<> ofUsers = UpdateChildIndex(texts, topFd, top, usersPage, "/web/_dir.htm", "t");
+    const std::string childPage = top + "/mid/child/_dir.htm";
+    const Expected<> throughLink = UpdateChildIndex(
+        style, topFd, top, childPage, style.UpRow(texts, childPage, "/web/_dir.htm", "t"));
+    const Expected<> ofUsers = UpdateChildIndex(
+        style, topFd, top, usersPage, style.UpRow(texts, usersPage, "/web/_dir.htm", "t"));
     ::close(topFd);
     EXPECT_EQ(tree.ReadFile("outside/mid/child/_dir.htm"), OurPage({"<TR><TH>x"}) + "\x1a tail");
     EXPECT_EQ(tree.ReadFile("top/users/_dir.htm"), users);

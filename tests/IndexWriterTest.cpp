@@ -138,13 +138,6 @@ class IndexWriterTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(IndexWriterTest, PathsAndTitlesOfADirectory) {
-    EXPECT_EQ(IndexPathOf("/home/web"), "/home/web/_dir.htm");
-    EXPECT_EQ(IndexPathOf("/"), "/_dir.htm");
-    EXPECT_EQ(IndexTitleOf("/home/web/Docs"), "Sarnaby: Docs");
-    EXPECT_EQ(IndexTitleOf("/"), "Sarnaby: /");
-}
-
 TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
     const std::string dir = tree.MakeDir("site");
     ASSERT_TRUE(index.Entries.Add(

@@ -1,7 +1,7 @@
 #include "indexpage/ModernPageStyle.h"
 #include "indexpage/HtmlText.h"
 #include "indexpage/IndexPage.h"
-#include "page/PageReader.h"
+#include "page/GeneratedPage.h"
 #include "scan/IndexRemoval.h"
 #include "scan/Scopes.h"
 #include "settings/Settings.h"
@@ -279,12 +279,12 @@ TEST_F(ModernPageStyleTest, TheSearchBoxLeadsToTheTreesSearchPageAndIsThereOnlyW
     EXPECT_EQ(classicSub.find("_search"), std::string::npos);
 }
 
-TEST(WithUpLineTest, TheUpLineFollowsTheCountLineAndReplacesAnOlderOne) {
+TEST(ModernUpLineTest, TheUpLineFollowsTheCountLineAndReplacesAnOlderOne) {
     const std::string page = "<h1>x</h1>\r\n<p class=\"count\">1 File</p>\r\n</header>\r\n";
-    const std::string once = WithUpLine(page, "<p class=\"up\">A</p>");
+    const std::string once = ModernPageStyle().WithUpRow(page, "<p class=\"up\">A</p>");
     EXPECT_EQ(once, "<h1>x</h1>\r\n<p class=\"count\">1 File</p>\r\n<p class=\"up\">A</p>\r\n"
                     "</header>\r\n");
-    EXPECT_EQ(WithUpLine(once, "<p class=\"up\">B</p>"),
+    EXPECT_EQ(ModernPageStyle().WithUpRow(once, "<p class=\"up\">B</p>"),
               "<h1>x</h1>\r\n<p class=\"count\">1 File</p>\r\n<p class=\"up\">B</p>\r\n"
               "</header>\r\n");
 }

@@ -1,7 +1,7 @@
 #include "watch/OwnFiles.h"
 
+#include "page/GeneratedPage.h"
 #include "page/OwnFileNames.h"
-#include "page/PageReader.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>

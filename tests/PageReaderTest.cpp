@@ -1,5 +1,6 @@
 #include "page/PageReader.h"
 #include "base/Messages.h"
+#include "page/GeneratedPage.h"
 #include "platform/FileSystem.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempTree.h"
@@ -66,16 +67,12 @@ class PageReaderTest : public ::testing::Test {
   protected:
     // The page's record; Generated, when given, receives whether it is an index page of ours.
     PageRecord Read(const std::string& content, bool* Generated = nullptr) {
-        PageRecord record;
-        bool generated = false;
-        std::string reason;
-        EXPECT_EQ(ReadPage(scratch, tree.WriteFile("p.htm", content), record, generated, reason),
-                  PageReadResult::Read)
-            << reason;
+        PageRead read = ReadPage(scratch, tree.WriteFile("p.htm", content));
+        EXPECT_EQ(read.Result, PageReadResult::Read) << read.Reason;
         if (Generated != nullptr) {
-            *Generated = generated;
+            *Generated = read.Generated;
         }
-        return record;
+        return std::move(read.Record);
     }
     // A page, the title and kind it gives, and what the case shows.
     struct PageCase {
@@ -352,13 +349,11 @@ TEST_F(PageReaderTest, PagesReadWithOneScratchGiveWhatEachGivesAlone) {
         for (std::size_t i = 0; i < pages.size(); ++i) {
             const std::string path = tree.WriteFile("p" + std::to_string(i) + ".htm", pages[i]);
             PageReaderScratch alone;
-            PageRecord expected;
-            PageRecord record;
-            bool generated = false;
-            std::string reason;
-            ASSERT_EQ(ReadPage(alone, path, expected, generated, reason), PageReadResult::Read);
-            ASSERT_EQ(ReadPage(scratch, path, record, generated, reason), PageReadResult::Read);
-            EXPECT_EQ(record, expected) << pages[i].substr(0, 60) << " round " << round;
+            const PageRead expected = ReadPage(alone, path);
+            const PageRead read = ReadPage(scratch, path);
+            ASSERT_EQ(expected.Result, PageReadResult::Read);
+            ASSERT_EQ(read.Result, PageReadResult::Read);
+            EXPECT_EQ(read.Record, expected.Record) << pages[i].substr(0, 60) << " round " << round;
         }
     }
     EXPECT_EQ(TitleOf("<meta charset=koi8-r><title>\xF0\xD2\xC9\xD7\xC5\xD4</title>"),
@@ -373,31 +368,25 @@ TEST_F(PageReaderTest, AHugeSparsePageIsReadInBoundedMemory) {
     const std::string end = "<title>At the end</title><img src=x.gif>";
     ASSERT_EQ(::pwrite(fd, end.data(), end.size(), 256 << 20), static_cast<ssize_t>(end.size()));
     ::close(fd);
-    PageRecord record;
-    bool generated = false;
-    std::string reason;
-    ASSERT_EQ(ReadPage(scratch, path, record, generated, reason), PageReadResult::Read);
-    EXPECT_EQ(record.Title, "At the end");
-    EXPECT_EQ(record.Kind, PageKind::Gif);
+    const PageRead read = ReadPage(scratch, path);
+    ASSERT_EQ(read.Result, PageReadResult::Read);
+    EXPECT_EQ(read.Record.Title, "At the end");
+    EXPECT_EQ(read.Record.Kind, PageKind::Gif);
 }
 
 TEST_F(PageReaderTest, MissingAndUnreadablePages) {
-    PageRecord record;
-    bool generated = false;
-    std::string reason;
-    EXPECT_EQ(ReadPage(scratch, tree.Path("missing.htm"), record, generated, reason),
-              PageReadResult::Gone);
+    EXPECT_EQ(ReadPage(scratch, tree.Path("missing.htm")).Result, PageReadResult::Gone);
     const std::string fifo = tree.Path("x.htm");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(ReadPage(scratch, fifo, record, generated, reason),
-              PageReadResult::Failed); // never waited on
-    EXPECT_EQ(ReadPage(scratch, tree.MakeDir("d.htm"), record, generated, reason),
-              PageReadResult::Failed);
-    EXPECT_EQ(reason, "Is a directory");
+    EXPECT_EQ(ReadPage(scratch, fifo).Result, PageReadResult::Failed); // never waited on
+    const PageRead directory = ReadPage(scratch, tree.MakeDir("d.htm"));
+    EXPECT_EQ(directory.Result, PageReadResult::Failed);
+    EXPECT_EQ(directory.Reason, "Is a directory");
     const std::string page = tree.WriteFile("refused.htm", "<title>x</title>");
     Fs().Open = RefusedOpen;
-    EXPECT_EQ(ReadPage(scratch, page, record, generated, reason), PageReadResult::Failed);
-    EXPECT_EQ(reason, "Permission denied");
+    const PageRead refused = ReadPage(scratch, page);
+    EXPECT_EQ(refused.Result, PageReadResult::Failed);
+    EXPECT_EQ(refused.Reason, "Permission denied");
     EXPECT_FALSE(IsGeneratedIndexPage(page));
     EXPECT_TRUE(frontEnd.Errors.empty()) << "the caller reports";
 }
@@ -407,11 +396,9 @@ TEST_F(PageReaderTest, APageTooLargeToHoldFailsAndItsFileIsClosed) {
     Fs().Read = ExhaustedMemoryRead;
     Fs().Close = CountingClose;
     ClosedDescriptors = 0;
-    PageRecord record;
-    bool generated = false;
-    std::string reason;
-    EXPECT_EQ(ReadPage(scratch, page, record, generated, reason), PageReadResult::Failed);
-    EXPECT_EQ(reason, "Cannot allocate memory");
+    const PageRead read = ReadPage(scratch, page);
+    EXPECT_EQ(read.Result, PageReadResult::Failed);
+    EXPECT_EQ(read.Reason, "Cannot allocate memory");
     EXPECT_EQ(ClosedDescriptors, 1);
 }
 
@@ -466,14 +453,6 @@ TEST_F(PageReaderTest, GetPageTypeCases) {
     for (const auto& c : cases) {
         EXPECT_EQ(TypeOf(c.content), c.kind) << c.content;
     }
-}
-
-TEST_F(PageReaderTest, IsGeneratedIndexPageOfFilesThatAreNoPages) {
-    const std::string fifo = tree.Path("fifo.htm");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(IsGeneratedIndexPage(tree.Path("missing.htm")));
-    EXPECT_FALSE(IsGeneratedIndexPage(fifo));
-    EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
 // The language of the <html> tag and the target of a refresh in the head, each read whole

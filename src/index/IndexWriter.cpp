@@ -4,11 +4,12 @@
 #include "base/Messages.h"
 #include "base/Paths.h"
 #include "base/Reporter.h"
+#include "index/ChildIndexUpdate.h"
 #include "index/IndexRun.h"
-#include "indexpage/ChildIndexUpdate.h"
+#include "index/OldIndexPage.h"
 #include "indexpage/IndexPage.h"
 #include "indexpage/IndexPageStyle.h"
-#include "page/PageReader.h"
+#include "page/GeneratedPage.h"
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
 
@@ -37,8 +38,9 @@ int AppendSubDirectoryRows(IndexRun& Run, Reporter& Reports, IndexPageStyle& Sty
         if (!pending.UsersPage && pending.UpRowTo != IndexPath) {
             if (Run.DryRun) {
                 Reports.ReportPlannedChange(PlannedChange::Rewrite, pending.IndexPath);
-            } else if (const Expected<> updated = Style.UpdateChildIndex(
-                           Run.Texts, DirFd, Dir, pending.IndexPath, IndexPath, Title)) {
+            } else if (const Expected<> updated = UpdateChildIndex(
+                           Style, DirFd, Dir, pending.IndexPath,
+                           Style.UpRow(Run.Texts, pending.IndexPath, IndexPath, Title))) {
                 Reports.ReportChangedIndexPage(pending.IndexPath);
             } else {
                 Reports.ReportFailure(updated.error());
@@ -61,27 +63,6 @@ int AppendPageRows(IndexRun& Run, IndexPageStyle& Style, std::string& Page,
         Style.AppendPageRow(Run.Texts, Page, Dir, Run.Entries.At(slot));
     }
     return Run.Entries.Count();
-}
-
-// What the directory holds under the index page's name before this run writes it: nothing, an
-// index page the program wrote, or something of the user's. Info receives the status of the name
-// (not following a link).
-enum class OldIndexPage { None, Ours, Users };
-
-OldIndexPage LookAtOldIndexPage(int DirFd, struct stat& Info) {
-    if (::fstatat(DirFd, IndexFileName, &Info, AT_SYMLINK_NOFOLLOW) != 0) {
-        return OldIndexPage::None;
-    }
-    return IsGeneratedIndexPageAt(DirFd, IndexFileName) ? OldIndexPage::Ours : OldIndexPage::Users;
-}
-
-// Whether the program's old page, of status Info, holds Page but perhaps for the day in its
-// marker line. It is read only when its size is near enough to Page's for that.
-bool HoldsPageButForDate(int DirFd, std::string_view Page, const struct stat& Info) {
-    const auto size = static_cast<std::size_t>(Info.st_size);
-    const std::size_t sizeDifference = size > Page.size() ? size - Page.size() : Page.size() - size;
-    return sizeDifference <= MaxMarkerLineLength &&
-           FileHoldsPageButForDateAt(DirFd, IndexFileName, Page);
 }
 
 // The size and date texts of the page as it now is, or two empty texts when it is not found.

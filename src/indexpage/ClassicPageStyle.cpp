@@ -1,40 +1,128 @@
 #include "indexpage/ClassicPageStyle.h"
 
-#include "indexpage/ChildIndexUpdate.h"
+#include "base/Messages.h"
+#include "base/Paths.h"
+#include "indexpage/IndexPage.h"
+#include "page/GeneratedPage.h"
 #include "platform/LocaleFormat.h"
+
+#include <utility>
+
+namespace {
+
+constexpr std::string_view RightsNotice = "Sarnaby (c) Brisquel";
+
+void AppendShownColumns(const RunConfig& settings, std::string& Row, std::string_view Open,
+                        std::string_view Close, std::string_view FileName, std::string_view Size,
+                        std::string_view Date) {
+    const std::pair<bool, std::string_view> columns[] = {{settings.Columns.FileName, FileName},
+                                                         {settings.Columns.Size, Size},
+                                                         {settings.Columns.Date, Date}};
+    for (const auto& [shown, text] : columns) {
+        if (shown) {
+            Row.append(Open).append(text).append(Close);
+        }
+    }
+}
+
+// An up row as the program writes it, whatever parent it links to.
+bool IsWrittenUpRow(std::string_view line) {
+    return line.starts_with("<TR><TD> <IMG SRC=") &&
+           line.find("alt=\"Up\"><TD>") != std::string_view::npos;
+}
+
+} // namespace
 
 void ClassicPageStyle::AppendHead(IndexPageTexts& Texts, std::string& Page,
                                   const IndexPagePlace& Place) {
-    AppendPageHead(Texts, Page, Place.Dir, Place.Title);
+    AppendLine(Page, "<HTML>");
+    // No blank before the marker: the line has always read so, and older index pages and the
+    // tools that look for the marker on line 2 rely on it.
+    AppendLine(Page, "<! Date: ", ShortDateText(NowDayNumber()), GeneratedPageMarker, ">");
+    // On the line of <HEAD>, so that every later line keeps its number.
+    AppendLine(Page, "<HEAD><META charset=\"utf-8\">");
+    AppendLine(Page, "<TITLE>", NameHtml(Place.Title), "</TITLE>");
+    AppendLine(Page, "</HEAD>");
+    AppendLine(Page, "<BODY>");
+    AppendLine(Page, "<HR><CENTER><H1>", GetMsg(Msg::DirectoryHeading),
+               NameHtml(LastPathPart(Place.Dir)), "</H1></CENTER>");
+    AppendLine(Page, "<HR><P>");
+    AppendLine(Page, "<TABLE BORDER CELLPADDING=10 WIDTH=100%>");
+    std::string heading =
+        "<TR><TH>" + GetMsg(Msg::TypeColumn) + "</TH> <TH>" + GetMsg(Msg::TitleColumn) + "</TH>";
+    AppendShownColumns(Texts.Config(), heading, "<TH>", "</TH>", GetMsg(Msg::FileNameColumn),
+                       GetMsg(Msg::SizeColumn), GetMsg(Msg::DateColumn));
+    AppendLine(Page, heading, "</TR>");
 }
 
 std::string ClassicPageStyle::UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
                                     const std::string& ParentIndex,
                                     const std::string& ParentTitle) {
-    return ::UpRow(Texts, ChildIndex, ParentIndex, ParentTitle);
+    const std::string linkHtml = NameHtml(ParentTitle);
+    const std::string& picture = Texts.PictureAddress("up.gif");
+    const std::string link = Texts.LinkAddress(ParentPath(ChildIndex), ParentIndex);
+    std::string row;
+    const RowStart start = {.PictureAddress = picture,
+                            .AltText = "Up",
+                            // The up row has always left its picture cell open.
+                            .ClosePictureCell = false,
+                            .LinkAddress = link,
+                            .LinkHtml = linkHtml};
+    // "&nbsp " without its semicolon, as every up row ever written has it: pages are compared
+    // with older ones byte for byte.
+    AppendIndexRow(Texts.Config(), row, start, " &nbsp ", " &nbsp ", " &nbsp ");
+    return row;
 }
 
 void ClassicPageStyle::AppendSubDirRow(IndexPageTexts& Texts, std::string& Page,
                                        std::string_view Dir, const SubDirRow& Row) {
-    ::AppendSubDirRow(Texts, Page, Dir, Row);
+    const std::string linkHtml = Row.PageTitle ? PageTitleHtml(Row.Title) : NameHtml(Row.Title);
+    const std::string& picture = Texts.PictureAddress("dir.gif");
+    const std::string link = Texts.LinkAddress(Dir, Row.IndexPath);
+    const RowStart start = {
+        .PictureAddress = picture, .AltText = "Dir", .LinkAddress = link, .LinkHtml = linkHtml};
+    AppendIndexRow(Texts.Config(), Page, start,
+                   NameHtml(LastPathPart(std::string(Row.IndexPath))), Row.SizeText, Row.DateText);
+    Page.append(CRLF);
 }
 
 void ClassicPageStyle::AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
                                      const PageRecord& Row) {
-    ::AppendPageRow(Texts, Page, Dir, Row);
+    const std::string_view type = PageKindName(Row.Kind);
+    const std::string& picture = Texts.PictureAddress(std::string(type) + ".GIF");
+    const std::string link = Texts.LinkAddress(Dir, Row.FilePath);
+    const std::string titleHtml = PageTitleHtml(Row.Title);
+    const RowStart start = {
+        .PictureAddress = picture, .AltText = type, .LinkAddress = link, .LinkHtml = titleHtml};
+    AppendIndexRow(Texts.Config(), Page, start, NameHtml(LastPathPart(Row.FilePath)),
+                   std::to_string(Row.Size), Texts.DateText(Row.Date));
+    Page.append(CRLF);
 }
 
+// The count line counts every row, sub-directory rows too, as it always has.
 void ClassicPageStyle::AppendFoot(std::string& Page, int Rows) {
-    AppendPageFoot(Page, Rows);
+    AppendLine(Page, "</TABLE>");
+    AppendLine(Page, "<HR>");
+    AppendLine(Page, "<p align=left> ", std::to_string(Rows),
+               GetMsg(Rows == 1 ? Msg::OneFile : Msg::ManyFiles), "</p>");
+    AppendLine(Page, "<p> </p>");
+    AppendLine(Page, "<CENTER><FONT SIZE=-2>", RightsNotice, " </FONT></CENTER>");
+    AppendLine(Page, "</BODY></HTML>");
 }
 
-std::string ClassicPageStyle::SubDirDateText(double Day) {
+std::string ClassicPageStyle::SubDirDateText(double Day) const {
     return DateTimeText(Day);
 }
 
-Expected<> ClassicPageStyle::UpdateChildIndex(IndexPageTexts& Texts, int DirFd,
-                                              const std::string& Dir, const std::string& ChildPath,
-                                              const std::string& ParentIndex,
-                                              const std::string& ParentTitle) {
-    return ::UpdateChildIndex(Texts, DirFd, Dir, ChildPath, ParentIndex, ParentTitle);
+std::string ClassicPageStyle::WithUpRow(const std::string& Page, const std::string& UpRow) const {
+    return WithLineAfter(
+        Page, UpRow, [](std::string_view Line) { return Line.starts_with("<TR><TH>"); },
+        IsWrittenUpRow);
+}
+
+void AppendIndexRow(const RunConfig& Settings, std::string& Row, const RowStart& Start,
+                    std::string_view FileName, std::string_view Size, std::string_view Date) {
+    AppendRowStart(Row, Start);
+    AppendShownColumns(Settings, Row, "<TD>", "</TD>", FileName, Size, Date);
+    Row += "</TR>";
 }

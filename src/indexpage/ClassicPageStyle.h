@@ -1,22 +1,37 @@
-// The classic index page as a page style: the markup of IndexPage, every byte as it has been.
+// The classic index page _dir.htm, line by line: the head with its marker line, the rows of
+// sub-directories and pages, the up row that a child page receives, and the foot. Older index
+// pages and the programs that read them rely on every byte of it. The page is UTF-8; its links
+// are "FILE:///" addresses, or relative ones when the settings ask for them.
 #pragma once
 
+#include "indexpage/HtmlText.h"
 #include "indexpage/IndexPageStyle.h"
+
+#include <string>
+#include <string_view>
 
 class ClassicPageStyle final : public IndexPageStyle {
   public:
     bool BreaksTiesByName() const override { return false; }
+    // Lines 1 to 10: the marker line, the title and heading, and the table's heading row with
+    // the columns that Texts' settings show.
     void AppendHead(IndexPageTexts& Texts, std::string& Page, const IndexPagePlace& Place) override;
     std::string UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
                       const std::string& ParentIndex, const std::string& ParentTitle) override;
     void AppendTableStart(const IndexPageTexts&, std::string&) override {}
     void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
                          const SubDirRow& Row) override;
+    // Its title is written as PageTitleHtml makes it.
     void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
                        const PageRecord& Row) override;
     void AppendFoot(std::string& Page, int Rows) override;
-    std::string SubDirDateText(double Day) override;
-    Expected<> UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
-                                const std::string& ChildPath, const std::string& ParentIndex,
-                                const std::string& ParentTitle) override;
+    std::string SubDirDateText(double Day) const override;
+    // The up row follows each line that begins with "<TR><TH>".
+    std::string WithUpRow(const std::string& Page, const std::string& UpRow) const override;
 };
+
+// Appends one row of an index table, without its line end: the picture and link cells, then
+// a cell for each optional column that Settings show (texts ready as HTML), in the fixed
+// order file name, size, date.
+void AppendIndexRow(const RunConfig& Settings, std::string& Row, const RowStart& Start,
+                    std::string_view FileName, std::string_view Size, std::string_view Date);

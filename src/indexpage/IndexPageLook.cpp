@@ -1,7 +1,7 @@
 #include "indexpage/IndexPageLook.h"
 
 #include "indexpage/IndexPage.h"
-#include "page/PageReader.h"
+#include "page/GeneratedPage.h"
 #include "platform/FileSystem.h"
 
 #include <string_view>

@@ -2,11 +2,11 @@
 
 #include "base/Messages.h"
 #include "base/Paths.h"
-#include "indexpage/ChildIndexUpdate.h"
 #include "indexpage/HtmlText.h"
+#include "indexpage/IndexPage.h"
 #include "indexpage/ModernPageAssets.h"
 #include "indexpage/ModernPageTexts.h"
-#include "page/PageReader.h"
+#include "page/GeneratedPage.h"
 #include "platform/LocaleFormat.h"
 
 #include <charconv>
@@ -225,12 +225,6 @@ std::string CountText(int Rows) {
 
 } // namespace
 
-std::string WithUpLine(const std::string& Page, const std::string& UpLine) {
-    return WithLineAfter(
-        Page, UpLine, [](std::string_view Line) { return Line.starts_with(CountLineStart); },
-        [](std::string_view Line) { return Line.starts_with(UpLineStart); });
-}
-
 void ModernPageStyle::AppendHead(IndexPageTexts& Texts, std::string& Page,
                                  const IndexPagePlace& Place) {
     dirName_ = NameHtml(LastPathPart(Place.Dir));
@@ -308,16 +302,12 @@ void ModernPageStyle::AppendFoot(std::string& Page, int Rows) {
     AppendLine(Page, "</html>");
 }
 
-std::string ModernPageStyle::SubDirDateText(double Day) {
+std::string ModernPageStyle::SubDirDateText(double Day) const {
     return IsoDateTimeText(Day);
 }
 
-Expected<> ModernPageStyle::UpdateChildIndex(IndexPageTexts& Texts, int DirFd,
-                                             const std::string& Dir, const std::string& ChildPath,
-                                             const std::string& ParentIndex,
-                                             const std::string& ParentTitle) {
-    const auto rewrite = [&](const std::string& Page) {
-        return WithUpLine(Page, UpRow(Texts, ChildPath, ParentIndex, ParentTitle));
-    };
-    return UpdateChildIndexBy(rewrite, DirFd, Dir, ChildPath);
+std::string ModernPageStyle::WithUpRow(const std::string& Page, const std::string& UpLine) const {
+    return WithLineAfter(
+        Page, UpLine, [](std::string_view Line) { return Line.starts_with(CountLineStart); },
+        [](std::string_view Line) { return Line.starts_with(UpLineStart); });
 }

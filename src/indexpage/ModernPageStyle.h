@@ -9,10 +9,6 @@
 #include <cstddef>
 #include <string>
 
-// Page with UpLine (without line end) right after its count line, in place of an up line that
-// the program wrote there, every line ending in CR LF.
-std::string WithUpLine(const std::string& Page, const std::string& UpLine);
-
 class ModernPageStyle final : public IndexPageStyle {
   public:
     bool BreaksTiesByName() const override { return true; }
@@ -25,10 +21,9 @@ class ModernPageStyle final : public IndexPageStyle {
     void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
                        const PageRecord& Row) override;
     void AppendFoot(std::string& Page, int Rows) override;
-    std::string SubDirDateText(double Day) override;
-    Expected<> UpdateChildIndex(IndexPageTexts& Texts, int DirFd, const std::string& Dir,
-                                const std::string& ChildPath, const std::string& ParentIndex,
-                                const std::string& ParentTitle) override;
+    std::string SubDirDateText(double Day) const override;
+    // The up line follows the count line.
+    std::string WithUpRow(const std::string& Page, const std::string& UpLine) const override;
 
   private:
     std::string dirName_;     // the directory's name, as HTML, for the table's caption

@@ -4,7 +4,7 @@
 #include "base/Messages.h"
 #include "base/Paths.h"
 #include "base/Reporter.h"
-#include "page/PageReader.h"
+#include "page/GeneratedPage.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "base/Text.h"
+#include "page/GeneratedPage.h"
 #include "page/LineRules.h"
 #include "page/PageCharset.h"
 #include "page/PageDecoder.h"
@@ -10,7 +11,6 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -60,29 +60,6 @@ constexpr std::string_view GifName = "GIF";
 constexpr std::size_t LineTailLength = TitleTag.size() - 1;
 static_assert(TitleTag.size() >= FormTag.size() && TitleTag.size() >= PictureTag.size());
 
-// Line 2 of a generated page is exactly "<! Date: ", a date text without '>', and the marker
-// with its '>'. A page that only quotes the marker, or a line with anything more, is not ours.
-bool IsMarkerLine(std::string_view Line) {
-    if (Line.size() > MaxMarkerLineLength || !Line.starts_with(MarkerLineStart) ||
-        !Line.ends_with('>')) {
-        return false;
-    }
-    Line.remove_prefix(MarkerLineStart.size());
-    Line.remove_suffix(1);
-    if (!Line.ends_with(GeneratedPageMarker)) {
-        return false;
-    }
-    const std::string_view date = Line.substr(0, Line.size() - GeneratedPageMarker.size());
-    return std::none_of(date.begin(), date.end(), [](char c) {
-        return c == '>' || static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
-    });
-}
-
-// Each first line has its own marker line: the classic pair, or the modern one exactly.
-bool IsMarkerLineAfter(std::string_view LineOne, std::string_view LineTwo) {
-    return LineOne == ModernPageFirstLine ? LineTwo == ModernPageMarkerLine : IsMarkerLine(LineTwo);
-}
-
 // Whether text that arrives in pieces is UTF-8 as a whole.
 class Utf8Check {
   public:
@@ -116,24 +93,19 @@ std::size_t SplitMatch(std::string_view Joined, std::size_t TailSize, std::strin
     return std::string_view::npos;
 }
 
-// Takes the bytes of a page as they are read and finds, by the line rules, whether it is a
-// generated index page, and its title and kind. A line is looked at from one '<' to the next,
-// as every text that decides something but the picture names begins with one; the end of a
-// line that a read cut off is kept, so a text split between two reads is found as well.
+// Takes the bytes of a page as they are read and finds, by the line rules, its title and kind,
+// and gives its first two lines to the test of whether it is a generated index page. A line is
+// looked at from one '<' to the next, as every text that decides something but the picture
+// names begins with one; the end of a line that a read cut off is kept, so a text split between
+// two reads is found as well.
 class PageScanner {
   public:
-    explicit PageScanner(bool GeneratedOnly) : generatedOnly_(GeneratedOnly) {}
-
     // The next bytes of the file. False once nothing further can change what is found.
     bool Take(std::string_view Bytes) {
         const std::size_t endOfText = Bytes.find(EndOfFile);
         Bytes = Bytes.substr(0, endOfText);
-        if (head_.size() < CharsetDeclarationReach) {
-            head_ += Bytes.substr(0, CharsetDeclarationReach - head_.size());
-        }
-        if (!generatedOnly_) {
-            pageHead_.Take(Bytes);
-        }
+        headTaken_ = std::min(headTaken_ + Bytes.size(), CharsetDeclarationReach);
+        pageHead_.Take(Bytes);
         if (afterCarriageReturn_ && !Bytes.empty()) {
             afterCarriageReturn_ = false;
             Bytes.remove_prefix(Bytes.front() == LineFeed ? 1 : 0);
@@ -157,24 +129,10 @@ class PageScanner {
         return !textEnded_ && !Done();
     }
 
-    bool Generated() const { return generated_ == Answer::Yes; }
+    bool Generated() const { return generated_.Result() == Answer::Yes; }
 
-    // See GeneratedAtEnd: a page whose text had to be decoded is never one of ours.
-    void RuleOutGenerated() {
-        if (generated_ == Answer::Unknown) {
-            generated_ = Answer::No;
-        }
-    }
-
-    // Whether the page is a generated one, once the file has ended or Take said enough: a
-    // marker line needs no line end after it. The program writes its index pages in ASCII, so a
-    // page whose text must be decoded first is none of them, whatever its bytes read.
-    bool GeneratedAtEnd() {
-        if (generated_ == Answer::Unknown) {
-            EndLine();
-        }
-        return Generated() && !MustBeDecoded(DetectPageCharset(head_));
-    }
+    // A page whose text had to be decoded is never one of ours.
+    void RuleOutGenerated() { generated_.RuleOut(); }
 
     // The title and kind found, once the file has ended or Take said enough; Generated() then
     // holds its final answer. TitleCharset: that of the bytes taken, as DecodeTitle takes it.
@@ -206,7 +164,7 @@ class PageScanner {
     }
 
   private:
-    enum class Answer { Unknown, No, Yes };
+    using Answer = GeneratedPageLines::Answer;
     enum class TitleState { Searching, Collecting, Ended };
     enum class OverBudget { None, Blanks, Text };
 
@@ -224,16 +182,13 @@ class PageScanner {
 
     bool RowKnown() const { return titleState_ == TitleState::Ended && kindDecided_; }
 
+    // The decoder chooses the charset from the first bytes: they are all taken.
     bool Done() const {
-        if (generatedOnly_) {
-            // A page of ours must also not declare a charset that would have it decoded.
-            return generated_ == Answer::No ||
-                   (generated_ == Answer::Yes && head_.size() >= CharsetDeclarationReach);
-        }
-        if (generated_ == Answer::Yes) {
+        const Answer generated = generated_.Result();
+        if (generated == Answer::Yes) {
             return true;
         }
-        return generated_ == Answer::No && RowKnown() && head_.size() >= CharsetDeclarationReach &&
+        return generated == Answer::No && RowKnown() && headTaken_ >= CharsetDeclarationReach &&
                pageHead_.Ended();
     }
 
@@ -242,7 +197,7 @@ class PageScanner {
     // at once, their ends counted. The position of the last line end taken; npos when the
     // current line holds the next '<' (or the generated page question is still open).
     std::size_t LinesWithoutTags(std::string_view Bytes) {
-        if (generated_ != Answer::No || titleState_ == TitleState::Collecting) {
+        if (generated_.Result() != Answer::No || titleState_ == TitleState::Collecting) {
             return std::string_view::npos;
         }
         const std::string_view untagged = Bytes.substr(0, Bytes.find('<'));
@@ -267,10 +222,8 @@ class PageScanner {
         if (!tail_.empty()) {
             TakeSplitTexts(Piece);
         }
-        if (generated_ == Answer::Unknown) {
-            TakeGeneratedPiece(Piece);
-        }
-        if (!generatedOnly_ && generated_ != Answer::Yes) {
+        generated_.TakeLinePiece(Piece);
+        if (generated_.Result() != Answer::Yes) {
             TakeTags(Piece);
             if (!kindDecided_ && (picture_ || CutOff)) {
                 // A picture line's names may lie anywhere on it, also before the picture tag.
@@ -312,18 +265,6 @@ class PageScanner {
             picture_ = picture_ || found(PictureTag) != std::string_view::npos;
             jpeg_ = jpeg_ || found(JpegName) != std::string_view::npos;
             gif_ = gif_ || found(GifName) != std::string_view::npos;
-        }
-    }
-
-    void TakeGeneratedPiece(std::string_view Piece) {
-        if (line_ == 1) {
-            lineOne_ += Piece.substr(0, ModernPageFirstLine.size() + 1 - lineOne_.size());
-            if (!GeneratedPageFirstLine.starts_with(lineOne_) &&
-                !ModernPageFirstLine.starts_with(lineOne_)) {
-                generated_ = Answer::No;
-            }
-        } else {
-            lineTwo_ += Piece.substr(0, MaxMarkerLineLength + 1 - lineTwo_.size());
         }
     }
 
@@ -391,12 +332,7 @@ class PageScanner {
     }
 
     void EndLine() {
-        if (generated_ == Answer::Unknown && line_ == 1 && lineOne_ != GeneratedPageFirstLine &&
-            lineOne_ != ModernPageFirstLine) {
-            generated_ = Answer::No;
-        } else if (generated_ == Answer::Unknown && line_ == 2) {
-            generated_ = IsMarkerLineAfter(lineOne_, lineTwo_) ? Answer::Yes : Answer::No;
-        }
+        generated_.EndLine();
         if (!kindDecided_ && picture_) {
             if (jpeg_) {
                 Decide(PageKind::Jpeg);
@@ -411,17 +347,14 @@ class PageScanner {
         textEnded_ = ++line_ > MaxPageLines;
     }
 
-    const bool generatedOnly_;
     int line_ = 1;
     bool afterCarriageReturn_ = false;
-    bool textEnded_ = false; // by Ctrl-Z or after the last line that counts
-    std::string head_;       // the first bytes, where a charset may be declared
-    PageHead pageHead_;      // the language and the redirect target
-    std::string tail_;       // the end of the current line, when a read cut it off
+    bool textEnded_ = false;    // by Ctrl-Z or after the last line that counts
+    std::size_t headTaken_ = 0; // of the first bytes, where a charset may be declared
+    PageHead pageHead_;         // the language and the redirect target
+    std::string tail_;          // the end of the current line, when a read cut it off
 
-    Answer generated_ = Answer::Unknown;
-    std::string lineOne_; // the start of line 1, while it may still be the generated one
-    std::string lineTwo_; // line 2 as far as a marker line may reach, while undecided
+    GeneratedPageLines generated_;
 
     TitleState titleState_ = TitleState::Searching;
     std::size_t titleFrom_ = 0; // where the title begins in the next piece, its tag split
@@ -479,50 +412,29 @@ PageReadResult ScanPage(ReadBuffer& Buffer, int DirFd, const std::string& Name,
 
 } // namespace
 
-PageReadResult ReadPage(PageReaderScratch& Scratch, const std::string& Path, PageRecord& Record,
-                        bool& Generated, std::string& Reason) {
-    return ReadPageAt(Scratch, AT_FDCWD, Path, Record, Generated, Reason);
+PageRead ReadPage(PageReaderScratch& Scratch, const std::string& Path) {
+    return ReadPageAt(Scratch, AT_FDCWD, Path);
 }
 
-PageReadResult ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::string& Name,
-                          PageRecord& Record, bool& Generated, std::string& Reason,
-                          struct stat* Info) {
+PageRead ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::string& Name,
+                    struct stat* Info) {
+    PageRead read;
     try {
-        PageScanner scanner(false);
+        PageScanner scanner;
         PageDecoder decoder([&scanner, &decoder](std::string_view Text) {
             if (!decoder.PassesBytesAsTheyAre()) {
                 scanner.RuleOutGenerated();
             }
             return scanner.Take(Text);
         });
-        const PageReadResult result = ScanPage(Scratch.Buffer, DirFd, Name, decoder, Reason, Info);
-        if (result == PageReadResult::Read) {
-            scanner.Finish(Record, decoder.TitleCharset(), Scratch.Converters);
-            Generated = scanner.Generated();
+        read.Result = ScanPage(Scratch.Buffer, DirFd, Name, decoder, read.Reason, Info);
+        if (read.Result == PageReadResult::Read) {
+            scanner.Finish(read.Record, decoder.TitleCharset(), Scratch.Converters);
+            read.Generated = scanner.Generated();
         }
-        return result;
     } catch (const std::bad_alloc&) {
-        Reason = std::strerror(ENOMEM);
-        return PageReadResult::Failed;
+        read.Result = PageReadResult::Failed;
+        read.Reason = std::strerror(ENOMEM);
     }
-}
-
-bool IsGeneratedIndexPage(const std::string& Path) {
-    return IsGeneratedIndexPageAt(AT_FDCWD, Path);
-}
-
-// A link is never ours, whatever it points to: the program writes only regular files.
-bool IsGeneratedIndexPageAt(int DirFd, const std::string& Name) {
-    PageScanner scanner(true);
-    std::array<char, FirstReadSize> buffer; // the first read tells, almost always
-    const int error =
-        ReadFileChunksAt(DirFd, Name, O_NOFOLLOW, buffer,
-                         [&scanner](std::string_view Chunk) { return scanner.Take(Chunk); });
-    return error == 0 && scanner.GeneratedAtEnd();
-}
-
-bool IsGeneratedIndexText(std::string_view Text) {
-    PageScanner scanner(true);
-    scanner.Take(Text);
-    return scanner.GeneratedAtEnd();
+    return read;
 }

@@ -6,7 +6,7 @@
 #include "base/Paths.h"
 #include "base/Text.h"
 #include "indexpage/IndexPage.h"
-#include "page/PageReader.h"
+#include "page/GeneratedPage.h"
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"

@@ -15,6 +15,7 @@
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -156,17 +157,16 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     PageReadResult ReadCatchingFailures(std::size_t N, PageReaderScratch& Scratch) {
         ListedPage& page = Pages[N];
         try {
-            if (ReadFromFile[N]) {
-                return ReadPageAt(Scratch, DirFd, Names[N], page.Record, page.Generated,
-                                  page.Reason);
-            }
+            // A page looked up for the cache has its status already.
             struct stat info {};
-            const PageReadResult result = ReadPageAt(Scratch, DirFd, Names[N], page.Record,
-                                                     page.Generated, page.Reason, &info);
-            if (result == PageReadResult::Read) {
+            PageRead read = ReadPageAt(Scratch, DirFd, Names[N], ReadFromFile[N] ? nullptr : &info);
+            if (read.Result == PageReadResult::Read && !ReadFromFile[N]) {
                 KeepStatus(page, info);
             }
-            return result;
+            page.Record = std::move(read.Record);
+            page.Generated = read.Generated;
+            page.Reason = std::move(read.Reason);
+            return read.Result;
         } catch (const std::exception& failure) {
             page.Reason = failure.what();
             return PageReadResult::Failed;

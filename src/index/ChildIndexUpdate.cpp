@@ -1,0 +1,58 @@
+#include "index/ChildIndexUpdate.h"
+
+#include "base/ErrorReport.h"
+#include "base/Messages.h"
+#include "base/Paths.h"
+#include "page/GeneratedPage.h"
+#include "page/OwnFileNames.h"
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <exception>
+#include <fcntl.h>
+#include <new>
+
+namespace {
+
+// The system's error number of a failure to give the index page in the directory ChildFd its
+// up row, or 0. A page that is not the program's is the user's: EEXIST, as when writing one.
+int RewriteWithUpRow(const IndexPageStyle& Style, int ChildFd, const std::string& UpRow) {
+    std::string page;
+    if (!ReadWholeFileAt(ChildFd, IndexFileName, O_NOFOLLOW, page)) {
+        return errno;
+    }
+    if (!IsGeneratedIndexText(page)) {
+        return EEXIST;
+    }
+    const std::string updated = Style.WithUpRow(page, UpRow);
+    if (updated != page && !WriteFileAtomicallyAt(ChildFd, IndexFileName, updated)) {
+        return errno;
+    }
+    return 0;
+}
+
+} // namespace
+
+Expected<> UpdateChildIndex(const IndexPageStyle& Style, int DirFd, const std::string& Dir,
+                            const std::string& ChildPath, const std::string& UpRow) {
+    int error = 0;
+    try {
+        const std::string childDir = ParentPath(ChildPath);
+        const int childFd = IsInsideDirectory(childDir, Dir)
+                                ? OpenDirectoryBelow(DirFd, PathInside(childDir, Dir))
+                                : (errno = EINVAL, -1);
+        error = childFd < 0 ? errno : RewriteWithUpRow(Style, childFd, UpRow);
+        if (childFd >= 0) {
+            Fs().Close(childFd);
+        }
+        if (error == 0) {
+            return {};
+        }
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
+    } catch (const std::exception&) {
+        // reported below like every other failure
+    }
+    return Fail(
+        PathFailure(ErrorCode::ChildUpdate, GetMsg(Msg::UpdateDirectoryError), ChildPath, error));
+}

@@ -1,0 +1,57 @@
+#include "index/OldIndexPage.h"
+
+#include "base/Messages.h"
+#include "page/GeneratedPage.h"
+#include "page/OwnFileNames.h"
+#include "platform/FileSystem.h"
+
+#include <array>
+#include <fcntl.h>
+#include <utility>
+
+namespace {
+
+// The text before and after line 2.
+std::pair<std::string_view, std::string_view> AroundMarkerLine(std::string_view Page) {
+    const std::size_t lineTwo = Page.find(CRLF);
+    const std::size_t lineThree =
+        lineTwo == std::string_view::npos ? lineTwo : Page.find(CRLF, lineTwo + CRLF.size());
+    if (lineThree == std::string_view::npos) {
+        return {Page, {}};
+    }
+    return {Page.substr(0, lineTwo + CRLF.size()), Page.substr(lineThree)};
+}
+
+} // namespace
+
+OldIndexPage LookAtOldIndexPage(int DirFd, struct stat& Info) {
+    if (::fstatat(DirFd, IndexFileName, &Info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return OldIndexPage::None;
+    }
+    return IsGeneratedIndexPageAt(DirFd, IndexFileName) ? OldIndexPage::Ours : OldIndexPage::Users;
+}
+
+bool HoldsPageButForDate(int DirFd, std::string_view Page, const struct stat& Info) {
+    const auto size = static_cast<std::size_t>(Info.st_size);
+    const std::size_t sizeDifference = size > Page.size() ? size - Page.size() : Page.size() - size;
+    return sizeDifference <= MaxMarkerLineLength &&
+           FileHoldsPageButForDateAt(DirFd, IndexFileName, Page);
+}
+
+bool FileHoldsPageButForDateAt(int DirFd, const std::string& Name, std::string_view Page) {
+    const auto around = AroundMarkerLine(Page);
+    const std::string_view pageHead = around.first;
+    const std::string_view pageTail = around.second;
+    // Line 3 of a page of ours starts within its first read: its first lines are short.
+    std::array<char, FirstReadSize> buffer;
+    std::size_t oldTailStart = std::string_view::npos;
+    ReadFileChunksAt(DirFd, Name, O_NOFOLLOW, buffer, [&](std::string_view chunk) {
+        const auto [oldHead, oldTail] = AroundMarkerLine(chunk);
+        if (!oldTail.empty() && oldHead == pageHead) {
+            oldTailStart = chunk.size() - oldTail.size();
+        }
+        return false;
+    });
+    return !pageTail.empty() && oldTailStart != std::string_view::npos &&
+           FileHoldsTextAt(DirFd, Name, O_NOFOLLOW, pageTail, oldTailStart);
+}

@@ -1,0 +1,24 @@
+// The index page that a directory holds before a run writes its own: whose it is, and whether
+// it holds what the run would write.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+// Nothing under the index page's name, an index page the program wrote, or something of the
+// user's.
+enum class OldIndexPage { None, Ours, Users };
+
+// What the directory open as DirFd holds under the index page's name. Info receives the status
+// of the name (not following a link).
+OldIndexPage LookAtOldIndexPage(int DirFd, struct stat& Info);
+
+// Whether the program's old index page in DirFd, of status Info, holds Page but perhaps for the
+// day in its marker line. It is read only when its size is near enough to Page's for that.
+bool HoldsPageButForDate(int DirFd, std::string_view Page, const struct stat& Info);
+
+// Whether the file Name in the directory open as DirFd, an index page the program wrote, holds
+// what Page holds but for the date of its marker line (line 2), the day it was written. It is
+// compared chunk by chunk and never held whole beside the page; a link is never followed.
+bool FileHoldsPageButForDateAt(int DirFd, const std::string& Name, std::string_view Page);

@@ -1,0 +1,90 @@
+#include "index/OldIndexPage.h"
+
+#include "indexpage/ClassicPageStyle.h"
+#include "indexpage/IndexPage.h"
+#include "indexpage/IndexPageTexts.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A page of ours as the writer makes it, Rows rows of long titles: past the first read when
+// there are many.
+std::string ClassicPage(const std::string& Dir, int Rows) {
+    IndexPageTexts texts;
+    ClassicPageStyle style;
+    std::string page;
+    style.AppendHead(texts, page,
+                     {.Dir = Dir, .Title = IndexTitleOf(Dir), .TopDir = Dir, .SearchPage = {}});
+    for (int n = 0; n < Rows; ++n) {
+        const std::string name = Dir + "/page" + std::to_string(n) + ".htm";
+        const std::string title = "Page " + std::to_string(n) + std::string(200, 't');
+        style.AppendSubDirRow(texts, page, Dir,
+                              {.Title = title, .IndexPath = name, .SizeText = "1", .DateText = ""});
+    }
+    style.AppendFoot(page, Rows);
+    return page;
+}
+
+// Page with another day in its marker line (line 2).
+std::string WrittenAnotherDay(std::string Page) {
+    const std::size_t lineTwo = Page.find("\r\n") + 2;
+    const std::size_t dateEnd = Page.find("Created by", lineTwo);
+    return Page.replace(lineTwo, dateEnd - lineTwo, "<! Date: 01/02/1999");
+}
+
+class OldIndexPageTest : public ::testing::Test {
+  protected:
+    bool HoldsPage(const std::string& Page) const {
+        const int dirFd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool holds = FileHoldsPageButForDateAt(dirFd, "_dir.htm", Page);
+        ::close(dirFd);
+        return holds;
+    }
+
+    TempTree tree;
+};
+
+} // namespace
+
+// A page left as it is must hold every byte of the new one but the day it was written; any
+// other difference, wherever it lies (past the first read too), has it written anew.
+TEST_F(OldIndexPageTest, AnOldPageIsTheSameOnlyWhenAllButItsDateIsTheSame) {
+    for (const int rows : {1, 200}) {
+        const std::string page = ClassicPage(tree.Root(), rows);
+        const std::string last = std::to_string(rows - 1);
+        std::string otherTitle = page;
+        otherTitle.replace(otherTitle.rfind("Page " + last), 4, "Paje");
+        const struct {
+            const char* name;
+            std::string onDisk;
+            bool same;
+        } cases[] = {
+            {"the same bytes", page, true},
+            {"written another day", WrittenAnotherDay(page), true},
+            {"another first line", "<html>" + page.substr(6), false},
+            {"another title in the last row", otherTitle, false},
+            {"cut short", page.substr(0, page.size() - 1), false},
+            {"with bytes after its end", page + "\r\n", false},
+            {"only two lines", page.substr(0, page.find("<HEAD>")), false},
+        };
+        for (const auto& c : cases) {
+            tree.WriteFile("_dir.htm", c.onDisk);
+            EXPECT_EQ(HoldsPage(page), c.same) << c.name << ", " << rows << " rows";
+        }
+    }
+}
+
+TEST_F(OldIndexPageTest, ALinkOrAMissingFileNeverHoldsThePage) {
+    const std::string page = ClassicPage(tree.Root(), 3);
+    EXPECT_FALSE(HoldsPage(page)) << "no file";
+    const std::string elsewhere = tree.WriteFile("elsewhere.htm", page);
+    std::filesystem::create_symlink(elsewhere, tree.Path("_dir.htm"));
+    EXPECT_FALSE(HoldsPage(page)) << "a link is never followed";
+}
