@@ -81,8 +81,8 @@ void ClassicPageStyle::AppendSubDirRow(IndexPageTexts& Texts, std::string& Page,
     const std::string link = Texts.LinkAddress(Dir, Row.IndexPath);
     const RowStart start = {
         .PictureAddress = picture, .AltText = "Dir", .LinkAddress = link, .LinkHtml = linkHtml};
-    AppendIndexRow(Texts.Config(), Page, start,
-                   NameHtml(LastPathPart(std::string(Row.IndexPath))), Row.SizeText, Row.DateText);
+    AppendIndexRow(Texts.Config(), Page, start, NameHtml(LastPathPart(std::string(Row.IndexPath))),
+                   Row.SizeText, Row.DateText);
     Page.append(CRLF);
 }
 
