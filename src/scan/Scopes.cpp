@@ -111,7 +111,7 @@ Expected<> WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
         Run.Index.SearchPagePath =
             SearchPageRun::PagePathFor(outer, Run.ConfigOf(outer).SearchPage);
     }
-    const bool completed = !ScanDirectory(Run);
+    const bool completed = !WalkCurrentTree(Run);
     const RunConfig& pages = Run.Config();
     Run.SearchPage.End(completed, pages.Links, ownTree && pages.Style == PageStyle::Modern);
     Run.Index.SearchPagePath.clear();
@@ -147,6 +147,6 @@ Expected<> ScanCache(SearchRun& Run, int Choice, const std::string& CachePath) {
     }
     Expected<> scanned = Choice == IECache
                              ? ScanFolderCache(Run, CachePath)
-                             : EnterTopDir(Run, CachePath).map([&Run] { ScanDirectory(Run); });
+                             : EnterTopDir(Run, CachePath).map([&Run] { WalkCurrentTree(Run); });
     return scanned.map([&Run] { ShowScopeResult(Run); });
 }

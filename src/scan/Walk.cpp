@@ -125,7 +125,7 @@ void TakePages(SearchRun& Run, DirectoryPages& Pages, const PageTaker& Take) {
     }
 }
 
-bool ScanDirectory(SearchRun& Run) {
+bool WalkCurrentTree(SearchRun& Run) {
     IndexVisitor indexing(Run);
     return WalkTree(Run, indexing);
 }

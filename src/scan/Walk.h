@@ -22,7 +22,7 @@ void TakePages(SearchRun& Run, DirectoryPages& Pages, const PageTaker& Take);
 
 // Walk the tree of Run's current directory, which its cursor has entered as the top of a walk.
 // True: the walk was ended before its end (a Stop, an index page that could not be written).
-bool ScanDirectory(SearchRun& Run);
+bool WalkCurrentTree(SearchRun& Run);
 bool ScanCacheDirectory(SearchRun& Run);
 
 // The folder-by-folder cache's last step, once its folders are walked: the pages collected from

@@ -44,7 +44,7 @@ std::string ScanFixture::WritePage(const std::string& Relative, const std::strin
 
 bool ScanFixture::WalkTree(const std::string& Top) {
     EXPECT_TRUE(EnterTopDir(Run(), Top)) << Top;
-    return ScanDirectory(Run());
+    return WalkCurrentTree(Run());
 }
 
 std::string ScanFixture::IndexOf(const std::string& Relative) const {
