@@ -67,11 +67,12 @@ void OfferPages(SearchRun& Run, DirectoryPages& pages) {
     });
 }
 
-// Collects the pages of each directory into the entry table. Unexpected failures end the scope.
-class CacheVisitor : public WalkVisitor {
+// Collects the pages of each folder of a browser cache into the entry table. Unexpected failures
+// end the scope.
+class BrowserCacheVisitor : public WalkVisitor {
   public:
-    explicit CacheVisitor(SearchRun& Run) : run_(Run) {}
-    virtual ~CacheVisitor() = default;
+    explicit BrowserCacheVisitor(SearchRun& Run) : run_(Run) {}
+    virtual ~BrowserCacheVisitor() = default;
 
     bool ReadsPages() const override { return true; }
     bool EndsDirectoryOnFailure() const override { return false; }
@@ -90,9 +91,10 @@ class CacheVisitor : public WalkVisitor {
 };
 
 // Writes the index page of each directory from its pages. Unexpected failures end the directory.
-class IndexVisitor final : public CacheVisitor {
+// It takes the collecting visitor's other steps as they are.
+class IndexVisitor final : public BrowserCacheVisitor {
   public:
-    using CacheVisitor::CacheVisitor;
+    using BrowserCacheVisitor::BrowserCacheVisitor;
 
     bool EndsDirectoryOnFailure() const override { return true; }
     StepEnd SubDirectoriesDone(const std::string&, DirectoryPages* Pages) override {
@@ -131,7 +133,7 @@ bool WalkCurrentTree(SearchRun& Run) {
 }
 
 bool ScanCacheDirectory(SearchRun& Run) {
-    CacheVisitor collecting(Run);
+    BrowserCacheVisitor collecting(Run);
     return WalkTree(Run, collecting);
 }
 
