@@ -920,7 +920,7 @@ TEST_F(WalkTest, CacheWalkCollectsEveryPageWithItsSizeAndDateAndWritesNoIndex) {
     ASSERT_EQ(::utimensat(AT_FDCWD, first.c_str(), times, 0), 0);
 
     ASSERT_TRUE(EnterTopDir(Run(), tree.Path("cache")));
-    EXPECT_FALSE(ScanCacheDirectory(Run()));
+    EXPECT_FALSE(WalkCacheFolder(Run()));
     ASSERT_EQ(Run().Index.Entries.Count(), 2);
     EXPECT_EQ(Run().Index.Entries.At(1).FilePath, tree.Path("cache/sub/b.htm"));
     EXPECT_EQ(Run().Index.Entries.At(1).Kind, PageKind::Form);

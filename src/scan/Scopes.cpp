@@ -49,7 +49,7 @@ Expected<> ScanFolderCache(SearchRun& Run, const std::string& CachePath) {
         if (Expected<> entered = EnterTopDir(Run, folder); !entered) {
             return entered;
         }
-        ScanCacheDirectory(Run);
+        WalkCacheFolder(Run);
     }
     return EnterTopDir(Run, CachePath).map([&Run] { WriteCacheIndex(Run); });
 }

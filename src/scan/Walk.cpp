@@ -132,7 +132,7 @@ bool WalkCurrentTree(SearchRun& Run) {
     return WalkTree(Run, indexing);
 }
 
-bool ScanCacheDirectory(SearchRun& Run) {
+bool WalkCacheFolder(SearchRun& Run) {
     BrowserCacheVisitor collecting(Run);
     return WalkTree(Run, collecting);
 }

@@ -20,10 +20,12 @@ using PageTaker = std::function<void(PageRecord&& Record, std::time_t ModifiedAt
 // found.
 void TakePages(SearchRun& Run, DirectoryPages& Pages, const PageTaker& Take);
 
-// Walk the tree of Run's current directory, which its cursor has entered as the top of a walk.
+// Walk the tree of Run's current directory, which its cursor has entered as the top of a walk:
+// WalkCurrentTree writes the index page of each directory, WalkCacheFolder (one folder of a
+// folder-by-folder browser cache) collects its pages into the entry table.
 // True: the walk was ended before its end (a Stop, an index page that could not be written).
 bool WalkCurrentTree(SearchRun& Run);
-bool ScanCacheDirectory(SearchRun& Run);
+bool WalkCacheFolder(SearchRun& Run);
 
 // The folder-by-folder cache's last step, once its folders are walked: the pages collected from
 // all of them written into the index page of the current directory, the cache's top. A page that
