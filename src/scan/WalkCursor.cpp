@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <utility>
 
@@ -153,6 +154,33 @@ bool HoldsUsersIndexPage(int Fd, const DirListing& Listing) {
            !IsGeneratedIndexPageAt(Fd, IndexFileName);
 }
 
+// Whether the walk enters a sub-directory of a directory that it lists, and why not when it
+// passes it over with a warning.
+struct SubDirEntry {
+    bool Entered = true;
+    std::optional<PassedOver> Warning;
+};
+
+// The walk's rule for the sub-directory Name of SubDir's parent, open as ParentFd and
+// ParentDepth levels below WalkRoot: excluded names, roots of the other drives and virtual file
+// systems are left out; one too deep or another mount point is passed over with a warning. A
+// mount point is asked for at each look, so that one mounted after the walk began (during a
+// watch) is never entered either.
+SubDirEntry EntryOf(const std::vector<std::string>& Excluded, int ParentFd, const std::string& Name,
+                    const std::string& SubDir, const std::string& WalkRoot,
+                    std::size_t ParentDepth) {
+    if (MatchesAnyGlob(Name, Excluded) || IsForeignMountPoint(SubDir, WalkRoot)) {
+        return {.Entered = false, .Warning = std::nullopt};
+    }
+    if (ParentDepth >= static_cast<std::size_t>(MaxWalkDepth)) {
+        return {.Entered = false, .Warning = PassedOver::TooDeep};
+    }
+    if (IsMountPointAt(ParentFd, Name)) {
+        return {.Entered = false, .Warning = PassedOver::OtherFileSystem};
+    }
+    return {};
+}
+
 // A failed return to Parent reported from a destructor, which nothing may leave.
 void ShowPathErrorQuietly(const std::string& Parent, const std::string& Reason) {
     try {
@@ -211,29 +239,16 @@ std::function<bool(std::string_view)> WalkCursor::WantsFile() const {
     };
 }
 
-// Leaves out of Slot's sub-directories those that the walk does not enter: excluded names, roots
-// of the other drives and virtual file systems, and, with a warning, those too deep and other
-// mount points. A mount point is asked for here, at each listing, so that one mounted after the
-// walk began (during a watch) is never entered either.
+// Leaves out of Slot's sub-directories those that the walk does not enter (see EntryOf).
 void WalkCursor::PassOverSubDirs(HeldListing& Slot, const std::string& Path, int Fd,
                                  const std::string& WalkRoot, std::size_t Depth) {
     std::erase_if(Slot.Listing.SubDirs, [&](const std::string& name) {
-        if (MatchesAnyGlob(name, excludedNames_)) {
-            return true;
-        }
         const std::string subDir = JoinPath(Path, name);
-        if (IsForeignMountPoint(subDir, WalkRoot)) {
-            return true;
+        const SubDirEntry entry = EntryOf(excludedNames_, Fd, name, subDir, WalkRoot, Depth);
+        if (entry.Warning) {
+            WarnOnce(subDir, *entry.Warning);
         }
-        if (Depth >= static_cast<std::size_t>(MaxWalkDepth)) {
-            WarnOnce(subDir, PassedOver::TooDeep);
-            return true;
-        }
-        if (IsMountPointAt(Fd, name)) {
-            WarnOnce(subDir, PassedOver::OtherFileSystem);
-            return true;
-        }
-        return false;
+        return !entry.Entered;
     });
 }
 
@@ -546,9 +561,8 @@ bool WalkCursor::OuterWalkReaches(const std::string& Outer, const std::string& T
         const std::string name(inside.substr(from, slash - from));
         from = slash + 1;
         const std::string subDir = JoinPath(dir, name);
-        const bool entered = !IsHiddenName(name) && !MatchesAnyGlob(name, excludedNames_) &&
-                             !IsForeignMountPoint(subDir, Outer) && !IsMountPointAt(fd, name) &&
-                             depth <= static_cast<std::size_t>(MaxWalkDepth);
+        const bool entered = !IsHiddenName(name) &&
+                             EntryOf(excludedNames_, fd, name, subDir, Outer, depth - 1).Entered;
         const int subFd = entered ? OpenSubDirectory(fd, name) : -1;
         Fs().Close(fd);
         fd = subFd;
