@@ -1,22 +1,26 @@
 #include "console/StopSignals.h"
 
+#include <atomic>
+
 namespace {
 
-// A signal handler can reach nothing but a global of this type.
-volatile std::sig_atomic_t StoppedBySignal = 0;
+// The signal may land on any thread, so a lock-free atomic, which a handler may touch, and which
+// the other threads read without a race.
+std::atomic<int> StoppedBySignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void OnStopSignal(int Number) {
-    StoppedBySignal = Number;
+    StoppedBySignal.store(Number, std::memory_order_relaxed);
 }
 
 } // namespace
 
 int StopSignal() {
-    return StoppedBySignal;
+    return StoppedBySignal.load(std::memory_order_relaxed);
 }
 
 StopSignalHandlers::StopSignalHandlers() {
-    StoppedBySignal = 0;
+    StoppedBySignal.store(0, std::memory_order_relaxed);
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     action.sa_flags = SA_RESTART | SA_RESETHAND;
