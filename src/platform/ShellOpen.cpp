@@ -1,5 +1,7 @@
 #include "platform/ShellOpen.h"
 
+#include "platform/ThreadStart.h"
+
 #include "base/Messages.h"
 
 #include <cerrno>
@@ -50,10 +52,12 @@ std::string EndText(int status) {
 // The opener keeps running (it waits for the browser it started): reap it whenever it ends,
 // so it never stays behind as a zombie.
 void ReapInBackground(pid_t pid) {
-    std::thread([pid] {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    Threads()
+        .Start([pid] {
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        })
+        .detach();
 }
 
 } // namespace

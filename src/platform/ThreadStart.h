@@ -6,7 +6,8 @@
 #include <thread>
 
 struct ThreadCalls {
-    // Runs Body on a new thread; throws std::system_error when the thread cannot start.
+    // Runs Body on a new thread, which takes no signal; throws std::system_error when the
+    // thread cannot start.
     std::thread (*Start)(std::function<void()> Body);
 };
 
