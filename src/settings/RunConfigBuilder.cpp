@@ -43,12 +43,20 @@ bool SearchPageWanted(const IndexSettings& Stored, const TreeChoices& Tree,
     return Stored.SearchPage == 1;
 }
 
-// The text is searched only on a search page: an option given, else the kept tree's choice,
-// else the stored setting.
-bool SearchTextWanted(const IndexSettings& Stored, const TreeChoices& Kept,
+// The text is searched only on a search page: an option given, else the tree's choice where the
+// run keeps them, else the stored setting.
+bool SearchTextWanted(const IndexSettings& Stored, const TreeChoices& Tree,
                       const RunOptions& Options, bool SearchPage) {
-    return SearchPage &&
-           Options.SearchText.value_or(Kept.SearchText.value_or(Stored.SearchText == 1));
+    if (!SearchPage) {
+        return false;
+    }
+    if (Options.SearchText) {
+        return *Options.SearchText;
+    }
+    if (Options.TreesKeepTheirLook && Tree.SearchText) {
+        return *Tree.SearchText;
+    }
+    return Stored.SearchText == 1;
 }
 
 } // namespace
@@ -66,7 +74,7 @@ RunConfig BuildRunConfig(const IndexSettings& Stored, const TreeChoices& Tree,
             .Style = Options.Style.value_or(kept.Style.value_or(storedStyle)),
             .Links = Options.Links.value_or(kept.Links.value_or(storedLinks)),
             .SearchPage = searchPage,
-            .SearchText = SearchTextWanted(Stored, kept, Options, searchPage),
+            .SearchText = SearchTextWanted(Stored, Tree, Options, searchPage),
             .PageCache = Options.UseCache && Stored.PageCache != 0,
             .StyleSheet = Options.StyleSheet.value_or(Stored.StyleSheet)};
 }
