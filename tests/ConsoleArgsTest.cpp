@@ -68,6 +68,9 @@ const FieldText Style = [](const ConsoleArgs& a) { return OptionalNumber(a.Style
 const FieldText StyleSheet = [](const ConsoleArgs& a) { return a.StyleSheet.value_or("unset"); };
 const FieldText Columns = ColumnsText;
 const FieldText SearchPage = SearchPageText;
+const FieldText SearchText = [](const ConsoleArgs& a) {
+    return a.SearchText ? Flag(*a.SearchText) : "unset";
+};
 const FieldText Masks = [](const ConsoleArgs& a) { return Joined(a.Masks); };
 const FieldText Excludes = [](const ConsoleArgs& a) { return Joined(a.Excludes); };
 const FieldText Params = [](const ConsoleArgs& a) { return Joined(a.Params); };
@@ -121,7 +124,17 @@ TEST(ConsoleArgsTest, EveryOptionInEachOfItsForms) {
         {{"--console", "d"}, SearchPage, "from tree"},
         {{"--console", "--search-page", "d"}, SearchPage, "on"},
         {{"--console", "--no-search-page", "d"}, SearchPage, "off"},
-        {{"--console", "--no-s", "--sea", "d"}, SearchPage, "on"},
+        {{"--console", "--no-search-p", "--search-p", "d"}, SearchPage, "on"},
+        {{"--console", "d"}, SearchText, "unset"},
+        {{"--console", "--search-text", "d"}, SearchText, "on"},
+        {{"--console", "--no-search-text", "d"}, SearchText, "off"},
+        {{"--console", "--no-search-t", "--search-t", "d"}, SearchText, "on"},
+        {{"--console", "--search-text", "--no-search-text", "d"}, SearchText, "off"},
+        // The text is searched on the search page: asking for it asks for the page.
+        {{"--console", "--search-text", "d"}, SearchPage, "on"},
+        {{"--console", "--search-text", "--search-page", "d"}, SearchPage, "on"},
+        {{"--console", "--no-search-text", "d"}, SearchPage, "from tree"},
+        {{"--console", "--no-search-text", "--no-search-page", "d"}, SearchPage, "off"},
         {{"--console", "d"}, Masks, ""},
         {{"--console", "--mask=*.htm", "-P", "*.txt", "-P*.x", "d"}, Masks, "[*.htm][*.txt][*.x]"},
         {{"--console", "--exclude=old", "-I", "tmp", "-Ibak", "d"}, Excludes, "[old][tmp][bak]"},
@@ -149,7 +162,16 @@ TEST(ConsoleArgsTest, UsageErrorsSayWhatIsWrong) {
         {{"--console", "--remove"}, "no directory to remove index pages from"},
         {{"--console", "--list"}, "no directory to list"},
         {{"--console", "--bogus", "d"}, "unknown option --bogus"},
-        {{"--console", "--s=title", "d"}, "unknown option --s=title"}, // sort, style, ...
+        {{"--console", "--search", "d"}, "--search is ambiguous: --search-page, --search-text"},
+        {{"--console", "--no-sea=1", "d"},
+         "--no-sea is ambiguous: --no-search-page, --no-search-text"},
+        {{"--console", "--s=title", "d"},
+         "--s is ambiguous: --search-page, --search-text, --sort, --style, --stylesheet"},
+        {{"--console", "--searches", "d"}, "unknown option --searches"},
+        {{"--console", "--search-text", "--no-search-page", "d"},
+         "--search-text cannot be used with --no-search-page"},
+        {{"--console", "--no-search-page", "--search-t", "d"},
+         "--search-text cannot be used with --no-search-page"},
         {{"--console", "-x", "d"}, "unknown option -x"},
         {{"--console", "-nx", "d"}, "unknown option -x"},
         {{"--console", "--remove=yes", "d"}, "--remove takes no value"},
@@ -210,6 +232,8 @@ TEST(ConsoleArgsTest, AListingRefusesEveryOptionThatWouldGoUnused) {
         {"--absolute", "--absolute"},
         {"--search-page", "--search-page"},
         {"--no-search-page", "--no-search-page"},
+        {"--search-text", "--search-text"},
+        {"--no-search-text", "--no-search-text"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseArgs({"--console", "--list", c.option, "d"}).UsageError,

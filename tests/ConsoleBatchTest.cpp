@@ -1,5 +1,6 @@
 #include "console/ConsoleBatch.h"
 
+#include "page/OwnFileNames.h"
 #include "support/ScanFixture.h"
 
 #include <gtest/gtest.h>
@@ -62,5 +63,26 @@ TEST_F(ConsoleBatchTest, EachModeEndsWithItsLinesAndStatus) {
         const Ran ran = RunBatch(batch.args);
         EXPECT_EQ(ran.out, batch.out) << batch.args.front();
         EXPECT_EQ(ran.status, batch.status) << batch.args.front();
+    }
+}
+
+// --search-text writes the search page, whose marker the tree's next runs keep until
+// --no-search-text.
+TEST_F(ConsoleBatchTest, TheTreeKeepsTheChoiceOfTheTextFromRunToRun) {
+    WritePage("a/p.htm");
+    const struct {
+        std::vector<std::string> args;
+        bool searchesText;
+    } batches[] = {
+        {{"--search-text", "TOP"}, true},
+        {{"TOP"}, true},
+        {{"--no-search-text", "TOP"}, false},
+        {{"TOP"}, false},
+    };
+    for (const auto& batch : batches) {
+        EXPECT_EQ(RunBatch(batch.args).status, 0) << batch.args.front();
+        EXPECT_TRUE(tree.ReadFile("_search.htm")
+                        .starts_with(batch.searchesText ? SearchTextPageHead : SearchPageHead))
+            << batch.args.front();
     }
 }

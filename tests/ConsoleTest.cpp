@@ -175,6 +175,14 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
         {{"--console", "--list", "--absolute", "/"}, 2, "", "cannot be used with --absolute"},
         {{"--console", "--list", "--search-page", "/"}, 2, "", "used with --search-page\n"},
         {{"--console", "--list", "--no-search-page", "/"}, 2, "", "used with --no-search-page"},
+        {{"--console", "--search-text", "--no-search-page", "/"},
+         2,
+         "",
+         "sarnaby: --search-text cannot be used with --no-search-page\n"},
+        {{"--console", "--search", "/"},
+         2,
+         "",
+         "sarnaby: --search is ambiguous: --search-page, --search-text\n"},
     };
     for (const auto& c : cases) {
         const Finished run = Run(c.args);
@@ -212,11 +220,32 @@ TEST_F(ConsoleTest, EveryOptionIsInTheHelpTheManualPageAndTheCompletion) {
     };
     const std::string manual = sourceFile("doc/sarnaby.1.scd.in");
     const std::string completion = sourceFile("assets/sarnaby.bash-completion");
-    for (const char* option :
-         {"--console",  "--sort",  "--columns",  "--mask",     "-P",
-          "--exclude",  "-I",      "--dry-run",  "-n",         "--relative",
-          "--absolute", "--jobs",  "-j",         "--no-cache", "--clear-page-cache",
-          "--remove",   "--watch", "--interval", "--help",     "--version"}) {
+    const char* const options[] = {"--console",
+                                   "--sort",
+                                   "--columns",
+                                   "--mask",
+                                   "-P",
+                                   "--exclude",
+                                   "-I",
+                                   "--dry-run",
+                                   "-n",
+                                   "--relative",
+                                   "--absolute",
+                                   "--jobs",
+                                   "-j",
+                                   "--no-cache",
+                                   "--clear-page-cache",
+                                   "--remove",
+                                   "--watch",
+                                   "--interval",
+                                   "--help",
+                                   "--version",
+                                   "--list",
+                                   "--search-page",
+                                   "--no-search-page",
+                                   "--search-text",
+                                   "--no-search-text"};
+    for (const char* option : options) {
         const std::string word = std::string(option) + (option[1] == '-' ? "" : ",");
         EXPECT_NE(help.Out.find(" " + word), std::string::npos) << option;
         EXPECT_NE(manual.find("*" + std::string(option) + "*"), std::string::npos) << option;

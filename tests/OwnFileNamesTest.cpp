@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +71,7 @@ TEST(OwnFileNamesTest, AFileIsOursOnlyUnderOurNameWithOurMarker) {
     const Case cases[] = {
         {"_dir.htm", indexPage, true},
         {"_search.htm", searchPage, true},
+        {"_search.htm", std::string(SearchTextPageHead) + "<html>\r\n", true},
         {"_search-3fa9c1.js", data, true},
         {"_search2.js", data, true},
         {"_search.htm", "<!DOCTYPE html>\r\n<p>mine\r\n", false},
@@ -92,6 +94,37 @@ TEST(OwnFileNamesTest, AFileIsOursOnlyUnderOurNameWithOurMarker) {
         EXPECT_EQ(IsOwnFileAt(fd, test.Name), test.Ours);
         ::close(fd);
         ASSERT_EQ(::unlink((dir + "/" + test.Name).c_str()), 0);
+    }
+}
+
+// The search page's first lines tell whether it searches the pages' text; only ours tell.
+TEST(OwnFileNamesTest, TheSearchPagesMarkerTellsWhetherItSearchesTheText) {
+    const TempTree tree;
+    const struct {
+        const char* name;
+        std::optional<std::string> content; // none: no page; empty: a link to one of ours
+        std::optional<bool> searchesText;
+    } cases[] = {
+        {"the text's marker", std::string(SearchTextPageHead) + "<html>\r\n", true},
+        {"the titles' marker", std::string(SearchPageHead) + "<html>\r\n", false},
+        {"the text's marker alone", std::string(SearchTextPageHead), true},
+        {"the text's marker cut short", std::string(SearchTextPageHead).substr(0, 60), {}},
+        {"a page of the user's", "<!DOCTYPE html>\r\n<!-- Created by me -->\r\n", {}},
+        {"a link to a page of ours", "", {}},
+        {"no page", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = tree.MakeDir(c.name);
+        if (c.content && c.content->empty()) {
+            tree.WriteFile("ours.htm", std::string(SearchTextPageHead));
+            ASSERT_EQ(::symlink(tree.Path("ours.htm").c_str(), (dir + "/_search.htm").c_str()), 0);
+        } else if (c.content) {
+            tree.WriteFile(std::string(c.name) + "/_search.htm", *c.content);
+        }
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_EQ(SearchPageSearchesTextAt(fd), c.searchesText);
+        ::close(fd);
     }
 }
 

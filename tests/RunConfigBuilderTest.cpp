@@ -17,6 +17,13 @@ IndexSettings StoredDefaults() {
 const TreeChoices ModernTree{
     .Style = PageStyle::Modern, .Links = PageLinks::Relative, .SearchPage = true};
 
+// Trees with a search page of ours that searches the pages' text, and one that does not.
+const TreeChoices TextTree{.SearchPage = true, .SearchText = true};
+const TreeChoices TitlesTree{.SearchPage = true, .SearchText = false};
+
+// The console's run: trees keep their look and their search page.
+const RunOptions Console{.SearchPage = SearchPageChoice::FromTree, .TreesKeepTheirLook = true};
+
 } // namespace
 
 // Each option given wins; where the run lets trees keep their look, the tree's top comes next;
@@ -153,6 +160,80 @@ TEST(RunConfigBuilderTest, OptionsThenTheTreeThenTheStoredSettings) {
          [](IndexSettings& s) { s.SearchPage = 1; },
          ModernTree,
          {.SearchPage = SearchPageChoice::Off},
+         [](RunConfig&) {}},
+        // The text: an option, else a kept tree, else the setting; never without a search page.
+        {"stored text without the search page",
+         [](IndexSettings& s) { s.SearchText = 1; },
+         {},
+         {},
+         [](RunConfig&) {}},
+        {"stored text and search page",
+         [](IndexSettings& s) {
+             s.SearchPage = 1;
+             s.SearchText = 1;
+         },
+         {},
+         {},
+         [](RunConfig& c) {
+             c.SearchPage = true;
+             c.SearchText = true;
+         }},
+        {"stored text other than the choices",
+         [](IndexSettings& s) {
+             s.SearchPage = 1;
+             s.SearchText = 7;
+         },
+         {},
+         {},
+         [](RunConfig& c) { c.SearchPage = true; }},
+        {"text from a kept tree", [](IndexSettings&) {}, TextTree, Console,
+         [](RunConfig& c) {
+             c.SearchPage = true;
+             c.SearchText = true;
+         }},
+        {"titles only from a kept tree, over the setting",
+         [](IndexSettings& s) { s.SearchText = 1; }, TitlesTree, Console,
+         [](RunConfig& c) { c.SearchPage = true; }},
+        {"a tree that tells nothing of its text, kept",
+         [](IndexSettings& s) { s.SearchText = 1; },
+         {.SearchPage = true},
+         Console,
+         [](RunConfig& c) {
+             c.SearchPage = true;
+             c.SearchText = true;
+         }},
+        {"text from a tree, not kept",
+         [](IndexSettings& s) { s.SearchPage = 1; },
+         TextTree,
+         {},
+         [](RunConfig& c) { c.SearchPage = true; }},
+        {"--search-page keeps the tree's text",
+         [](IndexSettings&) {},
+         TextTree,
+         {.SearchPage = SearchPageChoice::On, .TreesKeepTheirLook = true},
+         [](RunConfig& c) {
+             c.SearchPage = true;
+             c.SearchText = true;
+         }},
+        {"--search-text over a kept tree",
+         [](IndexSettings&) {},
+         TitlesTree,
+         {.SearchPage = SearchPageChoice::On, .SearchText = true, .TreesKeepTheirLook = true},
+         [](RunConfig& c) {
+             c.SearchPage = true;
+             c.SearchText = true;
+         }},
+        {"--no-search-text over a kept tree",
+         [](IndexSettings& s) { s.SearchText = 1; },
+         TextTree,
+         {.SearchPage = SearchPageChoice::FromTree,
+          .SearchText = false,
+          .TreesKeepTheirLook = true},
+         [](RunConfig& c) { c.SearchPage = true; }},
+        {"text chosen, but no search page",
+         [](IndexSettings&) {},
+         TextTree,
+         {.SearchPage = SearchPageChoice::Off, .SearchText = true, .TreesKeepTheirLook = true},
          [](RunConfig&) {}},
         // The page cache: off by the setting or by --no-cache.
         {"page cache set off",

@@ -270,7 +270,7 @@ TEST_F(SearchPageRunTest, AnEarlierVersionsNumberedDataIsReplaced) {
     const std::string head(SearchDataHead);
     tree.WriteFile("web/_search1.js", head + "sarnabySearchData(`/\t\t\nold.htm\tOld`);\r\n");
     tree.WriteFile("web/_search2.js", head + "sarnabySearchData(`/\t\t\nolder.htm\tOlder`);\r\n");
-    std::string page = SearchPageText(tree.Path("web"), {}, "", PageLinks::Absolute);
+    std::string page = SearchPageText(tree.Path("web"), {}, "", PageLinks::Absolute, false);
     const std::string_view noFiles = "data-files=\"\"";
     page.replace(page.find(noFiles), noFiles.size(), "data-files=\"2\"");
     tree.WriteFile("web/_search.htm", page);
@@ -327,6 +327,52 @@ TEST_F(SearchPageRunTest, ATreeKeepsItsChoiceAndTheSettingServesTreesWithoutOne)
         WalkTopDirectory(Run(), top);
         EXPECT_EQ(tree.Exists(std::string(test.Name) + "/_search.htm"), test.Written);
         SetSearchPage(0);
+    }
+}
+
+// The search page's marker keeps the choice of the text: the console's next run keeps it, an
+// option changes it, and the setting serves a tree whose page tells nothing.
+TEST_F(SearchPageRunTest, ATreeKeepsItsChoiceOfTheTextInTheSearchPagesMarker) {
+    const RunOptions console{
+        .Jobs = 1, .SearchPage = SearchPageChoice::FromTree, .TreesKeepTheirLook = true};
+    RunOptions textOn = console;
+    textOn.SearchPage = SearchPageChoice::On;
+    textOn.SearchText = true;
+    RunOptions textOff = console;
+    textOff.SearchText = false;
+    RunOptions titlesOn = textOff;
+    titlesOn.SearchPage = SearchPageChoice::On;
+    struct Case {
+        const char* Name;
+        std::optional<RunOptions> Earlier; // the run before, if any
+        int32_t Setting;
+        RunOptions Options;
+        bool SearchesText;
+    };
+    const Case cases[] = {
+        {"text on before", textOn, 0, console, true},
+        {"text off before, setting on", titlesOn, 1, console, false},
+        {"text on, then off", textOn, 0, textOff, false},
+        {"titles before, then text on", RunOptions{.Jobs = 1, .SearchPage = SearchPageChoice::On},
+         0, textOn, true},
+        {"new tree, setting on", std::nullopt, 1, textOn, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const std::string top = tree.Path(test.Name);
+        WritePage(std::string(test.Name) + "/a.htm", "Alpha");
+        if (test.Earlier) {
+            ScanFixture::NewRun(*test.Earlier);
+            WalkTopDirectory(Run(), top);
+        }
+        SetSearchText(test.Setting);
+        ScanFixture::NewRun(test.Options);
+        WalkTopDirectory(Run(), top);
+        const std::string page = tree.ReadFile(std::string(test.Name) + "/_search.htm");
+        EXPECT_TRUE(page.starts_with(test.SearchesText ? SearchTextPageHead : SearchPageHead));
+        EXPECT_EQ(SearchTextShownBy(top), test.SearchesText);
+        EXPECT_EQ(SearchPageShownBy(top), true) << "the page is ours either way";
+        SetSearchText(0);
     }
 }
 

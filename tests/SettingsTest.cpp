@@ -46,6 +46,7 @@ class SettingsTest : public ::testing::Test {
         EXPECT_TRUE(WritePageCacheChoice(CurrentSettings().PageCache));
         EXPECT_TRUE(WriteLinks(CurrentSettings().Links));
         EXPECT_TRUE(WriteSearchPage(CurrentSettings().SearchPage));
+        EXPECT_TRUE(WriteSearchText(CurrentSettings().SearchText));
         EXPECT_TRUE(WriteStyle(CurrentSettings().Style));
         EXPECT_TRUE(WriteStyleSheet());
     }
@@ -70,6 +71,7 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
     EXPECT_EQ(CurrentSettings().PageCache, 1);
     EXPECT_EQ(CurrentSettings().Links, AbsoluteLinks);
     EXPECT_EQ(CurrentSettings().SearchPage, 0);
+    EXPECT_EQ(CurrentSettings().SearchText, 0);
     EXPECT_EQ(CurrentSettings().Style, ClassicStyle);
     EXPECT_EQ(CurrentSettings().StyleSheet, "");
     EXPECT_EQ(ReadDefaultScope(), 3);
@@ -94,6 +96,7 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
                                          "\"PageCache\"=dword:00000001\r\n"
                                          "\"Links\"=dword:00000000\r\n"
                                          "\"SearchPage\"=dword:00000000\r\n"
+                                         "\"SearchText\"=dword:00000000\r\n"
                                          "\"Style\"=dword:00000000\r\n"
                                          "\"StyleSheet\"=\"\"\r\n")));
 }
@@ -110,6 +113,7 @@ TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_TRUE(WritePageCacheChoice(0));
     EXPECT_TRUE(WriteLinks(RelativeLinks));
     EXPECT_TRUE(WriteSearchPage(1));
+    EXPECT_TRUE(WriteSearchText(1));
     EXPECT_TRUE(WriteStyle(ModernStyle));
     SetStyleSheet("/home/u/own.css");
     EXPECT_TRUE(WriteStyleSheet());
@@ -126,6 +130,7 @@ TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_EQ(CurrentSettings().FieldDate, 7);
     EXPECT_EQ(CurrentSettings().Links, RelativeLinks);
     EXPECT_EQ(CurrentSettings().SearchPage, 1);
+    EXPECT_EQ(CurrentSettings().SearchText, 1);
     EXPECT_EQ(CurrentSettings().Style, ModernStyle);
     EXPECT_EQ(CurrentSettings().StyleSheet, "/home/u/own.css");
     EXPECT_EQ(ReadDefaultScope(), 5);
@@ -210,7 +215,7 @@ TEST_F(SettingsTest, RefusedWritesGiveOneReportEachInTheWritingOrder) {
         EXPECT_EQ(Captions(),
                   (std::vector<std::string>{"Error 31b", "Error 35b", "Error 33b", "Error 41b",
                                             "Error 37b", "Error 39b", "Error 47b", "Error 57b",
-                                            "Error 62b", "Error 64b", "Error 66b"}))
+                                            "Error 62b", "Error 69b", "Error 64b", "Error 66b"}))
             << c.why;
         for (const ErrorReport& report : frontEnd.Errors) {
             EXPECT_EQ(report.Body, "Write error registry") << c.why;

@@ -69,3 +69,40 @@ TEST(TreeChoicesTest, WhatTheOptionsLeaveToTheTreeComesFromItsTop) {
         EXPECT_EQ(read.SearchPage, c.searchPage) << c.page.name << ", " << c.options;
     }
 }
+
+// Whether the search page searches the text is read from its marker where the run lets trees
+// keep their choices and no option chose, unless the search page is off.
+TEST(TreeChoicesTest, TheSearchPagesMarkerTellsTheTreesChoiceOfTheText) {
+    const std::string textPage = "<!DOCTYPE html>\r\n<!-- Created by Sarnaby: searches the pages' "
+                                 "text -->\r\n<html>\r\n";
+    const std::string titlesPage = ModernHead + "<html>\r\n";
+    const RunOptions console{.SearchPage = SearchPageChoice::FromTree, .TreesKeepTheirLook = true};
+    const RunOptions pageGiven{.SearchPage = SearchPageChoice::On, .TreesKeepTheirLook = true};
+    const RunOptions pageOff{.SearchPage = SearchPageChoice::Off, .TreesKeepTheirLook = true};
+    const RunOptions textGiven{
+        .SearchPage = SearchPageChoice::On, .SearchText = false, .TreesKeepTheirLook = true};
+    const RunOptions window{};
+    const struct {
+        const char* name;
+        std::optional<std::string> page;
+        const RunOptions& given;
+        std::optional<bool> searchText;
+    } cases[] = {
+        {"text, console", textPage, console, true},
+        {"titles, console", titlesPage, console, false},
+        {"no search page, console", std::nullopt, console, {}},
+        {"the user's page, console", "<!DOCTYPE html>\r\n<p>mine\r\n", console, {}},
+        {"text, --search-page", textPage, pageGiven, true},
+        {"text, --no-search-page", textPage, pageOff, {}},
+        {"text, --no-search-text", textPage, textGiven, {}},
+        {"text, window", textPage, window, {}},
+    };
+    for (const auto& c : cases) {
+        const TempTree tree;
+        tree.WriteFile("_dir.htm", ModernHead);
+        if (c.page) {
+            tree.WriteFile("_search.htm", *c.page);
+        }
+        EXPECT_EQ(ChoicesOfTree(tree.Root(), c.given).SearchText, c.searchText) << c.name;
+    }
+}

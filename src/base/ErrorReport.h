@@ -47,7 +47,9 @@ inline constexpr const char* WriteStyle = "64";
 inline constexpr const char* ReadStyleSheet = "65"; // the "StyleSheet" setting
 inline constexpr const char* WriteStyleSheet = "66";
 inline constexpr const char* StyleSheetFile = "67"; // reading the user's own style sheet
-inline constexpr const char* AboutCaptions = "92";  // the About box's captions
+inline constexpr const char* ReadSearchText = "68"; // the "SearchText" setting
+inline constexpr const char* WriteSearchText = "69";
+inline constexpr const char* AboutCaptions = "92"; // the About box's captions
 } // namespace ErrorCode
 
 // Shows one error report: caption "Error " + Code, body Text. Returns when dismissed.

@@ -100,6 +100,9 @@ constexpr MessageText MessageTexts[] = {
     {Msg::Copyright, "Copyright \u00A9 Brisquel Software"},
     {Msg::OpenerFailed, "Error %1"},
     {Msg::OpenerFailedWith, "Error %1: %2"},
+    {Msg::SearchTextOption, "Search the pages' text too"},
+    {Msg::SearchTextTip, "The search page finds pages by the words of their headings and text\n"
+                         "too, not only by title, file name or path; it needs the search page."},
     {Msg::UsageSynopsis,
      "Usage: sarnaby --console [OPTION]... [DIRECTORY | ALL | /S]...\n"
      "       sarnaby --console --remove [OPTION]... [DIRECTORY | ALL]...\n"
@@ -136,6 +139,10 @@ constexpr MessageText MessageTexts[] = {
      "                          modern index pages get a search box that opens it\n"
      "      --no-search-page    write none, and delete the one of an earlier run (without\n"
      "                          either: as the tree's earlier run did)\n"
+     "      --search-text       the search page searches the pages' text too, not only their\n"
+     "                          titles, names and paths; turns --search-page on\n"
+     "      --no-search-text    the search page searches titles, names and paths only\n"
+     "                          (without either: as the tree's search page did)\n"
      "      --remove            delete the index pages that Sarnaby wrote, and no other file\n"
      "      --list              write nothing; print each page as one line of JSON (path,\n"
      "                          title, kind, size, mtime, lang, redirect) on standard output\n"
@@ -197,6 +204,8 @@ constexpr MessageText MessageTexts[] = {
     {Msg::NoDirectoryToList, "no directory to list"},
     {Msg::NoDirectoryToIndex, "no directory to index"},
     {Msg::NoWindowsHere, "this program has no windows here: use --console"},
+    {Msg::AmbiguousOption, "%1 is ambiguous: %2"},
+    {Msg::SearchTextWithoutPage, "--search-text cannot be used with --no-search-page"},
     {Msg::CannotWatchChanges, "cannot watch for changes: %1"},
     {Msg::CannotWatchMounts, "cannot watch for mounts: %1"},
     {Msg::NoWatchesLeft, "no inotify watches left for %1 directories; rescanning every %2s "

@@ -96,6 +96,8 @@ inline constexpr int ModernStyleTip = 224;
 inline constexpr int Copyright = 225;
 inline constexpr int OpenerFailed = 226;     // %1 the command and why it failed
 inline constexpr int OpenerFailedWith = 227; // %1 the opener's result, %2 the command and why
+inline constexpr int SearchTextOption = 228;
+inline constexpr int SearchTextTip = 229;
 // The console
 inline constexpr int UsageSynopsis = 300;
 inline constexpr int UsageDescription = 301;
@@ -146,6 +148,8 @@ inline constexpr int NoDirectoryToRemove = 364;
 inline constexpr int NoDirectoryToList = 365;
 inline constexpr int NoDirectoryToIndex = 366;
 inline constexpr int NoWindowsHere = 367;
+inline constexpr int AmbiguousOption = 368; // %1 the option as given, %2 the options it may be
+inline constexpr int SearchTextWithoutPage = 369;
 // The watch
 inline constexpr int CannotWatchChanges = 400; // %1 the reason
 inline constexpr int CannotWatchMounts = 401;  // %1 the reason

@@ -36,6 +36,7 @@ struct RunOptions {
     int Jobs = 0;         // pages read at once; 0: SARNABY_JOBS, else one per CPU
     bool UseCache = true; // false reads every page, without the page cache (--no-cache)
     SearchPageChoice SearchPage = SearchPageChoice::FromSettings;
+    std::optional<bool> SearchText = std::nullopt;
     // Each tree keeps the style and link form of its own index pages (the console's).
     bool TreesKeepTheirLook = false;
     std::optional<SortKey> Sort = std::nullopt;
@@ -51,6 +52,8 @@ struct TreeChoices {
     std::optional<PageLinks> Links = std::nullopt;
     // True for a search page of ours, false for an index page of ours without one.
     std::optional<bool> SearchPage = std::nullopt;
+    // Whether its search page of ours searches the pages' text too; none without one.
+    std::optional<bool> SearchText = std::nullopt;
 };
 
 struct RunConfig {
@@ -59,6 +62,7 @@ struct RunConfig {
     PageStyle Style = PageStyle::Classic;
     PageLinks Links = PageLinks::Absolute;
     bool SearchPage = false;     // the top directory gets a search page over all its pages
+    bool SearchText = false;     // the search page searches the pages' text too, not only titles
     bool PageCache = true;       // unchanged pages are taken from the page cache, not read again
     std::string StyleSheet = {}; // a file whose CSS follows the built-in CSS of modern pages
     friend bool operator==(const RunConfig&, const RunConfig&) = default;

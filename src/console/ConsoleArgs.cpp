@@ -100,6 +100,10 @@ constexpr OptionSpec Options[] = {
      [](ConsoleArgs& parsed, const std::string&) { parsed.SearchPage = SearchPageChoice::On; }},
     {"no-search-page", 0, false,
      [](ConsoleArgs& parsed, const std::string&) { parsed.SearchPage = SearchPageChoice::Off; }},
+    {"search-text", 0, false,
+     [](ConsoleArgs& parsed, const std::string&) { parsed.SearchText = true; }},
+    {"no-search-text", 0, false,
+     [](ConsoleArgs& parsed, const std::string&) { parsed.SearchText = false; }},
     {"sort", 0, true, ReadSortOrder},
     {"style", 0, true,
      [](ConsoleArgs& parsed, const std::string& value) {
@@ -185,16 +189,47 @@ std::vector<option> LongOptions() {
     return options;
 }
 
-// getopt_long's '?': an unknown option, or a value given to one that takes none.
+// The long options that "--" + Abbreviation could stand for, joined by ", " in their order;
+// empty unless it could stand for more than one.
+std::string OptionsAbbreviated(std::string_view Abbreviation) {
+    std::vector<std::string> names;
+    for (const OptionSpec& spec : Options) {
+        if (!Abbreviation.empty() && std::string_view(spec.Name).starts_with(Abbreviation)) {
+            names.push_back("--" + std::string(spec.Name));
+        }
+    }
+    return names.size() > 1 ? JoinTexts(names, ", ") : std::string();
+}
+
+// getopt_long's '?': an unknown option, an abbreviation of several, or a value given to one
+// that takes none.
 void RefuseOption(ConsoleArgs& Parsed, const char* Word) {
     const OptionSpec* known = OptionOfValue(optopt);
     if (known != nullptr) {
         SetUsageError(Parsed, GetMsg(Msg::OptionTakesNoValue, known->Name));
-    } else if (optopt != 0) {
+        return;
+    }
+    if (optopt != 0) {
         SetUsageError(Parsed,
                       GetMsg(Msg::UnknownOption, std::string{'-', static_cast<char>(optopt)}));
+        return;
+    }
+    const std::string_view given =
+        std::string_view(Word).substr(0, std::string_view(Word).find('='));
+    const std::string meant = given.starts_with("--") ? OptionsAbbreviated(given.substr(2)) : "";
+    SetUsageError(Parsed, meant.empty() ? GetMsg(Msg::UnknownOption, Word)
+                                        : GetMsg(Msg::AmbiguousOption, given, meant));
+}
+
+// The text is searched on the search page, so asking for the one asks for the other.
+void CheckSearchText(ConsoleArgs& Parsed) {
+    if (Parsed.SearchText != true) {
+        return;
+    }
+    if (Parsed.SearchPage == SearchPageChoice::Off) {
+        Parsed.UsageError = GetMsg(Msg::SearchTextWithoutPage);
     } else {
-        SetUsageError(Parsed, GetMsg(Msg::UnknownOption, Word));
+        Parsed.SearchPage = SearchPageChoice::On;
     }
 }
 
@@ -228,6 +263,8 @@ void CheckList(ConsoleArgs& Parsed) {
         {Parsed.Columns.has_value(), "--columns"},
         {Parsed.Links == PageLinks::Relative, "--relative"},
         {Parsed.Links == PageLinks::Absolute, "--absolute"},
+        {Parsed.SearchText == true, "--search-text"},
+        {Parsed.SearchText == false, "--no-search-text"},
         {Parsed.SearchPage == SearchPageChoice::On, "--search-page"},
         {Parsed.SearchPage == SearchPageChoice::Off, "--no-search-page"},
     };
@@ -250,6 +287,9 @@ void CheckWhatIsNeeded(ConsoleArgs& Parsed) {
         return;
     }
     CheckList(Parsed);
+    if (Parsed.UsageError.empty()) {
+        CheckSearchText(Parsed);
+    }
     if (Parsed.UsageError.empty()) {
         CheckWatch(Parsed);
     }

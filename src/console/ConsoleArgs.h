@@ -30,6 +30,7 @@ struct ConsoleArgs {
     std::optional<std::string> StyleSheet; // a file of CSS for modern pages
     std::optional<PageColumns> Columns;
     SearchPageChoice SearchPage = SearchPageChoice::FromTree;
+    std::optional<bool> SearchText;    // none: as the tree's search page, else the setting
     std::vector<std::string> Masks;    // the page files' patterns; none: the window's "*.HTM"
     std::vector<std::string> Excludes; // the names of directories and pages that are left out
     std::vector<std::string> Params;
@@ -40,7 +41,8 @@ struct ConsoleArgs {
 inline constexpr std::string_view EndOfOptions = "--";
 
 // Reads the arguments after the program's name. A fault (an unknown option, a missing or bad
-// value, no --console, no directory) is kept in UsageError, not thrown.
+// value, an ambiguous abbreviation, no --console, no directory) is kept in UsageError, not
+// thrown. --search-text turns the search page on.
 ConsoleArgs ParseArgs(const std::vector<std::string>& Args);
 
 // The patterns of --mask joined as the file mask joins them, or the window's mask.

@@ -45,6 +45,7 @@ RunOptions RunOptionsOf(const ConsoleArgs& Args) {
     return {.Jobs = Args.Jobs,
             .UseCache = !Args.NoCache,
             .SearchPage = Args.SearchPage,
+            .SearchText = Args.SearchText,
             .TreesKeepTheirLook = true,
             .Sort = Args.SortOrder,
             .Columns = Args.Columns,

@@ -43,16 +43,26 @@ uint64_t Fnv1a(std::string_view Bytes, uint64_t Hash = 0xcbf29ce484222325ULL) {
     return Hash;
 }
 
-// True when the file Name begins with Head.
-bool BeginsWithAt(int DirFd, const std::string& Name, std::string_view Head) {
+// The first Size bytes of the file Name, fewer where it is shorter; none when it cannot be read
+// (a link among them).
+std::optional<std::string> FileStartAt(int DirFd, const std::string& Name, std::size_t Size) {
     std::array<char, FirstReadSize> buffer;
     std::string start;
     const int error =
         ReadFileChunksAt(DirFd, Name, O_NOFOLLOW, buffer, [&](std::string_view Chunk) {
-            start.append(Chunk.substr(0, Head.size() - start.size()));
-            return start.size() < Head.size();
+            start.append(Chunk.substr(0, Size - start.size()));
+            return start.size() < Size;
         });
-    return error == 0 && start == Head;
+    if (error != 0) {
+        return std::nullopt;
+    }
+    return start;
+}
+
+// True when the file Name begins with Head.
+bool BeginsWithAt(int DirFd, const std::string& Name, std::string_view Head) {
+    const std::optional<std::string> start = FileStartAt(DirFd, Name, Head.size());
+    return start && *start == Head;
 }
 
 } // namespace
@@ -94,13 +104,26 @@ bool IsOwnFileAt(int DirFd, const std::string& Name) {
     case OwnFileKind::IndexPage:
         return IsGeneratedIndexPageAt(DirFd, Name);
     case OwnFileKind::SearchPage:
-        return BeginsWithAt(DirFd, Name, SearchPageHead);
+        return SearchPageSearchesTextAt(DirFd).has_value();
     case OwnFileKind::SearchData:
         return BeginsWithAt(DirFd, Name, SearchDataHead);
     case OwnFileKind::None:
         break;
     }
     return false;
+}
+
+std::optional<bool> SearchPageSearchesTextAt(int DirFd) {
+    const std::optional<std::string> start =
+        FileStartAt(DirFd, std::string(SearchPageFileName),
+                    std::max(SearchPageHead.size(), SearchTextPageHead.size()));
+    if (start && start->starts_with(SearchTextPageHead)) {
+        return true;
+    }
+    if (start && start->starts_with(SearchPageHead)) {
+        return false;
+    }
+    return std::nullopt;
 }
 
 std::vector<std::string> StaleOwnTemporariesAt(int DirFd, const std::vector<std::string>& Names) {

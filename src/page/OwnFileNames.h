@@ -13,6 +13,7 @@
 // stay recognised, so that a run replaces them and a removal takes them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +22,12 @@ class Reporter;
 
 inline constexpr const char* IndexFileName = "_dir.htm";
 inline constexpr std::string_view SearchPageFileName = "_search.htm";
-// The first two lines of the search page, as those of the modern index pages.
+// The first two lines of the search page, as those of the modern index pages; those of a page
+// that searches the pages' text too say so, and tell the next run the tree's choice.
 inline constexpr std::string_view SearchPageHead =
     "<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->\r\n";
+inline constexpr std::string_view SearchTextPageHead =
+    "<!DOCTYPE html>\r\n<!-- Created by Sarnaby: searches the pages' text -->\r\n";
 // The first line of every data file.
 inline constexpr std::string_view SearchDataHead = "/* Created by Sarnaby: search data */\r\n";
 
@@ -43,6 +47,10 @@ std::string NumberedSearchDataFileName(int Number);
 // True when Name in the directory open as DirFd is a file of the program's: one of its names,
 // a regular file (not a link) and the marker of that name's kind. Nothing is reported.
 bool IsOwnFileAt(int DirFd, const std::string& Name);
+
+// What the search page in the directory open as DirFd tells by its first lines: whether it
+// searches the pages' text too; none when it is no search page of ours. Nothing is reported.
+std::optional<bool> SearchPageSearchesTextAt(int DirFd);
 
 // Of the hidden files Names in the directory open as DirFd, the temporaries that killed runs of
 // this host left while writing a file of one of our names (StaleTemporaryFilesAt).

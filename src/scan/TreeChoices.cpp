@@ -13,5 +13,9 @@ TreeChoices ChoicesOfTree(const std::string& Top, const RunOptions& Options) {
     if (Options.SearchPage == SearchPageChoice::FromTree) {
         choices.SearchPage = SearchPageShownBy(Top);
     }
+    if (Options.TreesKeepTheirLook && !Options.SearchText.has_value() &&
+        Options.SearchPage != SearchPageChoice::Off) {
+        choices.SearchText = SearchTextShownBy(Top);
+    }
     return choices;
 }

@@ -1,5 +1,6 @@
 // What a tree's top tells of the run that last wrote it, read where the run's options leave a
-// choice to the tree: the style and link form of its index page, and its search page.
+// choice to the tree: the style and link form of its index page, its search page, and whether
+// that searches the pages' text.
 #pragma once
 
 #include "base/RunConfig.h"

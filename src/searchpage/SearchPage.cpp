@@ -56,10 +56,10 @@ std::string BaseAddress(const std::string& TopDir, PageLinks Links) {
 } // namespace
 
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
-                           std::string_view DataShards, PageLinks Links) {
+                           std::string_view DataShards, PageLinks Links, bool SearchText) {
     const std::string name = LastPathPart(TopDir);
     const std::string title = EscapeHtmlText("Sarnaby search: " + (name.empty() ? TopDir : name));
-    std::string page(SearchPageHead);
+    std::string page(SearchText ? SearchTextPageHead : SearchPageHead);
     page += WithCrLf(
         "<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"

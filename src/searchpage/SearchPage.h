@@ -12,9 +12,10 @@
 // names in data-files, parted by blanks, in their order, and the shard of each in data-shards,
 // one letter per file (DataShards, SearchData.h). Links says
 // how results address their pages: "FILE:///" addresses, or addresses relative to the page, so
-// that the page moves with the tree.
+// that the page moves with the tree. Its first lines tell whether it searches the pages' text
+// too (SearchText), so that the next run keeps the choice.
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
-                           std::string_view DataShards, PageLinks Links);
+                           std::string_view DataShards, PageLinks Links, bool SearchText);
 
 // The data files that the search page Page loads, in their order: those its data-files names,
 // or for a page of an earlier version, which gave their number N, "_search1.js" to

@@ -28,30 +28,43 @@ bool HasOwnPage(int TopFd) {
     return IsOwnFileAt(TopFd, std::string(SearchPageFileName));
 }
 
-} // namespace
-
-std::optional<bool> SearchPageShownBy(const std::string& TopDir) {
+// What Read tells of the directory TopDir, opened for it; none when it cannot be opened.
+std::optional<bool> ReadTop(const std::string& TopDir, std::optional<bool> (*Read)(int TopFd)) {
     const int fd = OpenIn(AT_FDCWD, TopDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
     }
-    std::optional<bool> shown;
-    if (HasOwnPage(fd)) {
-        shown = true;
-    } else if (IsOwnFileAt(fd, IndexFileName)) {
-        shown = false;
-    }
+    const std::optional<bool> told = Read(fd);
     ::close(fd);
-    return shown;
+    return told;
+}
+
+} // namespace
+
+std::optional<bool> SearchPageShownBy(const std::string& TopDir) {
+    return ReadTop(TopDir, [](int TopFd) -> std::optional<bool> {
+        if (HasOwnPage(TopFd)) {
+            return true;
+        }
+        if (IsOwnFileAt(TopFd, IndexFileName)) {
+            return false;
+        }
+        return std::nullopt;
+    });
+}
+
+std::optional<bool> SearchTextShownBy(const std::string& TopDir) {
+    return ReadTop(TopDir, SearchPageSearchesTextAt);
 }
 
 SearchPageRun::~SearchPageRun() {
     LetGoOfTop();
 }
 
-void SearchPageRun::Begin(const std::string& TopDir, bool Chosen) {
+void SearchPageRun::Begin(const std::string& TopDir, bool Chosen, bool SearchText) {
     LetGoOfTop();
     topDir_ = TopDir;
+    searchText_ = SearchText;
     topFd_ = OpenIn(AT_FDCWD, TopDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (topFd_ < 0) {
         return; // the walk reports a top that cannot be entered
@@ -105,9 +118,9 @@ bool SearchPageRun::HasUsersPage() const {
 }
 
 bool SearchPageRun::WritePage(PageLinks Links) {
-    const FileWrite written =
-        WriteOurFileAt(topFd_, std::string(SearchPageFileName),
-                       SearchPageText(topDir_, data_->FileNames(), data_->FileShards(), Links));
+    const FileWrite written = WriteOurFileAt(
+        topFd_, std::string(SearchPageFileName),
+        SearchPageText(topDir_, data_->FileNames(), data_->FileShards(), Links, searchText_));
     if (written == FileWrite::Unchanged || written == FileWrite::Written) {
         pages_.push_back(PagePath());
         return true;

@@ -19,6 +19,9 @@
 // What the tree TopDir shows of its search page: true for a search page of ours, false for an
 // index page of ours without one, none for neither (or a top that cannot be opened).
 std::optional<bool> SearchPageShownBy(const std::string& TopDir);
+// Whether the search page of ours in the tree TopDir searches the pages' text too; none where
+// there is no such page (or a top that cannot be opened).
+std::optional<bool> SearchTextShownBy(const std::string& TopDir);
 
 class Reporter;
 
@@ -36,10 +39,11 @@ class SearchPageRun {
     void SetDryRun(bool DryRun) { dryRun_ = DryRun; }
 
     // The walk of the tree TopDir (a full path) begins, with its search page when Chosen (the
-    // run's configuration for the tree says so). With the search page off, the top's
-    // search page of an earlier run is deleted. A page of the user's under the search page's
-    // name is reported and keeps the tree from getting one.
-    void Begin(const std::string& TopDir, bool Chosen);
+    // run's configuration for the tree says so), which searches the pages' text too when
+    // SearchText. With the search page off, the top's search page of an earlier run is
+    // deleted. A page of the user's under the search page's name is reported and keeps the
+    // tree from getting one.
+    void Begin(const std::string& TopDir, bool Chosen, bool SearchText);
     // The pages of Dir, a directory of the tree being walked.
     void AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages);
     // The walk is over; Completed false when it ended early, which leaves the search page and
@@ -74,6 +78,7 @@ class SearchPageRun {
     int topFd_ = -1;
     bool dryRun_ = false;
     bool on_ = false;
+    bool searchText_ = false;
     std::unique_ptr<SearchDataWriter> data_;
     std::vector<std::string> oldFiles_; // the data files that the page in place loads
     std::vector<std::string> pages_;

@@ -43,6 +43,22 @@ bool SearchPageWanted(const IndexSettings& Stored, const TreeChoices& Tree,
     return Stored.SearchPage == 1;
 }
 
+// The text is searched only on a search page: an option given, else the tree's choice where the
+// run keeps them, else the stored setting.
+bool SearchTextWanted(const IndexSettings& Stored, const TreeChoices& Tree,
+                      const RunOptions& Options, bool SearchPage) {
+    if (!SearchPage) {
+        return false;
+    }
+    if (Options.SearchText) {
+        return *Options.SearchText;
+    }
+    if (Options.TreesKeepTheirLook && Tree.SearchText) {
+        return *Tree.SearchText;
+    }
+    return Stored.SearchText == 1;
+}
+
 } // namespace
 
 RunConfig BuildRunConfig(const IndexSettings& Stored, const TreeChoices& Tree,
@@ -52,11 +68,13 @@ RunConfig BuildRunConfig(const IndexSettings& Stored, const TreeChoices& Tree,
         Stored.Style == ModernStyle ? PageStyle::Modern : PageStyle::Classic;
     const PageLinks storedLinks =
         Stored.Links == RelativeLinks ? PageLinks::Relative : PageLinks::Absolute;
+    const bool searchPage = SearchPageWanted(Stored, Tree, Options.SearchPage);
     return {.Sort = Options.Sort.value_or(StoredSortKey(Stored.SortOrder)),
             .Columns = Options.Columns.value_or(StoredColumns(Stored)),
             .Style = Options.Style.value_or(kept.Style.value_or(storedStyle)),
             .Links = Options.Links.value_or(kept.Links.value_or(storedLinks)),
-            .SearchPage = SearchPageWanted(Stored, Tree, Options.SearchPage),
+            .SearchPage = searchPage,
+            .SearchText = SearchTextWanted(Stored, Tree, Options, searchPage),
             .PageCache = Options.UseCache && Stored.PageCache != 0,
             .StyleSheet = Options.StyleSheet.value_or(Stored.StyleSheet)};
 }

@@ -70,6 +70,10 @@ void SetSearchPage(int32_t SearchPage) {
     Settings.SearchPage = SearchPage;
 }
 
+void SetSearchText(int32_t SearchText) {
+    Settings.SearchText = SearchText;
+}
+
 void SetStyle(int32_t Style) {
     Settings.Style = Style;
 }
@@ -153,6 +157,11 @@ int32_t ReadSearchPage() {
                            ErrorCode::ReadSearchPage);
 }
 
+int32_t ReadSearchText() {
+    return ReadReportedInt(RegRoot::LocalMachine, SettingsKey, "SearchText", 0,
+                           ErrorCode::ReadSearchText);
+}
+
 int32_t ReadStyle() {
     return ReadReportedInt(RegRoot::LocalMachine, SettingsKey, "Style", ClassicStyle,
                            ErrorCode::ReadStyle);
@@ -197,6 +206,10 @@ bool WriteSearchPage(int32_t Value) {
     return WriteIntSetting("SearchPage", Value, ErrorCode::WriteSearchPage);
 }
 
+bool WriteSearchText(int32_t Value) {
+    return WriteIntSetting("SearchText", Value, ErrorCode::WriteSearchText);
+}
+
 bool WriteStyle(int32_t Value) {
     return WriteIntSetting("Style", Value, ErrorCode::WriteStyle);
 }
@@ -233,6 +246,7 @@ void ReadStartupSettings() {
     Settings.PageCache = ReadPageCacheChoice();
     Settings.Links = ReadLinks();
     Settings.SearchPage = ReadSearchPage();
+    Settings.SearchText = ReadSearchText();
     Settings.Style = ReadStyle();
     Settings.StyleSheet = ReadStyleSheet();
 }

@@ -27,6 +27,7 @@ struct IndexSettings {
     std::string AvailableDrives; // fixed and network drives present at start, same form
     int32_t Links = AbsoluteLinks;
     int32_t SearchPage = 0; // 1: each top directory gets a search page over all its pages
+    int32_t SearchText = 0; // 1: the search page searches the pages' text too
     int32_t Style = ClassicStyle;
     std::string StyleSheet; // a file whose CSS follows the built-in CSS of modern pages
 };
@@ -41,6 +42,7 @@ void SetManualCacheDir(const std::string& Dir);
 void SetPageCacheChoice(int32_t PageCache);
 void SetLinks(int32_t Links);
 void SetSearchPage(int32_t SearchPage);
+void SetSearchText(int32_t SearchText);
 void SetStyle(int32_t Style);
 void SetStyleSheet(const std::string& Path);
 // Back to the values before any settings were read.
@@ -56,6 +58,7 @@ std::string ReadSelectedDrives();                                      // "Drive
 int32_t ReadPageCacheChoice(); // "PageCache", default 1; never reported, the cache is optional
 int32_t ReadLinks();           // "Links", default 0
 int32_t ReadSearchPage();      // "SearchPage", default 0
+int32_t ReadSearchText();      // "SearchText", default 0
 int32_t ReadStyle();           // "Style", default 0
 std::string ReadStyleSheet();  // "StyleSheet", default none
 
@@ -68,6 +71,7 @@ bool WriteSelectedDrives(const std::string& Value);
 bool WritePageCacheChoice(int32_t Value);
 bool WriteLinks(int32_t Value);
 bool WriteSearchPage(int32_t Value);
+bool WriteSearchText(int32_t Value);
 bool WriteStyle(int32_t Value);
 bool WriteStyleSheet(); // the in-memory StyleSheet
 
@@ -77,5 +81,5 @@ std::string BuildAvailableDrives();
 
 // What every front end reads at start, without writing anything: ManualCacheDir,
 // SelectedDrives with AvailableDrives, SortOrder, the three field flags, PageCache, Links,
-// SearchPage, Style and StyleSheet.
+// SearchPage, SearchText, Style and StyleSheet.
 void ReadStartupSettings();

@@ -20,6 +20,8 @@ class OptionsDialogTest : public ::testing::Test {
     ~OptionsDialogTest() override {
         SetLinks(AbsoluteLinks);
         SetStyle(ClassicStyle);
+        SetSearchPage(0);
+        SetSearchText(0);
     }
 
     // Which sort button is selected: 1 to 4, or 0 for none.
@@ -146,6 +148,48 @@ TEST_F(OptionsDialogTest, RelativeLinksAndSearchPageShowTheirSettingsAndOkTakesT
         dialog.show();
         EXPECT_TRUE(checkBox->isChecked());
     }
+}
+
+// The text is searched on the search page: its box is enabled only while the page's is ticked,
+// and keeps its tick while it is not.
+TEST_F(OptionsDialogTest, TheTextBoxIsEnabledOnlyWithTheSearchPage) {
+    for (const int32_t page : {0, 1}) {
+        SCOPED_TRACE(page);
+        SetSearchPage(page);
+        SetSearchText(1);
+        OptionsDialog dialog;
+        dialog.show();
+        EXPECT_EQ(dialog.searchTextCheckBox->text(), "Search the pages' text too");
+        EXPECT_FALSE(dialog.searchTextCheckBox->toolTip().isEmpty());
+        EXPECT_TRUE(dialog.searchTextCheckBox->isChecked());
+        EXPECT_EQ(dialog.searchTextCheckBox->isEnabled(), page == 1);
+        dialog.searchPageCheckBox->click();
+        EXPECT_EQ(dialog.searchTextCheckBox->isEnabled(), page == 0);
+        dialog.searchPageCheckBox->click();
+        EXPECT_EQ(dialog.searchTextCheckBox->isEnabled(), page == 1);
+        EXPECT_TRUE(dialog.searchTextCheckBox->isChecked());
+    }
+}
+
+TEST_F(OptionsDialogTest, TheTextBoxShowsTheSettingAndOkTakesIt) {
+    SetSearchPage(1);
+    OptionsDialog dialog;
+    dialog.show();
+    EXPECT_FALSE(dialog.searchTextCheckBox->isChecked());
+    dialog.searchTextCheckBox->click();
+    dialog.cancelButton->click();
+    EXPECT_EQ(CurrentSettings().SearchText, 0);
+
+    dialog.show();
+    EXPECT_FALSE(dialog.searchTextCheckBox->isChecked());
+    dialog.searchTextCheckBox->click();
+    dialog.okButton->click();
+    EXPECT_EQ(CurrentSettings().SearchText, 1);
+    dialog.show();
+    EXPECT_TRUE(dialog.searchTextCheckBox->isChecked());
+    dialog.searchTextCheckBox->click();
+    dialog.okButton->click();
+    EXPECT_EQ(CurrentSettings().SearchText, 0);
 }
 
 TEST_F(OptionsDialogTest, ModernPagesShowTheSettingAndOkTakesIt) {

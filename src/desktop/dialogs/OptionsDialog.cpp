@@ -86,6 +86,10 @@ void OptionsDialog::BuildControls() {
     searchPageCheckBox =
         AddControl<QCheckBox>(this, layout, "searchPageCheckBox", "Search page over all titles");
     searchPageCheckBox->setToolTip(ToQt(GetMsg(Msg::SearchPageTip)));
+    searchTextCheckBox =
+        AddControl<QCheckBox>(this, layout, "searchTextCheckBox", "Search the pages' text too");
+    searchTextCheckBox->setToolTip(ToQt(GetMsg(Msg::SearchTextTip)));
+    connect(searchPageCheckBox, &QCheckBox::toggled, searchTextCheckBox, &QWidget::setEnabled);
     modernStyleCheckBox = AddControl<QCheckBox>(this, layout, "modernStyleCheckBox", "Modern");
     modernStyleCheckBox->setToolTip(ToQt(GetMsg(Msg::ModernStyleTip)));
 
@@ -110,6 +114,7 @@ void OptionsDialog::SetCaptions() {
     pageCacheCheckBox->setText(ToQt(GetMsg(Msg::PageCacheOption)));
     relativeLinksCheckBox->setText(ToQt(GetMsg(Msg::RelativeLinks)));
     searchPageCheckBox->setText(ToQt(GetMsg(Msg::SearchPageOption)));
+    searchTextCheckBox->setText(ToQt(GetMsg(Msg::SearchTextOption)));
     modernStyleCheckBox->setText(ToQt(GetMsg(Msg::ModernStyleOption)));
     okButton->setText(ToQt(GetMsg(Msg::OptionsOk)));
     cancelButton->setText(ToQt(GetMsg(Msg::OptionsCancel)));
@@ -129,6 +134,8 @@ void OptionsDialog::LoadControls() {
     pageCacheCheckBox->setChecked(settings.PageCache != 0);
     relativeLinksCheckBox->setChecked(settings.Links == RelativeLinks);
     searchPageCheckBox->setChecked(settings.SearchPage == 1);
+    searchTextCheckBox->setChecked(settings.SearchText == 1);
+    searchTextCheckBox->setEnabled(searchPageCheckBox->isChecked());
     modernStyleCheckBox->setChecked(settings.Style == ModernStyle);
     if (settings.SortOrder >= 1 && settings.SortOrder <= 4) {
         SortButtons()[static_cast<std::size_t>(settings.SortOrder - 1)]->setChecked(true);
@@ -151,6 +158,7 @@ void OptionsDialog::takeOptions() {
     SetPageCacheChoice(Flag(pageCacheCheckBox));
     SetLinks(relativeLinksCheckBox->isChecked() ? RelativeLinks : AbsoluteLinks);
     SetSearchPage(Flag(searchPageCheckBox));
+    SetSearchText(Flag(searchTextCheckBox));
     SetStyle(modernStyleCheckBox->isChecked() ? ModernStyle : ClassicStyle);
     accept();
 }

@@ -1,5 +1,6 @@
 // The options dialog: the order of the index rows, the optional columns, the page cache,
-// relative links and the modern style of the index pages.
+// relative links, the search page and its search over the pages' text, and the modern style of
+// the index pages.
 #pragma once
 
 #include <QDialog>
@@ -34,6 +35,7 @@ class OptionsDialog : public QDialog {
     QCheckBox* pageCacheCheckBox;
     QCheckBox* relativeLinksCheckBox;
     QCheckBox* searchPageCheckBox;
+    QCheckBox* searchTextCheckBox; // enabled only with the search page
     QCheckBox* modernStyleCheckBox;
     QPushButton* okButton;
     QPushButton* cancelButton;

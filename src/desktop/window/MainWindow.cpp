@@ -192,6 +192,7 @@ void MainWindow::WriteSettings() {
     WriteSortOrder(CurrentSettings().SortOrder);
     WriteLinks(CurrentSettings().Links);
     WriteSearchPage(CurrentSettings().SearchPage);
+    WriteSearchText(CurrentSettings().SearchText);
     WriteStyle(CurrentSettings().Style);
     WriteStyleSheet();
     WriteDefaultScope(CheckedScopeNumber());
