@@ -23,9 +23,6 @@ function chromiumProfile() {
     fs.writeFileSync(preferences, JSON.stringify({intl: {accept_languages: settings.languages}}));
   }
   const args = ['--disable-gpu', '--disable-dev-shm-usage', '--disable-sync'];
-  if (settings.languages) {
-    args.push('--lang=' + settings.languages.split(',')[0]);
-  }
   if (process.getuid && process.getuid() === 0) {
     args.push('--no-sandbox');  // Chromium refuses to start as root with its sandbox
   }
