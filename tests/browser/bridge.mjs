@@ -61,14 +61,17 @@ function expression(command) {
   return body + '.apply(null, ' + values + ')';
 }
 
-// A script run while the page navigates may lose its document: it runs again in the new one.
+// A script run while the page navigates may lose its document (puppeteer says so in these
+// words, over CDP and BiDi alike): it runs again in the new one.
+const LostDocument = /Execution context was destroyed|Cannot find context with specified id/;
+
 async function evaluate(page, command) {
   for (let attempt = 0;; attempt++) {
     try {
       const value = await page.evaluate(expression(command));
       return value === undefined ? null : value;
     } catch (error) {
-      if (attempt >= 50 || !/context|navigat|destroyed|discarded/i.test(String(error))) {
+      if (attempt >= 50 || !LostDocument.test(String(error))) {
         throw error;
       }
       await new Promise(resolve => setTimeout(resolve, 50));
