@@ -35,7 +35,7 @@ def main():
     page = "file://" + os.path.join(os.path.abspath(sys.argv[1]), "_dir.htm")
     runs = int(sys.argv[2]) if len(sys.argv) == 3 else 5
     with tempfile.TemporaryDirectory() as work:
-        browser = start_browser(work)
+        browser = start_browser("chromium", work)
         try:
             loads = []
             sorts = {}

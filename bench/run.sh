@@ -227,7 +227,7 @@ if [ "${BENCH_RUST_DOCS:-1}" != 0 ] && [ -d "$largest" ]; then
             "core/arch/x86_64 page, relative", c, m, m / c
     }'
     if command -v chromium >/dev/null; then
-        # Debian's own python3 has Selenium (python3-selenium).
+        # Debian's chromium, driven by puppeteer-core from tests/clients.
         /usr/bin/python3 bench/modern_page.py "$work/largest-modern" "$runs"
     else
         echo "  modern page in Chromium: not measured (chromium is not installed)"

@@ -12,8 +12,8 @@ Prints, each against its aim:
 
 Usage: bench/search-page.py SARNABY_EXE [DOCS_DIR]
 DOCS_DIR defaults to the documentation of the rustc on the PATH. The copy, the page cache, the
-settings and the browser profile all lie in a temporary folder; headless Chromium comes from
-Debian's chromium, chromium-driver and python3-selenium (run it with /usr/bin/python3).
+settings and the browser profile all lie in a temporary folder; headless Chromium is Debian's
+chromium, driven by puppeteer-core from tests/clients (scripts/install-deps.sh installs both).
 """
 
 import os
@@ -88,7 +88,7 @@ def page_count(tree):
 
 
 def measure_browser(tree, work):
-    browser = start_browser(work)
+    browser = start_browser("chromium", work)
     try:
         watch_first_results(browser)
         firsts, read = [], []

@@ -3,14 +3,15 @@
 set -euo pipefail
 
 # libexpected-dev (tl::expected) carries a stage's result or its failure; libxml2-dev decodes
-# the titles of a listing and jq reads it in its test; chromium, chromium-driver and
-# python3-selenium run the browser tests; Java runs the Nu HTML Checker on the modern pages.
+# the titles of a listing and jq reads it in its test; the browser tests run in chromium and
+# firefox-esr; Java runs the Nu HTML Checker on the modern pages.
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
           libsqlite3-dev libxml2-dev libexpected-dev jq xvfb xauth tree time scdoc dpkg-dev file lintian
           bash-completion
           desktop-file-utils appstream man-db clang libclang-rt-dev clang-tidy clang-format
-          shellcheck systemd chromium chromium-driver python3-selenium default-jre-headless)
-# Debian's Node.js only where there is no npm: a Node.js of the machine's own may conflict.
+          shellcheck systemd chromium firefox-esr default-jre-headless)
+# Debian's Node.js only where there is no npm: a Node.js of the machine's own may conflict. It
+# runs the browsers' driver, puppeteer-core, which needs Node.js 18 or later.
 command -v npm >/dev/null || packages+=(nodejs npm)
 missing=()
 for package in "${packages[@]}"; do
@@ -26,11 +27,12 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
-# The checkers of the modern pages, pinned by tests/clients/package-lock.json. Their install
-# scripts are not run: the checker runs on Debian's Java, and nothing is fetched but the packages.
+# The checkers of the modern pages and the browsers' driver, pinned by
+# tests/clients/package-lock.json. Their install scripts are not run: the checker runs on Debian's
+# Java, puppeteer-core drives Debian's browsers, and nothing is fetched but the packages.
 clients=tests/clients
 if [ ! -f "$clients/node_modules/.package-lock.json" ] ||
     [ "$clients/package-lock.json" -nt "$clients/node_modules/.package-lock.json" ]; then
-    echo "Installing the page checkers (npm ci in $clients)"
+    echo "Installing the page checkers and the browsers' driver (npm ci in $clients)"
     npm ci --prefix "$clients" --ignore-scripts --no-audit --no-fund
 fi

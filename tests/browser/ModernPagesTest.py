@@ -3,7 +3,7 @@
 
 Indexes the sample site and a tree of hard cases with --style modern --relative --search-page,
 then:
-- the tree is moved and served on 127.0.0.1, and in headless Chromium axe-core (WCAG 2 A and
+- the tree is moved and served on 127.0.0.1, and in a headless browser axe-core (WCAG 2 A and
   AA, and best practices) finds no violation on any index page, nor on the search page showing
   results, every link reaches its file, every column sorts both ways with aria-sort, the filter
   hides the rows that do not match (case and accents ignored), a narrow window scrolls nothing
@@ -14,9 +14,10 @@ then:
 - a second run without flags keeps the pages modern and relative, with their search box, and a
   run with --no-search-page takes the box out of every page.
 
-Usage: ModernPagesTest.py SARNABY_EXE SAMPLE_SITE_DIR CHECKERS_DIR
-CHECKERS_DIR holds the npm packages of package.json (node_modules/vnu-jar, node_modules/axe-core).
-Exit status 77 (a skip for CTest) only when Chromium, Java or a checker is not installed.
+Usage: ModernPagesTest.py BROWSER SARNABY_EXE SAMPLE_SITE_DIR
+BROWSER is chromium or firefox. The checkers are the npm packages of tests/clients/package.json
+(node_modules/vnu-jar, node_modules/axe-core). Exit status 77 (a skip for CTest) only when the
+browser, Node.js, puppeteer-core, Java or a checker is not installed.
 """
 
 import os
@@ -30,9 +31,9 @@ import urllib.parse
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
-from browsing import (CHROMIUM, SKIP, check_links, fail, index_pages, index_tree,
-                      move_and_serve, search_from_box, start_browser, wait_for_answer,
-                      write_pages)
+from browsing import (CLIENTS, arguments, check_links, fail, index_pages, index_tree,
+                      move_and_serve, search_from_box, skip_unless_installed, start_browser,
+                      wait_for_answer, write_pages)
 
 # Names and titles that must stay text, whatever they hold, and every kind of page.
 HARD_PAGES = {
@@ -144,15 +145,13 @@ def check_sorting(browser, page):
 
 
 def check_filter(browser, page, word):
-    from selenium.webdriver.common.by import By
-
-    first_input = browser.find_element(By.CSS_SELECTOR, "input")
-    if first_input.get_attribute("id") != "filter" or not first_input.is_displayed():
+    if browser.execute_script("return document.querySelector('input').id") != "filter" or \
+            not browser.is_displayed("input"):
         fail("%s: the filter box is not the first text input shown" % page)
     label = browser.execute_script("return document.getElementById('filter').labels[0].textContent")
     if not label:
         fail("%s: the filter box has no label" % page)
-    first_input.send_keys(word.upper())
+    browser.type(word.upper(), "#filter")
     shown = browser.execute_script(
         "return Array.from(document.querySelector('main tbody').rows)"
         ".filter(r => getComputedStyle(r).display !== 'none').map(r => r.textContent)")
@@ -161,8 +160,8 @@ def check_filter(browser, page, word):
     wanted = [text for text in every if folded(word) in folded(text)]
     if not shown or shown != wanted:
         fail("%s: filtering %r shows %s of %s" % (page, word, shown, every))
-    first_input.clear()
-    first_input.send_keys(" ")
+    browser.execute_script("document.getElementById('filter').value = ''")
+    browser.type(" ", "#filter")
     if browser.execute_script("return Array.from(document.querySelector('main tbody').rows)"
                               ".filter(r => getComputedStyle(r).display === 'none').length") != 0:
         fail("%s: an empty filter hides rows" % page)
@@ -230,10 +229,9 @@ def check_search_page(browser, base, root, work, axe_source):
     return shown_page(browser, work, "shown-search.htm")
 
 
-def check_tree(root, base, work, axe_source):
+def check_tree(name, root, base, work, axe_source):
     """Returns the pages as the browser showed them, for vnu."""
-    browser = start_browser(work)
-    try:
+    with start_browser(name, work) as browser:
         browser.set_window_size(1280, 900)
         expected = index_pages(root)
         linked = set()
@@ -259,11 +257,9 @@ def check_tree(root, base, work, axe_source):
         up = browser.execute_script("return document.querySelector('.up a').href")
         if up != base + "_dir.htm":
             fail("the up link of %s leads to %s" % (deep, up))
-        print("Chromium: axe, links, sorting, filter and search box on %d index pages"
-              % len(expected))
+        print("%s: axe, links, sorting, filter and search box on %d index pages"
+              % (name, len(expected)))
         return shown
-    finally:
-        browser.quit()
 
 
 def check_rerun_keeps_the_look(exe, root, work):
@@ -290,19 +286,13 @@ def check_no_search_page_takes_the_box_out(exe, root, work):
 
 
 def main():
-    if len(sys.argv) != 4:
-        print(__doc__, file=sys.stderr)
-        return 2
-    exe, sample_site, checkers = sys.argv[1:]
-    vnu_jar = os.path.join(checkers, "node_modules", "vnu-jar", "build", "dist", "vnu.jar")
-    axe_js = os.path.join(checkers, "node_modules", "axe-core", "axe.min.js")
-    missing = [what for what, there in (("chromium", CHROMIUM), ("java", shutil.which("java")),
-                                        ("vnu.jar", os.path.isfile(vnu_jar)),
-                                        ("axe-core", os.path.isfile(axe_js))) if not there]
-    if missing:
-        print("SKIP: not installed: %s (scripts/install-deps.sh installs them)"
-              % ", ".join(missing))
-        return SKIP
+    name, exe, sample_site = arguments(__doc__, 2)
+    vnu_jar = os.path.join(CLIENTS, "node_modules", "vnu-jar", "build", "dist", "vnu.jar")
+    axe_js = os.path.join(CLIENTS, "node_modules", "axe-core", "axe.min.js")
+    skip_unless_installed([what for what, there in (("java", shutil.which("java")),
+                                                    ("vnu.jar", os.path.isfile(vnu_jar)),
+                                                    ("axe-core", os.path.isfile(axe_js)))
+                           if not there])
     with open(axe_js, encoding="utf-8") as source:
         axe_source = source.read()
     with tempfile.TemporaryDirectory() as work:
@@ -311,7 +301,7 @@ def main():
         index_tree(exe, tree, work, ["--style", "modern", "--relative", "--search-page"])
         moved, server, base = move_and_serve(tree, work)
         try:
-            shown = check_tree(moved, base, work, axe_source)
+            shown = check_tree(name, moved, base, work, axe_source)
         finally:
             server.terminate()
             server.wait()

@@ -2,11 +2,12 @@
 """Index pages with relative links, in a real browser.
 
 Indexes a tree with --relative, moves it, serves it with python3 -m http.server on 127.0.0.1,
-and checks in headless Chromium that every link of every index page reaches its file, that
+and checks in a headless browser that every link of every index page reaches its file, that
 every picture loads, and that the pages read as UTF-8.
 
-Usage: RelativeLinksTest.py SARNABY_EXE SAMPLE_SITE_DIR
-Exit status 77 (a skip for CTest) only when Chromium is not installed.
+Usage: RelativeLinksTest.py BROWSER SARNABY_EXE SAMPLE_SITE_DIR
+BROWSER is chromium or firefox. Exit status 77 (a skip for CTest) only when the browser, Node.js
+or puppeteer-core is not installed.
 """
 
 import os
@@ -49,9 +50,8 @@ def check_page(browser, root, base, page):
     return linked_indexes
 
 
-def check_tree(root, base, work):
-    browser = start_browser(work)
-    try:
+def check_tree(name, root, base, work):
+    with start_browser(name, work) as browser:
         expected = index_pages(root)
         linked = set()
         for page in expected:
@@ -62,7 +62,7 @@ def check_tree(root, base, work):
         # The page reads as UTF-8: the heading shows the name as it is.
         cafe = "a b/caf\u00e9 #1 50%&more/_dir.htm"
         browser.get(base + urllib.parse.quote(cafe))
-        heading = browser.find_element("tag name", "h1").text
+        heading = browser.execute_script("return document.querySelector('h1').innerText")
         if heading != "Directory: caf\u00e9 #1 50%&more":
             fail("heading reads %r" % heading)
         deep = "gap/none/deeper/_dir.htm"
@@ -70,20 +70,18 @@ def check_tree(root, base, work):
         up = browser.execute_script("return document.links[0].href")
         if up != base + "_dir.htm":
             fail("the up row of %s leads to %s" % (deep, up))
-        print("checked %d index pages" % len(expected))
-    finally:
-        browser.quit()
+        print("%s: checked %d index pages" % (name, len(expected)))
 
 
 def main():
-    exe, sample_site = arguments(__doc__, 2)
+    name, exe, sample_site = arguments(__doc__, 2)
     with tempfile.TemporaryDirectory() as work:
         tree = os.path.join(work, "tree")
         make_tree(tree, sample_site)
         index_tree(exe, tree, work, ["--relative"])
         moved, server, base = move_and_serve(tree, work)
         try:
-            check_tree(moved, base, work)
+            check_tree(name, moved, base, work)
         finally:
             server.terminate()
             server.wait()

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The search page in a real browser, opened from the disk.
 
-Indexes a tree with --search-page and --relative, moves it, and checks in headless Chromium,
+Indexes a tree with --search-page and --relative, moves it, and checks in a headless browser,
 from file:// addresses (and the table again from a web server on 127.0.0.1), that each query of
 a table finds its page first (accents, the sharp s, CJK text, separators, the ranking), that the
 rest of the ranking holds, that titles and names cannot add markup or script, and that the page
@@ -12,8 +12,9 @@ tree, of many shards, checks that the first answer comes from the shards the que
 the rest is in, leads with the pages it must, stays as more data comes, and ends as the answer
 with all data; and that nothing is said not to be found before all data is in.
 
-Usage: SearchPageTest.py SARNABY_EXE
-Exit status 77 (a skip for CTest) only when Chromium is not installed.
+Usage: SearchPageTest.py BROWSER SARNABY_EXE
+BROWSER is chromium or firefox. Exit status 77 (a skip for CTest) only when the browser, Node.js
+or puppeteer-core is not installed.
 """
 
 import os
@@ -26,9 +27,9 @@ import urllib.parse
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
-from browsing import (arguments, fail, first_results_time, moved_tree, program_env, results,
-                      start_browser, start_server, stop_watching, wait_for_answer,
-                      watch_first_results)
+from browsing import (arguments, check_first_results, fail, first_results_time, moved_tree,
+                      program_env, relative_results, results, search, start_browser,
+                      start_server, stop_watching, wait_for_answer, watch_first_results)
 
 EVIL_TITLE = ("`${document.title='pwned'}` <img src=x onerror=\"document.title='pwned'\">"
               " \\ onerror & end")
@@ -192,36 +193,12 @@ def index_tree(exe, root, work):
         fail("no search page line in: " + run.stdout)
 
 
-def relative_results(browser, root_url):
-    return [href[len(root_url):] if href.startswith(root_url) else href
-            for href, _ in results(browser)]
-
-
-def search(browser, page_url, query):
-    # A new hash alone answers after the navigation: no answer is taken before it.
-    browser.execute_script("var c = document.getElementById('count'); if (c) c.textContent = ''")
-    browser.get(page_url + "#q=" + query.replace(" ", "%20"))
-    return wait_for_answer(browser)
-
-
 def check_table(browser, page_url, root_url):
-    for query, expected in FIRST_RESULTS:
-        search(browser, page_url, query)
-        found = relative_results(browser, root_url)
-        if not found or found[0] != expected:
-            fail("%r finds first %s, not %s" % (query, found[:3], expected))
+    check_first_results(browser, page_url, root_url, FIRST_RESULTS)
     search(browser, page_url, "vec")
     found = relative_results(browser, root_url)
     if found[:len(VEC_ORDER)] != VEC_ORDER:
         fail("vec ranks %s" % found)
-
-
-def check_rust_table(browser, page_url, root_url, table):
-    for query, expected in table:
-        search(browser, page_url, query)
-        found = relative_results(browser, root_url)
-        if not found or found[0] != expected:
-            fail("%r finds first %s, not %s" % (query, found[:5], expected))
 
 
 def check_redirects(browser, page_url, root_url):
@@ -322,35 +299,36 @@ def check_page_rules(browser, page_url):
     status = search(browser, page_url, "oar")
     if len(results(browser)) != 50 or "60 pages" not in status:
         fail("oar shows %d results, says %r" % (len(results(browser)), status))
-    browser.find_element("id", "more").click()
-    if len(results(browser)) != 60 or browser.find_element("id", "more").is_displayed():
+    browser.click("#more")
+    if len(results(browser)) != 60 or browser.is_displayed("#more"):
         fail("more shows %d results" % len(results(browser)))
 
 
-def check_keyboard(browser, page_url, root_url):
-    from selenium.webdriver.common.keys import Keys
+def focused_link(browser):
+    return browser.execute_script("return document.activeElement.href || null")
 
+
+def check_keyboard(browser, page_url, root_url):
     browser.get(page_url)
     wait_for_answer(browser, empty_query=True)
-    box = browser.find_element("id", "q")
-    box.send_keys("entry")
+    browser.type("entry", "#q")
     wait_for_answer(browser)
-    box.send_keys(Keys.ARROW_DOWN)
-    first = browser.switch_to.active_element.get_attribute("href")
-    browser.switch_to.active_element.send_keys(Keys.ARROW_DOWN)
-    second = browser.switch_to.active_element.get_attribute("href")
-    browser.switch_to.active_element.send_keys(Keys.ARROW_UP)
-    if second == first or browser.switch_to.active_element.get_attribute("href") != first:
+    browser.press("ArrowDown")
+    first = focused_link(browser)
+    browser.press("ArrowDown")
+    second = focused_link(browser)
+    browser.press("ArrowUp")
+    if first is None or second == first or focused_link(browser) != first:
         fail("down and up do not go from result to result")
-    browser.switch_to.active_element.send_keys(Keys.ARROW_UP)
-    browser.switch_to.active_element.send_keys(" hashmap")
-    if box.get_attribute("value") != "entry hashmap":
+    browser.press("ArrowUp")
+    browser.type(" hashmap")
+    if browser.execute_script("return document.getElementById('q').value") != "entry hashmap":
         fail("up from the first result does not lead back to the query")
     wait_for_answer(browser)
     hash_part = browser.execute_script("return location.hash")
     if hash_part != "#q=entry%20hashmap":
         fail("the address keeps %r" % hash_part)
-    box.send_keys(Keys.ENTER)
+    browser.press("Enter")
     for _ in range(100):
         if browser.current_url.endswith("enum.Entry.html"):
             break
@@ -360,19 +338,22 @@ def check_keyboard(browser, page_url, root_url):
         fail("Enter opened " + browser.current_url)
     browser.back()
     wait_for_answer(browser)
-    if browser.find_element("id", "q").get_attribute("value") != "entry hashmap" or \
-            not results(browser):
+    if browser.execute_script("return document.getElementById('q').value") != "entry hashmap" \
+            or not results(browser):
         fail("back does not bring the search back")
-    box = browser.find_element("id", "q")
-    box.send_keys(Keys.BACKSPACE * len("entry hashmap") + "boat")
-    box.send_keys(Keys.BACKSPACE * 4 + "vec")
+    browser.click("#q")
+    browser.press("End")
+    browser.press("Backspace", len("entry hashmap"))
+    browser.type("boat", "#q")
+    browser.press("Backspace", 4)
+    browser.type("vec")
     wait_for_answer(browser)
     if relative_results(browser, root_url)[:len(VEC_ORDER)] != VEC_ORDER:
         fail("typed again, vec ranks %s" % relative_results(browser, root_url))
 
 
 def main():
-    exe, = arguments(__doc__, 1)
+    name, exe = arguments(__doc__, 1)
     with tempfile.TemporaryDirectory() as work:
         tree = os.path.join(work, "tree")
         make_tree(tree)
@@ -388,9 +369,8 @@ def main():
         make_titled_tree(sharded, SHARD_PAGES)
         index_tree(exe, sharded, work)
         sharded_url = pathlib.Path(sharded).as_uri() + "/"
-        browser = start_browser(work, "en-US,en")
-        try:
-            check_rust_table(browser, rust_url + "_search.htm", rust_url, RUST_FIRST_RESULTS)
+        with start_browser(name, work, "en-US,en") as browser:
+            check_first_results(browser, rust_url + "_search.htm", rust_url, RUST_FIRST_RESULTS)
             check_first_answer(browser, sharded_url + "_search.htm", sharded_url)
             check_redirects(browser, rust_url + "_search.htm", rust_url)
             check_table(browser, page_url, root_url)
@@ -402,15 +382,11 @@ def main():
             finally:
                 server.terminate()
                 server.wait()
-        finally:
-            browser.quit()
-        spanish = start_browser(os.path.join(work, "es"), "es")
-        try:
-            check_rust_table(spanish, rust_url + "_search.htm", rust_url, SPANISH_FIRST_RESULTS)
-        finally:
-            spanish.quit()
-        print("checked %d queries" % (len(FIRST_RESULTS) + len(RUST_FIRST_RESULTS) +
-                                      len(SPANISH_FIRST_RESULTS)))
+        with start_browser(name, os.path.join(work, "es"), "es") as spanish:
+            check_first_results(spanish, rust_url + "_search.htm", rust_url,
+                                SPANISH_FIRST_RESULTS)
+        print("%s: checked %d queries" % (name, len(FIRST_RESULTS) + len(RUST_FIRST_RESULTS) +
+                                          len(SPANISH_FIRST_RESULTS)))
     return 0
 
 

@@ -1,5 +1,7 @@
 """What the browser tests share: a tree to index, the program run with a home of its own, a
-web server on 127.0.0.1 and headless Chromium with a profile of its own."""
+web server on 127.0.0.1, and a headless browser, Chromium or Firefox, with a profile of its own,
+driven by puppeteer-core (the npm package of tests/clients) through bridge.mjs. Each test takes
+the browser's name first and runs all its cases in that one browser."""
 
 import json
 import os
@@ -13,8 +15,12 @@ import urllib.parse
 import urllib.request
 
 SKIP = 77
-CHROMIUM = shutil.which("chromium")
-CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+HERE = os.path.dirname(os.path.abspath(__file__))
+CLIENTS = os.path.join(os.path.dirname(HERE), "clients")
+BRIDGE = os.path.join(HERE, "bridge.mjs")
+NODE = shutil.which("node")
+# A test's browser name: puppeteer's kind of browser and the Debian program.
+BROWSERS = {"chromium": ("chrome", "chromium"), "firefox": ("firefox", "firefox-esr")}
 
 
 def fail(message):
@@ -87,24 +93,103 @@ def start_server(directory):
     fail("the web server did not start")
 
 
-def start_browser(work, languages=None):
-    """Headless Chromium; languages, when given, is the reader's list ("es,en")."""
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
+class Browser:
+    """A headless browser driven by bridge.mjs through puppeteer-core, with the few commands
+    the tests use. Scripts are function bodies that read their values from `arguments`."""
 
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    if languages:
-        options.add_argument("--lang=" + languages.split(",")[0])
-        options.add_experimental_option("prefs", {"intl.accept_languages": languages})
-    arguments = ["--headless=new", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--user-data-dir=" + os.path.join(work, "profile")]
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        arguments.append("--no-sandbox")  # Chromium refuses to start as root with its sandbox
-    for argument in arguments:
-        options.add_argument(argument)
-    return webdriver.Chrome(service=Service(CHROMEDRIVER, env=own_home(work)), options=options)
+    def __init__(self, name, work, languages=None):
+        kind, executable = BROWSERS[name]
+        profile = os.path.join(work, "profile-" + name)
+        os.makedirs(profile, exist_ok=True)
+        settings = {"clients": CLIENTS, "browser": kind, "executable": shutil.which(executable),
+                    "profile": profile, "languages": languages}
+        tmp = os.path.join(work, "tmp")
+        os.makedirs(tmp, exist_ok=True)
+        self.name = name
+        self.process = subprocess.Popen(
+            [NODE, BRIDGE, json.dumps(settings)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            env=dict(own_home(work), TMPDIR=tmp), text=True, encoding="utf-8")
+        self.version = self._answer()
+
+    def _answer(self):
+        line = self.process.stdout.readline()
+        if not line:
+            fail("%s: the browser's bridge ended" % self.name)
+        reply = json.loads(line)
+        if "error" in reply:
+            fail("%s: %s" % (self.name, reply["error"]))
+        return reply["value"]
+
+    def _call(self, op, **values):
+        self.process.stdin.write(json.dumps(dict(values, op=op)) + "\n")
+        self.process.stdin.flush()
+        return self._answer()
+
+    def get(self, url):
+        self._call("goto", url=url)
+
+    def execute_script(self, body, *args):
+        return self._call("run", body=body, args=list(args))
+
+    def execute_async_script(self, body, *args):
+        """body answers by calling its last argument."""
+        return self._call("run", body=body, args=list(args), done=True)
+
+    @property
+    def current_url(self):
+        return self._call("url")
+
+    @property
+    def title(self):
+        return self._call("title")
+
+    def back(self):
+        self._call("back")
+
+    def set_window_size(self, width, height):
+        self._call("viewport", width=width, height=height)
+
+    def type(self, text, selector=None):
+        """Types text into the element of selector (focused first), else the focused one."""
+        self._call("type", text=text, selector=selector)
+
+    def press(self, key, times=1):
+        """Presses a key ("Enter", "ArrowDown", "Backspace") in the focused element."""
+        self._call("press", key=key, times=times)
+
+    def click(self, selector):
+        self._call("click", selector=selector)
+
+    def is_displayed(self, selector):
+        return self._call("visible", selector=selector)
+
+    def add_init_script(self, source):
+        """Runs source in every page opened from now on; returns what remove_init_script takes."""
+        return self._call("addInit", source=source)
+
+    def remove_init_script(self, identifier):
+        self._call("removeInit", identifier=identifier)
+
+    def quit(self):
+        self.process.stdin.close()
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.quit()
+
+
+def start_browser(name, work, languages=None):
+    """The headless browser name (a key of BROWSERS) with a profile of its own in work;
+    languages, when given, is the reader's list ("es,en")."""
+    return Browser(name, work, languages)
 
 
 def served_file(root, base, url):
@@ -137,15 +222,30 @@ def check_links(browser, root, base, page):
     return links, linked_indexes
 
 
+def missing_clients(name):
+    """What the browser name needs and is not installed."""
+    return [what for what, there in (
+        (BROWSERS[name][1], shutil.which(BROWSERS[name][1])), ("node", NODE),
+        ("puppeteer-core", os.path.isdir(os.path.join(CLIENTS, "node_modules", "puppeteer-core"))))
+        if not there]
+
+
+def skip_unless_installed(missing):
+    """Ends with SKIP, saying what is missing, when anything is."""
+    if missing:
+        print("SKIP: not installed: %s (scripts/install-deps.sh installs them)"
+              % ", ".join(missing))
+        sys.exit(SKIP)
+
+
 def arguments(doc, count):
-    """The test's count arguments; ends with status 2 (usage, printing doc) when they are not
-    given, or with SKIP when Chromium is not installed."""
-    if len(sys.argv) != count + 1:
+    """The browser's name and the test's count arguments after it; ends with status 2 (usage,
+    printing doc) when they are not given, or with SKIP when the browser, Node.js or
+    puppeteer-core is not installed."""
+    if len(sys.argv) != count + 2 or sys.argv[1] not in BROWSERS:
         print(doc, file=sys.stderr)
         sys.exit(2)
-    if CHROMIUM is None:
-        print("SKIP: chromium is not installed")
-        sys.exit(SKIP)
+    skip_unless_installed(missing_clients(sys.argv[1]))
     return sys.argv[1:]
 
 
@@ -186,14 +286,12 @@ def results(browser):
 def search_from_box(browser, page_url, query):
     """Opens the index page page_url, types query into its search box and presses Enter; returns
     the address that opens and the results shown there."""
-    from selenium.webdriver.common.by import By
-    from selenium.webdriver.common.keys import Keys
-
     browser.get(page_url)
-    box = browser.find_element(By.CSS_SELECTOR, "form.search input")
-    if not box.is_displayed():
+    box = "form.search input"
+    if not browser.is_displayed(box):
         fail("%s: the search box does not show" % page_url)
-    box.send_keys(query + Keys.ENTER)
+    browser.type(query, box)
+    browser.press("Enter")
     for _ in range(200):
         if "_search.htm" in browser.current_url:
             break
@@ -202,6 +300,34 @@ def search_from_box(browser, page_url, query):
         return browser.current_url, []  # no query for the page to answer
     wait_for_answer(browser)
     return browser.current_url, results(browser)
+
+
+def relative_results(browser, root_url):
+    """The addresses of the results shown, relative to root_url where they lie below it."""
+    return [href[len(root_url):] if href.startswith(root_url) else href
+            for href, _ in results(browser)]
+
+
+def search(browser, page_url, query):
+    """Opens the search page page_url with query in its address; returns its count once it
+    answers."""
+    # A new hash alone answers after the navigation: no answer is taken before it.
+    browser.execute_script("var c = document.getElementById('count'); if (c) c.textContent = ''")
+    browser.get(page_url + "#q=" + query.replace(" ", "%20"))
+    return wait_for_answer(browser)
+
+
+def check_first_results(browser, page_url, root_url, cases):
+    """Runs a table of cases on the search page page_url: each is a query (as the address
+    carries it) and the page found first, or the list of pages found first, relative to
+    root_url."""
+    for query, expected in cases:
+        wanted = [expected] if isinstance(expected, str) else list(expected)
+        search(browser, page_url, query)
+        found = relative_results(browser, root_url)
+        if found[:len(wanted)] != wanted:
+            fail("%s: %r finds first %s, not %s" % (browser.name, query,
+                                                    found[:len(wanted) + 2], wanted))
 
 
 # Run in each page opened after it: records when the search page's first results show
@@ -249,14 +375,12 @@ FIRST_RESULTS_WATCH = """(function () {
 def watch_first_results(browser, allowed_shards=None):
     """Runs FIRST_RESULTS_WATCH in the pages opened from now on; returns what stop_watching
     takes."""
-    source = FIRST_RESULTS_WATCH.replace("ALLOWED", json.dumps(allowed_shards))
-    return browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                   {"source": source})["identifier"]
+    return browser.add_init_script(FIRST_RESULTS_WATCH.replace("ALLOWED",
+                                                               json.dumps(allowed_shards)))
 
 
 def stop_watching(browser, identifier):
-    browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
-                            {"identifier": identifier})
+    browser.remove_init_script(identifier)
 
 
 def first_results_time(browser):
