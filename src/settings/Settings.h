@@ -42,7 +42,6 @@ void SetPageCacheChoice(int32_t PageCache);
 void SetLinks(int32_t Links);
 void SetSearchPage(int32_t SearchPage);
 void SetStyle(int32_t Style);
-void SetStyleSheet(const std::string& Path);
 // Back to the values before any settings were read.
 void ResetSettings();
 
