@@ -6,7 +6,7 @@
 # linker dropped, and all of an object file that no link took from its archive. A virtual
 # function stays behind its vtable, so this finds the free functions and the members called
 # directly, which are most of them.
-#   scripts/check-uncalled.sh          JOBS=4 scripts/check-uncalled.sh   (fewer build jobs)
+#   scripts/check-uncalled.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,7 +31,7 @@ scripts/install-deps.sh
 build="build-uncalled"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DSARNABY_GUI=ON -DSARNABY_TESTS=OFF \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_CXX_FLAGS="-O0 -ffunction-sections" >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}"
+cmake --build "$build" -j "$(nproc)"
 cd "$build"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
