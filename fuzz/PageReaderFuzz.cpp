@@ -69,7 +69,7 @@ PageReaderScratch& Scratch() {
 }
 
 PageRead Read(const std::string& path) {
-    PageRead read = ReadPage(Scratch(), path);
+    PageRead read = ReadPageAt(Scratch(), AT_FDCWD, path);
     if (read.Result != PageReadResult::Read) {
         __builtin_trap();
     }

@@ -186,7 +186,8 @@ TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
 
     // The page waits for its ancestor, with its size and time as written.
     ASSERT_EQ(index.Pending.Count(), 1);
-    const PendingIndex& pending = index.Pending.At(1);
+    PendingIndex pending;
+    ASSERT_TRUE(index.Pending.TakeBelow(dir, pending));
     EXPECT_EQ(pending.Title, "Sarnaby: site");
     EXPECT_EQ(pending.IndexPath, dir + "/_dir.htm");
     EXPECT_EQ(pending.SizeText, std::to_string(tree.ReadFile("site/_dir.htm").size()));
@@ -233,7 +234,9 @@ TEST_F(IndexWriterTest, OnlyTheColumnsConfiguredAreShown) {
 TEST_F(IndexWriterTest, AChildPageGetsTheUpRowToItsParent) {
     ASSERT_TRUE(IndexDir("site/sub", {"s.htm"}, 1));
     const std::string childSize = std::to_string(tree.ReadFile("site/sub/_dir.htm").size());
-    const std::string childDate = index.Pending.At(1).DateText;
+    struct stat childInfo {};
+    ASSERT_EQ(::stat(tree.Path("site/sub/_dir.htm").c_str(), &childInfo), 0);
+    const std::string childDate = DateTimeText(DayNumberFromTime(childInfo.st_mtime));
     ASSERT_TRUE(IndexDir("site", {"t.htm"}, 0));
 
     const std::string site = tree.Path("site");
@@ -419,11 +422,11 @@ TEST_F(IndexWriterTest, APageThatWouldComeOutTheSameButForItsDateIsNeitherWritte
         EXPECT_EQ(Counts(), c.counts) << c.name;
         const bool kept = std::string_view(c.counts) == "0 0 0";
         EXPECT_EQ(tree.ReadFile("site/_dir.htm") == old, kept) << c.name;
-        ASSERT_EQ(index.Pending.Count(), 1) << c.name;
+        PendingIndex pending;
+        ASSERT_TRUE(index.Pending.TakeBelow(tree.Path("site"), pending)) << c.name;
         const std::size_t size = tree.ReadFile("site/_dir.htm").size();
-        EXPECT_EQ(index.Pending.At(1).SizeText, std::to_string(size)) << c.name;
-        EXPECT_EQ(index.Pending.At(1).DateText == DateTimeText(DayNumberFromTime(1000000000)), kept)
-            << c.name;
+        EXPECT_EQ(pending.SizeText, std::to_string(size)) << c.name;
+        EXPECT_EQ(pending.DateText == DateTimeText(DayNumberFromTime(1000000000)), kept) << c.name;
     }
     EXPECT_TRUE(frontEnd.Errors.empty());
 }

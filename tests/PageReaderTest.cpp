@@ -67,7 +67,7 @@ class PageReaderTest : public ::testing::Test {
   protected:
     // The page's record; Generated, when given, receives whether it is an index page of ours.
     PageRecord Read(const std::string& content, bool* Generated = nullptr) {
-        PageRead read = ReadPage(scratch, tree.WriteFile("p.htm", content));
+        PageRead read = ReadPageAt(scratch, AT_FDCWD, tree.WriteFile("p.htm", content));
         EXPECT_EQ(read.Result, PageReadResult::Read) << read.Reason;
         if (Generated != nullptr) {
             *Generated = read.Generated;
@@ -349,8 +349,8 @@ TEST_F(PageReaderTest, PagesReadWithOneScratchGiveWhatEachGivesAlone) {
         for (std::size_t i = 0; i < pages.size(); ++i) {
             const std::string path = tree.WriteFile("p" + std::to_string(i) + ".htm", pages[i]);
             PageReaderScratch alone;
-            const PageRead expected = ReadPage(alone, path);
-            const PageRead read = ReadPage(scratch, path);
+            const PageRead expected = ReadPageAt(alone, AT_FDCWD, path);
+            const PageRead read = ReadPageAt(scratch, AT_FDCWD, path);
             ASSERT_EQ(expected.Result, PageReadResult::Read);
             ASSERT_EQ(read.Result, PageReadResult::Read);
             EXPECT_EQ(read.Record, expected.Record) << pages[i].substr(0, 60) << " round " << round;
@@ -368,23 +368,24 @@ TEST_F(PageReaderTest, AHugeSparsePageIsReadInBoundedMemory) {
     const std::string end = "<title>At the end</title><img src=x.gif>";
     ASSERT_EQ(::pwrite(fd, end.data(), end.size(), 256 << 20), static_cast<ssize_t>(end.size()));
     ::close(fd);
-    const PageRead read = ReadPage(scratch, path);
+    const PageRead read = ReadPageAt(scratch, AT_FDCWD, path);
     ASSERT_EQ(read.Result, PageReadResult::Read);
     EXPECT_EQ(read.Record.Title, "At the end");
     EXPECT_EQ(read.Record.Kind, PageKind::Gif);
 }
 
 TEST_F(PageReaderTest, MissingAndUnreadablePages) {
-    EXPECT_EQ(ReadPage(scratch, tree.Path("missing.htm")).Result, PageReadResult::Gone);
+    EXPECT_EQ(ReadPageAt(scratch, AT_FDCWD, tree.Path("missing.htm")).Result, PageReadResult::Gone);
     const std::string fifo = tree.Path("x.htm");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(ReadPage(scratch, fifo).Result, PageReadResult::Failed); // never waited on
-    const PageRead directory = ReadPage(scratch, tree.MakeDir("d.htm"));
+    EXPECT_EQ(ReadPageAt(scratch, AT_FDCWD, fifo).Result,
+              PageReadResult::Failed); // never waited on
+    const PageRead directory = ReadPageAt(scratch, AT_FDCWD, tree.MakeDir("d.htm"));
     EXPECT_EQ(directory.Result, PageReadResult::Failed);
     EXPECT_EQ(directory.Reason, "Is a directory");
     const std::string page = tree.WriteFile("refused.htm", "<title>x</title>");
     Fs().Open = RefusedOpen;
-    const PageRead refused = ReadPage(scratch, page);
+    const PageRead refused = ReadPageAt(scratch, AT_FDCWD, page);
     EXPECT_EQ(refused.Result, PageReadResult::Failed);
     EXPECT_EQ(refused.Reason, "Permission denied");
     EXPECT_FALSE(IsGeneratedIndexPage(page));
@@ -396,7 +397,7 @@ TEST_F(PageReaderTest, APageTooLargeToHoldFailsAndItsFileIsClosed) {
     Fs().Read = ExhaustedMemoryRead;
     Fs().Close = CountingClose;
     ClosedDescriptors = 0;
-    const PageRead read = ReadPage(scratch, page);
+    const PageRead read = ReadPageAt(scratch, AT_FDCWD, page);
     EXPECT_EQ(read.Result, PageReadResult::Failed);
     EXPECT_EQ(read.Reason, "Cannot allocate memory");
     EXPECT_EQ(ClosedDescriptors, 1);

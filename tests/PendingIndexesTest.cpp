@@ -19,14 +19,6 @@ class PendingIndexesTest : public ::testing::Test {
         return taken;
     }
 
-    std::vector<std::string> PendingPaths() const {
-        std::vector<std::string> paths;
-        for (int slot = 1; slot <= pending.Count(); ++slot) {
-            paths.push_back(pending.At(slot).IndexPath);
-        }
-        return paths;
-    }
-
     void Add(const std::string& IndexPath) {
         ASSERT_TRUE(
             pending.Add({.Title = "t", .IndexPath = IndexPath, .SizeText = "1", .DateText = "d"}));
@@ -72,7 +64,10 @@ TEST_F(PendingIndexesTest, RecordsOfAnUnindexedDirectoryPassUpToTheNextAncestor)
     Add("/w/A/_dir.htm");
     // /w/B has no pages: it takes nothing. /w takes both, newest first; /other stays.
     EXPECT_EQ(TakeAll("/w"), (Paths{"/w/A/_dir.htm", "/w/B/C/_dir.htm"}));
-    EXPECT_EQ(PendingPaths(), Paths{"/other/_dir.htm"});
+    EXPECT_EQ(pending.Count(), 1);
+    // A record added starts the next look from the newest: /other is still there.
+    Add("/w/D/_dir.htm");
+    EXPECT_EQ(TakeAll("/"), (Paths{"/w/D/_dir.htm", "/other/_dir.htm"}));
 }
 
 TEST_F(PendingIndexesTest, TakingARecordKeepsTheOthersInOrder) {
@@ -81,7 +76,7 @@ TEST_F(PendingIndexesTest, TakingARecordKeepsTheOthersInOrder) {
     Add("/b/_dir.htm");
     Add("/c/_dir.htm");
     EXPECT_EQ(TakeAll("/w"), Paths{"/w/x/_dir.htm"});
-    EXPECT_EQ(PendingPaths(), (Paths{"/a/_dir.htm", "/b/_dir.htm", "/c/_dir.htm"}));
+    EXPECT_EQ(pending.Count(), 3);
     // The scan has ended: nothing more until a record is added.
     EXPECT_EQ(TakeAll("/"), Paths{});
     Add("/d/_dir.htm");
@@ -104,7 +99,6 @@ TEST_F(PendingIndexesTest, TheTableGrowsPastAThousandRecords) {
             pending.Add({.Title = "t", .IndexPath = "/w/" + std::to_string(n) + "/_dir.htm"}));
     }
     EXPECT_EQ(pending.Count(), 1005);
-    EXPECT_EQ(pending.At(1005).IndexPath, "/w/1005/_dir.htm");
     const Paths taken = TakeAll("/w");
     ASSERT_EQ(taken.size(), 1005u);
     EXPECT_EQ(taken.front(), "/w/1005/_dir.htm");

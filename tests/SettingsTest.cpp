@@ -115,11 +115,10 @@ TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_TRUE(WriteSearchPage(1));
     EXPECT_TRUE(WriteSearchText(1));
     EXPECT_TRUE(WriteStyle(ModernStyle));
-    SetStyleSheet("/home/u/own.css");
-    EXPECT_TRUE(WriteStyleSheet());
+    // The style sheet is chosen in the settings file alone; the program writes back what it read.
+    ASSERT_TRUE(WriteRegStr(LM, OptionsKey, "StyleSheet", "/home/u/own.css"));
 
     SetManualCacheDir("");
-    SetStyleSheet("");
     ReadStartupSettings();
     EXPECT_EQ(CurrentSettings().ManualCacheDir, "/home/u/my \"cache\"");
     EXPECT_EQ(CurrentSettings().SelectedDrives, "D,") << "a chosen selection is kept";
@@ -136,6 +135,18 @@ TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_EQ(ReadDefaultScope(), 5);
     EXPECT_EQ(ReadBrowserChoice(), -1);
     EXPECT_EQ(CurrentSettings().PageCache, 0);
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
+TEST_F(SettingsTest, TheStyleSheetIsWrittenBackAsItWasRead) {
+    EnsureSettingsKey();
+    ASSERT_TRUE(WriteRegStr(LM, OptionsKey, "StyleSheet", "/home/u/own.css"));
+    ReadStartupSettings();
+    ASSERT_TRUE(WriteRegStr(LM, OptionsKey, "StyleSheet", "/elsewhere.css"));
+    EXPECT_TRUE(WriteStyleSheet());
+    std::string stored;
+    ASSERT_TRUE(ReadRegStr(LM, OptionsKey, "StyleSheet", stored));
+    EXPECT_EQ(stored, "/home/u/own.css");
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 

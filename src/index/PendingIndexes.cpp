@@ -16,10 +16,6 @@ bool InSubTree(const std::string& IndexPath, const std::string& Dir) {
 
 } // namespace
 
-const PendingIndex& PendingIndexes::At(int Number) const {
-    return pending_[static_cast<std::size_t>(Number - 1)];
-}
-
 bool PendingIndexes::Add(PendingIndex Entry) {
     try {
         Entry.Title = std::string(CutToCodePoints(Entry.Title, MaxTitleLength));

@@ -21,9 +21,8 @@ struct PendingIndex {
 
 class PendingIndexes {
   public:
-    // The pending records, slots 1 to Count(), oldest first.
+    // How many records are pending.
     int Count() const { return static_cast<int>(pending_.size()); }
-    const PendingIndex& At(int Slot) const;
 
     // Appends a record, its title and texts cut to their lengths; the table grows as needed.
     // False only when memory runs out (nothing reported here).

@@ -412,10 +412,6 @@ PageReadResult ScanPage(ReadBuffer& Buffer, int DirFd, const std::string& Name,
 
 } // namespace
 
-PageRead ReadPage(PageReaderScratch& Scratch, const std::string& Path) {
-    return ReadPageAt(Scratch, AT_FDCWD, Path);
-}
-
 PageRead ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::string& Name,
                     struct stat* Info) {
     PageRead read;

@@ -32,11 +32,9 @@ struct PageRead {
     std::string Reason;     // why it was not read
 };
 
-// Reads the page at Path (only a regular file is read, a FIFO is never waited on). Nothing is
-// reported and no shared state is touched, so pages may be read on several threads, each with
-// its own Scratch.
-PageRead ReadPage(PageReaderScratch& Scratch, const std::string& Path);
-// The same for the page Name in the directory open as DirFd. Info, when given, receives the
-// status of the page read.
+// Reads the page Name in the directory open as DirFd (only a regular file is read, a FIFO is
+// never waited on). Nothing is reported and no shared state is touched, so pages may be read on
+// several threads, each with its own Scratch. Info, when given, receives the status of the page
+// read.
 PageRead ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::string& Name,
                     struct stat* Info = nullptr);

@@ -78,10 +78,6 @@ void SetStyle(int32_t Style) {
     Settings.Style = Style;
 }
 
-void SetStyleSheet(const std::string& Path) {
-    Settings.StyleSheet = Path;
-}
-
 void ResetSettings() {
     Settings = {};
 }

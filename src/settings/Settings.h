@@ -44,7 +44,6 @@ void SetLinks(int32_t Links);
 void SetSearchPage(int32_t SearchPage);
 void SetSearchText(int32_t SearchText);
 void SetStyle(int32_t Style);
-void SetStyleSheet(const std::string& Path);
 // Back to the values before any settings were read.
 void ResetSettings();
 

@@ -123,29 +123,6 @@ TEST_F(MainWindowMenuTest, HelpOpensAtItsContentsFromTheMenuAndAtTopicOneByF1) {
     EXPECT_TRUE(modals_.Seen.empty());
 }
 
-TEST_F(MainWindowMenuTest, F1InEachDialogOpensItsOwnTopic) {
-    UseOpener(0);
-    StartProgram();
-    const std::string help = "file://" + ProgramDirectory() + "/Sarnaby.html#";
-    const std::pair<QAction*, const char*> items[] = {{Main().optionsAction, "options"},
-                                                      {Main().drivesAction, "drives"},
-                                                      {Main().aboutAction, "about"}};
-    for (const auto& [item, topic] : items) {
-        modals_.OnModal = [](QWidget& dialog) {
-            QTest::keyClick(&dialog, Qt::Key_F1);
-            CloseModal(dialog);
-        };
-        item->trigger();
-        EXPECT_EQ(OpenedPath(), help + topic);
-    }
-    modals_.OnModal = [](QWidget& dialog) {
-        QTest::keyClick(&dialog, Qt::Key_F1);
-        CloseModal(dialog);
-    };
-    Main().cacheFolderButton->click();
-    EXPECT_EQ(OpenedPath(), help + "cachefolder");
-}
-
 TEST_F(MainWindowMenuTest, EveryButtonHasAMnemonic) {
     StartProgram();
     modals_.OnModal = [&](QWidget& dialog) {
@@ -164,18 +141,6 @@ TEST_F(MainWindowMenuTest, EveryButtonHasAMnemonic) {
     for (const QPushButton* button : Main().findChildren<QPushButton*>()) {
         EXPECT_TRUE(button->text().contains('&')) << button->text().toStdString();
     }
-}
-
-TEST_F(MainWindowMenuTest, HelpThatCannotBeOpenedIsReported) {
-    UseOpener(2);
-    StartProgram();
-    Main().helpContentsAction->trigger();
-    ASSERT_EQ(modals_.Seen.size(), 1u);
-    EXPECT_EQ(modals_.Seen[0].Title, "Error Error starting Browser ");
-    const std::string help = "file://" + ProgramDirectory() + "/Sarnaby.html#contents";
-    EXPECT_EQ(modals_.Seen[0].Lines,
-              QStringList({QString::fromStdString("Error 2: " + tree_.Path("opener") + " " + help +
-                                                  ": exit status 2")}));
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+// The search page's text: its title and addresses escaped, and the data files it names read
+// back from it, from this version's pages and an earlier one's.
+#include "searchpage/SearchPage.h"
+#include "page/OwnFileNames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::string PageLoading(const std::string& DataFiles) {
+    return "<!DOCTYPE html>\r\n<body data-files=\"" + DataFiles + "\" data-shards=\"\">";
+}
+
+} // namespace
+
+TEST(SearchPageTest, ThePageLoadsTheDataFilesItWasWrittenWith) {
+    const Names data{SearchDataFileName("a"), SearchDataFileName("b"), SearchDataFileName("c")};
+    for (const PageLinks links : {PageLinks::Absolute, PageLinks::Relative}) {
+        const std::string page = SearchPageText("/web/site", data, "abc", links);
+        EXPECT_TRUE(page.starts_with(SearchPageHead));
+        EXPECT_EQ(SearchPageDataFiles(page), data);
+    }
+    EXPECT_EQ(SearchPageDataFiles(SearchPageText("/web/site", {}, "", PageLinks::Absolute)),
+              Names{});
+}
+
+TEST(SearchPageTest, TheDataFilesOfAPageAreOnlyNamesOfOurs) {
+    const std::string data = SearchDataFileName("a");
+    const struct {
+        const char* what;
+        std::string page;
+        Names loaded;
+    } cases[] = {
+        {"no list at all", "<!DOCTYPE html>\r\n<body>", {}},
+        {"an empty list", PageLoading(""), {}},
+        {"names of other files left out", PageLoading("../x.js " + data + " a.js"), {data}},
+        {"an earlier version's count",
+         PageLoading("3"),
+         {NumberedSearchDataFileName(1), NumberedSearchDataFileName(2),
+          NumberedSearchDataFileName(3)}},
+        {"a count too large for a version of ours", PageLoading("1234567"), {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SearchPageDataFiles(c.page), c.loaded) << c.what;
+    }
+}
+
+TEST(SearchPageTest, TheTreesNameAndAddressCannotBreakTheMarkup) {
+    const std::string page =
+        SearchPageText("/web/<b>\"&quot", {SearchDataFileName("a")}, "a", PageLinks::Absolute);
+    EXPECT_EQ(page.find("<b>"), std::string::npos);
+    EXPECT_NE(page.find("<title>Sarnaby search: &lt;b&gt;&quot;&amp;quot</title>"),
+              std::string::npos);
+    EXPECT_EQ(SearchPageDataFiles(page), Names{SearchDataFileName("a")});
+}
