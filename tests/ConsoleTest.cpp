@@ -301,8 +301,11 @@ TEST_F(ConsoleTest, OneJobAndFourJobsGiveTheSamePagesOutputAndReports) {
         const Finished run = RunConsole({"--jobs", jobs, "--no-cache", tree.Path("web")});
         std::vector<std::string> pages;
         for (const char* dir : {"web", "web/d0", "web/d1", "web/d2", "web/d3"}) {
+            // A sub-directory's row shows when its page was written, which differs by run.
+            static const std::regex subDirDate("(<TD>_dir\\.htm</TD><TD>[0-9]+</TD><TD>)[^<]*");
             pages.push_back(tree.Exists(dir + std::string("/_dir.htm"))
-                                ? tree.ReadFile(dir + std::string("/_dir.htm"))
+                                ? std::regex_replace(tree.ReadFile(dir + std::string("/_dir.htm")),
+                                                     subDirDate, "$1written")
                                 : "none");
         }
         runs.emplace_back(run, pages);
