@@ -4,6 +4,7 @@
 #include "base/Paths.h"
 #include "indexpage/IndexPage.h"
 #include "page/GeneratedPage.h"
+#include "page/PageKind.h"
 #include "platform/LocaleFormat.h"
 
 #include <utility>
@@ -11,6 +12,12 @@
 namespace {
 
 constexpr std::string_view RightsNotice = "Sarnaby (c) Brisquel";
+constexpr std::string_view UpPicture = "up.gif";
+constexpr std::string_view DirPicture = "dir.gif";
+
+std::string KindPicture(PageKind Kind) {
+    return std::string(PageKindName(Kind)) + ".GIF";
+}
 
 void AppendShownColumns(const RunConfig& settings, std::string& Row, std::string_view Open,
                         std::string_view Close, std::string_view FileName, std::string_view Size,
@@ -59,7 +66,7 @@ std::string ClassicPageStyle::UpRow(IndexPageTexts& Texts, const std::string& Ch
                                     const std::string& ParentIndex,
                                     const std::string& ParentTitle) {
     const std::string linkHtml = NameHtml(ParentTitle);
-    const std::string& picture = Texts.PictureAddress("up.gif");
+    const std::string& picture = Texts.PictureAddress(UpPicture);
     const std::string link = Texts.LinkAddress(ParentPath(ChildIndex), ParentIndex);
     std::string row;
     const RowStart start = {.PictureAddress = picture,
@@ -77,7 +84,7 @@ std::string ClassicPageStyle::UpRow(IndexPageTexts& Texts, const std::string& Ch
 void ClassicPageStyle::AppendSubDirRow(IndexPageTexts& Texts, std::string& Page,
                                        std::string_view Dir, const SubDirRow& Row) {
     const std::string linkHtml = Row.PageTitle ? PageTitleHtml(Row.Title) : NameHtml(Row.Title);
-    const std::string& picture = Texts.PictureAddress("dir.gif");
+    const std::string& picture = Texts.PictureAddress(DirPicture);
     const std::string link = Texts.LinkAddress(Dir, Row.IndexPath);
     const RowStart start = {
         .PictureAddress = picture, .AltText = "Dir", .LinkAddress = link, .LinkHtml = linkHtml};
@@ -89,7 +96,7 @@ void ClassicPageStyle::AppendSubDirRow(IndexPageTexts& Texts, std::string& Page,
 void ClassicPageStyle::AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
                                      const PageRecord& Row) {
     const std::string_view type = PageKindName(Row.Kind);
-    const std::string& picture = Texts.PictureAddress(std::string(type) + ".GIF");
+    const std::string& picture = Texts.PictureAddress(KindPicture(Row.Kind));
     const std::string link = Texts.LinkAddress(Dir, Row.FilePath);
     const std::string titleHtml = PageTitleHtml(Row.Title);
     const RowStart start = {
@@ -125,4 +132,12 @@ void AppendIndexRow(const RunConfig& Settings, std::string& Row, const RowStart&
     AppendRowStart(Row, Start);
     AppendShownColumns(Settings, Row, "<TD>", "</TD>", FileName, Size, Date);
     Row += "</TR>";
+}
+
+std::vector<std::string> ClassicPagePictures() {
+    std::vector<std::string> pictures = {std::string(UpPicture), std::string(DirPicture)};
+    for (const PageKind kind : PageKinds) {
+        pictures.push_back(KindPicture(kind));
+    }
+    return pictures;
 }

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ClassicPageStyle final : public IndexPageStyle {
   public:
@@ -35,3 +36,7 @@ class ClassicPageStyle final : public IndexPageStyle {
 // order file name, size, date.
 void AppendIndexRow(const RunConfig& Settings, std::string& Row, const RowStart& Start,
                     std::string_view FileName, std::string_view Size, std::string_view Date);
+
+// The file names of the pictures that the rows show: the up row's, the sub-directories', and
+// one for each kind of page.
+std::vector<std::string> ClassicPagePictures();
