@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -19,17 +20,24 @@ namespace {
 // there are many.
 std::string ClassicPage(const std::string& Dir, int Rows) {
     IndexPageTexts texts{RowPictures{}};
-    ClassicPageStyle style;
-    std::string page;
-    style.AppendHead(texts, page,
-                     {.Dir = Dir, .Title = IndexTitleOf(Dir), .TopDir = Dir, .SearchPage = {}});
+    std::vector<std::string> names;
+    std::vector<std::string> titles;
     for (int n = 0; n < Rows; ++n) {
-        const std::string name = Dir + "/page" + std::to_string(n) + ".htm";
-        const std::string title = "Page " + std::to_string(n) + std::string(200, 't');
-        style.AppendSubDirRow(texts, page, Dir,
-                              {.Title = title, .IndexPath = name, .SizeText = "1", .DateText = ""});
+        names.push_back(Dir + "/page" + std::to_string(n) + ".htm");
+        titles.push_back("Page " + std::to_string(n) + std::string(200, 't'));
     }
-    style.AppendFoot(page, Rows);
+    std::vector<SubDirRow> rows;
+    for (int n = 0; n < Rows; ++n) {
+        rows.push_back(
+            {.Title = titles[n], .IndexPath = names[n], .SizeText = "1", .DateText = ""});
+    }
+    std::string page;
+    ClassicPageStyle().AppendPage(
+        texts, page,
+        {.Place = {.Dir = Dir, .Title = IndexTitleOf(Dir), .TopDir = Dir, .SearchPage = {}},
+         .UpRow = {},
+         .SubDirs = rows,
+         .Pages = {}});
     return page;
 }
 
