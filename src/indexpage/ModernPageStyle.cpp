@@ -240,7 +240,7 @@ std::string CountText(int Rows) {
 // The page up to its table's first row: the head, the header with the count line and the up
 // line, and the boxes.
 void AppendHead(IndexPageTexts& Texts, std::string& Page, const IndexPageContent& Content) {
-    const IndexPagePlace& Place = Content.Place;
+    const IndexPagePlace& place = Content.Place;
     AppendLine(Page, ModernPageFirstLine);
     AppendLine(Page, ModernPageMarkerLine);
     AppendLine(Page, "<html lang=\"", PageLanguage(), "\">");
@@ -248,17 +248,17 @@ void AppendHead(IndexPageTexts& Texts, std::string& Page, const IndexPageContent
     AppendLine(Page, "<meta charset=\"utf-8\">");
     AppendLine(Page, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
     AppendLine(Page, "<meta name=\"color-scheme\" content=\"light dark\">");
-    AppendLine(Page, "<title>", NameHtml(Place.Title), "</title>");
+    AppendLine(Page, "<title>", NameHtml(place.Title), "</title>");
     AppendStyles(Page, Texts);
     AppendLine(Page, "</head>");
     const bool relative = Texts.Config().Links == PageLinks::Relative;
     AppendLine(Page, "<body data-links=\"", relative ? "relative" : "absolute", "\">");
     AppendLine(Page, "<header>");
-    AppendLine(Page, Breadcrumbs(Texts, Place));
-    AppendLine(Page, "<h1>", NameHtml(ShownPath(Place, Texts.Config().Links)), "</h1>");
+    AppendLine(Page, Breadcrumbs(Texts, place));
+    AppendLine(Page, "<h1>", NameHtml(ShownPath(place, Texts.Config().Links)), "</h1>");
     AppendLine(Page, CountLineStart, CountText(Content.RowCount()), "</p>");
     AppendLineIfAny(Page, Content.UpRow);
-    AppendTableStart(Texts, Page, Place);
+    AppendTableStart(Texts, Page, place);
 }
 
 void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
