@@ -1,5 +1,6 @@
 #include "index/ChildIndexUpdate.h"
 #include "base/Messages.h"
+#include "index/RowPictureFiles.h"
 #include "indexpage/ClassicPageStyle.h"
 #include "indexpage/HtmlText.h"
 #include "indexpage/IndexPageTexts.h"
@@ -51,7 +52,7 @@ class ChildIndexUpdateTest : public ::testing::Test {
 
     TempTree tree;
     RecordingFrontEnd frontEnd;
-    IndexPageTexts texts;
+    IndexPageTexts texts{ProgramRowPictures()};
     ClassicPageStyle style;
 };
 

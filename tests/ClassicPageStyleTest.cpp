@@ -36,7 +36,7 @@ TEST(ClassicPageStyleTest, ColumnsShowInTheirFixedOrder) {
 // The up row links to an ancestor several levels up, relatively from the child's directory
 // when the configuration asks for relative links.
 TEST(ClassicPageStyleTest, TheUpRowLinksToTheAncestorFromTheChildsDirectory) {
-    IndexPageTexts texts("/no/pictures", {.Links = PageLinks::Relative});
+    IndexPageTexts texts({.Dir = "/no/pictures", .Bytes = {}}, {.Links = PageLinks::Relative});
     const std::string row =
         ClassicPageStyle().UpRow(texts, "/t/a/b/_dir.htm", "/t/_dir.htm", "Sarnaby: t");
     EXPECT_NE(row.find("HREF=\"../../_dir.htm\">Sarnaby: t</A>"), std::string::npos) << row;

@@ -27,9 +27,3 @@ TEST(IndexPageLookTest, StyleByTheFirstLineAndLinksByWhatThePageSays) {
         EXPECT_EQ(look.Links, c.links) << c.text;
     }
 }
-
-TEST(IndexPageLookTest, ADirectoryWithoutAPageOfOursTellsNothing) {
-    const IndexPageLook look = LookOfIndexPage("/no/such/directory");
-    EXPECT_FALSE(look.Style);
-    EXPECT_FALSE(look.Links);
-}

@@ -2,6 +2,7 @@
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "index/IndexRun.h"
+#include "index/RowPictureFiles.h"
 #include "indexpage/HtmlText.h"
 #include "indexpage/IndexPage.h"
 #include "page/PageReader.h"
@@ -118,6 +119,8 @@ class IndexWriterTest : public ::testing::Test {
         change(config);
         index.Texts.SetConfig(config);
     }
+    // The tables of a new search, with the program's pictures.
+    static IndexRun NewIndex() { return IndexRun(IndexPageTexts(ProgramRowPictures())); }
     Lines IndexLines(const std::string& relative) const {
         return CrLfLinesOf(tree.ReadFile(relative + "/_dir.htm"));
     }
@@ -133,7 +136,7 @@ class IndexWriterTest : public ::testing::Test {
     FixedTimeZone utc;
     RecordingFrontEnd frontEnd;
     TempTree tree;
-    IndexRun index;
+    IndexRun index = NewIndex();
 };
 
 } // namespace
@@ -194,7 +197,7 @@ TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
     EXPECT_EQ(pending.DateText.substr(0, Today().size()), Today());
 
     // A second search writes the page again and counts it as changed.
-    index = {}; // a new search
+    index = NewIndex(); // a new search
     ASSERT_TRUE(WriteIndexOf(dir, 0));
     EXPECT_EQ(Counts(), "0 1 0");
 }
@@ -329,7 +332,7 @@ TEST_F(IndexWriterTest, TheUsersOwnIndexPageIsNeverTouched) {
     for (const auto& c : cases) {
         frontEnd.Errors.clear();
         frontEnd.KeptIndexPages.clear();
-        index = {};
+        index = NewIndex();
         for (const char* dir : {"empty", "full", "top"}) {
             std::filesystem::remove_all(tree.Path(dir));
             tree.MakeDir(dir);
@@ -416,7 +419,7 @@ TEST_F(IndexWriterTest, APageThatWouldComeOutTheSameButForItsDateIsNeitherWritte
         tree.WriteFile("site/_dir.htm", old);
         const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, tree.Path("site/_dir.htm").c_str(), times, 0), 0);
-        index = {};
+        index = NewIndex();
 
         ASSERT_TRUE(IndexDir("site", c.pages, 1)) << c.name;
         EXPECT_EQ(Counts(), c.counts) << c.name;
@@ -464,7 +467,7 @@ TEST_F(IndexWriterTest, AChildPageThatCannotBeUpdatedIsReportedAndTheParentWritt
 TEST_F(IndexWriterTest, ARefusedWriteLeavesTheOldPageWhole) {
     ASSERT_TRUE(IndexDir("site", {"a.htm"}, 0));
     const std::string before = tree.ReadFile("site/_dir.htm");
-    index = {}; // a new search
+    index = NewIndex(); // a new search
     Fs().RenameAt = RefusedRenameAt;
     EXPECT_FALSE(IndexDir("site", {"a.htm", "b.htm"}, 0));
     EXPECT_EQ(tree.ReadFile("site/_dir.htm"), before);

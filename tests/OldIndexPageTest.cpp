@@ -9,26 +9,35 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 // A page of ours as the writer makes it, Rows rows of long titles: past the first read when
 // there are many.
 std::string ClassicPage(const std::string& Dir, int Rows) {
-    IndexPageTexts texts;
-    ClassicPageStyle style;
-    std::string page;
-    style.AppendHead(texts, page,
-                     {.Dir = Dir, .Title = IndexTitleOf(Dir), .TopDir = Dir, .SearchPage = {}});
+    IndexPageTexts texts{RowPictures{}};
+    std::vector<std::string> names;
+    std::vector<std::string> titles;
     for (int n = 0; n < Rows; ++n) {
-        const std::string name = Dir + "/page" + std::to_string(n) + ".htm";
-        const std::string title = "Page " + std::to_string(n) + std::string(200, 't');
-        style.AppendSubDirRow(texts, page, Dir,
-                              {.Title = title, .IndexPath = name, .SizeText = "1", .DateText = ""});
+        names.push_back(Dir + "/page" + std::to_string(n) + ".htm");
+        titles.push_back("Page " + std::to_string(n) + std::string(200, 't'));
     }
-    style.AppendFoot(page, Rows);
+    std::vector<SubDirRow> rows;
+    for (int n = 0; n < Rows; ++n) {
+        rows.push_back(
+            {.Title = titles[n], .IndexPath = names[n], .SizeText = "1", .DateText = ""});
+    }
+    std::string page;
+    ClassicPageStyle().AppendPage(
+        texts, page,
+        {.Place = {.Dir = Dir, .Title = IndexTitleOf(Dir), .TopDir = Dir, .SearchPage = {}},
+         .UpRow = {},
+         .SubDirs = rows,
+         .Pages = {}});
     return page;
 }
 
@@ -87,4 +96,37 @@ TEST_F(OldIndexPageTest, ALinkOrAMissingFileNeverHoldsThePage) {
     const std::string elsewhere = tree.WriteFile("elsewhere.htm", page);
     std::filesystem::create_symlink(elsewhere, tree.Path("_dir.htm"));
     EXPECT_FALSE(HoldsPage(page)) << "a link is never followed";
+}
+
+// The look is read only from a page of ours under the index page's name; anything else there,
+// or nothing, tells none.
+TEST_F(OldIndexPageTest, TheLookIsReadFromTheDirectorysPageOfOurs) {
+    const std::string classicHead = "<HTML>\r\n<! Date: 1/1/01Created by Sarnaby>\r\n";
+    const struct {
+        const char* name;
+        std::optional<std::string> onDisk;
+        std::optional<PageStyle> style;
+        std::optional<PageLinks> links;
+    } cases[] = {
+        {"no page", std::nullopt, std::nullopt, std::nullopt},
+        {"a page of the user's", "<HTML>\r\n<TITLE>Mine</TITLE>\r\n", std::nullopt, std::nullopt},
+        {"a classic page with embedded pictures",
+         classicHead + "<TR><TD> <IMG SRC=\"data:image/gif;base64,R0\" alt=\"Dir\"></TD>\r\n",
+         PageStyle::Classic, PageLinks::Relative},
+        {"a modern page with absolute links",
+         "<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->\r\n<body data-links=\"absolute\">\r\n",
+         PageStyle::Modern, PageLinks::Absolute},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = tree.MakeDir(c.name);
+        if (c.onDisk) {
+            tree.WriteFile(std::string(c.name) + "/_dir.htm", *c.onDisk);
+        }
+        const IndexPageLook look = LookOfIndexPage(dir);
+        EXPECT_EQ(look.Style, c.style) << c.name;
+        EXPECT_EQ(look.Links, c.links) << c.name;
+    }
+    const IndexPageLook none = LookOfIndexPage("/no/such/directory");
+    EXPECT_FALSE(none.Style);
+    EXPECT_FALSE(none.Links);
 }

@@ -1,4 +1,4 @@
-#include "indexpage/UserStyleSheet.h"
+#include "index/UserStyleSheet.h"
 
 #include "indexpage/IndexPageTexts.h"
 #include "support/RecordingFrontEnd.h"
@@ -13,7 +13,7 @@ using namespace std::string_literals;
 namespace {
 
 IndexPageTexts TextsWithStyleSheet(const std::string& Path) {
-    IndexPageTexts texts("/no/pictures", {.StyleSheet = Path});
+    IndexPageTexts texts({.Dir = "/no/pictures", .Bytes = {}}, {.StyleSheet = Path});
     texts.SetStyleSheet("left from before");
     return texts;
 }

@@ -9,8 +9,11 @@
 #include "indexpage/IndexPageTexts.h"
 
 #include <string>
+#include <utility>
 
 struct IndexRun {
+    explicit IndexRun(IndexPageTexts PageTexts) : Texts(std::move(PageTexts)) {}
+
     EntryTable Entries;
     PendingIndexes Pending;
     RunCounts Counts;

@@ -22,16 +22,17 @@
 #include <new>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// The rows of the pending index pages of Dir's sub-tree (Dir open as DirFd), each of which
-// receives its up row linking to this page; one that cannot be updated is reported, and the
-// page goes on. Returns the number of rows.
-int AppendSubDirectoryRows(IndexRun& Run, Reporter& Reports, IndexPageStyle& Style,
-                           std::string& Page, const std::string& Dir, int DirFd,
-                           const std::string& IndexPath, const std::string& Title) {
-    int rows = 0;
+// The pending index pages of Dir's sub-tree (Dir open as DirFd), each of which receives its up
+// row linking to this page; one that cannot be updated is reported, and the page goes on.
+std::vector<PendingIndex> TakeSubDirectoryPages(IndexRun& Run, Reporter& Reports,
+                                                const IndexPageStyle& Style, const std::string& Dir,
+                                                int DirFd, const std::string& IndexPath,
+                                                const std::string& Title) {
+    std::vector<PendingIndex> taken;
     PendingIndex pending;
     while (Run.Pending.TakeBelow(Dir, pending)) {
         // One written before this page was known to list it gets its up row now.
@@ -46,28 +47,28 @@ int AppendSubDirectoryRows(IndexRun& Run, Reporter& Reports, IndexPageStyle& Sty
                 Reports.ReportFailure(updated.error());
             }
         }
-        Style.AppendSubDirRow(Run.Texts, Page, Dir,
-                              {.Title = pending.Title,
-                               .IndexPath = pending.IndexPath,
-                               .SizeText = pending.SizeText,
-                               .DateText = pending.DateText,
-                               .PageTitle = pending.UsersPage});
-        ++rows;
+        taken.push_back(std::move(pending));
+    }
+    return taken;
+}
+
+// The rows of the sub-directories' pages, which hold on to their texts.
+std::vector<SubDirRow> SubDirRowsOf(const std::vector<PendingIndex>& Pages) {
+    std::vector<SubDirRow> rows;
+    rows.reserve(Pages.size());
+    for (const PendingIndex& page : Pages) {
+        rows.push_back({.Title = page.Title,
+                        .IndexPath = page.IndexPath,
+                        .SizeText = page.SizeText,
+                        .DateText = page.DateText,
+                        .PageTitle = page.UsersPage});
     }
     return rows;
 }
 
-int AppendPageRows(IndexRun& Run, IndexPageStyle& Style, std::string& Page,
-                   const std::string& Dir) {
-    for (int slot = 1; slot <= Run.Entries.Count(); ++slot) {
-        Style.AppendPageRow(Run.Texts, Page, Dir, Run.Entries.At(slot));
-    }
-    return Run.Entries.Count();
-}
-
 // The size and date texts of the page as it now is, or two empty texts when it is not found.
 // The size is the page's without its up row, as the sub-directory rows have always shown it.
-void DescribePage(IndexPageStyle& Style, int DirFd, std::size_t SizeBeforeUpRow,
+void DescribePage(const IndexPageStyle& Style, int DirFd, std::size_t SizeBeforeUpRow,
                   const struct stat* Known, std::string& SizeText, std::string& DateText) {
     struct stat info {};
     if (Known != nullptr || ::fstatat(DirFd, IndexFileName, &info, 0) == 0) {
@@ -125,38 +126,37 @@ std::string TopDirOf(std::string Dir, int Depth) {
 // with the up row to UpRowDir's page unless that is empty. SizeBeforeUpRow receives its size
 // without it. The text is made in Room, made for the last run's page: a text that grows as it is
 // made holds a page of thousands of rows up to three times over while it is copied.
-std::string IndexPageText(IndexRun& Run, Reporter& Reports, IndexPageStyle& Style,
+std::string IndexPageText(IndexRun& Run, Reporter& Reports, const IndexPageStyle& Style,
                           const std::string& Dir, int DirFd, int Depth,
                           const std::string& IndexPath, const std::string& UpRowDir,
                           std::size_t Room, std::size_t& SizeBeforeUpRow) {
     const std::string title = IndexTitleOf(Dir);
-    std::string page;
-    page.reserve(Room);
-    // Below the top, the walk writes the top's page too; an up row is expected only then.
-    Style.AppendHead(Run.Texts, page,
-                     {.Dir = Dir,
-                      .Title = title,
-                      .TopDir = TopDirOf(Dir, Depth),
-                      .TopHasPage = !UpRowDir.empty(),
-                      .SearchPage = Run.SearchPagePath});
-    const std::size_t headSize = page.size();
-    if (!UpRowDir.empty()) { // its place: right below the table's heading row, which ends the head
-        page.append(
-                Style.UpRow(Run.Texts, IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir)))
-            .append(CRLF);
-    }
-    const std::size_t upRowSize = page.size() - headSize;
-    Style.AppendTableStart(Run.Texts, page);
+    const std::string upRow =
+        UpRowDir.empty()
+            ? std::string()
+            : Style.UpRow(Run.Texts, IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir));
     const SortKey sortKey = Run.Texts.Config().Sort;
     if (Style.BreaksTiesByName()) {
         Run.Entries.SortWithNaturalTies(sortKey);
     } else {
         Run.Entries.Sort(Run.Entries.Count(), sortKey);
     }
-    int rows = AppendSubDirectoryRows(Run, Reports, Style, page, Dir, DirFd, IndexPath, title);
-    rows += AppendPageRows(Run, Style, page, Dir);
-    Style.AppendFoot(page, rows);
-    SizeBeforeUpRow = page.size() - upRowSize;
+    const std::vector<PendingIndex> subDirPages =
+        TakeSubDirectoryPages(Run, Reports, Style, Dir, DirFd, IndexPath, title);
+    const std::vector<SubDirRow> subDirRows = SubDirRowsOf(subDirPages);
+    std::string page;
+    page.reserve(Room);
+    // Below the top, the walk writes the top's page too; an up row is expected only then.
+    Style.AppendPage(Run.Texts, page,
+                     {.Place = {.Dir = Dir,
+                                .Title = title,
+                                .TopDir = TopDirOf(Dir, Depth),
+                                .TopHasPage = !UpRowDir.empty(),
+                                .SearchPage = Run.SearchPagePath},
+                      .UpRow = upRow,
+                      .SubDirs = subDirRows,
+                      .Pages = Run.Entries.Records()});
+    SizeBeforeUpRow = page.size() - (upRow.empty() ? 0 : upRow.size() + CRLF.size());
     return page;
 }
 
@@ -164,7 +164,7 @@ std::string IndexPageText(IndexRun& Run, Reporter& Reports, IndexPageStyle& Styl
 // title, size and date as its row shows them when it was read, and nothing is written into it.
 // The index pages below stay pending for the nearest directory above; Dir's pages are left to the
 // user's page. False only when memory runs out.
-bool ListUsersIndexPage(IndexRun& Run, Reporter& Reports, IndexPageStyle& Style, int DirFd,
+bool ListUsersIndexPage(IndexRun& Run, Reporter& Reports, const IndexPageStyle& Style, int DirFd,
                         const std::string& IndexPath) {
     PendingIndex listed{.Title = GetMsg(Msg::NoTitle), .IndexPath = IndexPath, .UsersPage = true};
     const EntryTable& entries = Run.Entries;

@@ -1,6 +1,7 @@
 #include "index/OldIndexPage.h"
 
 #include "base/Messages.h"
+#include "indexpage/IndexPage.h"
 #include "page/GeneratedPage.h"
 #include "page/OwnFileNames.h"
 #include "platform/FileSystem.h"
@@ -54,4 +55,13 @@ bool FileHoldsPageButForDateAt(int DirFd, const std::string& Name, std::string_v
     });
     return !pageTail.empty() && oldTailStart != std::string_view::npos &&
            FileHoldsTextAt(DirFd, Name, O_NOFOLLOW, pageTail, oldTailStart);
+}
+
+IndexPageLook LookOfIndexPage(const std::string& Dir) {
+    const std::string path = IndexPathOf(Dir);
+    std::string text;
+    if (!IsGeneratedIndexPage(path) || !ReadWholeFile(path, text) || !IsGeneratedIndexText(text)) {
+        return {};
+    }
+    return LookOfIndexText(text);
 }

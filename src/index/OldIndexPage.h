@@ -1,6 +1,8 @@
-// The index page that a directory holds before a run writes its own: whose it is, and whether
-// it holds what the run would write.
+// The index page that a directory holds before a run writes its own: whose it is, whether it
+// holds what the run would write, and the look that a later run can keep.
 #pragma once
+
+#include "indexpage/IndexPageLook.h"
 
 #include <string>
 #include <string_view>
@@ -22,3 +24,6 @@ bool HoldsPageButForDate(int DirFd, std::string_view Page, const struct stat& In
 // what Page holds but for the date of its marker line (line 2), the day it was written. It is
 // compared chunk by chunk and never held whole beside the page; a link is never followed.
 bool FileHoldsPageButForDateAt(int DirFd, const std::string& Name, std::string_view Page);
+
+// The look of the index page of Dir; all none when Dir has no index page of ours.
+IndexPageLook LookOfIndexPage(const std::string& Dir);

@@ -4,6 +4,7 @@
 #include "base/Paths.h"
 #include "indexpage/IndexPage.h"
 #include "page/GeneratedPage.h"
+#include "page/PageKind.h"
 #include "platform/LocaleFormat.h"
 
 #include <utility>
@@ -11,6 +12,12 @@
 namespace {
 
 constexpr std::string_view RightsNotice = "Sarnaby (c) Brisquel";
+constexpr std::string_view UpPicture = "up.gif";
+constexpr std::string_view DirPicture = "dir.gif";
+
+std::string KindPicture(PageKind Kind) {
+    return std::string(PageKindName(Kind)) + ".GIF";
+}
 
 void AppendShownColumns(const RunConfig& settings, std::string& Row, std::string_view Open,
                         std::string_view Close, std::string_view FileName, std::string_view Size,
@@ -31,10 +38,9 @@ bool IsWrittenUpRow(std::string_view line) {
            line.find("alt=\"Up\"><TD>") != std::string_view::npos;
 }
 
-} // namespace
-
-void ClassicPageStyle::AppendHead(IndexPageTexts& Texts, std::string& Page,
-                                  const IndexPagePlace& Place) {
+// Lines 1 to 10: the marker line, the title and heading, and the table's heading row with the
+// columns that Texts' settings show.
+void AppendHead(const IndexPageTexts& Texts, std::string& Page, const IndexPagePlace& Place) {
     AppendLine(Page, "<HTML>");
     // No blank before the marker: the line has always read so, and older index pages and the
     // tools that look for the marker on line 2 rely on it.
@@ -55,11 +61,63 @@ void ClassicPageStyle::AppendHead(IndexPageTexts& Texts, std::string& Page,
     AppendLine(Page, heading, "</TR>");
 }
 
+void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
+                     const SubDirRow& Row) {
+    const std::string linkHtml = Row.PageTitle ? PageTitleHtml(Row.Title) : NameHtml(Row.Title);
+    const std::string& picture = Texts.PictureAddress(DirPicture);
+    const std::string link = Texts.LinkAddress(Dir, Row.IndexPath);
+    const RowStart start = {
+        .PictureAddress = picture, .AltText = "Dir", .LinkAddress = link, .LinkHtml = linkHtml};
+    AppendIndexRow(Texts.Config(), Page, start, NameHtml(LastPathPart(std::string(Row.IndexPath))),
+                   Row.SizeText, Row.DateText);
+    Page.append(CRLF);
+}
+
+// Its title is written as PageTitleHtml makes it.
+void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
+                   const PageRecord& Row) {
+    const std::string_view type = PageKindName(Row.Kind);
+    const std::string& picture = Texts.PictureAddress(KindPicture(Row.Kind));
+    const std::string link = Texts.LinkAddress(Dir, Row.FilePath);
+    const std::string titleHtml = PageTitleHtml(Row.Title);
+    const RowStart start = {
+        .PictureAddress = picture, .AltText = type, .LinkAddress = link, .LinkHtml = titleHtml};
+    AppendIndexRow(Texts.Config(), Page, start, NameHtml(LastPathPart(Row.FilePath)),
+                   std::to_string(Row.Size), Texts.DateText(Row.Date));
+    Page.append(CRLF);
+}
+
+void AppendFoot(std::string& Page, int Rows) {
+    AppendLine(Page, "</TABLE>");
+    AppendLine(Page, "<HR>");
+    AppendLine(Page, "<p align=left> ", std::to_string(Rows),
+               GetMsg(Rows == 1 ? Msg::OneFile : Msg::ManyFiles), "</p>");
+    AppendLine(Page, "<p> </p>");
+    AppendLine(Page, "<CENTER><FONT SIZE=-2>", RightsNotice, " </FONT></CENTER>");
+    AppendLine(Page, "</BODY></HTML>");
+}
+
+} // namespace
+
+void ClassicPageStyle::AppendPage(IndexPageTexts& Texts, std::string& Page,
+                                  const IndexPageContent& Content) const {
+    const std::string_view dir = Content.Place.Dir;
+    AppendHead(Texts, Page, Content.Place);
+    AppendLineIfAny(Page, Content.UpRow);
+    for (const SubDirRow& row : Content.SubDirs) {
+        AppendSubDirRow(Texts, Page, dir, row);
+    }
+    for (const PageRecord& row : Content.Pages) {
+        AppendPageRow(Texts, Page, dir, row);
+    }
+    AppendFoot(Page, Content.RowCount());
+}
+
 std::string ClassicPageStyle::UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
                                     const std::string& ParentIndex,
-                                    const std::string& ParentTitle) {
+                                    const std::string& ParentTitle) const {
     const std::string linkHtml = NameHtml(ParentTitle);
-    const std::string& picture = Texts.PictureAddress("up.gif");
+    const std::string& picture = Texts.PictureAddress(UpPicture);
     const std::string link = Texts.LinkAddress(ParentPath(ChildIndex), ParentIndex);
     std::string row;
     const RowStart start = {.PictureAddress = picture,
@@ -72,42 +130,6 @@ std::string ClassicPageStyle::UpRow(IndexPageTexts& Texts, const std::string& Ch
     // with older ones byte for byte.
     AppendIndexRow(Texts.Config(), row, start, " &nbsp ", " &nbsp ", " &nbsp ");
     return row;
-}
-
-void ClassicPageStyle::AppendSubDirRow(IndexPageTexts& Texts, std::string& Page,
-                                       std::string_view Dir, const SubDirRow& Row) {
-    const std::string linkHtml = Row.PageTitle ? PageTitleHtml(Row.Title) : NameHtml(Row.Title);
-    const std::string& picture = Texts.PictureAddress("dir.gif");
-    const std::string link = Texts.LinkAddress(Dir, Row.IndexPath);
-    const RowStart start = {
-        .PictureAddress = picture, .AltText = "Dir", .LinkAddress = link, .LinkHtml = linkHtml};
-    AppendIndexRow(Texts.Config(), Page, start, NameHtml(LastPathPart(std::string(Row.IndexPath))),
-                   Row.SizeText, Row.DateText);
-    Page.append(CRLF);
-}
-
-void ClassicPageStyle::AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
-                                     const PageRecord& Row) {
-    const std::string_view type = PageKindName(Row.Kind);
-    const std::string& picture = Texts.PictureAddress(std::string(type) + ".GIF");
-    const std::string link = Texts.LinkAddress(Dir, Row.FilePath);
-    const std::string titleHtml = PageTitleHtml(Row.Title);
-    const RowStart start = {
-        .PictureAddress = picture, .AltText = type, .LinkAddress = link, .LinkHtml = titleHtml};
-    AppendIndexRow(Texts.Config(), Page, start, NameHtml(LastPathPart(Row.FilePath)),
-                   std::to_string(Row.Size), Texts.DateText(Row.Date));
-    Page.append(CRLF);
-}
-
-// The count line counts every row, sub-directory rows too, as it always has.
-void ClassicPageStyle::AppendFoot(std::string& Page, int Rows) {
-    AppendLine(Page, "</TABLE>");
-    AppendLine(Page, "<HR>");
-    AppendLine(Page, "<p align=left> ", std::to_string(Rows),
-               GetMsg(Rows == 1 ? Msg::OneFile : Msg::ManyFiles), "</p>");
-    AppendLine(Page, "<p> </p>");
-    AppendLine(Page, "<CENTER><FONT SIZE=-2>", RightsNotice, " </FONT></CENTER>");
-    AppendLine(Page, "</BODY></HTML>");
 }
 
 std::string ClassicPageStyle::SubDirDateText(double Day) const {
@@ -125,4 +147,12 @@ void AppendIndexRow(const RunConfig& Settings, std::string& Row, const RowStart&
     AppendRowStart(Row, Start);
     AppendShownColumns(Settings, Row, "<TD>", "</TD>", FileName, Size, Date);
     Row += "</TR>";
+}
+
+std::vector<std::string> ClassicPagePictures() {
+    std::vector<std::string> pictures = {std::string(UpPicture), std::string(DirPicture)};
+    for (const PageKind kind : PageKinds) {
+        pictures.push_back(KindPicture(kind));
+    }
+    return pictures;
 }

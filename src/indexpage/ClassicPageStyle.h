@@ -9,22 +9,19 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ClassicPageStyle final : public IndexPageStyle {
   public:
     bool BreaksTiesByName() const override { return false; }
-    // Lines 1 to 10: the marker line, the title and heading, and the table's heading row with
-    // the columns that Texts' settings show.
-    void AppendHead(IndexPageTexts& Texts, std::string& Page, const IndexPagePlace& Place) override;
+    // Lines 1 to 10 are the head: the marker line, the title and heading, and the table's
+    // heading row with the columns that Texts' settings show. The up row follows; a page's title
+    // is written as PageTitleHtml makes it.
+    void AppendPage(IndexPageTexts& Texts, std::string& Page,
+                    const IndexPageContent& Content) const override;
     std::string UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
-                      const std::string& ParentIndex, const std::string& ParentTitle) override;
-    void AppendTableStart(const IndexPageTexts&, std::string&) override {}
-    void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
-                         const SubDirRow& Row) override;
-    // Its title is written as PageTitleHtml makes it.
-    void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
-                       const PageRecord& Row) override;
-    void AppendFoot(std::string& Page, int Rows) override;
+                      const std::string& ParentIndex,
+                      const std::string& ParentTitle) const override;
     std::string SubDirDateText(double Day) const override;
     // The up row follows each line that begins with "<TR><TH>".
     std::string WithUpRow(const std::string& Page, const std::string& UpRow) const override;
@@ -35,3 +32,7 @@ class ClassicPageStyle final : public IndexPageStyle {
 // order file name, size, date.
 void AppendIndexRow(const RunConfig& Settings, std::string& Row, const RowStart& Start,
                     std::string_view FileName, std::string_view Size, std::string_view Date);
+
+// The file names of the pictures that the rows show: the up row's, the sub-directories', and
+// one for each kind of page.
+std::vector<std::string> ClassicPagePictures();

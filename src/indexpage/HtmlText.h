@@ -21,6 +21,13 @@ template <typename... Parts> void AppendLine(std::string& Page, const Parts&... 
     Page.append("\r\n");
 }
 
+// Appends Line and a CR LF, unless Line is empty.
+inline void AppendLineIfAny(std::string& Page, std::string_view Line) {
+    if (!Line.empty()) {
+        AppendLine(Page, Line);
+    }
+}
+
 // A page's title as the link text of its row. A title is HTML text as its page wrote it, so '&'
 // stays as it is ("&amp;" and "&eacute;" stay entities), but '<' and '>' become entities and
 // every control character (C0 with NUL, tab, CR and LF; DEL; C1, U+0080 to U+009F) a blank, and

@@ -1,8 +1,6 @@
 #include "indexpage/IndexPageLook.h"
 
-#include "indexpage/IndexPage.h"
 #include "page/GeneratedPage.h"
-#include "platform/FileSystem.h"
 
 #include <string_view>
 
@@ -30,13 +28,4 @@ IndexPageLook LookOfIndexText(const std::string& Text) {
         return {PageStyle::Modern, LinksShownBy(Text, RelativeBody, AbsoluteBody)};
     }
     return {PageStyle::Classic, LinksShownBy(Text, EmbeddedPicture, PictureFile)};
-}
-
-IndexPageLook LookOfIndexPage(const std::string& Dir) {
-    const std::string path = IndexPathOf(Dir);
-    std::string text;
-    if (!IsGeneratedIndexPage(path) || !ReadWholeFile(path, text) || !IsGeneratedIndexText(text)) {
-        return {};
-    }
-    return LookOfIndexText(text);
 }

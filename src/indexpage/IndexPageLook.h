@@ -12,9 +12,6 @@ struct IndexPageLook {
     std::optional<PageLinks> Links; // none when the page says none
 };
 
-// The look of the index page of Dir; all none when Dir has no index page of ours. A classic
-// page tells its link form by the pictures of its rows, so one without rows tells none.
-IndexPageLook LookOfIndexPage(const std::string& Dir);
-
-// The same for the text of one of the program's index pages.
+// The look of the text of one of the program's index pages. A classic page tells its link form
+// by the pictures of its rows, so one without rows tells none.
 IndexPageLook LookOfIndexText(const std::string& Text);

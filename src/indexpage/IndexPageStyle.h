@@ -1,12 +1,14 @@
-// The look of an index page, classic or modern: what the index writer asks of the page it
-// builds, in the order it builds it. A style only renders, text in and text out: the writer
-// reads and writes the files. One is made per page; the settings choose which.
+// The look of an index page, classic or modern: the whole page made from what it shows, the up
+// row that a child page receives and where it goes, and the texts a sub-directory's row keeps. A
+// style only renders, text in and text out: the writer reads and writes the files. The
+// configuration chooses which.
 #pragma once
 
 #include "indexpage/IndexPageTexts.h"
 #include "page/PageRecord.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,29 +30,34 @@ struct SubDirRow {
     bool PageTitle = false; // Title is a page's own, HTML text as the page wrote it, not a name
 };
 
+// What one index page shows, in its order: the up row (without line end; empty for none), the
+// rows of the sub-directories' pages, and the rows of the directory's pages. Relative links start
+// from Place.Dir, the directory whose page it is.
+struct IndexPageContent {
+    IndexPagePlace Place;
+    std::string_view UpRow;
+    std::span<const SubDirRow> SubDirs;
+    std::span<const PageRecord> Pages;
+
+    // The rows that the count line counts: every row, the sub-directories' too, as it always has.
+    int RowCount() const { return static_cast<int>(SubDirs.size() + Pages.size()); }
+};
+
 class IndexPageStyle {
   public:
     virtual ~IndexPageStyle() = default;
 
     // Whether pages with equal sort keys go by file name in natural order.
     virtual bool BreaksTiesByName() const = 0;
-    // Everything before the up row.
-    virtual void AppendHead(IndexPageTexts& Texts, std::string& Page,
-                            const IndexPagePlace& Place) = 0;
+    // Appends the page of Content, every line ending in CR LF. The rows take their pictures,
+    // addresses and dates through Texts.
+    virtual void AppendPage(IndexPageTexts& Texts, std::string& Page,
+                            const IndexPageContent& Content) const = 0;
     // The up row (without line end) that the index page ChildIndex receives, linking to the
     // index page ParentIndex of an ancestor, which may lie several levels up.
     virtual std::string UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
-                              const std::string& ParentIndex, const std::string& ParentTitle) = 0;
-    // What comes between the up row (or the head) and the first row.
-    virtual void AppendTableStart(const IndexPageTexts& Texts, std::string& Page) = 0;
-    // The row, with its line end. Dir is the directory whose index page holds the row: relative
-    // links start from it. The rows take their pictures, addresses and dates through Texts.
-    virtual void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
-                                 const SubDirRow& Row) = 0;
-    virtual void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
-                               const PageRecord& Row) = 0;
-    // The last lines, with the count of Rows.
-    virtual void AppendFoot(std::string& Page, int Rows) = 0;
+                              const std::string& ParentIndex,
+                              const std::string& ParentTitle) const = 0;
     // The date that a sub-directory's row will show of its page.
     virtual std::string SubDirDateText(double Day) const = 0;
     // Page, an index page of this style, with UpRow (without line end) in the up row's place,

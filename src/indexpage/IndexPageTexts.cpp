@@ -1,21 +1,17 @@
 #include "indexpage/IndexPageTexts.h"
 
 #include "base/Paths.h"
-#include "platform/FileSystem.h"
-#include "platform/ProgramDir.h"
 
 #include <utility>
 
-IndexPageTexts::IndexPageTexts() : IndexPageTexts(ProgramDirectory()) {}
-
-IndexPageTexts::IndexPageTexts(std::string PictureDir, RunConfig Config)
-    : pictureDir_(std::move(PictureDir)), config_(std::move(Config)) {}
+IndexPageTexts::IndexPageTexts(RowPictures Pictures, RunConfig Config)
+    : pictures_(std::move(Pictures)), config_(std::move(Config)) {}
 
 bool IndexPageTexts::RelativeLinksWanted() const {
     return config_.Links == PageLinks::Relative;
 }
 
-const std::string& IndexPageTexts::PictureAddress(const std::string& Picture) {
+const std::string& IndexPageTexts::PictureAddress(std::string_view Picture) {
     return RelativeLinksWanted() ? EmbeddedPicture(Picture) : PictureFileAddress(Picture);
 }
 
@@ -27,21 +23,23 @@ std::string IndexPageTexts::DateText(double Day) {
     return dates_.Text(Day);
 }
 
-const std::string& IndexPageTexts::EmbeddedPicture(const std::string& Picture) {
+const std::string& IndexPageTexts::EmbeddedPicture(std::string_view Picture) {
     auto found = embeddedPictures_.find(Picture);
     if (found == embeddedPictures_.end()) {
-        std::string bytes;
-        ReadWholeFile(JoinPath(pictureDir_, Picture), bytes);
-        found = embeddedPictures_.emplace(Picture, DataAddress("image/gif", bytes)).first;
+        const auto bytes = pictures_.Bytes.find(Picture);
+        const std::string_view given =
+            bytes == pictures_.Bytes.end() ? std::string_view() : std::string_view(bytes->second);
+        found = embeddedPictures_.emplace(Picture, DataAddress("image/gif", given)).first;
     }
     return found->second;
 }
 
-const std::string& IndexPageTexts::PictureFileAddress(const std::string& Picture) {
+const std::string& IndexPageTexts::PictureFileAddress(std::string_view Picture) {
     auto found = pictureFileAddresses_.find(Picture);
     if (found == pictureFileAddresses_.end()) {
-        found = pictureFileAddresses_.emplace(Picture, FileAddress(JoinPath(pictureDir_, Picture)))
-                    .first;
+        found =
+            pictureFileAddresses_.emplace(Picture, FileAddress(JoinPath(pictures_.Dir, Picture)))
+                .first;
     }
     return found->second;
 }

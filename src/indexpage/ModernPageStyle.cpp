@@ -214,6 +214,20 @@ std::string TableHeadings(const RunConfig& Settings) {
     return heading + "</tr></thead>";
 }
 
+// The end of the header, the boxes, and the table up to its first row.
+void AppendTableStart(IndexPageTexts& Texts, std::string& Page, const IndexPagePlace& Place) {
+    AppendLine(Page, "</header>");
+    AppendLine(Page, "<main>");
+    AppendLine(Page, "<p class=\"filter\" hidden><label for=\"filter\">Filter</label> "
+                     "<input id=\"filter\" type=\"search\" autocomplete=\"off\"></p>");
+    Page.append(SearchBox(Texts, Place));
+    AppendLine(Page, "<table>");
+    AppendLine(Page, "<caption>Pages and folders of ", NameHtml(LastPathPart(Place.Dir)),
+               "</caption>");
+    AppendLine(Page, TableHeadings(Texts.Config()));
+    AppendLine(Page, "<tbody>");
+}
+
 // The count, without the blanks around the classic page's words: "1 File", "12 Files".
 std::string CountText(int Rows) {
     std::string words = GetMsg(Rows == 1 ? Msg::OneFile : Msg::ManyFiles);
@@ -223,12 +237,10 @@ std::string CountText(int Rows) {
     return std::to_string(Rows) + " " + words;
 }
 
-} // namespace
-
-void ModernPageStyle::AppendHead(IndexPageTexts& Texts, std::string& Page,
-                                 const IndexPagePlace& Place) {
-    dirName_ = NameHtml(LastPathPart(Place.Dir));
-    searchBox_ = SearchBox(Texts, Place);
+// The page up to its table's first row: the head, the header with the count line and the up
+// line, and the boxes.
+void AppendHead(IndexPageTexts& Texts, std::string& Page, const IndexPageContent& Content) {
+    const IndexPagePlace& place = Content.Place;
     AppendLine(Page, ModernPageFirstLine);
     AppendLine(Page, ModernPageMarkerLine);
     AppendLine(Page, "<html lang=\"", PageLanguage(), "\">");
@@ -236,38 +248,21 @@ void ModernPageStyle::AppendHead(IndexPageTexts& Texts, std::string& Page,
     AppendLine(Page, "<meta charset=\"utf-8\">");
     AppendLine(Page, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
     AppendLine(Page, "<meta name=\"color-scheme\" content=\"light dark\">");
-    AppendLine(Page, "<title>", NameHtml(Place.Title), "</title>");
+    AppendLine(Page, "<title>", NameHtml(place.Title), "</title>");
     AppendStyles(Page, Texts);
     AppendLine(Page, "</head>");
     const bool relative = Texts.Config().Links == PageLinks::Relative;
     AppendLine(Page, "<body data-links=\"", relative ? "relative" : "absolute", "\">");
     AppendLine(Page, "<header>");
-    AppendLine(Page, Breadcrumbs(Texts, Place));
-    AppendLine(Page, "<h1>", NameHtml(ShownPath(Place, Texts.Config().Links)), "</h1>");
-    countAt_ = Page.size();
+    AppendLine(Page, Breadcrumbs(Texts, place));
+    AppendLine(Page, "<h1>", NameHtml(ShownPath(place, Texts.Config().Links)), "</h1>");
+    AppendLine(Page, CountLineStart, CountText(Content.RowCount()), "</p>");
+    AppendLineIfAny(Page, Content.UpRow);
+    AppendTableStart(Texts, Page, place);
 }
 
-std::string ModernPageStyle::UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
-                                   const std::string& ParentIndex, const std::string& ParentTitle) {
-    const std::string link = Texts.LinkAddress(ParentPath(ChildIndex), ParentIndex);
-    return std::string(UpLineStart) + "<a href=\"" + link + "\">Up: " + NameHtml(ParentTitle) +
-           "</a></p>";
-}
-
-void ModernPageStyle::AppendTableStart(const IndexPageTexts& Texts, std::string& Page) {
-    AppendLine(Page, "</header>");
-    AppendLine(Page, "<main>");
-    AppendLine(Page, "<p class=\"filter\" hidden><label for=\"filter\">Filter</label> "
-                     "<input id=\"filter\" type=\"search\" autocomplete=\"off\"></p>");
-    Page.append(searchBox_);
-    AppendLine(Page, "<table>");
-    AppendLine(Page, "<caption>Pages and folders of ", dirName_, "</caption>");
-    AppendLine(Page, TableHeadings(Texts.Config()));
-    AppendLine(Page, "<tbody>");
-}
-
-void ModernPageStyle::AppendSubDirRow(IndexPageTexts& Texts, std::string& Page,
-                                      std::string_view Dir, const SubDirRow& Row) {
+void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
+                     const SubDirRow& Row) {
     const std::string indexPath(Row.IndexPath);
     const std::string path = NameHtml(RelativePath(Dir, ParentPath(indexPath)) + "/");
     int64_t bytes = 0;
@@ -280,8 +275,8 @@ void ModernPageStyle::AppendSubDirRow(IndexPageTexts& Texts, std::string& Page,
               path, sized ? SizeCell(bytes) : "<td></td>", DateCell(Row.DateText));
 }
 
-void ModernPageStyle::AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
-                                    const PageRecord& Row) {
+void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
+                   const PageRecord& Row) {
     AppendRow(Texts.Config(), Page,
               KindCell(KindIconClass(Row.Kind), PageKindName(Row.Kind)) +
                   LinkCell(Texts.LinkAddress(Dir, Row.FilePath), PageTitleHtml(Row.Title),
@@ -290,8 +285,7 @@ void ModernPageStyle::AppendPageRow(IndexPageTexts& Texts, std::string& Page, st
               DateCell(IsoDateTimeText(Row.Date)));
 }
 
-void ModernPageStyle::AppendFoot(std::string& Page, int Rows) {
-    Page.insert(countAt_, std::string(CountLineStart) + CountText(Rows) + "</p>\r\n");
+void AppendFoot(std::string& Page) {
     AppendLine(Page, "</tbody>");
     AppendLine(Page, "</table>");
     AppendLine(Page, "</main>");
@@ -300,6 +294,29 @@ void ModernPageStyle::AppendFoot(std::string& Page, int Rows) {
     AppendLine(Page, "</script>");
     AppendLine(Page, "</body>");
     AppendLine(Page, "</html>");
+}
+
+} // namespace
+
+void ModernPageStyle::AppendPage(IndexPageTexts& Texts, std::string& Page,
+                                 const IndexPageContent& Content) const {
+    const std::string_view dir = Content.Place.Dir;
+    AppendHead(Texts, Page, Content);
+    for (const SubDirRow& row : Content.SubDirs) {
+        AppendSubDirRow(Texts, Page, dir, row);
+    }
+    for (const PageRecord& row : Content.Pages) {
+        AppendPageRow(Texts, Page, dir, row);
+    }
+    AppendFoot(Page);
+}
+
+std::string ModernPageStyle::UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
+                                   const std::string& ParentIndex,
+                                   const std::string& ParentTitle) const {
+    const std::string link = Texts.LinkAddress(ParentPath(ChildIndex), ParentIndex);
+    return std::string(UpLineStart) + "<a href=\"" + link + "\">Up: " + NameHtml(ParentTitle) +
+           "</a></p>";
 }
 
 std::string ModernPageStyle::SubDirDateText(double Day) const {

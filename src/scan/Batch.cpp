@@ -4,7 +4,7 @@
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
 #include "base/Text.h"
-#include "indexpage/UserStyleSheet.h"
+#include "index/UserStyleSheet.h"
 #include "platform/DirListing.h"
 #include "platform/FileSystem.h"
 #include "scan/SearchRun.h"

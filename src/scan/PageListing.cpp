@@ -1,6 +1,5 @@
 #include "scan/PageListing.h"
 
-#include "base/FrontEnd.h"
 #include "page/PageRecord.h"
 #include "scan/TreeWalk.h"
 #include "scan/Walk.h"
@@ -18,16 +17,11 @@ struct ListedRow {
 
 // Hands each directory's pages to the sink once its sub-directories are done, as indexing
 // writes its page then; a failure in a directory ends that directory only, with a report.
-class ListVisitor final : public WalkVisitor {
+class ListVisitor final : public PageTakingVisitor {
   public:
-    ListVisitor(SearchRun& Run, PageListSink& Sink) : run_(Run), sink_(Sink) {}
+    ListVisitor(SearchRun& Run, PageListSink& Sink) : PageTakingVisitor(Run), sink_(Sink) {}
 
-    bool ReadsPages() const override { return true; }
     bool EndsDirectoryOnFailure() const override { return true; }
-    void Entered(const std::string&) override {}
-    void Skipped(const std::string& SubDir, int Error) override {
-        CurrentFrontEnd().ShowSkippedDirectory(SubDir, Error);
-    }
     StepEnd SubDirectoriesDone(const std::string&, DirectoryPages* Pages) override {
         // Only this directory's rows are held, so the memory does not grow with the tree.
         rows_.clear();
@@ -43,10 +37,8 @@ class ListVisitor final : public WalkVisitor {
         }
         return StepEnd::GoOn;
     }
-    void DirectoryFailed() override {}
 
   private:
-    SearchRun& run_;
     PageListSink& sink_;
     std::vector<ListedRow> rows_; // kept for its room, which the next directory reuses
 };

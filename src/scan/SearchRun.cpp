@@ -1,7 +1,7 @@
 #include "scan/SearchRun.h"
 
 #include "base/FrontEnd.h"
-#include "platform/ProgramDir.h"
+#include "index/RowPictureFiles.h"
 #include "scan/ReadJobs.h"
 #include "scan/TreeChoices.h"
 #include "settings/RunConfigBuilder.h"
@@ -10,10 +10,10 @@
 
 namespace {
 
-// Empty tables whose pages follow the run's configuration, of no tree yet.
+// Empty tables whose pages follow the run's configuration, of no tree yet, with the program's
+// pictures as they are now.
 IndexRun FreshIndexTables(const RunOptions& Options, bool DryRun) {
-    IndexRun tables;
-    tables.Texts = IndexPageTexts(ProgramDirectory(), CurrentRunConfig({}, Options));
+    IndexRun tables(IndexPageTexts(ProgramRowPictures(), CurrentRunConfig({}, Options)));
     tables.DryRun = DryRun;
     return tables;
 }

@@ -1,6 +1,6 @@
 #include "scan/TreeChoices.h"
 
-#include "indexpage/IndexPageLook.h"
+#include "index/OldIndexPage.h"
 #include "searchpage/SearchPageRun.h"
 
 TreeChoices ChoicesOfTree(const std::string& Top, const RunOptions& Options) {

@@ -69,32 +69,21 @@ void OfferPages(SearchRun& Run, DirectoryPages& pages) {
 
 // Collects the pages of each folder of a browser cache into the entry table. Unexpected failures
 // end the scope.
-class BrowserCacheVisitor : public WalkVisitor {
+class BrowserCacheVisitor final : public PageTakingVisitor {
   public:
-    explicit BrowserCacheVisitor(SearchRun& Run) : run_(Run) {}
-    virtual ~BrowserCacheVisitor() = default;
+    using PageTakingVisitor::PageTakingVisitor;
 
-    bool ReadsPages() const override { return true; }
     bool EndsDirectoryOnFailure() const override { return false; }
-    void Entered(const std::string&) override {}
-    void Skipped(const std::string& SubDir, int Error) override {
-        CurrentFrontEnd().ShowSkippedDirectory(SubDir, Error);
-    }
     StepEnd SubDirectoriesDone(const std::string&, DirectoryPages* Pages) override {
         OfferPages(run_, *Pages);
         return StepEnd::GoOn;
     }
-    void DirectoryFailed() override {}
-
-  protected:
-    SearchRun& run_;
 };
 
 // Writes the index page of each directory from its pages. Unexpected failures end the directory.
-// It takes the collecting visitor's other steps as they are.
-class IndexVisitor final : public BrowserCacheVisitor {
+class IndexVisitor final : public PageTakingVisitor {
   public:
-    using BrowserCacheVisitor::BrowserCacheVisitor;
+    using PageTakingVisitor::PageTakingVisitor;
 
     bool EndsDirectoryOnFailure() const override { return true; }
     StepEnd SubDirectoriesDone(const std::string&, DirectoryPages* Pages) override {
@@ -118,6 +107,10 @@ class IndexVisitor final : public BrowserCacheVisitor {
 };
 
 } // namespace
+
+void PageTakingVisitor::Skipped(const std::string& SubDir, int Error) {
+    CurrentFrontEnd().ShowSkippedDirectory(SubDir, Error);
+}
 
 void TakePages(SearchRun& Run, DirectoryPages& Pages, const PageTaker& Take) {
     CurrentFrontEnd().ShowSearchPath(Run.Cursor.CurrentDir());

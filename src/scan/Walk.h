@@ -1,14 +1,39 @@
 // The walks that index: one index page per directory, or (for a folder-by-folder browser cache)
 // all pages collected into the entry table for one index page at the top. Both are the one walk
-// of scan/TreeWalk.h with a visitor of their own.
+// of scan/TreeWalk.h with a visitor of their own, each a PageTakingVisitor, as the listing's is.
 #pragma once
+
+#include "scan/TreeWalk.h"
 
 #include <ctime>
 #include <functional>
+#include <string>
 
 class DirectoryPages;
 class SearchRun;
 struct PageRecord;
+
+// A visitor of Run's walk that takes each directory's pages once its sub-directories are done,
+// and asks nothing else of the walk: it enters every directory as it comes and reports a
+// sub-directory that cannot be entered. What it does with the pages, and whether a failure ends
+// only the directory, is its own.
+class PageTakingVisitor : public WalkVisitor {
+  public:
+    explicit PageTakingVisitor(SearchRun& Run) : run_(Run) {}
+
+    bool ReadsPages() const final { return true; }
+    void Entered(const std::string&) final {}
+    void Skipped(const std::string& SubDir, int Error) final;
+    void DirectoryFailed() final {}
+
+    PageTakingVisitor(const PageTakingVisitor&) = delete;
+    PageTakingVisitor& operator=(const PageTakingVisitor&) = delete;
+
+  protected:
+    ~PageTakingVisitor() = default;
+
+    SearchRun& run_;
+};
 
 // Takes one page of the tree: its record with the walk's part (path, size, date) and the
 // file's modification time.

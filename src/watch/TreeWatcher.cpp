@@ -3,7 +3,7 @@
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "base/Paths.h"
-#include "indexpage/UserStyleSheet.h"
+#include "index/UserStyleSheet.h"
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"

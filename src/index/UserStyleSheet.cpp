@@ -1,4 +1,4 @@
-#include "indexpage/UserStyleSheet.h"
+#include "index/UserStyleSheet.h"
 
 #include "base/ErrorReport.h"
 #include "base/Messages.h"

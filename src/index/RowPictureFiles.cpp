@@ -1,0 +1,23 @@
+#include "index/RowPictureFiles.h"
+
+#include "base/Paths.h"
+#include "indexpage/ClassicPageStyle.h"
+#include "platform/FileSystem.h"
+#include "platform/ProgramDir.h"
+
+#include <utility>
+
+RowPictures ReadRowPictures(const std::string& Dir) {
+    RowPictures pictures{.Dir = Dir, .Bytes = {}};
+    for (std::string& name : ClassicPagePictures()) {
+        std::string bytes;
+        if (ReadWholeFile(JoinPath(Dir, name), bytes)) {
+            pictures.Bytes.emplace(std::move(name), std::move(bytes));
+        }
+    }
+    return pictures;
+}
+
+RowPictures ProgramRowPictures() {
+    return ReadRowPictures(ProgramDirectory());
+}
