@@ -5,6 +5,7 @@
 #include "console/PageListLine.h"
 #include "console/StopSignals.h"
 
+#include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "pagecache/CacheDirectory.h"
 #include "pagecache/PageCache.h"
@@ -72,7 +73,7 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     SearchRun run(RunOptionsOf(Args));
     StopSignalHandlers stopSignalHandlers;
     ConsoleFrontEnd frontEnd(run, Output, ::isatty(STDERR_FILENO) == 1, ModeOf(Args));
-    ReadStartupSettings();
+    ShowFailures(ReadStartupSettings());
     run.SetParams(Args.Params);
     run.Cursor.SetExcludedNames(Args.Excludes);
     run.SetDryRun(Args.DryRun);

@@ -40,9 +40,9 @@ void ShowScopeResult(SearchRun& Run) {
 // The folder-by-folder cache: every existing cache folder collected into the entry table,
 // then one index page in the cache's top directory.
 Expected<> ScanFolderCache(SearchRun& Run, const std::string& CachePath) {
-    const int32_t count = ReadIECachePathCount();
+    const int32_t count = ShownValue(ReadIECachePathCount());
     for (int32_t n = 1; n <= count; ++n) {
-        const std::string folder = ReadIECachePath(n);
+        const std::string folder = ShownValue(ReadIECachePath(n));
         if (!IsExistingDirectory(folder)) {
             continue;
         }
