@@ -61,7 +61,8 @@ bool RemoveOnConsole(SearchRun& Run, const std::vector<std::string>& Params) {
         if (IsStayOpenParameter(param)) {
             continue; // accepted and ignored, as when indexing
         }
-        const std::vector<std::string> named = ParameterDirectories(param);
+        const std::vector<std::string> named =
+            ParameterDirectories(param, Run.Config().SelectedDrives);
         dirs.insert(dirs.end(), named.begin(), named.end());
     }
     return RemoveIndexPages(Run, dirs);
@@ -74,6 +75,7 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     StopSignalHandlers stopSignalHandlers;
     ConsoleFrontEnd frontEnd(run, Output, ::isatty(STDERR_FILENO) == 1, ModeOf(Args));
     ShowFailures(ReadStartupSettings());
+    run.ResetIndexTables(); // the run's configuration, of the settings just read
     run.SetParams(Args.Params);
     run.Cursor.SetExcludedNames(Args.Excludes);
     run.SetDryRun(Args.DryRun);

@@ -99,10 +99,11 @@ bool VisitTopDirectory(SearchRun& Run, const std::string& Dir, Visit Kind, TreeT
 
 } // namespace
 
-std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice) {
+std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice,
+                                          const std::string& SelectedDrives) {
     switch (Choice.Scope) {
     case SearchScope::AllDrives:
-        return ParameterDirectories("ALL");
+        return ParameterDirectories("ALL", SelectedDrives);
     case SearchScope::CurrentDrive:
         return {DriveRoot(Choice.Drive)};
     case SearchScope::CurrentDirectory:
@@ -113,12 +114,13 @@ std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice) {
     return {};
 }
 
-std::vector<std::string> ParameterDirectories(const std::string& Param) {
+std::vector<std::string> ParameterDirectories(const std::string& Param,
+                                              const std::string& SelectedDrives) {
     if (CompareUpperAZ(Param, "ALL") != 0) {
         return {Param};
     }
     // A selected letter without a drive gives the empty text, which is shown as missing.
-    return SelectedDriveRoots();
+    return SelectedDriveRoots(SelectedDrives);
 }
 
 int CountIndexPages(SearchRun& Run, const std::vector<std::string>& Dirs) {

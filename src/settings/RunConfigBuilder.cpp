@@ -58,7 +58,8 @@ RunConfig BuildRunConfig(const IndexSettings& Stored, const TreeChoices& Tree,
             .Links = Options.Links.value_or(kept.Links.value_or(storedLinks)),
             .SearchPage = SearchPageWanted(Stored, Tree, Options.SearchPage),
             .PageCache = Options.UseCache && Stored.PageCache != 0,
-            .StyleSheet = Options.StyleSheet.value_or(Stored.StyleSheet)};
+            .StyleSheet = Options.StyleSheet.value_or(Stored.StyleSheet),
+            .SelectedDrives = Stored.SelectedDrives};
 }
 
 RunConfig CurrentRunConfig(const TreeChoices& Tree, const RunOptions& Options) {
