@@ -73,8 +73,9 @@ class RemovalVisitor final : public WalkVisitor {
             return;
         }
         const SearchPageRemoval removal = RemoveSearchPageAt(reports_, dirFd, Dir, dryRun_);
+        reports_.ReportFailures(removal.Failures);
         tally_.Pages += removal.Pages;
-        tally_.Failed = tally_.Failed || !removal.Done;
+        tally_.Failed = tally_.Failed || !removal.Failures.empty();
     }
 
     const WalkCursor& cursor_;
