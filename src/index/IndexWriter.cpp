@@ -26,8 +26,8 @@
 namespace {
 
 // The rows of the pending index pages of Dir's sub-tree (Dir open as DirFd), each of which
-// receives its up row linking to this page; one that cannot be updated is reported, and the
-// page goes on. Returns the number of rows.
+// receives its up row linking to this page; one that cannot be updated is a failure told to
+// Reports, and the page goes on. Returns the number of rows.
 int AppendSubDirectoryRows(IndexRun& Run, Reporter& Reports, IndexPageStyle& Style,
                            std::string& Page, const std::string& Dir, int DirFd,
                            const std::string& IndexPath, const std::string& Title) {
