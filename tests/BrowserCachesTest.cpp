@@ -29,10 +29,10 @@ class BrowserCachesTest : public ::testing::Test {
 TEST_F(BrowserCachesTest, NetscapeCacheIsReadUnderTheCurrentUserOnly) {
     const std::string value = "\"Cache Dir\"=\"/home/u/.netscape/cache\"\r\n";
     registry.WriteFile(LM, StoreFileText(StoreSection("HKEY_LOCAL_MACHINE", NetscapeKey, value)));
-    EXPECT_EQ(ReadNetscapeCacheDir(), "");
+    EXPECT_EQ(ReadNetscapeCacheDir().Value, "");
 
     registry.WriteFile(CU, StoreFileText(StoreSection("HKEY_CURRENT_USER", NetscapeKey, value)));
-    EXPECT_EQ(ReadNetscapeCacheDir(), "/home/u/.netscape/cache");
+    EXPECT_EQ(ReadNetscapeCacheDir().Value, "/home/u/.netscape/cache");
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
@@ -40,8 +40,8 @@ TEST_F(BrowserCachesTest, InternetExplorerCachePathsAreReadUnderTheLocalMachine)
     registry.WriteFile(CU, StoreFileText(StoreSection("HKEY_CURRENT_USER", IEPathsKey,
                                                       "\"Directory\"=\"/cu\"\r\n"
                                                       "\"Paths\"=dword:00000004\r\n")));
-    EXPECT_EQ(ReadIECacheDir(), "");
-    EXPECT_EQ(ReadIECachePathCount(), 1);
+    EXPECT_EQ(ReadIECacheDir().Value, "");
+    EXPECT_EQ(ReadIECachePathCount().Value, 1);
 
     // "Paths" missing, an expandable "Directory" taken as stored, sub-paths 1 and 12 only.
     registry.WriteFile(
@@ -51,11 +51,11 @@ TEST_F(BrowserCachesTest, InternetExplorerCachePathsAreReadUnderTheLocalMachine)
                                        "\"CachePath\"=\"/cache/one\"\r\n") +
                           StoreSection("HKEY_LOCAL_MACHINE", IEPathsKey + "\\path12",
                                        "\"CachePath\"=\"/cache/twelve\"\r\n")));
-    EXPECT_EQ(ReadIECacheDir(), "$HOME/c");
-    EXPECT_EQ(ReadIECachePathCount(), 1);
-    EXPECT_EQ(ReadIECachePath(1), "/cache/one");
-    EXPECT_EQ(ReadIECachePath(2), "");
-    EXPECT_EQ(ReadIECachePath(12), "/cache/twelve");
+    EXPECT_EQ(ReadIECacheDir().Value, "$HOME/c");
+    EXPECT_EQ(ReadIECachePathCount().Value, 1);
+    EXPECT_EQ(ReadIECachePath(1).Value, "/cache/one");
+    EXPECT_EQ(ReadIECachePath(2).Value, "");
+    EXPECT_EQ(ReadIECachePath(12).Value, "/cache/twelve");
 
     const struct {
         const char* line;
@@ -68,7 +68,7 @@ TEST_F(BrowserCachesTest, InternetExplorerCachePathsAreReadUnderTheLocalMachine)
     for (const auto& c : counts) {
         registry.WriteFile(LM,
                            StoreFileText(StoreSection("HKEY_LOCAL_MACHINE", IEPathsKey, c.line)));
-        EXPECT_EQ(ReadIECachePathCount(), c.count) << c.line;
+        EXPECT_EQ(ReadIECachePathCount().Value, c.count) << c.line;
     }
     EXPECT_TRUE(frontEnd.Errors.empty());
 }

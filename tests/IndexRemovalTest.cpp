@@ -137,9 +137,8 @@ TEST_F(IndexRemovalTest, AStopInASubDirectoryDeletesNothingAfterIt) {
 
 TEST_F(IndexRemovalTest, AllStandsForTheSelectedDrives) {
     UseDrives("C=" + tree.Root() + ";D=" + tree.Path("sub"));
-    SetSelectedDrives("D,C,");
-    EXPECT_EQ(ParameterDirectories("all"), (Names{tree.Path("sub"), tree.Root()}));
-    EXPECT_EQ(ParameterDirectories("/web"), (Names{"/web"}));
+    EXPECT_EQ(ParameterDirectories("all", "D,C,"), (Names{tree.Path("sub"), tree.Root()}));
+    EXPECT_EQ(ParameterDirectories("/web", "D,C,"), (Names{"/web"}));
     // The walk of C does not enter D's root.
     EXPECT_EQ(CountIndexPages(Run(), {tree.Root()}), 1);
 }

@@ -2,14 +2,18 @@
 // named by their content, which files carry our marker, and which temporaries are ours.
 #include "page/OwnFileNames.h"
 
+#include "platform/FileSystem.h"
 #include "support/ChildProgram.h"
+#include "support/RecordingFrontEnd.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -149,6 +153,40 @@ TEST(OwnFileNamesTest, TheStaleTemporariesOfEveryFileOfOursAreFound) {
     const int fd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     EXPECT_EQ(StaleOwnTemporariesAt(fd, names), stale);
     ::close(fd);
+}
+
+// A file that cannot be deleted comes back as a failure, for the caller to report, and the others
+// still go; a dry run deletes none and tells each as planned.
+TEST(OwnFileNamesTest, AFileThatCannotBeDeletedIsAFailureAndTheOthersGo) {
+    const TempTree tree;
+    const std::vector<std::string> names = {"a", "b", "c"};
+    for (const std::string& name : names) {
+        tree.WriteFile(name, "ours");
+    }
+    RecordingFrontEnd reports;
+    const int fd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_TRUE(RemoveOwnFilesAt(reports, fd, tree.Root(), names, true).empty());
+    EXPECT_EQ(reports.Planned.size(), 3u);
+    EXPECT_TRUE(tree.Exists("a") && tree.Exists("b") && tree.Exists("c"));
+
+    Fs().UnlinkAt = [](int DirFd, const char* Path, int Flags) {
+        if (std::string_view(Path) == "b") {
+            errno = EBUSY;
+            return -1;
+        }
+        return ::unlinkat(DirFd, Path, Flags);
+    };
+    const std::vector<Failure> failures = RemoveOwnFilesAt(reports, fd, tree.Root(), names, false);
+    RestoreFileSystemCalls();
+    ::close(fd);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].Code, "58");
+    EXPECT_EQ(failures[0].Path, tree.Path("b"));
+    EXPECT_EQ(failures[0].SystemError, EBUSY);
+    EXPECT_FALSE(tree.Exists("a"));
+    EXPECT_TRUE(tree.Exists("b"));
+    EXPECT_FALSE(tree.Exists("c"));
+    EXPECT_TRUE(reports.Errors.empty()) << "returned, not reported";
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr RegRoot LM = RegRoot::LocalMachine;
@@ -131,4 +133,25 @@ TEST(WriteRegTest, TextsOf256CharactersOrMoreAreRefusedNotCut) {
     std::string value;
     EXPECT_TRUE(ReadRegStr(LM, Key, "MCache", value));
     EXPECT_EQ(value, longest);
+}
+
+// What goes wrong in a read comes back with the fallback, for the caller to report under Code;
+// a missing entry is no failure.
+TEST(GuardedReadTest, AFailedReadGivesTheFallbackAndItsFailure) {
+    const WithFailure<int32_t> failed =
+        GuardedRead("34", 7, []() -> int32_t { throw std::runtime_error("store unreadable"); });
+    EXPECT_EQ(failed.Value, 7);
+    ASSERT_TRUE(failed.Failed);
+    EXPECT_EQ(failed.Failed->Code, "34");
+    EXPECT_EQ(FailureText(*failed.Failed), "Error ");
+
+    TempRegistry registry;
+    const WithFailure<int32_t> missing = ReadGuardedInt(LM, Key, "Sort", 1, "32");
+    EXPECT_EQ(missing.Value, 1);
+    EXPECT_FALSE(missing.Failed);
+    WriteValuesOfEveryKind(registry);
+    EXPECT_EQ(ReadGuardedInt(LM, Key, "Int", 1, "32").Value, 42);
+    const WithFailure<std::string> text = ReadGuardedText(LM, Key, "Text", "34");
+    EXPECT_EQ(text.Value, "/web/cache");
+    EXPECT_FALSE(text.Failed);
 }

@@ -256,6 +256,11 @@ TEST(RunConfigBuilderTest, OptionsThenTheTreeThenTheStoredSettings) {
          {},
          {.StyleSheet = "/o.css"},
          [](RunConfig& c) { c.StyleSheet = "/o.css"; }},
+        {"the drives selected",
+         [](IndexSettings& s) { s.SelectedDrives = "D,C,"; },
+         {},
+         {},
+         [](RunConfig& c) { c.SelectedDrives = "D,C,"; }},
     };
     for (const auto& c : cases) {
         IndexSettings stored = StoredDefaults();

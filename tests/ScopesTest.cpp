@@ -16,12 +16,17 @@ using Names = std::vector<std::string>;
 
 class ScopesTest : public ScanFixture {
   protected:
-    // Drives C and D on two directories of the tree, both selected.
+    // Drives C and D on two directories of the tree, both selected for a new run.
     void UseTwoDrives() {
         tree.MakeDir("c");
         tree.MakeDir("d");
         UseDrives("C=" + tree.Path("c") + ";D=" + tree.Path("d"));
-        SetSelectedDrives("C,D,");
+        SelectDrives("C,D,");
+    }
+    // Stores the drive selection Drives and makes a new run, whose configuration carries it.
+    void SelectDrives(const std::string& Drives) {
+        SetSelectedDrives(Drives);
+        NewRun();
     }
     // The browser entries of a folder-by-folder cache below "cache" with the given folders.
     void WriteCacheStore(int paths, const Names& folders) {
@@ -46,33 +51,32 @@ class ScopesTest : public ScanFixture {
 
 TEST_F(ScopesTest, DriveRootsComeFromTheSelectedLettersInTheirOrder) {
     UseTwoDrives();
-    SetSelectedDrives("D,C,Q,");
-    EXPECT_EQ(SelectedDriveRoots(), (Names{tree.Path("d"), tree.Path("c"), ""}))
+    EXPECT_EQ(SelectedDriveRoots("D,C,Q,"), (Names{tree.Path("d"), tree.Path("c"), ""}))
         << "a letter without a drive names no directory";
-    SetSelectedDrives("");
-    EXPECT_EQ(SelectedDriveRoots(), Names{""});
+    EXPECT_EQ(SelectedDriveRoots(""), Names{""});
 }
 
 TEST_F(ScopesTest, TheFirstSelectedDriveIsToldAtAnyTime) {
     UseTwoDrives();
-    SetSelectedDrives("D,C,");
-    EXPECT_EQ(FirstSelectedDriveRoot(), tree.Path("d"));
+    SelectDrives("D,C,");
+    EXPECT_EQ(FirstSelectedDriveRoot("D,C,"), tree.Path("d"));
 
     // Asked for during an all-drives search (Start Browser), each drive is still searched once.
     Names asked;
-    frontEnd.OnPendingMessages = [&](int) { asked.push_back(FirstSelectedDriveRoot()); };
+    frontEnd.OnPendingMessages = [&](int) {
+        asked.push_back(FirstSelectedDriveRoot(CurrentSettings().SelectedDrives));
+    };
     ScanAllDrives(Run());
     ASSERT_EQ(frontEnd.Results.size(), 2u);
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("d"));
     EXPECT_EQ(frontEnd.Results[1].Directory, tree.Path("c"));
     EXPECT_EQ(asked, Names(2, tree.Path("d")));
-    SetSelectedDrives("");
-    EXPECT_EQ(FirstSelectedDriveRoot(), "");
+    EXPECT_EQ(FirstSelectedDriveRoot(""), "");
 }
 
 TEST_F(ScopesTest, AllDrivesShowAResultAfterEachDriveAndWalkEachDriveOnce) {
     UseDrives("C=" + tree.Root() + ";D=" + tree.Path("d"));
-    SetSelectedDrives("C,D,");
+    SelectDrives("C,D,");
     WritePage("top.htm");
     WritePage("d/page.htm");
     ScanAllDrives(Run());
@@ -100,17 +104,31 @@ TEST_F(ScopesTest, StopDuringTheFirstDriveShowsItsResultAndSearchesNoOtherDrive)
     EXPECT_FALSE(tree.Exists("d/_dir.htm"));
 }
 
+// The run's configuration carries the drives: a selection changed after the run was made waits
+// for the next run.
+TEST_F(ScopesTest, AllDrivesWalksTheDrivesOfTheRunsConfiguration) {
+    UseTwoDrives();
+    WritePage("c/page.htm");
+    WritePage("d/page.htm");
+    SelectDrives("D,");
+    SetSelectedDrives("C,");
+    ASSERT_TRUE(ScanAllDrives(Run()));
+    ASSERT_EQ(frontEnd.Results.size(), 1u);
+    EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("d"));
+    EXPECT_FALSE(tree.Exists("c/_dir.htm"));
+}
+
 // The scope returns the failure, for the search or the batch to report under its own code: it
 // reports nothing itself.
 TEST_F(ScopesTest, ADriveThatCannotBeEnteredEndsTheScopeWithAFailure) {
     UseTwoDrives();
-    SetSelectedDrives("Q,C,");
+    SelectDrives("Q,C,");
     const Expected<> noDrive = ScanAllDrives(Run());
     ASSERT_FALSE(noDrive);
     EXPECT_EQ(noDrive.error().Code, "50");
     EXPECT_EQ(FailureText(noDrive.error()), "Error : No such file or directory"); // no root
     EXPECT_TRUE(frontEnd.Results.empty());
-    SetSelectedDrives("");
+    SelectDrives("");
     EXPECT_FALSE(ScanAllDrives(Run()));
     const Expected<> missing = ScanCurrentDirectory(Run(), tree.Path("missing"));
     ASSERT_FALSE(missing);

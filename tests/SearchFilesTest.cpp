@@ -90,7 +90,7 @@ TEST_F(SearchFilesTest, RemovalTakesThePageAndEveryDataFileOfOursAndADryRunOnlyT
 
     const SearchPageRemoval planned = RemoveSearchPageAt(reports, dirFd, tree.Root(), true);
     EXPECT_EQ(planned.Pages, 1);
-    EXPECT_TRUE(planned.Done);
+    EXPECT_TRUE(planned.Failures.empty());
     EXPECT_EQ(reports.Planned.size(), 3u);
     for (const auto& [change, path] : reports.Planned) {
         EXPECT_EQ(change, PlannedChange::Delete) << path;
@@ -100,7 +100,7 @@ TEST_F(SearchFilesTest, RemovalTakesThePageAndEveryDataFileOfOursAndADryRunOnlyT
 
     const SearchPageRemoval removal = RemoveSearchPageAt(reports, dirFd, tree.Root(), false);
     EXPECT_EQ(removal.Pages, 1);
-    EXPECT_TRUE(removal.Done);
+    EXPECT_TRUE(removal.Failures.empty());
     EXPECT_FALSE(tree.Exists(std::string(SearchPageFileName)));
     EXPECT_FALSE(tree.Exists(loaded));
     EXPECT_FALSE(tree.Exists(stray));

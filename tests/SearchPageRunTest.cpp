@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -299,6 +301,29 @@ TEST_F(SearchPageRunTest, OffRemovesTheTopsSearchFilesAndRemovalTakesThemToo) {
     EXPECT_FALSE(tree.Exists("web/_search.htm"));
     EXPECT_EQ(DataNamesOnDisk(), std::vector<std::string>{});
     EXPECT_FALSE(tree.Exists("web/_dir.htm"));
+}
+
+// A search page that cannot be deleted is reported once, with its path, and keeps its data.
+TEST_F(SearchPageRunTest, ASearchPageThatCannotBeDeletedIsReportedAndKeepsItsData) {
+    WritePage("web/a.htm", "Alpha");
+    WalkWeb();
+    const std::vector<std::string> data = DataNamesOnDisk();
+    ASSERT_FALSE(data.empty());
+    Fs().UnlinkAt = [](int DirFd, const char* Name, int Flags) {
+        if (std::string_view(Name) == "_search.htm") {
+            errno = EBUSY;
+            return -1;
+        }
+        return ::unlinkat(DirFd, Name, Flags);
+    };
+    EXPECT_FALSE(RemoveIndexPages(Run(), {tree.Path("web")}));
+    RestoreFileSystemCalls();
+    ASSERT_EQ(frontEnd.Errors.size(), 1u);
+    EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 58");
+    EXPECT_EQ(frontEnd.Errors[0].Body,
+              "Error: Remove index " + tree.Path("web/_search.htm") + ": " + std::strerror(EBUSY));
+    EXPECT_EQ(frontEnd.Results.back().DeletedCount, "1") << "the index page alone";
+    EXPECT_EQ(DataNamesOnDisk(), data);
 }
 
 TEST_F(SearchPageRunTest, ATreeKeepsItsChoiceAndTheSettingServesTreesWithoutOne) {

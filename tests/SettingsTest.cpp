@@ -27,28 +27,12 @@ class SettingsTest : public ::testing::Test {
         SetIndexOptions(1, 1, 1, 1);
     }
 
-    std::vector<std::string> Captions() const {
-        std::vector<std::string> captions;
-        for (const ErrorReport& report : frontEnd.Errors) {
-            captions.push_back(report.Caption);
+    static std::vector<std::string> Codes(const std::vector<Failure>& Failures) {
+        std::vector<std::string> codes;
+        for (const Failure& failed : Failures) {
+            codes.push_back(failed.Code);
         }
-        return captions;
-    }
-
-    void SaveAllSettings() {
-        EXPECT_TRUE(WriteIndexFields(CurrentSettings().FieldFileName, CurrentSettings().FieldSize,
-                                     CurrentSettings().FieldDate));
-        EXPECT_TRUE(WriteManualCacheDir());
-        EXPECT_TRUE(WriteSortOrder(CurrentSettings().SortOrder));
-        EXPECT_TRUE(WriteDefaultScope(3));
-        EXPECT_TRUE(WriteBrowserChoice(0));
-        EXPECT_TRUE(WriteSelectedDrives(CurrentSettings().SelectedDrives));
-        EXPECT_TRUE(WritePageCacheChoice(CurrentSettings().PageCache));
-        EXPECT_TRUE(WriteLinks(CurrentSettings().Links));
-        EXPECT_TRUE(WriteSearchPage(CurrentSettings().SearchPage));
-        EXPECT_TRUE(WriteSearchText(CurrentSettings().SearchText));
-        EXPECT_TRUE(WriteStyle(CurrentSettings().Style));
-        EXPECT_TRUE(WriteStyleSheet());
+        return codes;
     }
 
     TempRegistry registry;
@@ -59,8 +43,9 @@ class SettingsTest : public ::testing::Test {
 
 } // namespace
 
+// The settings report nothing themselves: every failure comes back to the caller.
 TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem) {
-    ReadStartupSettings();
+    EXPECT_TRUE(ReadStartupSettings().empty());
     EXPECT_EQ(CurrentSettings().ManualCacheDir, "");
     EXPECT_EQ(CurrentSettings().AvailableDrives, "C,D,F,");
     EXPECT_EQ(CurrentSettings().SelectedDrives, "C,D,F,");
@@ -74,13 +59,13 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
     EXPECT_EQ(CurrentSettings().SearchText, 0);
     EXPECT_EQ(CurrentSettings().Style, ClassicStyle);
     EXPECT_EQ(CurrentSettings().StyleSheet, "");
-    EXPECT_EQ(ReadDefaultScope(), 3);
-    EXPECT_EQ(ReadBrowserChoice(), 0);
+    EXPECT_EQ(ReadDefaultScope().Value, 3);
+    EXPECT_EQ(ReadBrowserChoice().Value, 0);
     EXPECT_FALSE(registry.FileExists(LM)) << "reading never writes";
 
     EnsureSettingsKey();
     EXPECT_TRUE(RegKeyExists(LM, SettingsKey));
-    SaveAllSettings();
+    EXPECT_TRUE(StoreSettings({.DefaultScope = 3, .BrowserChoice = 0}).empty());
     EXPECT_TRUE(frontEnd.Errors.empty());
     EXPECT_EQ(registry.ReadFile(LM),
               StoreFileText(StoreSection("HKEY_LOCAL_MACHINE", "SOFTWARE", "") +
@@ -90,36 +75,33 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
                                          "\"Fields\"=\"111\"\r\n"
                                          "\"MCache\"=\"\"\r\n"
                                          "\"Sort\"=dword:00000001\r\n"
-                                         "\"DefaultDir\"=dword:00000003\r\n"
-                                         "\"Cache\"=dword:00000000\r\n"
-                                         "\"Drives\"=\"C,D,F,\"\r\n"
-                                         "\"PageCache\"=dword:00000001\r\n"
                                          "\"Links\"=dword:00000000\r\n"
                                          "\"SearchPage\"=dword:00000000\r\n"
                                          "\"SearchText\"=dword:00000000\r\n"
                                          "\"Style\"=dword:00000000\r\n"
-                                         "\"StyleSheet\"=\"\"\r\n")));
+                                         "\"StyleSheet\"=\"\"\r\n"
+                                         "\"DefaultDir\"=dword:00000003\r\n"
+                                         "\"Cache\"=dword:00000000\r\n"
+                                         "\"Drives\"=\"C,D,F,\"\r\n"
+                                         "\"PageCache\"=dword:00000001\r\n")));
 }
 
 TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
     EnsureSettingsKey();
-    EXPECT_TRUE(WriteIndexFields(1, 0, 7));
+    SetIndexOptions(4, 1, 0, 7);
     SetManualCacheDir("/home/u/my \"cache\"");
-    EXPECT_TRUE(WriteManualCacheDir());
-    EXPECT_TRUE(WriteSortOrder(4));
-    EXPECT_TRUE(WriteDefaultScope(5));
-    EXPECT_TRUE(WriteBrowserChoice(-1));
-    EXPECT_TRUE(WriteSelectedDrives("D,"));
-    EXPECT_TRUE(WritePageCacheChoice(0));
-    EXPECT_TRUE(WriteLinks(RelativeLinks));
-    EXPECT_TRUE(WriteSearchPage(1));
-    EXPECT_TRUE(WriteSearchText(1));
-    EXPECT_TRUE(WriteStyle(ModernStyle));
+    SetSelectedDrives("D,");
+    SetPageCacheChoice(0);
+    SetLinks(RelativeLinks);
+    SetSearchPage(1);
+    SetSearchText(1);
+    SetStyle(ModernStyle);
+    EXPECT_TRUE(StoreSettings({.DefaultScope = 5, .BrowserChoice = -1}).empty());
     // The style sheet is chosen in the settings file alone; the program writes back what it read.
     ASSERT_TRUE(WriteRegStr(LM, OptionsKey, "StyleSheet", "/home/u/own.css"));
 
-    SetManualCacheDir("");
-    ReadStartupSettings();
+    ResetSettings();
+    EXPECT_TRUE(ReadStartupSettings().empty());
     EXPECT_EQ(CurrentSettings().ManualCacheDir, "/home/u/my \"cache\"");
     EXPECT_EQ(CurrentSettings().SelectedDrives, "D,") << "a chosen selection is kept";
     EXPECT_EQ(CurrentSettings().AvailableDrives, "C,D,F,");
@@ -132,8 +114,8 @@ TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
     EXPECT_EQ(CurrentSettings().SearchText, 1);
     EXPECT_EQ(CurrentSettings().Style, ModernStyle);
     EXPECT_EQ(CurrentSettings().StyleSheet, "/home/u/own.css");
-    EXPECT_EQ(ReadDefaultScope(), 5);
-    EXPECT_EQ(ReadBrowserChoice(), -1);
+    EXPECT_EQ(ReadDefaultScope().Value, 5);
+    EXPECT_EQ(ReadBrowserChoice().Value, -1);
     EXPECT_EQ(CurrentSettings().PageCache, 0);
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
@@ -141,9 +123,9 @@ TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
 TEST_F(SettingsTest, TheStyleSheetIsWrittenBackAsItWasRead) {
     EnsureSettingsKey();
     ASSERT_TRUE(WriteRegStr(LM, OptionsKey, "StyleSheet", "/home/u/own.css"));
-    ReadStartupSettings();
+    EXPECT_TRUE(ReadStartupSettings().empty());
     ASSERT_TRUE(WriteRegStr(LM, OptionsKey, "StyleSheet", "/elsewhere.css"));
-    EXPECT_TRUE(WriteStyleSheet());
+    EXPECT_TRUE(StoreSettings({}).empty());
     std::string stored;
     ASSERT_TRUE(ReadRegStr(LM, OptionsKey, "StyleSheet", stored));
     EXPECT_EQ(stored, "/home/u/own.css");
@@ -167,19 +149,19 @@ TEST_F(SettingsTest, FieldsAreConvertedDigitByDigit) {
     };
     for (const auto& c : cases) {
         registry.WriteFile(LM, SettingsFileText(c.line));
-        frontEnd.Errors.clear();
-        int32_t fileName = 9, size = 9, date = 9;
-        EXPECT_EQ(ReadIndexFields(fileName, size, date), c.result) << c.line;
-        EXPECT_EQ(fileName, c.fileName) << c.line;
-        EXPECT_EQ(size, c.size) << c.line;
-        EXPECT_EQ(date, c.date) << c.line;
-        EXPECT_EQ(Captions(),
-                  c.result ? std::vector<std::string>{} : std::vector<std::string>{"Error 30"})
+        SetIndexOptions(1, 9, 9, 9);
+        const std::vector<Failure> failures = ReadStartupSettings();
+        EXPECT_EQ(CurrentSettings().FieldFileName, c.fileName) << c.line;
+        EXPECT_EQ(CurrentSettings().FieldSize, c.size) << c.line;
+        EXPECT_EQ(CurrentSettings().FieldDate, c.date) << c.line;
+        EXPECT_EQ(Codes(failures),
+                  c.result ? std::vector<std::string>{} : std::vector<std::string>{"30"})
             << c.line;
-        for (const ErrorReport& report : frontEnd.Errors) {
-            EXPECT_EQ(report.Body, "Error ");
+        for (const Failure& failed : failures) {
+            EXPECT_EQ(FailureText(failed), "Error ");
         }
     }
+    EXPECT_TRUE(frontEnd.Errors.empty()) << "returned, never reported";
 }
 
 TEST_F(SettingsTest, AnIntegerSettingStoredAsTextTakesItsDefault) {
@@ -187,14 +169,19 @@ TEST_F(SettingsTest, AnIntegerSettingStoredAsTextTakesItsDefault) {
                                             "\"DefaultDir\"=\"1\"\r\n"
                                             "\"Cache\"=hex(2):32,00\r\n"
                                             "\"MCache\"=dword:00000001\r\n"));
-    EXPECT_EQ(ReadSortOrder(), 1);
-    EXPECT_EQ(ReadDefaultScope(), 3);
-    EXPECT_EQ(ReadBrowserChoice(), 0);
-    EXPECT_EQ(ReadManualCacheDir(), "");
+    SetIndexOptions(3, 1, 1, 1);
+    SetManualCacheDir("/old");
+    EXPECT_TRUE(ReadStartupSettings().empty());
+    EXPECT_EQ(CurrentSettings().SortOrder, 1);
+    EXPECT_EQ(CurrentSettings().ManualCacheDir, "");
+    EXPECT_EQ(ReadDefaultScope().Value, 3);
+    EXPECT_FALSE(ReadDefaultScope().Failed);
+    EXPECT_EQ(ReadBrowserChoice().Value, 0);
+    EXPECT_FALSE(ReadBrowserChoice().Failed);
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
-TEST_F(SettingsTest, RefusedWritesGiveOneReportEachInTheWritingOrder) {
+TEST_F(SettingsTest, RefusedWritesGiveOneFailureEachInTheWritingOrder) {
     const std::string blocker = registry.Tree().WriteFile("a-file", "");
     const struct {
         const char* why;
@@ -220,39 +207,38 @@ TEST_F(SettingsTest, RefusedWritesGiveOneReportEachInTheWritingOrder) {
                 return -1;
             };
         }
-        frontEnd.Errors.clear();
-        SaveAllSettings();
+        const std::vector<Failure> failures = StoreSettings({});
         RestoreFileSystemCalls();
-        EXPECT_EQ(Captions(),
-                  (std::vector<std::string>{"Error 31b", "Error 35b", "Error 33b", "Error 41b",
-                                            "Error 37b", "Error 39b", "Error 47b", "Error 57b",
-                                            "Error 62b", "Error 69b", "Error 64b", "Error 66b"}))
+        EXPECT_EQ(Codes(failures),
+                  (std::vector<std::string>{"31b", "35b", "33b", "57b", "62b", "69b", "64b", "66b",
+                                            "41b", "37b", "39b", "47b"}))
             << c.why;
-        for (const ErrorReport& report : frontEnd.Errors) {
-            EXPECT_EQ(report.Body, "Write error registry") << c.why;
+        for (const Failure& failed : failures) {
+            EXPECT_EQ(FailureText(failed), "Write error registry") << c.why;
         }
     }
+    EXPECT_TRUE(frontEnd.Errors.empty()) << "returned, never reported";
 }
 
 TEST_F(SettingsTest, ACacheFolderTooLongForTheStoreIsRefusedAndTheOldOneKept) {
     EnsureSettingsKey();
     SetManualCacheDir("/" + std::string(254, 'a'));
-    EXPECT_TRUE(WriteManualCacheDir());
+    EXPECT_TRUE(StoreSettings({}).empty());
     SetManualCacheDir(CurrentSettings().ManualCacheDir + "b");
-    EXPECT_TRUE(WriteManualCacheDir());
-    EXPECT_EQ(Captions(), std::vector<std::string>{"Error 35b"});
-    EXPECT_EQ(ReadManualCacheDir(), "/" + std::string(254, 'a'));
+    EXPECT_EQ(Codes(StoreSettings({})), std::vector<std::string>{"35b"});
+    ReadStartupSettings();
+    EXPECT_EQ(CurrentSettings().ManualCacheDir, "/" + std::string(254, 'a'));
 }
 
 TEST_F(SettingsTest, AvailableDrivesAreTheFixedAndNetworkDrivesInLetterOrder) {
     SetSelectedDrives("F,");
-    EXPECT_EQ(BuildAvailableDrives(), "F,");
+    EXPECT_EQ(BuildAvailableDrives().value(), "F,");
     EXPECT_EQ(CurrentSettings().AvailableDrives, "C,D,F,");
     SetSelectedDrives("");
-    EXPECT_EQ(BuildAvailableDrives(), "C,D,F,");
+    EXPECT_EQ(BuildAvailableDrives().value(), "C,D,F,");
     EXPECT_EQ(CurrentSettings().SelectedDrives, "C,D,F,");
 
     ScopedDriveSetting other("Z=/z:remote;B=/b;A=/a:removable");
-    EXPECT_EQ(BuildAvailableDrives(), "C,D,F,") << "a selection is not replaced";
+    EXPECT_EQ(BuildAvailableDrives().value(), "C,D,F,") << "a selection is not replaced";
     EXPECT_EQ(CurrentSettings().AvailableDrives, "B,Z,");
 }

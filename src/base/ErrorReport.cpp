@@ -27,3 +27,9 @@ bool ShowIfFailed(const Expected<>& Result) {
     }
     return Result.has_value();
 }
+
+void ShowFailures(const std::vector<Failure>& Failures) {
+    for (const Failure& failed : Failures) {
+        ShowFailure(failed);
+    }
+}

@@ -5,6 +5,8 @@
 #include "base/Failure.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // Where a report comes from; older scripts and users key on these numbers, so they never
 // change.
@@ -68,3 +70,12 @@ void ShowPathError(const std::string& Code, const std::string& Text, const std::
 void ShowFailure(const Failure& Failed);
 // True when Result holds no failure; else shows the report of its failure, and false.
 bool ShowIfFailed(const Expected<>& Result);
+// Shows the report of each of Failures, in their order.
+void ShowFailures(const std::vector<Failure>& Failures);
+// Shows the report of Read's failure, if it met one, and gives its value.
+template <typename T> T ShownValue(WithFailure<T> Read) {
+    if (Read.Failed) {
+        ShowFailure(*Read.Failed);
+    }
+    return std::move(Read.Value);
+}

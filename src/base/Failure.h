@@ -2,6 +2,7 @@
 // end reports it. Returning it in place of reporting keeps every report in one place, once.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <tl/expected.hpp>
 
@@ -30,3 +31,10 @@ template <typename T = void> using Expected = tl::expected<T, Failure>;
 inline tl::unexpected<Failure> Fail(Failure Failed) {
     return tl::unexpected<Failure>(std::move(Failed));
 }
+
+// What a read gives that always has a value to go on with (a setting's default where reading it
+// failed), with the failure met, if any, for the caller to report.
+template <typename T> struct WithFailure {
+    T Value{};
+    std::optional<Failure> Failed{};
+};

@@ -8,6 +8,7 @@
 #include "base/FrontEnd.h"
 
 #include <string>
+#include <vector>
 
 class Reporter {
   public:
@@ -21,4 +22,11 @@ class Reporter {
     virtual void ReportChangedIndexPage(const std::string& Path) = 0;
     // An index page of the user's own at Path, kept in place of the program's.
     virtual void ReportKeptIndexPage(const std::string& Path) = 0;
+
+    // Each of Failures, in order, as ReportFailure.
+    void ReportFailures(const std::vector<Failure>& Failures) {
+        for (const Failure& failed : Failures) {
+            ReportFailure(failed);
+        }
+    }
 };

@@ -65,5 +65,6 @@ struct RunConfig {
     bool SearchText = false;     // the search page searches the pages' text too, not only titles
     bool PageCache = true;       // unchanged pages are taken from the page cache, not read again
     std::string StyleSheet = {}; // a file whose CSS follows the built-in CSS of modern pages
+    std::string SelectedDrives = {}; // the drives the all-drives scope walks, "C,D," form
     friend bool operator==(const RunConfig&, const RunConfig&) = default;
 };

@@ -5,6 +5,7 @@
 #include "console/PageListLine.h"
 #include "console/StopSignals.h"
 
+#include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "pagecache/CacheDirectory.h"
 #include "pagecache/PageCache.h"
@@ -61,7 +62,8 @@ bool RemoveOnConsole(SearchRun& Run, const std::vector<std::string>& Params) {
         if (IsStayOpenParameter(param)) {
             continue; // accepted and ignored, as when indexing
         }
-        const std::vector<std::string> named = ParameterDirectories(param);
+        const std::vector<std::string> named =
+            ParameterDirectories(param, Run.Config().SelectedDrives);
         dirs.insert(dirs.end(), named.begin(), named.end());
     }
     return RemoveIndexPages(Run, dirs);
@@ -73,7 +75,8 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     SearchRun run(RunOptionsOf(Args));
     StopSignalHandlers stopSignalHandlers;
     ConsoleFrontEnd frontEnd(run, Output, ::isatty(STDERR_FILENO) == 1, ModeOf(Args));
-    ReadStartupSettings();
+    ShowFailures(ReadStartupSettings());
+    run.ResetIndexTables(); // the run's configuration, of the settings just read
     run.SetParams(Args.Params);
     run.Cursor.SetExcludedNames(Args.Excludes);
     run.SetDryRun(Args.DryRun);

@@ -27,7 +27,8 @@
 namespace {
 
 // The pending index pages of Dir's sub-tree (Dir open as DirFd), each of which receives its up
-// row linking to this page; one that cannot be updated is reported, and the page goes on.
+// row linking to this page; one that cannot be updated is a failure
+// told to Reports, and the page goes on.
 std::vector<PendingIndex> TakeSubDirectoryPages(IndexRun& Run, Reporter& Reports,
                                                 const IndexPageStyle& Style, const std::string& Dir,
                                                 int DirFd, const std::string& IndexPath,

@@ -132,17 +132,16 @@ std::vector<std::string> StaleOwnTemporariesAt(int DirFd, const std::vector<std:
     });
 }
 
-bool RemoveOwnFilesAt(Reporter& Reports, int DirFd, const std::string& Dir,
-                      const std::vector<std::string>& Names, bool DryRun) {
-    bool done = true;
+std::vector<Failure> RemoveOwnFilesAt(Reporter& Reports, int DirFd, const std::string& Dir,
+                                      const std::vector<std::string>& Names, bool DryRun) {
+    std::vector<Failure> failures;
     for (const std::string& name : Names) {
         if (DryRun) {
             Reports.ReportPlannedChange(PlannedChange::Delete, JoinPath(Dir, name));
         } else if (Fs().UnlinkAt(DirFd, name.c_str(), 0) != 0 && errno != ENOENT) {
-            Reports.ReportFailure(PathFailure(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError),
-                                              JoinPath(Dir, name), errno));
-            done = false;
+            failures.push_back(PathFailure(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError),
+                                           JoinPath(Dir, name), errno));
         }
     }
-    return done;
+    return failures;
 }

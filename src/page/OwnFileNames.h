@@ -13,6 +13,8 @@
 // stay recognised, so that a run replaces them and a removal takes them.
 #pragma once
 
+#include "base/Failure.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,7 +59,7 @@ std::optional<bool> SearchPageSearchesTextAt(int DirFd);
 std::vector<std::string> StaleOwnTemporariesAt(int DirFd, const std::vector<std::string>& Names);
 
 // Deletes the files Names, ours, of the directory Dir, open as DirFd; a dry run deletes none and
-// tells Reports each as a planned delete. A file that cannot be deleted is told to Reports as a
-// failure, and the others are deleted: false then.
-bool RemoveOwnFilesAt(Reporter& Reports, int DirFd, const std::string& Dir,
-                      const std::vector<std::string>& Names, bool DryRun);
+// tells Reports each as a planned delete. A file that cannot be deleted does not keep the others
+// from being deleted: the failures, one per file in the order of Names, for the caller to report.
+std::vector<Failure> RemoveOwnFilesAt(Reporter& Reports, int DirFd, const std::string& Dir,
+                                      const std::vector<std::string>& Names, bool DryRun);

@@ -66,12 +66,14 @@ void RunBatchParameter(SearchRun& Run, const std::string& Param) {
     Run.ShowResult();
 }
 
-// The directories that the parameters name, as the walks enter them.
-std::vector<std::string> BatchTops(const std::vector<std::string>& Params) {
+// The directories that the parameters name, as the walks enter them; "ALL" the SelectedDrives.
+std::vector<std::string> BatchTops(const std::vector<std::string>& Params,
+                                   const std::string& SelectedDrives) {
     std::vector<std::string> tops;
     for (const std::string& param : Params) {
-        const std::vector<std::string> dirs =
-            IsParameter(param, "ALL") ? SelectedDriveRoots() : std::vector<std::string>{param};
+        const std::vector<std::string> dirs = IsParameter(param, "ALL")
+                                                  ? SelectedDriveRoots(SelectedDrives)
+                                                  : std::vector<std::string>{param};
         for (const std::string& dir : dirs) {
             if (std::string top = CanonicalPath(dir); !top.empty()) {
                 tops.push_back(std::move(top));
@@ -129,7 +131,7 @@ bool RunBatch(SearchRun& Run, const std::string& Mask) {
         }
         CurrentFrontEnd().ShowSearchMode(SearchMode::Batch);
         Run.Cursor.SetFileMask(Mask);
-        Run.Cursor.SetBatchTops(BatchTops(Run.Params()));
+        Run.Cursor.SetBatchTops(BatchTops(Run.Params(), Run.Config().SelectedDrives));
         bool closeAtEnd = true;
         for (const std::string& param : Run.Params()) {
             // A cancel that came after the last look of the previous walk is seen here.

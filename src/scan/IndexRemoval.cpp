@@ -73,8 +73,9 @@ class RemovalVisitor final : public WalkVisitor {
             return;
         }
         const SearchPageRemoval removal = RemoveSearchPageAt(reports_, dirFd, Dir, dryRun_);
+        reports_.ReportFailures(removal.Failures);
         tally_.Pages += removal.Pages;
-        tally_.Failed = tally_.Failed || !removal.Done;
+        tally_.Failed = tally_.Failed || !removal.Failures.empty();
     }
 
     const WalkCursor& cursor_;
@@ -99,10 +100,11 @@ bool VisitTopDirectory(SearchRun& Run, const std::string& Dir, Visit Kind, TreeT
 
 } // namespace
 
-std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice) {
+std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice,
+                                          const std::string& SelectedDrives) {
     switch (Choice.Scope) {
     case SearchScope::AllDrives:
-        return ParameterDirectories("ALL");
+        return ParameterDirectories("ALL", SelectedDrives);
     case SearchScope::CurrentDrive:
         return {DriveRoot(Choice.Drive)};
     case SearchScope::CurrentDirectory:
@@ -113,12 +115,13 @@ std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice) {
     return {};
 }
 
-std::vector<std::string> ParameterDirectories(const std::string& Param) {
+std::vector<std::string> ParameterDirectories(const std::string& Param,
+                                              const std::string& SelectedDrives) {
     if (CompareUpperAZ(Param, "ALL") != 0) {
         return {Param};
     }
     // A selected letter without a drive gives the empty text, which is shown as missing.
-    return SelectedDriveRoots();
+    return SelectedDriveRoots(SelectedDrives);
 }
 
 int CountIndexPages(SearchRun& Run, const std::vector<std::string>& Dirs) {

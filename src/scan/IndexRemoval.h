@@ -10,13 +10,15 @@
 
 class SearchRun;
 
-// The top directories that a search of Choice walks: the selected drives, the drive's root,
-// the directory or the cache folder.
-std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice);
+// The top directories that a search of Choice walks: the roots of SelectedDrives ("C,D,"
+// form), the drive's root, the directory or the cache folder.
+std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice,
+                                          const std::string& SelectedDrives);
 
-// The top directories that one command-line parameter names: the selected drives for "ALL"
-// (any letter case), else the parameter itself.
-std::vector<std::string> ParameterDirectories(const std::string& Param);
+// The top directories that one command-line parameter names: the roots of SelectedDrives for
+// "ALL" (any letter case), else the parameter itself.
+std::vector<std::string> ParameterDirectories(const std::string& Param,
+                                              const std::string& SelectedDrives);
 
 // The number of index pages that the program wrote in the trees of Dirs, walked with Run's
 // cursor; a missing directory adds none. -1 when Stop ended the walk.

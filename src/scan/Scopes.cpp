@@ -10,7 +10,6 @@
 #include "scan/SearchRun.h"
 #include "scan/Walk.h"
 #include "settings/BrowserCaches.h"
-#include "settings/Settings.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -20,15 +19,14 @@ namespace {
 constexpr int FirstDrivePos = 1;
 constexpr int DrivePosStep = 2; // a letter and its comma
 
-bool IsDrivePos(int Pos) {
-    return Pos >= 1 && static_cast<std::size_t>(Pos) <= CurrentSettings().SelectedDrives.size();
+bool IsDrivePos(const std::string& Drives, int Pos) {
+    return Pos >= 1 && static_cast<std::size_t>(Pos) <= Drives.size();
 }
 
-// The root of the drive whose letter stands at Pos; the empty text past the end.
-std::string SelectedDriveRoot(int Pos) {
-    return IsDrivePos(Pos)
-               ? DriveRoot(CurrentSettings().SelectedDrives[static_cast<std::size_t>(Pos) - 1])
-               : std::string();
+// The root of the drive whose letter stands at Pos of Drives; the empty text past the end.
+std::string SelectedDriveRoot(const std::string& Drives, int Pos) {
+    return IsDrivePos(Drives, Pos) ? DriveRoot(Drives[static_cast<std::size_t>(Pos) - 1])
+                                   : std::string();
 }
 
 void ShowScopeResult(SearchRun& Run) {
@@ -40,9 +38,9 @@ void ShowScopeResult(SearchRun& Run) {
 // The folder-by-folder cache: every existing cache folder collected into the entry table,
 // then one index page in the cache's top directory.
 Expected<> ScanFolderCache(SearchRun& Run, const std::string& CachePath) {
-    const int32_t count = ReadIECachePathCount();
+    const int32_t count = ShownValue(ReadIECachePathCount());
     for (int32_t n = 1; n <= count; ++n) {
-        const std::string folder = ReadIECachePath(n);
+        const std::string folder = ShownValue(ReadIECachePath(n));
         if (!IsExistingDirectory(folder)) {
             continue;
         }
@@ -68,16 +66,17 @@ void ReportInvalidCacheDirectory(const std::string& CachePath) {
 
 } // namespace
 
-std::vector<std::string> SelectedDriveRoots() {
-    std::vector<std::string> roots = {SelectedDriveRoot(FirstDrivePos)};
-    for (int pos = FirstDrivePos + DrivePosStep; IsDrivePos(pos); pos += DrivePosStep) {
-        roots.push_back(SelectedDriveRoot(pos));
+std::vector<std::string> SelectedDriveRoots(const std::string& SelectedDrives) {
+    std::vector<std::string> roots = {SelectedDriveRoot(SelectedDrives, FirstDrivePos)};
+    for (int pos = FirstDrivePos + DrivePosStep; IsDrivePos(SelectedDrives, pos);
+         pos += DrivePosStep) {
+        roots.push_back(SelectedDriveRoot(SelectedDrives, pos));
     }
     return roots;
 }
 
-std::string FirstSelectedDriveRoot() {
-    return SelectedDriveRoot(FirstDrivePos);
+std::string FirstSelectedDriveRoot(const std::string& SelectedDrives) {
+    return SelectedDriveRoot(SelectedDrives, FirstDrivePos);
 }
 
 Expected<> EnterTopDir(SearchRun& Run, const std::string& Dir) {
@@ -119,7 +118,7 @@ Expected<> WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
 }
 
 Expected<> ScanAllDrives(SearchRun& Run) {
-    for (const std::string& root : SelectedDriveRoots()) {
+    for (const std::string& root : SelectedDriveRoots(Run.Config().SelectedDrives)) {
         if (Expected<> walked = WalkTopDirectory(Run, root); !walked) {
             return walked;
         }

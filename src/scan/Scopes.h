@@ -13,11 +13,12 @@ enum class SearchScope { AllDrives = 1, CurrentDrive = 2, CurrentDirectory = 3, 
 // Browser choice, the index of the browser box's item; -1 when none is selected.
 enum BrowserChoice { NetscapeCache = 0, IECache = 1, ManualCache = 2, NoBrowser = -1 };
 
-// The roots of the selected drives, in their order; always at least the first one. A selected
-// letter without a drive (or no letter at all) gives the empty text, which names no directory.
-std::vector<std::string> SelectedDriveRoots();
-// The root of the first selected drive: the index that Start Browser opens.
-std::string FirstSelectedDriveRoot();
+// The roots of the drives SelectedDrives names ("C,D," form), in their order; always at least
+// the first one. A letter without a drive (or no letter at all) gives the empty text, which
+// names no directory.
+std::vector<std::string> SelectedDriveRoots(const std::string& SelectedDrives);
+// The root of the first of them: the index that Start Browser opens.
+std::string FirstSelectedDriveRoot(const std::string& SelectedDrives);
 
 // Makes Dir (a full path, or a path relative to the working directory) Run's current directory
 // as the top of a new walk, listed afresh, with the run's configuration for that tree. A top that
@@ -30,6 +31,7 @@ Expected<> EnterTopDir(SearchRun& Run, const std::string& Dir);
 // chooses one; a listing run lists its pages instead.
 Expected<> WalkTopDirectory(SearchRun& Run, const std::string& Dir);
 
+// The drives selected in Run's configuration, one after the other.
 Expected<> ScanAllDrives(SearchRun& Run);
 Expected<> ScanCurrentDrive(SearchRun& Run, char Letter);
 Expected<> ScanCurrentDirectory(SearchRun& Run, const std::string& Dir);

@@ -224,8 +224,8 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
     Slot.Fd = fd;
     // Left by a killed run; a dry run tells of them.
     FrontEndReporter reports;
-    RemoveOwnFilesAt(reports, fd, Path, StaleOwnTemporariesAt(fd, Slot.Listing.Temporaries),
-                     dryRun_);
+    reports.ReportFailures(RemoveOwnFilesAt(
+        reports, fd, Path, StaleOwnTemporariesAt(fd, Slot.Listing.Temporaries), dryRun_));
     PassOverSubDirs(Slot, Path, fd, WalkRoot, Depth);
     SortSubDirNames(Slot.Listing.SubDirs);
     SortPageFiles(Slot.Listing.Files);

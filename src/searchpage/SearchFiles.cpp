@@ -49,11 +49,13 @@ SearchPageRemoval RemoveSearchPageAt(Reporter& Reports, int DirFd, const std::st
     SearchPageRemoval removal;
     // The page goes first: data without its page is never loaded, a page without its data is.
     if (IsOwnFileAt(DirFd, std::string(SearchPageFileName))) {
-        removal.Done =
+        removal.Failures =
             RemoveOwnFilesAt(Reports, DirFd, Dir, {std::string(SearchPageFileName)}, DryRun);
-        removal.Pages = removal.Done ? 1 : 0;
+        if (!removal.Failures.empty()) {
+            return removal;
+        }
+        removal.Pages = 1;
     }
-    removal.Done =
-        removal.Done && RemoveOwnFilesAt(Reports, DirFd, Dir, OwnSearchDataFilesAt(DirFd), DryRun);
+    removal.Failures = RemoveOwnFilesAt(Reports, DirFd, Dir, OwnSearchDataFilesAt(DirFd), DryRun);
     return removal;
 }

@@ -24,14 +24,15 @@ std::vector<std::string> OwnSearchDataFilesAt(int DirFd);
 // there; none when there is no page of ours.
 std::vector<std::string> LoadedSearchDataFilesAt(int DirFd);
 
-// How deleting a search page went: whether a page of ours was there (it counts as one page with
-// its data), and false when a file could not be deleted (reported).
+// How deleting a search page went: whether a page of ours was there and went (it counts as one
+// page with its data), and the files that could not be deleted, for the caller to report.
 struct SearchPageRemoval {
     int Pages = 0;
-    bool Done = true;
+    std::vector<Failure> Failures;
 };
 
-// Deletes the search page of ours in the directory Dir, open as DirFd, and every data file of
-// ours there, with or without their page. A dry run deletes none and tells Reports each.
+// Deletes the search page of ours in the directory Dir, open as DirFd, and then every data file
+// of ours there, with or without their page; a page that cannot be deleted keeps its data. A dry
+// run deletes none and tells Reports each.
 SearchPageRemoval RemoveSearchPageAt(Reporter& Reports, int DirFd, const std::string& Dir,
                                      bool DryRun);

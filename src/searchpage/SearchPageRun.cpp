@@ -70,20 +70,19 @@ void SearchPageRun::Begin(const std::string& TopDir, bool Chosen, bool SearchTex
         return; // the walk reports a top that cannot be entered
     }
     if (!Chosen) {
-        RemoveSearchPageAt(reports_, topFd_, topDir_, dryRun_);
+        reports_.ReportFailures(RemoveSearchPageAt(reports_, topFd_, topDir_, dryRun_).Failures);
         return;
     }
     if (HasUsersPage()) { // no data then: it would belong to no page
         reports_.ReportFailure(
             PathFailure(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError), PagePath(), EEXIST));
-        RemoveOwnFilesAt(reports_, topFd_, topDir_, OwnSearchDataFilesAt(topFd_), dryRun_);
+        RemoveOwnFiles(OwnSearchDataFilesAt(topFd_));
         return;
     }
     on_ = true;
     data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_, dryRun_);
     oldFiles_ = LoadedSearchDataFilesAt(topFd_);
-    RemoveOwnFilesAt(reports_, topFd_, topDir_, Without(OwnSearchDataFilesAt(topFd_), oldFiles_),
-                     dryRun_);
+    RemoveOwnFiles(Without(OwnSearchDataFilesAt(topFd_), oldFiles_));
 }
 
 void SearchPageRun::AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages) {
@@ -117,17 +116,20 @@ bool SearchPageRun::HasUsersPage() const {
     return ::fstatat(topFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !HasOwnPage(topFd_);
 }
 
-bool SearchPageRun::WritePage(PageLinks Links) {
+Expected<> SearchPageRun::WritePage(PageLinks Links) {
     const FileWrite written = WriteOurFileAt(
         topFd_, std::string(SearchPageFileName),
         SearchPageText(topDir_, data_->FileNames(), data_->FileShards(), Links, searchText_));
     if (written == FileWrite::Unchanged || written == FileWrite::Written) {
         pages_.push_back(PagePath());
-        return true;
+        return {};
     }
-    reports_.ReportFailure(PathFailure(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError),
-                                       PagePath(), written == FileWrite::Refused ? EEXIST : errno));
-    return false;
+    return Fail(PathFailure(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError), PagePath(),
+                            written == FileWrite::Refused ? EEXIST : errno));
+}
+
+void SearchPageRun::RemoveOwnFiles(const std::vector<std::string>& Names) {
+    reports_.ReportFailures(RemoveOwnFilesAt(reports_, topFd_, topDir_, Names, dryRun_));
 }
 
 void SearchPageRun::SwitchToNewData(PageLinks Links) {
@@ -140,11 +142,12 @@ void SearchPageRun::SwitchToNewData(PageLinks Links) {
         if (!HasOwnPage(topFd_)) {
             reports_.ReportPlannedChange(PlannedChange::Write, PagePath());
         }
-    } else if (!WritePage(Links)) {
+    } else if (const Expected<> written = WritePage(Links); !written) {
+        reports_.ReportFailure(written.error());
         data_->RemoveNewFiles();
         return;
     }
-    RemoveOwnFilesAt(reports_, topFd_, topDir_, Without(oldFiles_, data_->FileNames()), dryRun_);
+    RemoveOwnFiles(Without(oldFiles_, data_->FileNames()));
 }
 
 void SearchPageRun::End(bool Completed, PageLinks Links, bool Linked) {

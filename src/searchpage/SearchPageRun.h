@@ -5,6 +5,7 @@
 // that no page of ours loads (those of a killed run) are deleted as the walk begins.
 #pragma once
 
+#include "base/Failure.h"
 #include "base/RunConfig.h"
 #include "page/PageRecord.h"
 #include "searchpage/SearchData.h"
@@ -41,8 +42,8 @@ class SearchPageRun {
     // The walk of the tree TopDir (a full path) begins, with its search page when Chosen (the
     // run's configuration for the tree says so), which searches the pages' text too when
     // SearchText. With the search page off, the top's search page of an earlier run is
-    // deleted. A page of the user's under the search page's name is reported and keeps the
-    // tree from getting one.
+    // deleted. A page of the user's under the search page's name keeps the tree from getting
+    // one: a failure told to Reports.
     void Begin(const std::string& TopDir, bool Chosen, bool SearchText);
     // The pages of Dir, a directory of the tree being walked.
     void AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages);
@@ -50,7 +51,7 @@ class SearchPageRun {
     // its data as they were. Where there was none and the index pages
     // link it (Linked: their search box), it is written of the pages read so far, so that no
     // box leads nowhere. Links are those of the run's index
-    // pages. A page that cannot be written is reported.
+    // pages. A page that cannot be written is a failure told to Reports.
     void End(bool Completed, PageLinks Links, bool Linked);
 
     // Whether the tree being walked gets a search page, and its full path: what an index page
@@ -66,8 +67,11 @@ class SearchPageRun {
 
   private:
     bool HasUsersPage() const;
-    // Writes the page over the data written; false when it could not be (reported).
-    bool WritePage(PageLinks Links);
+    // Writes the page over the data written; fails with code "21" and the page's path.
+    Expected<> WritePage(PageLinks Links);
+    // Deletes the files Names of ours in the top, or tells them in a dry run; a file that cannot
+    // be deleted is told to the reporter as a failure.
+    void RemoveOwnFiles(const std::vector<std::string>& Names);
     // Switches the page to the new data, or leaves the old page and data as they were.
     void SwitchToNewData(PageLinks Links);
     // Ends the walk of the tree without its page: its data and its directory are let go.

@@ -11,23 +11,23 @@ constexpr char IECachePathsKey[] =
 
 } // namespace
 
-std::string ReadNetscapeCacheDir() {
-    return ReadReportedText(RegRoot::CurrentUser, NetscapeCacheKey, "Cache Dir",
-                            ErrorCode::ReadNetscapeCache);
+WithFailure<std::string> ReadNetscapeCacheDir() {
+    return ReadGuardedText(RegRoot::CurrentUser, NetscapeCacheKey, "Cache Dir",
+                           ErrorCode::ReadNetscapeCache);
 }
 
-std::string ReadIECacheDir() {
-    return ReadReportedText(RegRoot::LocalMachine, IECachePathsKey, "Directory",
-                            ErrorCode::ReadIECache);
+WithFailure<std::string> ReadIECacheDir() {
+    return ReadGuardedText(RegRoot::LocalMachine, IECachePathsKey, "Directory",
+                           ErrorCode::ReadIECache);
 }
 
-int32_t ReadIECachePathCount() {
-    return ReadReportedInt(RegRoot::LocalMachine, IECachePathsKey, "Paths", 1,
-                           ErrorCode::ReadIECacheCount);
+WithFailure<int32_t> ReadIECachePathCount() {
+    return ReadGuardedInt(RegRoot::LocalMachine, IECachePathsKey, "Paths", 1,
+                          ErrorCode::ReadIECacheCount);
 }
 
-std::string ReadIECachePath(int32_t n) {
-    return ReadReportedText(RegRoot::LocalMachine,
-                            std::string(IECachePathsKey) + "\\path" + std::to_string(n),
-                            "CachePath", ErrorCode::ReadIECachePath);
+WithFailure<std::string> ReadIECachePath(int32_t n) {
+    return ReadGuardedText(RegRoot::LocalMachine,
+                           std::string(IECachePathsKey) + "\\path" + std::to_string(n), "CachePath",
+                           ErrorCode::ReadIECachePath);
 }

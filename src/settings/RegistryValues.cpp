@@ -1,9 +1,6 @@
 #include "settings/RegistryValues.h"
 
-#include "base/ErrorReport.h"
 #include "base/Messages.h"
-
-#include <exception>
 
 namespace {
 
@@ -58,8 +55,8 @@ bool CreateRegKey(RegRoot Root, const std::string& Key) {
     return RegistryCreateKey(Root, Key);
 }
 
-int32_t ReadReportedInt(RegRoot Root, const std::string& Key, const std::string& Name,
-                        int32_t Default, const char* Code) {
+WithFailure<int32_t> ReadGuardedInt(RegRoot Root, const std::string& Key, const std::string& Name,
+                                    int32_t Default, const char* Code) {
     return GuardedRead(Code, Default, [&] {
         int32_t value = Default;
         ReadRegInt(Root, Key, Name, value);
@@ -67,11 +64,15 @@ int32_t ReadReportedInt(RegRoot Root, const std::string& Key, const std::string&
     });
 }
 
-std::string ReadReportedText(RegRoot Root, const std::string& Key, const std::string& Name,
-                             const char* Code) {
+WithFailure<std::string> ReadGuardedText(RegRoot Root, const std::string& Key,
+                                         const std::string& Name, const char* Code) {
     return GuardedRead(Code, std::string(), [&] {
         std::string value;
         ReadRegStr(Root, Key, Name, value);
         return value;
     });
+}
+
+Failure SettingFailure(const char* Code) {
+    return {.Code = Code, .Text = GetMsg(Msg::Error)};
 }

@@ -1,14 +1,14 @@
 // Typed reads and writes of single registry values over the store. None of them lets an error
-// escape.
+// escape, and none reports: a failure is returned.
 #pragma once
 
-#include "base/ErrorReport.h"
-#include "base/Messages.h"
+#include "base/Failure.h"
 #include "settings/RegistryStore.h"
 
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 
 // The reads leave Value untouched when the key is missing or the value has another type;
 // ReadRegStr empties Value for a missing value and answers true only for a non-empty text.
@@ -23,20 +23,23 @@ bool RegKeyExists(RegRoot Root, const std::string& Key);
 bool CreateRegKey(RegRoot Root, const std::string& Key);
 
 // Reads in which a missing key or value is no failure (Default, or the empty text); anything
-// else that goes wrong is reported with Code and gives the same.
-int32_t ReadReportedInt(RegRoot Root, const std::string& Key, const std::string& Name,
-                        int32_t Default, const char* Code);
-std::string ReadReportedText(RegRoot Root, const std::string& Key, const std::string& Name,
-                             const char* Code);
+// else that goes wrong gives the same with a failure of Code, for the caller to report.
+WithFailure<int32_t> ReadGuardedInt(RegRoot Root, const std::string& Key, const std::string& Name,
+                                    int32_t Default, const char* Code);
+WithFailure<std::string> ReadGuardedText(RegRoot Root, const std::string& Key,
+                                         const std::string& Name, const char* Code);
+
+// The failure of a setting that could not be read or written for an unforeseen reason: Code,
+// with the text "Error ".
+Failure SettingFailure(const char* Code);
 
 // Runs a read. Missing entries are no failure (the read gives its default itself); anything
-// else that goes wrong is reported with Code and gives Fallback.
+// else that goes wrong gives Fallback with the failure of Code.
 template <typename Result, typename Read>
-Result GuardedRead(const char* Code, Result Fallback, Read read) {
+WithFailure<Result> GuardedRead(const char* Code, Result Fallback, Read read) {
     try {
-        return read();
+        return {.Value = read()};
     } catch (const std::exception&) {
-        ShowError(Code, GetMsg(Msg::Error));
-        return Fallback;
+        return {.Value = std::move(Fallback), .Failed = SettingFailure(Code)};
     }
 }

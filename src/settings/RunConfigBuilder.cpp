@@ -76,7 +76,8 @@ RunConfig BuildRunConfig(const IndexSettings& Stored, const TreeChoices& Tree,
             .SearchPage = searchPage,
             .SearchText = SearchTextWanted(Stored, Tree, Options, searchPage),
             .PageCache = Options.UseCache && Stored.PageCache != 0,
-            .StyleSheet = Options.StyleSheet.value_or(Stored.StyleSheet)};
+            .StyleSheet = Options.StyleSheet.value_or(Stored.StyleSheet),
+            .SelectedDrives = Stored.SelectedDrives};
 }
 
 RunConfig CurrentRunConfig(const TreeChoices& Tree, const RunOptions& Options) {

@@ -7,33 +7,118 @@
 
 #include <exception>
 #include <iterator>
+#include <optional>
+#include <utility>
+#include <variant>
 
 namespace {
 
 IndexSettings Settings;
 
-// Writes one setting. A write the store refused is reported with Code + "b" and counts as
-// done; an unexpected failure is reported with Code and answers false.
-template <typename Write> bool WriteSetting(const char* Code, Write write) {
-    try {
-        if (!write()) {
-            ShowError(std::string(Code) + "b", GetMsg(Msg::RegistryWriteError));
+constexpr RegRoot Store = RegRoot::LocalMachine;
+
+WithFailure<int32_t> ReadSettingInt(const char* Name, int32_t Default, const char* Code) {
+    return ReadGuardedInt(Store, SettingsKey, Name, Default, Code);
+}
+
+WithFailure<std::string> ReadSettingText(const char* Name, const char* Code) {
+    return ReadGuardedText(Store, SettingsKey, Name, Code);
+}
+
+// "Fields" into the field flags, digit by digit: the flags before a bad or missing digit take
+// their new values, the others keep theirs. No "Fields" text shows every column.
+std::optional<Failure> ReadIndexFields() {
+    const WithFailure<std::optional<std::string>> stored =
+        GuardedRead(ErrorCode::ReadFields, std::optional<std::string>(), [] {
+            std::string fields;
+            return ReadRegStr(Store, SettingsKey, "Fields", fields) ? std::optional(fields)
+                                                                    : std::nullopt;
+        });
+    if (stored.Failed) {
+        return stored.Failed;
+    }
+    if (!stored.Value) {
+        Settings.FieldFileName = Settings.FieldSize = Settings.FieldDate = 1;
+        return std::nullopt;
+    }
+    const std::string& fields = *stored.Value;
+    int32_t* const flags[] = {&Settings.FieldFileName, &Settings.FieldSize, &Settings.FieldDate};
+    for (std::size_t i = 0; i < std::size(flags); ++i) {
+        if (i >= fields.size() || fields[i] < '0' || fields[i] > '9') {
+            return SettingFailure(ErrorCode::ReadFields);
         }
-        return true;
+        *flags[i] = fields[i] - '0';
+    }
+    return std::nullopt;
+}
+
+// "PageCache"; never a failure, since the page cache is optional.
+int32_t ReadPageCacheChoice() {
+    int32_t value = 1;
+    try {
+        return ReadRegInt(Store, SettingsKey, "PageCache", value) ? value : 1;
     } catch (const std::exception&) {
-        ShowError(Code, GetMsg(Msg::Error));
-        return false;
+        return 1;
     }
 }
 
-bool WriteIntSetting(const std::string& Name, int32_t Value, const char* Code) {
-    return WriteSetting(
-        Code, [&] { return WriteRegInt(RegRoot::LocalMachine, SettingsKey, Name, Value); });
+// One value of the settings file as it is stored: its name, the code of its write, its value.
+struct StoredValue {
+    const char* Name;
+    const char* Code;
+    std::variant<int32_t, std::string> Value;
+};
+
+// Every value StoreSettings writes, in the order the settings file has always been written in.
+std::vector<StoredValue> StoredValues(const WindowChoices& Choices) {
+    return {
+        {"Fields", ErrorCode::WriteFields,
+         std::to_string(Settings.FieldFileName) + std::to_string(Settings.FieldSize) +
+             std::to_string(Settings.FieldDate)},
+        {"MCache", ErrorCode::WriteManualCache, Settings.ManualCacheDir},
+        {"Sort", ErrorCode::WriteSort, Settings.SortOrder},
+        {"Links", ErrorCode::WriteLinks, Settings.Links},
+        {"SearchPage", ErrorCode::WriteSearchPage, Settings.SearchPage},
+        {"SearchText", ErrorCode::WriteSearchText, Settings.SearchText},
+        {"Style", ErrorCode::WriteStyle, Settings.Style},
+        {"StyleSheet", ErrorCode::WriteStyleSheet, Settings.StyleSheet},
+        {"DefaultDir", ErrorCode::WriteDefaultScope, Choices.DefaultScope},
+        {"Cache", ErrorCode::WriteBrowser, Choices.BrowserChoice},
+        {"Drives", ErrorCode::WriteDrives, Settings.SelectedDrives},
+        {"PageCache", ErrorCode::WritePageCache, Settings.PageCache},
+    };
 }
 
-bool WriteTextSetting(const std::string& Name, const std::string& Value, const char* Code) {
-    return WriteSetting(
-        Code, [&] { return WriteRegStr(RegRoot::LocalMachine, SettingsKey, Name, Value); });
+bool WriteSettingValue(const std::string& Name, int32_t Value) {
+    return WriteRegInt(Store, SettingsKey, Name, Value);
+}
+
+bool WriteSettingValue(const std::string& Name, const std::string& Value) {
+    return WriteRegStr(Store, SettingsKey, Name, Value);
+}
+
+// A write the store refused fails with the code and "b"; an unforeseen failure with the code.
+std::optional<Failure> WriteStoredValue(const StoredValue& Stored) {
+    try {
+        const bool written = std::visit(
+            [&Stored](const auto& Value) { return WriteSettingValue(Stored.Name, Value); },
+            Stored.Value);
+        if (!written) {
+            return Failure{.Code = std::string(Stored.Code) + "b",
+                           .Text = GetMsg(Msg::RegistryWriteError)};
+        }
+        return std::nullopt;
+    } catch (const std::exception&) {
+        return SettingFailure(Stored.Code);
+    }
+}
+
+// Takes Read's value into Into and keeps its failure, if any, in Failures.
+template <typename T> void Take(WithFailure<T> Read, T& Into, std::vector<Failure>& Failures) {
+    Into = std::move(Read.Value);
+    if (Read.Failed) {
+        Failures.push_back(std::move(*Read.Failed));
+    }
 }
 
 } // namespace
@@ -88,133 +173,25 @@ void EnsureSettingsKey() {
     }
 }
 
-int32_t ReadBrowserChoice() {
-    return ReadReportedInt(RegRoot::LocalMachine, SettingsKey, "Cache", 0, ErrorCode::ReadBrowser);
+WithFailure<int32_t> ReadBrowserChoice() {
+    return ReadSettingInt("Cache", 0, ErrorCode::ReadBrowser);
 }
 
-int32_t ReadDefaultScope() {
-    return ReadReportedInt(RegRoot::LocalMachine, SettingsKey, "DefaultDir", 3,
-                           ErrorCode::ReadDefaultScope);
+WithFailure<int32_t> ReadDefaultScope() {
+    return ReadSettingInt("DefaultDir", 3, ErrorCode::ReadDefaultScope);
 }
 
-int32_t ReadSortOrder() {
-    return ReadReportedInt(RegRoot::LocalMachine, SettingsKey, "Sort", 1, ErrorCode::ReadSort);
-}
-
-bool ReadIndexFields(int32_t& FileName, int32_t& Size, int32_t& Date) {
-    return GuardedRead(ErrorCode::ReadFields, false, [&] {
-        std::string fields;
-        if (!ReadRegStr(RegRoot::LocalMachine, SettingsKey, "Fields", fields)) {
-            FileName = Size = Date = 1;
-            return true;
+std::vector<Failure> StoreSettings(const WindowChoices& Choices) {
+    std::vector<Failure> failures;
+    for (const StoredValue& stored : StoredValues(Choices)) {
+        if (std::optional<Failure> failed = WriteStoredValue(stored)) {
+            failures.push_back(std::move(*failed));
         }
-        // Digit by digit: the flags before a bad or missing digit keep their new values.
-        int32_t* const flags[] = {&FileName, &Size, &Date};
-        for (std::size_t i = 0; i < std::size(flags); ++i) {
-            if (i >= fields.size() || fields[i] < '0' || fields[i] > '9') {
-                ShowError(ErrorCode::ReadFields, GetMsg(Msg::Error));
-                return false;
-            }
-            *flags[i] = fields[i] - '0';
-        }
-        return true;
-    });
-}
-
-std::string ReadManualCacheDir() {
-    return ReadReportedText(RegRoot::LocalMachine, SettingsKey, "MCache",
-                            ErrorCode::ReadManualCache);
-}
-
-std::string ReadSelectedDrives() {
-    return ReadReportedText(RegRoot::LocalMachine, SettingsKey, "Drives", ErrorCode::ReadDrives);
-}
-
-int32_t ReadPageCacheChoice() {
-    int32_t value = 1;
-    try {
-        return ReadRegInt(RegRoot::LocalMachine, SettingsKey, "PageCache", value) ? value : 1;
-    } catch (const std::exception&) {
-        return 1;
     }
+    return failures;
 }
 
-bool WritePageCacheChoice(int32_t Value) {
-    return WriteIntSetting("PageCache", Value, ErrorCode::WritePageCache);
-}
-
-int32_t ReadLinks() {
-    return ReadReportedInt(RegRoot::LocalMachine, SettingsKey, "Links", AbsoluteLinks,
-                           ErrorCode::ReadLinks);
-}
-
-int32_t ReadSearchPage() {
-    return ReadReportedInt(RegRoot::LocalMachine, SettingsKey, "SearchPage", 0,
-                           ErrorCode::ReadSearchPage);
-}
-
-int32_t ReadSearchText() {
-    return ReadReportedInt(RegRoot::LocalMachine, SettingsKey, "SearchText", 0,
-                           ErrorCode::ReadSearchText);
-}
-
-int32_t ReadStyle() {
-    return ReadReportedInt(RegRoot::LocalMachine, SettingsKey, "Style", ClassicStyle,
-                           ErrorCode::ReadStyle);
-}
-
-std::string ReadStyleSheet() {
-    return ReadReportedText(RegRoot::LocalMachine, SettingsKey, "StyleSheet",
-                            ErrorCode::ReadStyleSheet);
-}
-
-bool WriteBrowserChoice(int32_t Value) {
-    return WriteIntSetting("Cache", Value, ErrorCode::WriteBrowser);
-}
-
-bool WriteDefaultScope(int32_t Value) {
-    return WriteIntSetting("DefaultDir", Value, ErrorCode::WriteDefaultScope);
-}
-
-bool WriteSortOrder(int32_t Value) {
-    return WriteIntSetting("Sort", Value, ErrorCode::WriteSort);
-}
-
-bool WriteIndexFields(int32_t FileName, int32_t Size, int32_t Date) {
-    return WriteTextSetting("Fields",
-                            std::to_string(FileName) + std::to_string(Size) + std::to_string(Date),
-                            ErrorCode::WriteFields);
-}
-
-bool WriteManualCacheDir() {
-    return WriteTextSetting("MCache", Settings.ManualCacheDir, ErrorCode::WriteManualCache);
-}
-
-bool WriteSelectedDrives(const std::string& Value) {
-    return WriteTextSetting("Drives", Value, ErrorCode::WriteDrives);
-}
-
-bool WriteLinks(int32_t Value) {
-    return WriteIntSetting("Links", Value, ErrorCode::WriteLinks);
-}
-
-bool WriteSearchPage(int32_t Value) {
-    return WriteIntSetting("SearchPage", Value, ErrorCode::WriteSearchPage);
-}
-
-bool WriteSearchText(int32_t Value) {
-    return WriteIntSetting("SearchText", Value, ErrorCode::WriteSearchText);
-}
-
-bool WriteStyle(int32_t Value) {
-    return WriteIntSetting("Style", Value, ErrorCode::WriteStyle);
-}
-
-bool WriteStyleSheet() {
-    return WriteTextSetting("StyleSheet", Settings.StyleSheet, ErrorCode::WriteStyleSheet);
-}
-
-std::string BuildAvailableDrives() {
+Expected<std::string> BuildAvailableDrives() {
     try {
         Settings.AvailableDrives.clear();
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -227,22 +204,28 @@ std::string BuildAvailableDrives() {
         if (Settings.SelectedDrives.empty()) {
             Settings.SelectedDrives = Settings.AvailableDrives;
         }
+        return Settings.SelectedDrives;
     } catch (const std::exception&) {
-        ShowError(ErrorCode::AvailableDrives, GetMsg(Msg::Error));
+        return Fail(SettingFailure(ErrorCode::AvailableDrives));
     }
-    return Settings.SelectedDrives;
 }
 
-void ReadStartupSettings() {
-    Settings.ManualCacheDir = ReadManualCacheDir();
-    Settings.SelectedDrives = ReadSelectedDrives();
-    BuildAvailableDrives();
-    Settings.SortOrder = ReadSortOrder();
-    ReadIndexFields(Settings.FieldFileName, Settings.FieldSize, Settings.FieldDate);
+std::vector<Failure> ReadStartupSettings() {
+    std::vector<Failure> failures;
+    Take(ReadSettingText("MCache", ErrorCode::ReadManualCache), Settings.ManualCacheDir, failures);
+    Take(ReadSettingText("Drives", ErrorCode::ReadDrives), Settings.SelectedDrives, failures);
+    if (Expected<std::string> drives = BuildAvailableDrives(); !drives) {
+        failures.push_back(std::move(drives.error()));
+    }
+    Take(ReadSettingInt("Sort", 1, ErrorCode::ReadSort), Settings.SortOrder, failures);
+    if (std::optional<Failure> fields = ReadIndexFields()) {
+        failures.push_back(std::move(*fields));
+    }
     Settings.PageCache = ReadPageCacheChoice();
-    Settings.Links = ReadLinks();
-    Settings.SearchPage = ReadSearchPage();
-    Settings.SearchText = ReadSearchText();
-    Settings.Style = ReadStyle();
-    Settings.StyleSheet = ReadStyleSheet();
+    Take(ReadSettingInt("Links", AbsoluteLinks, ErrorCode::ReadLinks), Settings.Links, failures);
+    Take(ReadSettingInt("SearchPage", 0, ErrorCode::ReadSearchPage), Settings.SearchPage, failures);
+    Take(ReadSettingInt("SearchText", 0, ErrorCode::ReadSearchText), Settings.SearchText, failures);
+    Take(ReadSettingInt("Style", ClassicStyle, ErrorCode::ReadStyle), Settings.Style, failures);
+    Take(ReadSettingText("StyleSheet", ErrorCode::ReadStyleSheet), Settings.StyleSheet, failures);
+    return failures;
 }

@@ -2,8 +2,11 @@
 // front ends read it through CurrentSettings() and change it through the Set functions.
 #pragma once
 
+#include "base/Failure.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // How index pages address files and pictures: "FILE:///" addresses, or addresses relative
 // to the page with the pictures embedded, so that the tree can be moved or served.
@@ -48,37 +51,28 @@ void SetStyle(int32_t Style);
 void ResetSettings();
 
 void EnsureSettingsKey();
-int32_t ReadBrowserChoice();                                           // "Cache", default 0
-int32_t ReadDefaultScope();                                            // "DefaultDir", default 3
-int32_t ReadSortOrder();                                               // "Sort", default 1
-bool ReadIndexFields(int32_t& FileName, int32_t& Size, int32_t& Date); // "Fields"
-std::string ReadManualCacheDir();                                      // "MCache"
-std::string ReadSelectedDrives();                                      // "Drives"
-int32_t ReadPageCacheChoice(); // "PageCache", default 1; never reported, the cache is optional
-int32_t ReadLinks();           // "Links", default 0
-int32_t ReadSearchPage();      // "SearchPage", default 0
-int32_t ReadSearchText();      // "SearchText", default 0
-int32_t ReadStyle();           // "Style", default 0
-std::string ReadStyleSheet();  // "StyleSheet", default none
+// The window's own settings, read as it starts; a read that fails gives the default.
+WithFailure<int32_t> ReadBrowserChoice(); // "Cache", default 0
+WithFailure<int32_t> ReadDefaultScope();  // "DefaultDir", default 3
 
-bool WriteBrowserChoice(int32_t Value);
-bool WriteDefaultScope(int32_t Value);
-bool WriteSortOrder(int32_t Value);
-bool WriteIndexFields(int32_t FileName, int32_t Size, int32_t Date);
-bool WriteManualCacheDir(); // the in-memory ManualCacheDir
-bool WriteSelectedDrives(const std::string& Value);
-bool WritePageCacheChoice(int32_t Value);
-bool WriteLinks(int32_t Value);
-bool WriteSearchPage(int32_t Value);
-bool WriteSearchText(int32_t Value);
-bool WriteStyle(int32_t Value);
-bool WriteStyleSheet(); // the in-memory StyleSheet
+// What the window stores as it closes beside the in-memory settings.
+struct WindowChoices {
+    int32_t DefaultScope = 3;
+    int32_t BrowserChoice = 0;
+};
+
+// Stores every setting: the in-memory ones and the window's Choices, each tried in the order
+// the settings file has always been written in. A value the store refuses fails with its write
+// code and "b"; an unforeseen failure with the code alone. The failures, in that order.
+std::vector<Failure> StoreSettings(const WindowChoices& Choices);
 
 // Builds AvailableDrives from the drive table and, when SelectedDrives is empty, makes it a
-// copy. Returns the caption of the all-drives label (SelectedDrives afterwards).
-std::string BuildAvailableDrives();
+// copy. Gives the caption of the all-drives label (SelectedDrives afterwards).
+Expected<std::string> BuildAvailableDrives();
 
 // What every front end reads at start, without writing anything: ManualCacheDir,
 // SelectedDrives with AvailableDrives, SortOrder, the three field flags, PageCache, Links,
-// SearchPage, SearchText, Style and StyleSheet.
-void ReadStartupSettings();
+// SearchPage, SearchText, Style and StyleSheet. A setting that cannot be read takes its default, but for
+// the field flags, which keep theirs except those before a bad digit of "Fields"; the
+// failures, in reading order, for the caller to report.
+std::vector<Failure> ReadStartupSettings();

@@ -1,5 +1,6 @@
 #include "desktop/widgets/ClickLabel.h"
 #include "desktop/widgets/DirectoryControls.h"
+#include "platform/FileSystem.h"
 #include "settings/Settings.h"
 #include "support/GuiTest.h"
 #include "support/SettingsFile.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -173,6 +176,36 @@ TEST_F(MainWindowTest, WithNoScopeButtonCheckedTheEndCommandStoresTheDrivesScope
     }
     w.endAction->trigger();
     EXPECT_NE(StoredSettings().find("\"DefaultDir\"=dword:00000001"), std::string::npos);
+}
+
+// The settings return what failed; the window reports each once, in the order of reading and of
+// writing, with the setting's code.
+TEST_F(MainWindowTest, SettingsThatCannotBeReadOrStoredAreReportedOnceEachInTheirOrder) {
+    const auto reports = [this] {
+        std::vector<std::pair<QString, QStringList>> seen;
+        for (const SeenModal& modal : modals_.SeenNamed("")) {
+            seen.emplace_back(modal.Title, modal.Lines);
+        }
+        modals_.Seen.clear();
+        return seen;
+    };
+    StoreSettings("\"Fields\"=\"1x1\"");
+    StartProgram();
+    EXPECT_EQ(reports(),
+              (std::vector<std::pair<QString, QStringList>>{{"Error 30", QStringList{"Error "}}}));
+
+    Fs().Rename = [](const char*, const char*) {
+        errno = EROFS;
+        return -1;
+    };
+    Main().endAction->trigger();
+    RestoreFileSystemCalls();
+    std::vector<std::pair<QString, QStringList>> refused;
+    for (const char* code :
+         {"31b", "35b", "33b", "57b", "62b", "69b", "64b", "66b", "41b", "37b", "39b", "47b"}) {
+        refused.emplace_back(QStringLiteral("Error ") + code, QStringList{"Write error registry"});
+    }
+    EXPECT_EQ(reports(), refused);
 }
 
 TEST_F(MainWindowTest, CloseBoxEndsWithoutStoringAnything) {

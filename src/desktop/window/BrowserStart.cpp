@@ -6,6 +6,7 @@
 #include "platform/DriveTable.h"
 #include "platform/ShellOpen.h"
 #include "scan/Scopes.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 
@@ -23,7 +24,7 @@ std::string InDirectory(const std::string& directory) {
 std::string ScopeIndexPath(const ScopeChoice& Choice) {
     switch (Choice.Scope) {
     case SearchScope::AllDrives:
-        return InDirectory(FirstSelectedDriveRoot());
+        return InDirectory(FirstSelectedDriveRoot(CurrentSettings().SelectedDrives));
     case SearchScope::CurrentDrive:
         return InDirectory(DriveRoot(Choice.Drive));
     case SearchScope::CurrentDirectory:

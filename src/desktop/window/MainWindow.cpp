@@ -64,13 +64,13 @@ void MainWindow::ReadSettingsAndCommandLine() {
         // The cache folder, the drives (available and selected), the sort order and the
         // columns: what every front end reads at start. Reading them before the settings key
         // is made sure of changes nothing, since a missing key reads as the defaults.
-        ReadStartupSettings();
+        ShowFailures(ReadStartupSettings());
         ShowSelectedDrives();
         searchPathLabel->clear();
         setWindowTitle(ToQt(GetMsg(Msg::ProgramName)));
         EnsureSettingsKey();
-        CheckDefaultScope(ReadDefaultScope());
-        FillBrowserBox(ReadBrowserChoice());
+        CheckDefaultScope(ShownValue(ReadDefaultScope()));
+        FillBrowserBox(ShownValue(ReadBrowserChoice()));
         ApplyCacheFieldRule();
         batchDue_ = IsBatchCommandLine(params_);
     } catch (...) {
@@ -134,7 +134,7 @@ void MainWindow::ApplyCacheFieldRule() {
     const int choice = browserBox->currentIndex();
     if (choice == NetscapeCache || choice == IECache) {
         const std::string cache =
-            choice == NetscapeCache ? ReadNetscapeCacheDir() : ReadIECacheDir();
+            ShownValue(choice == NetscapeCache ? ReadNetscapeCacheDir() : ReadIECacheDir());
         SetCacheFieldText(cache.empty() ? GetMsg(Msg::CacheNotFound) : cache);
         cacheField->setEnabled(false);
         cacheFolderButton->hide();
@@ -186,19 +186,8 @@ int32_t MainWindow::CheckedScopeNumber() const {
 }
 
 void MainWindow::WriteSettings() {
-    WriteIndexFields(CurrentSettings().FieldFileName, CurrentSettings().FieldSize,
-                     CurrentSettings().FieldDate);
-    WriteManualCacheDir();
-    WriteSortOrder(CurrentSettings().SortOrder);
-    WriteLinks(CurrentSettings().Links);
-    WriteSearchPage(CurrentSettings().SearchPage);
-    WriteSearchText(CurrentSettings().SearchText);
-    WriteStyle(CurrentSettings().Style);
-    WriteStyleSheet();
-    WriteDefaultScope(CheckedScopeNumber());
-    WriteBrowserChoice(browserBox->currentIndex());
-    WriteSelectedDrives(CurrentSettings().SelectedDrives);
-    WritePageCacheChoice(CurrentSettings().PageCache);
+    ShowFailures(StoreSettings(
+        {.DefaultScope = CheckedScopeNumber(), .BrowserChoice = browserBox->currentIndex()}));
 }
 
 void MainWindow::SaveSettingsAndClose() {

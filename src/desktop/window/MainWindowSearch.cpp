@@ -9,6 +9,7 @@
 #include "desktop/window/MainWindow.h"
 #include "scan/IndexRemoval.h"
 #include "scan/SearchRun.h"
+#include "settings/Settings.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -134,7 +135,8 @@ void MainWindow::removeIndexPages() {
     if (searching_) {
         return;
     }
-    const std::vector<std::string> dirs = ScopeDirectories(CurrentScopeChoice());
+    const std::vector<std::string> dirs =
+        ScopeDirectories(CurrentScopeChoice(), CurrentSettings().SelectedDrives);
     int pages = 0;
     {
         SearchBusy busy(*this);
