@@ -72,7 +72,7 @@ Expected<std::string> BuildAvailableDrives();
 
 // What every front end reads at start, without writing anything: ManualCacheDir,
 // SelectedDrives with AvailableDrives, SortOrder, the three field flags, PageCache, Links,
-// SearchPage, SearchText, Style and StyleSheet. A setting that cannot be read takes its default, but for
-// the field flags, which keep theirs except those before a bad digit of "Fields"; the
-// failures, in reading order, for the caller to report.
+// SearchPage, SearchText, Style and StyleSheet. A setting that cannot be read takes its
+// default, but for the field flags, which keep theirs except those before a bad digit of
+// "Fields"; the failures, in reading order, for the caller to report.
 std::vector<Failure> ReadStartupSettings();
