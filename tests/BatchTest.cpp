@@ -3,7 +3,7 @@
 #include "settings/Settings.h"
 #include "support/FileSystemFaults.h"
 #include "support/IndexPage.h"
-#include "support/ScanFixture.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class BatchTest : public ScanFixture {
+class BatchTest : public WalkFixture {
   protected:
     // Reads the parameters and runs the batch with the mask of the main window.
     bool RunBatchWith(const Names& params) {
@@ -67,7 +67,7 @@ TEST_F(BatchTest, TwelveDirectoriesAreAllSearchedEachWithItsOwnCounts) {
     for (const ShownResult& result : frontEnd.Results) {
         EXPECT_EQ(result.Message, "");
     }
-    EXPECT_EQ(frontEnd.Modes, (std::vector<SearchMode>{SearchMode::Batch, SearchMode::AtRest}));
+    EXPECT_EQ(frontEnd.Modes, (std::vector<RunMode>{RunMode::Batch, RunMode::AtRest}));
     EXPECT_EQ(Run().Cursor.FoundCount(), 0) << "set back to 0 at the end";
     EXPECT_EQ(frontEnd.LastFoundCount, 0);
 }
@@ -113,7 +113,7 @@ TEST_F(BatchTest, StopEndsOnlyTheRunningWalkAndTheNextParameterIsSearched) {
     WritePage("two/page.htm");
     frontEnd.OnPendingMessages = [this](int call) {
         if (call == 3) { // before "one", its top, then its sub-directory
-            Run().StopSearch();
+            Run().StopRun();
         }
     };
     RunBatchWith({tree.Path("one"), tree.Path("two")});
@@ -193,27 +193,26 @@ TEST_F(BatchTest, TwoSearchesInARowCountTheNewPagesThenNoneChangedAndStartFromZe
     } searches[] = {{"2 0", 2}, {"0 0", 4}};
     for (const auto& search : searches) {
         frontEnd.Modes.clear();
-        RunSearch(Run(), choice, "*.HTM");
+        RunIndexing(Run(), choice, "*.HTM");
         ASSERT_FALSE(frontEnd.Results.empty());
         const ShownResult& result = frontEnd.Results.back();
         EXPECT_EQ(result.NewCount + " " + result.ChangedCount, search.counts);
         EXPECT_EQ(frontEnd.LastFoundCount, search.found);
         EXPECT_EQ(frontEnd.Modes,
-                  (std::vector<SearchMode>{SearchMode::AtRest, SearchMode::Interactive,
-                                           SearchMode::AtRest}));
+                  (std::vector<RunMode>{RunMode::AtRest, RunMode::Interactive, RunMode::AtRest}));
     }
 }
 
 TEST_F(BatchTest, AFailedSearchIsReportedAs50WithoutAResult) {
     ScopeChoice choice;
     choice.Directory = tree.Path("missing");
-    RunSearch(Run(), choice, "*.HTM");
+    RunIndexing(Run(), choice, "*.HTM");
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 50");
     EXPECT_EQ(frontEnd.Errors[0].Body,
               "Error " + tree.Path("missing") + ": No such file or directory");
     EXPECT_TRUE(frontEnd.Results.empty());
-    EXPECT_EQ(frontEnd.Modes.back(), SearchMode::AtRest);
+    EXPECT_EQ(frontEnd.Modes.back(), RunMode::AtRest);
 }
 
 // Showing a result writes nothing, wherever the walk was left: the walks write the index pages.

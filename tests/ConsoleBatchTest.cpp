@@ -1,7 +1,7 @@
 #include "console/ConsoleBatch.h"
 
 #include "page/OwnFileNames.h"
-#include "support/ScanFixture.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace {
 
-class ConsoleBatchTest : public ScanFixture {
+class ConsoleBatchTest : public WalkFixture {
   protected:
     struct Ran {
         int status;

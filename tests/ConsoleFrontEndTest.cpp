@@ -1,7 +1,7 @@
 #include "console/ConsoleFrontEnd.h"
 
 #include "base/Messages.h"
-#include "scan/SearchRun.h"
+#include "scan/IndexingRun.h"
 #include "scan/WalkCursor.h"
 
 #include <cerrno>
@@ -18,7 +18,7 @@ struct Shown {
 
 // What the console front end in Mode writes for what Show does to it.
 template <typename Action> Shown ShownBy(ConsoleMode Mode, Action Show) {
-    SearchRun run;
+    IndexingRun run;
     OutputCheck output;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();

@@ -2,7 +2,7 @@
 
 #include "console/StopSignals.h"
 
-#include "scan/SearchRun.h"
+#include "scan/IndexingRun.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -18,7 +18,7 @@ ConsoleArgs Parsed(std::vector<std::string> Args) {
 } // namespace
 
 TEST(ConsoleWatchTest, TheOptionsComeFromTheCommandLine) {
-    SearchRun run;
+    IndexingRun run;
     OutputCheck output;
     ConsoleFrontEnd frontEnd(run, output, false, ConsoleMode::Index);
     const WatchOptions plain = ConsoleWatchOptions(Parsed({}), output, frontEnd);
@@ -32,7 +32,7 @@ TEST(ConsoleWatchTest, TheOptionsComeFromTheCommandLine) {
 }
 
 TEST(ConsoleWatchTest, AStopSignalEndsTheWatchAndAWarningIsOneLine) {
-    SearchRun run;
+    IndexingRun run;
     OutputCheck output;
     ConsoleFrontEnd frontEnd(run, output, false, ConsoleMode::Index);
     const WatchOptions options = ConsoleWatchOptions(Parsed({}), output, frontEnd);

@@ -6,7 +6,7 @@
 #include "scan/Scopes.h"
 #include "settings/Settings.h"
 #include "support/FixedTimeZone.h"
-#include "support/ScanFixture.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ bool EveryLineEndsInCrLf(const std::string& Page) {
 }
 
 // Indexes the tree in the modern style; each test chooses its links.
-class ModernPageStyleTest : public ScanFixture {
+class ModernPageStyleTest : public WalkFixture {
   protected:
     ModernPageStyleTest() { SetStyle(ModernStyle); }
     ~ModernPageStyleTest() override { ResetSettings(); }

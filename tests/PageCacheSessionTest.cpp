@@ -3,10 +3,10 @@
 #include "page/PageReader.h"
 #include "pagecache/PageCache.h"
 #include "settings/Settings.h"
-#include "support/ScanFixture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempRegistry.h"
 #include "support/TempTree.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ class PageCacheSessionTest : public ::testing::Test {
     ScopedEnv cacheDir{"SARNABY_CACHE_DIR", tree.Path("cache").c_str()};
 };
 
-class PageCacheWalkTest : public ScanFixture {};
+class PageCacheWalkTest : public WalkFixture {};
 
 } // namespace
 

@@ -5,8 +5,8 @@
 #include "scan/Scopes.h"
 #include "settings/Settings.h"
 #include "support/FileSystemFaults.h"
-#include "support/ScanFixture.h"
 #include "support/TreeSnapshot.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ class RecordingSink final : public PageListSink {
     std::vector<Listed> Pages;
 };
 
-class PageListingTest : public ScanFixture {
+class PageListingTest : public WalkFixture {
   protected:
     // Lists Top as the console's batch does, with the parameters given.
     void List(const std::vector<std::string>& Params) {

@@ -8,7 +8,7 @@
 #include "searchpage/SearchPage.h"
 #include "settings/Settings.h"
 #include "support/ChildProgram.h"
-#include "support/ScanFixture.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +45,11 @@ int RefusedPageRename(int fromFd, const char* from, int toFd, const char* to) {
     return ::renameat(fromFd, from, toFd, to);
 }
 
-class SearchPageRunTest : public ScanFixture {
+class SearchPageRunTest : public WalkFixture {
   protected:
     SearchPageRunTest() { NewRun(SearchPageChoice::On); }
 
-    void NewRun(SearchPageChoice Choice) { ScanFixture::NewRun({.Jobs = 1, .SearchPage = Choice}); }
+    void NewRun(SearchPageChoice Choice) { WalkFixture::NewRun({.Jobs = 1, .SearchPage = Choice}); }
     void WalkWeb() { WalkTopDirectory(Run(), tree.Path("web")); }
     // The data files that the search page of web loads, in order.
     std::vector<std::string> Loaded() const {
@@ -387,11 +387,11 @@ TEST_F(SearchPageRunTest, ATreeKeepsItsChoiceOfTheTextInTheSearchPagesMarker) {
         const std::string top = tree.Path(test.Name);
         WritePage(std::string(test.Name) + "/a.htm", "Alpha");
         if (test.Earlier) {
-            ScanFixture::NewRun(*test.Earlier);
+            WalkFixture::NewRun(*test.Earlier);
             WalkTopDirectory(Run(), top);
         }
         SetSearchText(test.Setting);
-        ScanFixture::NewRun(test.Options);
+        WalkFixture::NewRun(test.Options);
         WalkTopDirectory(Run(), top);
         const std::string page = tree.ReadFile(std::string(test.Name) + "/_search.htm");
         EXPECT_TRUE(page.starts_with(test.SearchesText ? SearchTextPageHead : SearchPageHead));
@@ -424,7 +424,7 @@ TEST_F(SearchPageRunTest, AWalkEndedBeforeTheSwitchLeavesTheOldSetWhole) {
         if (fault == Fault::Stop) {
             frontEnd.OnPendingMessages = [&](int) {
                 if (DataNamesOnDisk() != before) {
-                    Run().StopSearch();
+                    Run().StopRun();
                 }
             };
         } else if (fault == Fault::DiskFull) {
@@ -500,7 +500,7 @@ TEST_F(SearchPageRunTest, AStoppedWalkLeavesThePageAsItWas) {
     WritePage("web/sub/b.htm", "Beta");
     frontEnd.OnPendingMessages = [this](int call) {
         if (call == 2) {
-            Run().StopSearch();
+            Run().StopRun();
         }
     };
     WalkWeb();
@@ -553,7 +553,7 @@ TEST_F(SearchPageRunTest, AStoppedWalkLeavesNoSearchBoxWithoutItsPage) {
     };
     frontEnd.OnPendingMessages = [&](int) {
         if (written() != subs.end()) {
-            Run().StopSearch();
+            Run().StopRun();
         }
     };
     WalkWeb();

@@ -1,6 +1,6 @@
 #include "scan/TreeWalk.h"
 #include "scan/Scopes.h"
-#include "support/ScanFixture.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -12,7 +12,8 @@ namespace {
 // a page the entry table cannot take does) and lets the walk go on.
 class RecordingVisitor final : public WalkVisitor {
   public:
-    RecordingVisitor(SearchRun& Run, std::string StopIn) : run_(Run), stopIn_(std::move(StopIn)) {}
+    RecordingVisitor(IndexingRun& Run, std::string StopIn)
+        : run_(Run), stopIn_(std::move(StopIn)) {}
 
     bool ReadsPages() const override { return false; }
     bool EndsDirectoryOnFailure() const override { return true; }
@@ -21,7 +22,7 @@ class RecordingVisitor final : public WalkVisitor {
     StepEnd SubDirectoriesDone(const std::string& Dir, DirectoryPages*) override {
         Steps.push_back({Dir, run_.Cursor.CurrentDir()});
         if (Dir == stopIn_) {
-            run_.StopSearch();
+            run_.StopRun();
         }
         return StepEnd::GoOn;
     }
@@ -34,11 +35,11 @@ class RecordingVisitor final : public WalkVisitor {
     std::vector<Step> Steps;
 
   private:
-    SearchRun& run_;
+    IndexingRun& run_;
     std::string stopIn_;
 };
 
-class TreeWalkTest : public ScanFixture {};
+class TreeWalkTest : public WalkFixture {};
 
 // However a directory's step leaves the search, the step of its parent runs in the parent, never
 // in the child: a parent's index page must never land in a child's directory.

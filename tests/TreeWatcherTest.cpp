@@ -6,8 +6,8 @@
 
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
-#include "support/ScanFixture.h"
 #include "support/ScopedMount.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +123,7 @@ int StatfsOfNfs(const char*, struct statfs* Info) {
     return 0;
 }
 
-class TreeWatcherTest : public ScanFixture {
+class TreeWatcherTest : public WalkFixture {
   protected:
     using Clock = TreeWatcher::Clock;
 

@@ -3,8 +3,8 @@
 #include "platform/FileSystem.h"
 #include "support/DirectoryChain.h"
 #include "support/FileSystemFaults.h"
-#include "support/ScanFixture.h"
 #include "support/ScopedMount.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class WalkCursorTest : public ScanFixture {};
+class WalkCursorTest : public WalkFixture {};
 
 TEST_F(WalkCursorTest, ListsAreSortedCaseIgnoredAndKeepNamesEqualButForCase) {
     for (const char* dir : {"gamma", "alpha", "Beta", "Same", "same"}) {

@@ -9,9 +9,9 @@ namespace {
 class QuietFrontEnd final : public FrontEnd {
   public:
     void PollUserInput() override {}
-    void ShowSearchPath(const std::string&) override {}
+    void ShowWalkedDirectory(const std::string&) override {}
     void ShowFoundCount(int) override {}
-    void ShowSearchMode(SearchMode) override {}
+    void ShowRunMode(RunMode) override {}
     void ShowResult(const std::string&, const std::string&, const RunCounts&) override {}
     void ShowErrorReport(const std::string& caption, const std::string& body) override {
         std::fprintf(stderr, "%s\n", GetMsg(Msg::ReportLine, caption, body).c_str());

@@ -12,7 +12,7 @@ struct RunCounts {
     int32_t Deleted = 0;
 };
 
-enum class SearchMode {
+enum class RunMode {
     AtRest,      // exit button reads "&End", path heading "Search:"
     Interactive, // exit button reads "Stop"
     Batch,       // exit button reads "Stop", path heading "Search Batch:"
@@ -34,11 +34,11 @@ class FrontEnd {
     // Lets the user's pending commands run; the only moment a "Stop" takes effect.
     virtual void PollUserInput() = 0;
     // The directory being indexed (empty clears the display).
-    virtual void ShowSearchPath(const std::string& path) = 0;
+    virtual void ShowWalkedDirectory(const std::string& path) = 0;
     // The found-files count.
     virtual void ShowFoundCount(int count) = 0;
     // The search began or ended; the window changes its button and heading captions.
-    virtual void ShowSearchMode(SearchMode mode) = 0;
+    virtual void ShowRunMode(RunMode mode) = 0;
     // Shows one search result (directory, message, and the run's counts) and returns when
     // it has been dismissed.
     virtual void ShowResult(const std::string& directory, const std::string& message,

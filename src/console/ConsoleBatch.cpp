@@ -11,8 +11,8 @@
 #include "pagecache/PageCache.h"
 #include "scan/Batch.h"
 #include "scan/IndexRemoval.h"
+#include "scan/IndexingRun.h"
 #include "scan/PageListing.h"
-#include "scan/SearchRun.h"
 #include "settings/Settings.h"
 #include "watch/TreeWatcher.h"
 
@@ -56,7 +56,7 @@ RunOptions RunOptionsOf(const ConsoleArgs& Args) {
 }
 
 // True when every directory was there and every page could be deleted.
-bool RemoveOnConsole(SearchRun& Run, const std::vector<std::string>& Params) {
+bool RemoveOnConsole(IndexingRun& Run, const std::vector<std::string>& Params) {
     std::vector<std::string> dirs;
     for (const std::string& param : Params) {
         if (IsStayOpenParameter(param)) {
@@ -72,7 +72,7 @@ bool RemoveOnConsole(SearchRun& Run, const std::vector<std::string>& Params) {
 } // namespace
 
 int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
-    SearchRun run(RunOptionsOf(Args));
+    IndexingRun run(RunOptionsOf(Args));
     StopSignalHandlers stopSignalHandlers;
     ConsoleFrontEnd frontEnd(run, Output, ::isatty(STDERR_FILENO) == 1, ModeOf(Args));
     ShowFailures(ReadStartupSettings());

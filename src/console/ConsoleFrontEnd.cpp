@@ -3,7 +3,7 @@
 #include "console/StopSignals.h"
 
 #include "base/Messages.h"
-#include "scan/SearchRun.h"
+#include "scan/IndexingRun.h"
 #include "scan/WalkCursor.h"
 
 #include <cerrno>
@@ -50,7 +50,7 @@ int PlannedChangeMessage(PlannedChange Change) {
 
 } // namespace
 
-ConsoleFrontEnd::ConsoleFrontEnd(SearchRun& Run, OutputCheck& Output, bool statusLine,
+ConsoleFrontEnd::ConsoleFrontEnd(IndexingRun& Run, OutputCheck& Output, bool statusLine,
                                  ConsoleMode Mode)
     : run_(Run), output_(Output), statusLine_(statusLine), mode_(Mode) {
     InstallFrontEnd(this);
@@ -67,7 +67,7 @@ void ConsoleFrontEnd::PollUserInput() {
     }
 }
 
-void ConsoleFrontEnd::ShowSearchPath(const std::string& path) {
+void ConsoleFrontEnd::ShowWalkedDirectory(const std::string& path) {
     path_ = path;
     if (path.empty()) {
         ClearStatus();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class SearchRun;
+class IndexingRun;
 
 // What a run does: what its results show.
 enum class ConsoleMode {
@@ -23,7 +23,7 @@ enum class ConsoleMode {
 class ConsoleFrontEnd final : public FrontEnd {
   public:
     // Installs itself; a stop signal cancels Run's batch.
-    ConsoleFrontEnd(SearchRun& Run, OutputCheck& Output, bool statusLine, ConsoleMode Mode);
+    ConsoleFrontEnd(IndexingRun& Run, OutputCheck& Output, bool statusLine, ConsoleMode Mode);
     ~ConsoleFrontEnd() override;
     ConsoleFrontEnd(const ConsoleFrontEnd&) = delete;
     ConsoleFrontEnd& operator=(const ConsoleFrontEnd&) = delete;
@@ -32,9 +32,9 @@ class ConsoleFrontEnd final : public FrontEnd {
     // running; the index page being written is finished, so no temporary file is left. A
     // listing that cannot be written ends as well.
     void PollUserInput() override;
-    void ShowSearchPath(const std::string& path) override;
+    void ShowWalkedDirectory(const std::string& path) override;
     void ShowFoundCount(int count) override;
-    void ShowSearchMode(SearchMode) override {}
+    void ShowRunMode(RunMode) override {}
     void ShowResult(const std::string& directory, const std::string& message,
                     const RunCounts& counts) override;
     void ShowErrorReport(const std::string& caption, const std::string& body) override;
@@ -61,7 +61,7 @@ class ConsoleFrontEnd final : public FrontEnd {
     void DrawStatus();
     void ClearStatus();
 
-    SearchRun& run_;
+    IndexingRun& run_;
     OutputCheck& output_;
     bool statusLine_;
     ConsoleMode mode_;

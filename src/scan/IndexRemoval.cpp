@@ -10,7 +10,7 @@
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
-#include "scan/SearchRun.h"
+#include "scan/IndexingRun.h"
 #include "scan/TreeWalk.h"
 #include "searchpage/SearchFiles.h"
 
@@ -30,13 +30,13 @@ struct TreeTally {
 class RemovalVisitor final : public WalkVisitor {
   public:
     // A dry run deletes nothing and shows each page it would delete.
-    RemovalVisitor(SearchRun& Run, Visit Kind, TreeTally& Tally)
+    RemovalVisitor(IndexingRun& Run, Visit Kind, TreeTally& Tally)
         : cursor_(Run.Cursor), reports_(Run.Reports()), kind_(Kind), dryRun_(Run.DryRun()),
           tally_(Tally) {}
 
     bool ReadsPages() const override { return false; }
     bool EndsDirectoryOnFailure() const override { return true; }
-    void Entered(const std::string& Dir) override { CurrentFrontEnd().ShowSearchPath(Dir); }
+    void Entered(const std::string& Dir) override { CurrentFrontEnd().ShowWalkedDirectory(Dir); }
     // A sub-directory that cannot be entered holds no index page that could be removed.
     void Skipped(const std::string&, int) override {}
     StepEnd SubDirectoriesDone(const std::string& Dir, DirectoryPages*) override {
@@ -86,15 +86,15 @@ class RemovalVisitor final : public WalkVisitor {
 };
 
 // False when Dir cannot be entered as the top of a walk.
-bool VisitTopDirectory(SearchRun& Run, const std::string& Dir, Visit Kind, TreeTally& Tally) {
+bool VisitTopDirectory(IndexingRun& Run, const std::string& Dir, Visit Kind, TreeTally& Tally) {
     Run.Cursor.Reset();
     if (!IsExistingDirectory(Dir) || !Run.Cursor.EnterTop(CanonicalPath(Dir))) {
         return false;
     }
-    Run.Cursor.ActivateSearch();
+    Run.Cursor.ActivateRun();
     RemovalVisitor removal(Run, Kind, Tally);
     WalkTree(Run, removal);
-    CurrentFrontEnd().ShowSearchPath("");
+    CurrentFrontEnd().ShowWalkedDirectory("");
     return true;
 }
 
@@ -103,13 +103,13 @@ bool VisitTopDirectory(SearchRun& Run, const std::string& Dir, Visit Kind, TreeT
 std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice,
                                           const std::string& SelectedDrives) {
     switch (Choice.Scope) {
-    case SearchScope::AllDrives:
+    case RunScope::AllDrives:
         return ParameterDirectories("ALL", SelectedDrives);
-    case SearchScope::CurrentDrive:
+    case RunScope::CurrentDrive:
         return {DriveRoot(Choice.Drive)};
-    case SearchScope::CurrentDirectory:
+    case RunScope::CurrentDirectory:
         return {Choice.Directory};
-    case SearchScope::BrowserCache:
+    case RunScope::BrowserCache:
         return {Choice.CachePath};
     }
     return {};
@@ -124,17 +124,17 @@ std::vector<std::string> ParameterDirectories(const std::string& Param,
     return SelectedDriveRoots(SelectedDrives);
 }
 
-int CountIndexPages(SearchRun& Run, const std::vector<std::string>& Dirs) {
+int CountIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs) {
     TreeTally tally;
     for (const std::string& dir : Dirs) {
-        if (VisitTopDirectory(Run, dir, Visit::Count, tally) && !Run.Cursor.SearchActive()) {
+        if (VisitTopDirectory(Run, dir, Visit::Count, tally) && !Run.Cursor.RunActive()) {
             return -1;
         }
     }
     return tally.Pages;
 }
 
-bool RemoveIndexPages(SearchRun& Run, const std::vector<std::string>& Dirs) {
+bool RemoveIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs) {
     bool allDone = true;
     for (const std::string& dir : Dirs) {
         TreeTally tally;
@@ -142,7 +142,7 @@ bool RemoveIndexPages(SearchRun& Run, const std::vector<std::string>& Dirs) {
         const std::string message = entered ? "" : GetMsg(Msg::DirectoryMissing);
         CurrentFrontEnd().ShowResult(dir, message, {.Deleted = tally.Pages});
         allDone = allDone && entered && !tally.Failed;
-        if (entered && !Run.Cursor.SearchActive()) {
+        if (entered && !Run.Cursor.RunActive()) {
             return false;
         }
     }

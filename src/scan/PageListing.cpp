@@ -19,7 +19,7 @@ struct ListedRow {
 // writes its page then; a failure in a directory ends that directory only, with a report.
 class ListVisitor final : public PageTakingVisitor {
   public:
-    ListVisitor(SearchRun& Run, PageListSink& Sink) : PageTakingVisitor(Run), sink_(Sink) {}
+    ListVisitor(IndexingRun& Run, PageListSink& Sink) : PageTakingVisitor(Run), sink_(Sink) {}
 
     bool EndsDirectoryOnFailure() const override { return true; }
     StepEnd SubDirectoriesDone(const std::string&, DirectoryPages* Pages) override {
@@ -45,7 +45,7 @@ class ListVisitor final : public PageTakingVisitor {
 
 } // namespace
 
-bool ListTree(SearchRun& Run, PageListSink& Sink) {
+bool ListTree(IndexingRun& Run, PageListSink& Sink) {
     ListVisitor listing(Run, Sink);
     return WalkTree(Run, listing);
 }

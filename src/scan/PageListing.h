@@ -7,7 +7,7 @@
 #include <ctime>
 
 struct PageRecord;
-class SearchRun;
+class IndexingRun;
 
 // Takes the pages of a listing, those of each directory in the order of the walk, and within a
 // directory by the bytes of their names, whatever the sort setting and the locale, so that equal
@@ -29,4 +29,4 @@ class PageListSink {
 // handing every page to Sink. A page that cannot be read is reported and left out, and a
 // directory that fails is reported, as in indexing; the walk goes on. True: the walk was ended
 // before its end (a Stop).
-bool ListTree(SearchRun& Run, PageListSink& Sink);
+bool ListTree(IndexingRun& Run, PageListSink& Sink);

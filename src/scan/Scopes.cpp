@@ -6,8 +6,8 @@
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
+#include "scan/IndexingRun.h"
 #include "scan/PageListing.h"
-#include "scan/SearchRun.h"
 #include "scan/Walk.h"
 #include "settings/BrowserCaches.h"
 
@@ -29,7 +29,7 @@ std::string SelectedDriveRoot(const std::string& Drives, int Pos) {
                                    : std::string();
 }
 
-void ShowScopeResult(SearchRun& Run) {
+void ShowScopeResult(IndexingRun& Run) {
     CurrentFrontEnd().ShowFoundCount(Run.Cursor.FoundCount());
     Run.SetResult(Run.Cursor.CurrentDir(), "");
     Run.ShowResult();
@@ -37,7 +37,7 @@ void ShowScopeResult(SearchRun& Run) {
 
 // The folder-by-folder cache: every existing cache folder collected into the entry table,
 // then one index page in the cache's top directory.
-Expected<> ScanFolderCache(SearchRun& Run, const std::string& CachePath) {
+Expected<> IndexFolderCache(IndexingRun& Run, const std::string& CachePath) {
     const int32_t count = ShownValue(ReadIECachePathCount());
     for (int32_t n = 1; n <= count; ++n) {
         const std::string folder = ShownValue(ReadIECachePath(n));
@@ -79,7 +79,7 @@ std::string FirstSelectedDriveRoot(const std::string& SelectedDrives) {
     return SelectedDriveRoot(SelectedDrives, FirstDrivePos);
 }
 
-Expected<> EnterTopDir(SearchRun& Run, const std::string& Dir) {
+Expected<> EnterTopDir(IndexingRun& Run, const std::string& Dir) {
     // As the system reports it: taken from the working directory, as the scopes checked it (not
     // from CurrentDir(), the previous walk's), with links and ".." resolved, so that CurrentDir()
     // and the drive the walk is on are those of the directory really entered.
@@ -91,7 +91,7 @@ Expected<> EnterTopDir(SearchRun& Run, const std::string& Dir) {
     return {};
 }
 
-Expected<> WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
+Expected<> WalkTopDirectory(IndexingRun& Run, const std::string& Dir) {
     if (Expected<> entered = EnterTopDir(Run, Dir); !entered) {
         return entered;
     }
@@ -117,35 +117,35 @@ Expected<> WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
     return {};
 }
 
-Expected<> ScanAllDrives(SearchRun& Run) {
+Expected<> IndexAllDrives(IndexingRun& Run) {
     for (const std::string& root : SelectedDriveRoots(Run.Config().SelectedDrives)) {
         if (Expected<> walked = WalkTopDirectory(Run, root); !walked) {
             return walked;
         }
         Run.SetResult(Run.Cursor.CurrentDir(), "");
         Run.ShowResult();
-        if (!Run.Cursor.SearchActive()) {
+        if (!Run.Cursor.RunActive()) {
             break;
         }
     }
     return {};
 }
 
-Expected<> ScanCurrentDrive(SearchRun& Run, char Letter) {
-    return ScanCurrentDirectory(Run, DriveRoot(Letter));
+Expected<> IndexCurrentDrive(IndexingRun& Run, char Letter) {
+    return IndexCurrentDirectory(Run, DriveRoot(Letter));
 }
 
-Expected<> ScanCurrentDirectory(SearchRun& Run, const std::string& Dir) {
+Expected<> IndexCurrentDirectory(IndexingRun& Run, const std::string& Dir) {
     return WalkTopDirectory(Run, Dir).map([&Run] { ShowScopeResult(Run); });
 }
 
-Expected<> ScanCache(SearchRun& Run, int Choice, const std::string& CachePath) {
+Expected<> IndexBrowserCache(IndexingRun& Run, int Choice, const std::string& CachePath) {
     if (!IsExistingDirectory(CachePath)) {
         ReportInvalidCacheDirectory(CachePath);
         return {};
     }
     Expected<> scanned = Choice == IECache
-                             ? ScanFolderCache(Run, CachePath)
+                             ? IndexFolderCache(Run, CachePath)
                              : EnterTopDir(Run, CachePath).map([&Run] { WalkCurrentTree(Run); });
     return scanned.map([&Run] { ShowScopeResult(Run); });
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-class SearchRun;
+class IndexingRun;
 
-enum class SearchScope { AllDrives = 1, CurrentDrive = 2, CurrentDirectory = 3, BrowserCache = 4 };
+enum class RunScope { AllDrives = 1, CurrentDrive = 2, CurrentDirectory = 3, BrowserCache = 4 };
 
 // Browser choice, the index of the browser box's item; -1 when none is selected.
 enum BrowserChoice { NetscapeCache = 0, IECache = 1, ManualCache = 2, NoBrowser = -1 };
@@ -25,15 +25,15 @@ std::string FirstSelectedDriveRoot(const std::string& SelectedDrives);
 // cannot be entered fails with the search command's code "50", the directory and the system's
 // error number (0 when there is none), and ends the scope; the batch reports it as its own,
 // "51", and goes on with its next parameter.
-Expected<> EnterTopDir(SearchRun& Run, const std::string& Dir);
+Expected<> EnterTopDir(IndexingRun& Run, const std::string& Dir);
 
 // Enters Dir as EnterTopDir does and indexes its tree, with the tree's search page when the run
 // chooses one; a listing run lists its pages instead.
-Expected<> WalkTopDirectory(SearchRun& Run, const std::string& Dir);
+Expected<> WalkTopDirectory(IndexingRun& Run, const std::string& Dir);
 
 // The drives selected in Run's configuration, one after the other.
-Expected<> ScanAllDrives(SearchRun& Run);
-Expected<> ScanCurrentDrive(SearchRun& Run, char Letter);
-Expected<> ScanCurrentDirectory(SearchRun& Run, const std::string& Dir);
+Expected<> IndexAllDrives(IndexingRun& Run);
+Expected<> IndexCurrentDrive(IndexingRun& Run, char Letter);
+Expected<> IndexCurrentDirectory(IndexingRun& Run, const std::string& Dir);
 // A cache directory that is not one is reported here, and is no failure of the scope.
-Expected<> ScanCache(SearchRun& Run, int Choice, const std::string& CachePath);
+Expected<> IndexBrowserCache(IndexingRun& Run, int Choice, const std::string& CachePath);

@@ -8,8 +8,8 @@
 #include "page/OwnFileNames.h"
 #include "page/PageReader.h"
 #include "platform/LocaleFormat.h"
+#include "scan/IndexingRun.h"
 #include "scan/PageSource.h"
-#include "scan/SearchRun.h"
 #include "scan/TreeWalk.h"
 
 #include <ctime>
@@ -32,14 +32,14 @@ void AddPathSizeAndDate(const std::string& Dir, const std::string& name, ListedP
 
 // The program's own files are no pages of the tree, whatever the mask: a search page or its
 // data below the top is left from a walk that had its directory as the top.
-bool IsOwnFile(const SearchRun& Run, const std::string& Name) {
+bool IsOwnFile(const IndexingRun& Run, const std::string& Name) {
     return IsOwnFileAt(Run.Cursor.CurrentDirFd(), Name);
 }
 
 // One page file of the current directory as the walk takes it. A page that cannot be read is
 // reported and left out, as an unreadable sub-directory is: the walk goes on, and the report
 // makes the run fail at its end.
-void TakePage(SearchRun& Run, const std::string& name, ListedPage page, const PageTaker& Take) {
+void TakePage(IndexingRun& Run, const std::string& name, ListedPage page, const PageTaker& Take) {
     const std::string& dir = Run.Cursor.CurrentDir();
     switch (page.Result) {
     case PageReadResult::Gone:
@@ -59,10 +59,10 @@ void TakePage(SearchRun& Run, const std::string& name, ListedPage page, const Pa
 }
 
 // Offers the pages of the current directory to Run's entry table, in listing order.
-void OfferPages(SearchRun& Run, DirectoryPages& pages) {
+void OfferPages(IndexingRun& Run, DirectoryPages& pages) {
     TakePages(Run, pages, [&Run](PageRecord&& Record, std::time_t) {
         if (!ShowIfFailed(Run.Index.Entries.Add(std::move(Record)))) {
-            Run.StopSearch();
+            Run.StopRun();
         }
     });
 }
@@ -112,27 +112,27 @@ void PageTakingVisitor::Skipped(const std::string& SubDir, int Error) {
     CurrentFrontEnd().ShowSkippedDirectory(SubDir, Error);
 }
 
-void TakePages(SearchRun& Run, DirectoryPages& Pages, const PageTaker& Take) {
-    CurrentFrontEnd().ShowSearchPath(Run.Cursor.CurrentDir());
+void TakePages(IndexingRun& Run, DirectoryPages& Pages, const PageTaker& Take) {
+    CurrentFrontEnd().ShowWalkedDirectory(Run.Cursor.CurrentDir());
     CurrentFrontEnd().ShowFoundCount(Run.Cursor.FoundCount());
     for (const std::string& name : Pages.Names()) {
         TakePage(Run, name, Pages.Next(), Take);
     }
 }
 
-bool WalkCurrentTree(SearchRun& Run) {
+bool WalkCurrentTree(IndexingRun& Run) {
     IndexVisitor indexing(Run);
     return WalkTree(Run, indexing);
 }
 
-bool WalkCacheFolder(SearchRun& Run) {
+bool WalkCacheFolder(IndexingRun& Run) {
     BrowserCacheVisitor collecting(Run);
     return WalkTree(Run, collecting);
 }
 
-void WriteCacheIndex(SearchRun& Run) {
+void WriteCacheIndex(IndexingRun& Run) {
     if (!ShowIfFailed(WriteDirIndex(Run.Index, Run.Reports(), Run.Cursor.CurrentDir(),
                                     Run.Cursor.CurrentDirFd(), 1, UsersIndexPage::Fails))) {
-        Run.StopSearch();
+        Run.StopRun();
     }
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 class DirectoryPages;
-class SearchRun;
+class IndexingRun;
 struct PageRecord;
 
 // A visitor of Run's walk that takes each directory's pages once its sub-directories are done,
@@ -19,7 +19,7 @@ struct PageRecord;
 // only the directory, is its own.
 class PageTakingVisitor : public WalkVisitor {
   public:
-    explicit PageTakingVisitor(SearchRun& Run) : run_(Run) {}
+    explicit PageTakingVisitor(IndexingRun& Run) : run_(Run) {}
 
     bool ReadsPages() const final { return true; }
     void Entered(const std::string&) final {}
@@ -32,7 +32,7 @@ class PageTakingVisitor : public WalkVisitor {
   protected:
     ~PageTakingVisitor() = default;
 
-    SearchRun& run_;
+    IndexingRun& run_;
 };
 
 // Takes one page of the tree: its record with the walk's part (path, size, date) and the
@@ -43,16 +43,16 @@ using PageTaker = std::function<void(PageRecord&& Record, std::time_t ModifiedAt
 // Pages holds, to Take in listing order: all but the program's own pages and those gone since
 // the listing. A page that cannot be read is reported and left out. Each page read counts as
 // found.
-void TakePages(SearchRun& Run, DirectoryPages& Pages, const PageTaker& Take);
+void TakePages(IndexingRun& Run, DirectoryPages& Pages, const PageTaker& Take);
 
 // Walk the tree of Run's current directory, which its cursor has entered as the top of a walk:
 // WalkCurrentTree writes the index page of each directory, WalkCacheFolder (one folder of a
 // folder-by-folder browser cache) collects its pages into the entry table.
 // True: the walk was ended before its end (a Stop, an index page that could not be written).
-bool WalkCurrentTree(SearchRun& Run);
-bool WalkCacheFolder(SearchRun& Run);
+bool WalkCurrentTree(IndexingRun& Run);
+bool WalkCacheFolder(IndexingRun& Run);
 
 // The folder-by-folder cache's last step, once its folders are walked: the pages collected from
 // all of them written into the index page of the current directory, the cache's top. A page that
 // cannot be written (reported) stops the search.
-void WriteCacheIndex(SearchRun& Run);
+void WriteCacheIndex(IndexingRun& Run);

@@ -458,7 +458,7 @@ ParentReturn::~ParentReturn() {
         ShowPathErrorQuietly(ParentPath(cursor_.CurrentDir()), failure.what());
     }
     if (!back) {
-        cursor_.StopSearch();
+        cursor_.StopRun();
         failed_ = true;
     }
 }

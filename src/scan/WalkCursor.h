@@ -34,12 +34,12 @@ class WalkCursor {
     // The directory being indexed: a full path without a trailing '/', except "/" itself.
     const std::string& CurrentDir() const { return currentDir_; }
 
-    // True while a walk may go on. StopSearch is the Stop command (and Ctrl-C, and a failure
+    // True while a walk may go on. StopRun is the Stop command (and Ctrl-C, and a failure
     // that ends the walk); each directory step of a walk makes the search active again first,
     // so a Stop takes effect at the step's look at the user's input.
-    bool SearchActive() const { return active_; }
-    void StopSearch() { active_ = false; }
-    void ActivateSearch() { active_ = true; }
+    bool RunActive() const { return active_; }
+    void StopRun() { active_ = false; }
+    void ActivateRun() { active_ = true; }
 
     // The depth of the current directory below the walk's top directory.
     int DirDepth() const { return heldCount_ == 0 ? 0 : static_cast<int>(heldCount_ - 1); }

@@ -7,8 +7,8 @@
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
+#include "scan/IndexingRun.h"
 #include "scan/Scopes.h"
-#include "scan/SearchRun.h"
 
 #include <algorithm>
 #include <array>
@@ -62,7 +62,7 @@ long CurrentWatchLimit() {
 
 } // namespace
 
-TreeWatcher::TreeWatcher(SearchRun& Run, WatchOptions Options)
+TreeWatcher::TreeWatcher(IndexingRun& Run, WatchOptions Options)
     : run_(Run), options_(std::move(Options)), reports_(Run.Cursor) {
     if (!watches_.Open()) {
         Warn(GetMsg(Msg::CannotWatchChanges, std::strerror(errno)));

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-class SearchRun;
+class IndexingRun;
 
 struct WatchOptions {
     WatchedNames Names;
@@ -44,7 +44,7 @@ class TreeWatcher {
 
     // Watches the directories that Run's walks list from now on, the first run's included, and
     // the reports the first run shows.
-    TreeWatcher(SearchRun& Run, WatchOptions Options);
+    TreeWatcher(IndexingRun& Run, WatchOptions Options);
     ~TreeWatcher();
     TreeWatcher(const TreeWatcher&) = delete;
     TreeWatcher& operator=(const TreeWatcher&) = delete;
@@ -88,7 +88,7 @@ class TreeWatcher {
     void Settle(const std::string& Top, bool Failed, const std::string& Reason);
     std::optional<Clock::duration> TimeToWait() const;
 
-    SearchRun& run_;
+    IndexingRun& run_;
     WatchOptions options_;
     WatchReports reports_;
     DirectoryWatches watches_;

@@ -21,7 +21,7 @@ void WatchReports::ShowResult(const std::string& directory, const std::string& m
     if (!firstRunOver_) {
         anyResult_ = true;
         // A report that left the walk going (a page that cannot be read) is no end of it.
-        const bool endedOnReport = count_ > countAtLastResult_ && !cursor_.SearchActive();
+        const bool endedOnReport = count_ > countAtLastResult_ && !cursor_.RunActive();
         if (!message.empty() || endedOnReport) {
             const std::string top = CanonicalPath(directory);
             failedTops_.insert(top.empty() ? directory : top);

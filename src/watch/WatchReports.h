@@ -35,9 +35,11 @@ class WatchReports final : public FrontEnd {
     bool ForgetKept(const std::string& IndexPath) { return kept_.erase(IndexPath) > 0; }
 
     void PollUserInput() override { previous_.PollUserInput(); }
-    void ShowSearchPath(const std::string& path) override { previous_.ShowSearchPath(path); }
+    void ShowWalkedDirectory(const std::string& path) override {
+        previous_.ShowWalkedDirectory(path);
+    }
     void ShowFoundCount(int count) override { previous_.ShowFoundCount(count); }
-    void ShowSearchMode(SearchMode mode) override { previous_.ShowSearchMode(mode); }
+    void ShowRunMode(RunMode mode) override { previous_.ShowRunMode(mode); }
     void ShowResult(const std::string& directory, const std::string& message,
                     const RunCounts& counts) override;
     void ShowErrorReport(const std::string& caption, const std::string& body) override;

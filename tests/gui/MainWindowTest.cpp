@@ -232,7 +232,7 @@ TEST_F(MainWindowTest, ChoosingADirectoryOrADriveResetsTheFoundCount) {
     };
     for (const auto& choose : choices) {
         w.ShowFoundCount(7);
-        w.ShowSearchPath("/web");
+        w.ShowWalkedDirectory("/web");
         choose();
         EXPECT_EQ(w.foundCountLabel->text(), "0");
         EXPECT_EQ(w.searchPathLabel->text(), "");

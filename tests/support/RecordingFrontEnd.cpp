@@ -17,7 +17,7 @@ void RecordingFrontEnd::PollUserInput() {
     }
 }
 
-void RecordingFrontEnd::ShowSearchPath(const std::string& path) {
+void RecordingFrontEnd::ShowWalkedDirectory(const std::string& path) {
     Paths.push_back(path);
 }
 
@@ -25,7 +25,7 @@ void RecordingFrontEnd::ShowFoundCount(int count) {
     LastFoundCount = count;
 }
 
-void RecordingFrontEnd::ShowSearchMode(SearchMode mode) {
+void RecordingFrontEnd::ShowRunMode(RunMode mode) {
     Modes.push_back(mode);
 }
 

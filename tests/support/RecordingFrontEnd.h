@@ -30,9 +30,9 @@ class RecordingFrontEnd : public FrontEnd, public Reporter {
     ~RecordingFrontEnd() override;
 
     void PollUserInput() override;
-    void ShowSearchPath(const std::string& path) override;
+    void ShowWalkedDirectory(const std::string& path) override;
     void ShowFoundCount(int count) override;
-    void ShowSearchMode(SearchMode mode) override;
+    void ShowRunMode(RunMode mode) override;
     void ShowResult(const std::string& directory, const std::string& message,
                     const RunCounts& counts) override;
     void ShowErrorReport(const std::string& caption, const std::string& body) override;
@@ -62,7 +62,7 @@ class RecordingFrontEnd : public FrontEnd, public Reporter {
     std::vector<ShownResult> Results;
     std::vector<std::string> Paths;
     std::vector<std::string> KeptIndexPages;
-    std::vector<SearchMode> Modes;
+    std::vector<RunMode> Modes;
     std::vector<std::pair<PlannedChange, std::string>> Planned; // of a dry run
     std::vector<std::pair<std::string, PassedOver>> PassedOverDirs;
     int LastFoundCount = -1;

@@ -23,13 +23,13 @@ std::string InDirectory(const std::string& directory) {
 
 std::string ScopeIndexPath(const ScopeChoice& Choice) {
     switch (Choice.Scope) {
-    case SearchScope::AllDrives:
+    case RunScope::AllDrives:
         return InDirectory(FirstSelectedDriveRoot(CurrentSettings().SelectedDrives));
-    case SearchScope::CurrentDrive:
+    case RunScope::CurrentDrive:
         return InDirectory(DriveRoot(Choice.Drive));
-    case SearchScope::CurrentDirectory:
+    case RunScope::CurrentDirectory:
         return InDirectory(Choice.Directory);
-    case SearchScope::BrowserCache:
+    case RunScope::BrowserCache:
         // Always with the separator. An empty field names no directory (not the root).
         return Choice.CachePath.empty() ? std::string() : Choice.CachePath + "/" + IndexFileName;
     }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class SearchRun;
+class IndexingRun;
 
 class ClickLabel;
 class DirectoryList;
@@ -67,11 +67,11 @@ class MainWindow : public QMainWindow {
     void ShowCentredDialog(QDialog& Dialog);
 
     // What the scan engine shows while it works.
-    void ShowSearchPath(const std::string& Path);
+    void ShowWalkedDirectory(const std::string& Path);
     void ShowFoundCount(int Count);
-    void ShowSearchMode(SearchMode Mode);
+    void ShowRunMode(RunMode Mode);
     // True while a search runs.
-    bool Searching() const { return searching_; }
+    bool Running() const { return running_; }
     // True when the window is to close as soon as the running search has stopped.
     bool ClosePending() const { return pendingClose_ != PendingClose::None; }
 
@@ -90,7 +90,7 @@ class MainWindow : public QMainWindow {
     void onDirectoryOpened();
     void onBrowserChanged();
     void chooseCacheFolder();
-    void startSearch();
+    void startRun();
     void onStopOrEndClicked();
     void openTopIndex();
     // Asks, naming the scope and the number of index pages, then deletes the index pages
@@ -138,7 +138,7 @@ class MainWindow : public QMainWindow {
 
   private:
     enum class PendingClose { None, Close, SaveAndClose };
-    class SearchBusy;
+    class RunBusy;
 
     void BuildControls();
     void BuildScopeControls();
@@ -156,17 +156,17 @@ class MainWindow : public QMainWindow {
     std::string CacheFieldText() const;
     // The number of the checked scope button: 1, unless another one is checked.
     int32_t CheckedScopeNumber() const;
-    void ClearSearchDisplay();
+    void ClearRunDisplay();
     void WriteSettings();
     // Stops the running walk and closes the window once the search has returned.
-    void CloseAfterSearch(PendingClose Kind);
+    void CloseAfterRun(PendingClose Kind);
     void FinishPendingClose();
 
     std::vector<std::string> params_;
     std::string cacheFieldBytes_;
     MainDialogs dialogs_;
     bool batchDue_ = false;
-    bool searching_ = false;
-    SearchRun* activeRun_ = nullptr; // the search under way, which Stop ends
+    bool running_ = false;
+    IndexingRun* activeRun_ = nullptr; // the search under way, which Stop ends
     PendingClose pendingClose_ = PendingClose::None;
 };

@@ -21,9 +21,9 @@ void WindowFrontEnd::PollUserInput() {
     QCoreApplication::processEvents();
 }
 
-void WindowFrontEnd::ShowSearchPath(const std::string& path) {
+void WindowFrontEnd::ShowWalkedDirectory(const std::string& path) {
     if (main_ != nullptr) {
-        main_->ShowSearchPath(path);
+        main_->ShowWalkedDirectory(path);
     }
 }
 
@@ -33,9 +33,9 @@ void WindowFrontEnd::ShowFoundCount(int count) {
     }
 }
 
-void WindowFrontEnd::ShowSearchMode(SearchMode mode) {
+void WindowFrontEnd::ShowRunMode(RunMode mode) {
     if (main_ != nullptr) {
-        main_->ShowSearchMode(mode);
+        main_->ShowRunMode(mode);
     }
 }
 

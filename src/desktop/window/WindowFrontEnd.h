@@ -13,9 +13,9 @@ class WindowFrontEnd final : public FrontEnd {
     void Attach(MainWindow* Main, ResultDialog* Result);
 
     void PollUserInput() override;
-    void ShowSearchPath(const std::string& path) override;
+    void ShowWalkedDirectory(const std::string& path) override;
     void ShowFoundCount(int count) override;
-    void ShowSearchMode(SearchMode mode) override;
+    void ShowRunMode(RunMode mode) override;
     void ShowResult(const std::string& directory, const std::string& message,
                     const RunCounts& counts) override;
     void ShowErrorReport(const std::string& caption, const std::string& body) override;

@@ -16,16 +16,16 @@
 
 class PageListSink;
 
-class SearchRun {
+class IndexingRun {
     // First, so that the stages made below can keep it.
     FrontEndReporter reports_;
 
   public:
-    explicit SearchRun(const RunOptions& Options = {});
+    explicit IndexingRun(const RunOptions& Options = {});
     // Out of line, so that a front end that makes a run links only the stages it calls itself.
-    ~SearchRun();
-    SearchRun(const SearchRun&) = delete;
-    SearchRun& operator=(const SearchRun&) = delete;
+    ~IndexingRun();
+    IndexingRun(const IndexingRun&) = delete;
+    IndexingRun& operator=(const IndexingRun&) = delete;
 
     WalkCursor Cursor;
     IndexRun Index;
@@ -37,7 +37,7 @@ class SearchRun {
     Reporter& Reports() { return reports_; }
 
     // The Stop command: ends the walk under way.
-    void StopSearch() { Cursor.StopSearch(); }
+    void StopRun() { Cursor.StopRun(); }
     // Ends the batch run after the walk that is running, as the Stop command ends that walk
     // (Ctrl-C in the console, the window closed during a batch): no further parameter is
     // searched. The batch lets the front end's pending input run before each parameter, so a
