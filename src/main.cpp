@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+using sarnaby::console::RunConsole, sarnaby::console::StartWindowProgram,
+    sarnaby::console::WantsConsole;
+using sarnaby::platform::RaiseOpenFileLimit;
+
 int main(int argc, char** argv) {
     const std::vector<std::string> params(argv + 1, argv + argc);
 #ifdef SARNABY_WITH_WINDOW

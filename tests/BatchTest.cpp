@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::scan;
+using sarnaby::base::RunMode;
+using sarnaby::page::PageKind;
+using sarnaby::settings::SetSelectedDrives;
+using sarnaby::test::ScopedWorkingDirectory, sarnaby::test::ShownResult, sarnaby::test::WalkFixture,
+    sarnaby::test::WatchOpens;
+
 namespace {
 
 using Names = std::vector<std::string>;

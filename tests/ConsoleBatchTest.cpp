@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+using namespace sarnaby::console;
+using sarnaby::page::SearchPageHead, sarnaby::page::SearchTextPageHead;
+using sarnaby::test::WalkFixture;
+
 namespace {
 
 class ConsoleBatchTest : public WalkFixture {

@@ -9,6 +9,12 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace sarnaby::console;
+namespace Msg = sarnaby::base::Msg;
+using sarnaby::base::GetMsg, sarnaby::base::PassedOver, sarnaby::base::PlannedChange,
+    sarnaby::base::RunCounts;
+using sarnaby::scan::IndexingRun, sarnaby::scan::MaxWalkDepth;
+
 namespace {
 
 struct Shown {

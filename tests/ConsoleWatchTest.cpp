@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace sarnaby::console;
+using sarnaby::scan::IndexingRun;
+using sarnaby::watch::WatchOptions;
+
 namespace {
 
 ConsoleArgs Parsed(std::vector<std::string> Args) {

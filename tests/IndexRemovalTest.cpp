@@ -17,6 +17,12 @@
 #include <string_view>
 #include <unistd.h>
 
+using namespace sarnaby::scan;
+namespace Msg = sarnaby::base::Msg;
+using sarnaby::base::GetMsg;
+using sarnaby::platform::Fs;
+using sarnaby::test::ChainPath, sarnaby::test::TempTree, sarnaby::test::WalkFixture;
+
 namespace {
 
 using Names = std::vector<std::string>;

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::scan;
+using sarnaby::page::PageKind;
+using sarnaby::test::RecordingFrontEnd;
+
 TEST(IndexingRunTest, NewIndexTablesKeepTheStyleSheetAndTheDryRun) {
     IndexingRun run;
     run.SetDryRun(true);

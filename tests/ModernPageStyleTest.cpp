@@ -15,6 +15,15 @@
 #include <sys/stat.h>
 #include <vector>
 
+using namespace sarnaby::indexpage;
+using sarnaby::base::SearchPageChoice;
+using sarnaby::page::IsGeneratedIndexText;
+using sarnaby::scan::RemoveIndexPages, sarnaby::scan::WalkTopDirectory;
+using sarnaby::settings::AbsoluteLinks, sarnaby::settings::ClassicStyle,
+    sarnaby::settings::ModernStyle, sarnaby::settings::RelativeLinks,
+    sarnaby::settings::ResetSettings, sarnaby::settings::SetLinks, sarnaby::settings::SetStyle;
+using sarnaby::test::FixedTimeZone, sarnaby::test::WalkFixture;
+
 namespace {
 
 using Lines = std::vector<std::string>;

@@ -15,6 +15,13 @@
 #include <string>
 #include <vector>
 
+using namespace sarnaby::scan;
+using sarnaby::page::PageReaderVersion, sarnaby::page::PageRecord;
+using sarnaby::pagecache::PageCache, sarnaby::pagecache::PageKey;
+using sarnaby::settings::SetPageCacheChoice;
+using sarnaby::test::ScopedEnv, sarnaby::test::TempRegistry, sarnaby::test::TempTree,
+    sarnaby::test::WalkFixture;
+
 namespace {
 
 using Names = std::vector<std::string>;

@@ -23,6 +23,11 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace sarnaby::pagecache;
+using sarnaby::page::MaxTitleLength, sarnaby::page::PageKind, sarnaby::page::PageKinds,
+    sarnaby::page::PageRecord;
+using sarnaby::test::PretendFileSystemType, sarnaby::test::TempTree;
+
 using ::testing::HasSubstr;
 
 namespace {

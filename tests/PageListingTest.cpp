@@ -13,6 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace sarnaby::scan;
+using sarnaby::page::PageRecord;
+using sarnaby::settings::SetIndexOptions;
+using sarnaby::test::TreeSnapshot, sarnaby::test::WalkFixture, sarnaby::test::WatchOpens;
+
 namespace {
 
 struct Listed {

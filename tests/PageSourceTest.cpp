@@ -25,6 +25,12 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace sarnaby::scan;
+using sarnaby::base::Mutex, sarnaby::base::MutexLock;
+using sarnaby::page::PageKind, sarnaby::page::PageReadResult;
+using sarnaby::platform::Fs, sarnaby::platform::Threads;
+using sarnaby::test::Latch, sarnaby::test::TempTree;
+
 namespace {
 
 using Names = std::vector<std::string>;

@@ -10,6 +10,12 @@
 #include <functional>
 #include <unistd.h>
 
+using namespace sarnaby::scan;
+using sarnaby::base::Expected, sarnaby::base::FailureText;
+using sarnaby::settings::CurrentSettings, sarnaby::settings::SetSelectedDrives;
+using sarnaby::test::IndexRows, sarnaby::test::ReadIndexRows, sarnaby::test::ScopedWorkingDirectory,
+    sarnaby::test::StoreSection, sarnaby::test::WalkFixture;
+
 namespace {
 
 using Names = std::vector<std::string>;

@@ -22,6 +22,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace sarnaby::searchpage;
+using sarnaby::base::PageLinks, sarnaby::base::PlannedChange, sarnaby::base::RunOptions,
+    sarnaby::base::SearchPageChoice;
+using sarnaby::page::OwnFileKind, sarnaby::page::OwnFileKindOfName,
+    sarnaby::page::SearchDataFileName, sarnaby::page::SearchDataHead,
+    sarnaby::page::SearchPageFileName, sarnaby::page::SearchPageHead,
+    sarnaby::page::SearchTextPageHead;
+using sarnaby::platform::Fs, sarnaby::platform::RestoreFileSystemCalls;
+using sarnaby::scan::CountIndexPages, sarnaby::scan::RemoveIndexPages,
+    sarnaby::scan::WalkTopDirectory;
+using sarnaby::settings::ClassicStyle, sarnaby::settings::ModernStyle,
+    sarnaby::settings::SetSearchPage, sarnaby::settings::SetSearchText, sarnaby::settings::SetStyle;
+using sarnaby::test::EndedProcessId, sarnaby::test::ErrorReport, sarnaby::test::WalkFixture;
+
 namespace {
 
 int DataWrites = 0;

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+using namespace sarnaby::scan;
+using sarnaby::test::WalkFixture;
+
 namespace {
 
 // Records where each directory's step runs; its step in StopIn stops the search from inside (as
@@ -49,7 +52,7 @@ TEST_F(TreeWalkTest, EachStepRunsInItsOwnDirectory) {
     for (const std::string& stopIn : {std::string(), tree.Path("a/deep"), tree.Path("b")}) {
         RecordingVisitor visitor(Run(), stopIn);
         ASSERT_TRUE(EnterTopDir(Run(), tree.Root()));
-        ::WalkTree(Run(), visitor);
+        sarnaby::scan::WalkTree(Run(), visitor);
         ASSERT_FALSE(visitor.Steps.empty()) << stopIn;
         for (const RecordingVisitor::Step& step : visitor.Steps) {
             EXPECT_EQ(step.RanIn, step.Dir) << "stopped in " << stopIn;

@@ -25,6 +25,11 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace sarnaby::watch;
+using sarnaby::platform::Fs, sarnaby::platform::MountEntry, sarnaby::platform::MountTable,
+    sarnaby::platform::ReloadDriveTable, sarnaby::platform::RestoreFileSystemCalls;
+using sarnaby::test::ScopedMount, sarnaby::test::WalkFixture;
+
 namespace {
 
 // Through Fs(): hands out WatchesLeft watches, then ENOSPC; Overflow() makes the next read of

@@ -14,6 +14,12 @@
 #include <iterator>
 #include <sys/stat.h>
 
+using namespace sarnaby::scan;
+using sarnaby::base::PassedOver;
+using sarnaby::platform::Fs;
+using sarnaby::test::ChainPath, sarnaby::test::OpenedPaths, sarnaby::test::ScopedMount,
+    sarnaby::test::WalkFixture, sarnaby::test::WatchOpens;
+
 namespace {
 
 using Names = std::vector<std::string>;

@@ -36,6 +36,16 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace sarnaby::scan;
+using sarnaby::base::ParentPath;
+using sarnaby::page::MaxTitleLength, sarnaby::page::PageKind, sarnaby::page::PageReadResult;
+using sarnaby::pagecache::PageCache;
+using sarnaby::platform::DayNumberFromTime, sarnaby::platform::Fs,
+    sarnaby::platform::RestoreThreadCalls, sarnaby::platform::Threads;
+using sarnaby::test::ChainPath, sarnaby::test::IndexRows, sarnaby::test::Latch,
+    sarnaby::test::OpenedPaths, sarnaby::test::ReadIndexRows, sarnaby::test::TempTree,
+    sarnaby::test::WalkFixture, sarnaby::test::WatchOpens;
+
 namespace {
 
 using Names = std::vector<std::string>;

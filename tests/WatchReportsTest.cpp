@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::watch;
+using sarnaby::base::CurrentFrontEnd, sarnaby::base::ShowError;
+using sarnaby::test::WalkFixture;
+
 namespace {
 
 using WatchReportsTest = WalkFixture;

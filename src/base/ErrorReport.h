@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace sarnaby::base {
+
 // Where a report comes from; older scripts and users key on these numbers, so they never
 // change.
 namespace ErrorCode {
@@ -79,3 +81,5 @@ template <typename T> T ShownValue(WithFailure<T> Read) {
     }
     return std::move(Read.Value);
 }
+
+} // namespace sarnaby::base

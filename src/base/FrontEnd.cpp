@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace sarnaby::base {
+
 namespace {
 
 class QuietFrontEnd final : public FrontEnd {
@@ -30,3 +32,5 @@ void InstallFrontEnd(FrontEnd* frontEnd) {
 FrontEnd& CurrentFrontEnd() {
     return *Installed;
 }
+
+} // namespace sarnaby::base

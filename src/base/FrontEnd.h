@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace sarnaby::base {
+
 // The counts of a search: index pages written new, rewritten and deleted.
 struct RunCounts {
     int32_t New = 0;
@@ -66,3 +68,5 @@ class FrontEnd {
 // which writes error reports to standard error and shows nothing else.
 void InstallFrontEnd(FrontEnd* frontEnd);
 FrontEnd& CurrentFrontEnd();
+
+} // namespace sarnaby::base

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <libxml/HTMLparser.h>
 
+namespace sarnaby::page {
+
+using base::EqualsIgnoringCase, base::FindIgnoringCase, base::LowerAZ;
+
 namespace {
 
 constexpr std::size_t NotYet = std::string_view::npos; // a token that goes on past the text
@@ -437,3 +441,5 @@ void PageHead::Finish(PageRecord& Record, std::optional<std::string_view> Charse
                         : std::nullopt;
     Record.RedirectTarget = target ? TrimmedAndCut(*target, MaxRedirectLength) : std::string();
 }
+
+} // namespace sarnaby::page

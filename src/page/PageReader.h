@@ -11,6 +11,8 @@
 #include <string_view>
 #include <sys/stat.h>
 
+namespace sarnaby::page {
+
 // Lines after this one are not part of a page.
 constexpr int MaxPageLines = 8000;
 
@@ -38,3 +40,5 @@ struct PageRead {
 // read.
 PageRead ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::string& Name,
                     struct stat* Info = nullptr);
+
+} // namespace sarnaby::page

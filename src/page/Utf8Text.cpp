@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace sarnaby::page {
+
 namespace {
 
 bool IsContinuationByte(unsigned char Byte) {
@@ -115,3 +117,5 @@ std::size_t CutCharacterLength(std::string_view Text) {
     }
     return 0;
 }
+
+} // namespace sarnaby::page

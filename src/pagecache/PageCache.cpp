@@ -13,6 +13,11 @@
 #include <unistd.h>
 #include <utility>
 
+namespace sarnaby::pagecache {
+
+namespace Msg = base::Msg;
+using base::GetMsg;
+
 namespace {
 
 // The layout of the tables below; another value in the file means it is made again.
@@ -110,7 +115,7 @@ PageKey ColumnKey(sqlite3_stmt* statement, int first) {
 }
 
 std::string StoredText(const std::string& Bytes, std::size_t MaxLength) {
-    return std::string(CutToCodePoints(ReplaceInvalidUtf8(Bytes), MaxLength));
+    return std::string(page::CutToCodePoints(page::ReplaceInvalidUtf8(Bytes), MaxLength));
 }
 
 // The row a lookup found, that of key; nothing when its kind is not one the reader gives. A text
@@ -118,17 +123,17 @@ std::string StoredText(const std::string& Bytes, std::size_t MaxLength) {
 // and the language and redirect target, which reach pages as UTF-8, are made so.
 std::optional<StoredPage> ReadPage(sqlite3_stmt* statement, const PageKey& key) {
     const std::string letter = ColumnBytes(statement, 1);
-    const std::optional<PageKind> kind =
-        letter.size() == 1 ? KindOfLetter(letter[0]) : std::nullopt;
+    const std::optional<page::PageKind> kind =
+        letter.size() == 1 ? page::KindOfLetter(letter[0]) : std::nullopt;
     if (!kind) {
         return std::nullopt;
     }
-    PageRecord record;
+    page::PageRecord record;
     record.Title = ColumnBytes(statement, 0);
-    record.Title.resize(CutToCodePoints(record.Title, MaxTitleLength).size());
+    record.Title.resize(page::CutToCodePoints(record.Title, page::MaxTitleLength).size());
     record.Kind = *kind;
-    record.Language = StoredText(ColumnBytes(statement, 3), MaxLanguageLength);
-    record.RedirectTarget = StoredText(ColumnBytes(statement, 4), MaxRedirectLength);
+    record.Language = StoredText(ColumnBytes(statement, 3), page::MaxLanguageLength);
+    record.RedirectTarget = StoredText(ColumnBytes(statement, 4), page::MaxRedirectLength);
     return StoredPage{.Key = key,
                       .Record = std::move(record),
                       .Generated = sqlite3_column_int(statement, 2) != 0};
@@ -196,7 +201,8 @@ bool PageCache::Open(const std::string& directory, int readerVersion,
     sqlite3_busy_timeout(opened, static_cast<int>(busyTimeout.count()));
     // The rows are read once a run, in the walk's order, and the system keeps the file in its
     // own cache: a small cache of SQLite's own costs no speed and keeps the process small.
-    return Execute("PRAGMA cache_size = -512") && ChooseJournal(IsOnNetworkFileSystem(directory)) &&
+    return Execute("PRAGMA cache_size = -512") &&
+           ChooseJournal(platform::IsOnNetworkFileSystem(directory)) &&
            PrepareSchema(readerVersion) && Prepare(lookup_, LookupSql) &&
            Prepare(store_, StoreSql) && Prepare(remove_, RemoveSql) &&
            Prepare(removeDirectory_, RemoveDirectorySql) && Prepare(listRows_, ListRowsSql);
@@ -466,7 +472,7 @@ bool PageCache::Write(const PendingWrite& write) {
         const StoredPage& page = *write.Row;
         BindKey(statement, 3, page.Key);
         BindBytes(statement, 8, page.Record.Title);
-        const char letter = KindLetter(page.Record.Kind);
+        const char letter = page::KindLetter(page.Record.Kind);
         sqlite3_bind_text(statement, 9, &letter, 1, SQLITE_TRANSIENT);
         sqlite3_bind_int(statement, 10, page.Generated ? 1 : 0);
         BindBytes(statement, 11, page.Record.Language);
@@ -492,3 +498,5 @@ void PageCache::Fail(std::string reason) {
     lookup_.reset();
     database_.reset();
 }
+
+} // namespace sarnaby::pagecache

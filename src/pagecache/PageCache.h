@@ -28,6 +28,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace sarnaby::pagecache {
+
 // What tells one state of a page's file from another: any write sets the change time (ctime),
 // which nobody can set back, so an equal key means equal content (see SettleTime for the one
 // exception).
@@ -49,7 +51,7 @@ PageKey PageKeyOf(const struct stat& status);
 // language and the redirect target are stored; the walk adds the rest.
 struct StoredPage {
     PageKey Key;
-    PageRecord Record;
+    page::PageRecord Record;
     bool Generated = false; // an index page the program wrote: the record means nothing
 
     friend bool operator==(const StoredPage&, const StoredPage&) = default;
@@ -179,3 +181,5 @@ class PageCache {
     Statement removeDirectory_;
     Statement listRows_;
 };
+
+} // namespace sarnaby::pagecache

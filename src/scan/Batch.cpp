@@ -15,6 +15,13 @@
 #include <utility>
 #include <vector>
 
+namespace sarnaby::scan {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::CompareUpperAZ, base::CurrentFrontEnd, base::Expected, base::Failure, base::GetMsg,
+    base::RunMode, base::ShowError, base::ShowFailure, base::ShowIfFailed;
+
 namespace {
 
 bool IsParameter(const std::string& Param, std::string_view Word) {
@@ -40,7 +47,7 @@ Expected<> IndexBatchParameter(IndexingRun& Run, const std::string& Param) {
         return IndexAllDrives(Run);
     }
     // The parameters are meant as full paths; a relative one is taken from the working directory.
-    if (!IsExistingDirectory(Param)) {
+    if (!platform::IsExistingDirectory(Param)) {
         Run.SetResult(Param, GetMsg(Msg::DirectoryMissing));
     } else if (Expected<> walked = WalkTopDirectory(Run, Param); !walked) {
         return walked;
@@ -75,7 +82,7 @@ std::vector<std::string> BatchTops(const std::vector<std::string>& Params,
                                                   ? SelectedDriveRoots(SelectedDrives)
                                                   : std::vector<std::string>{param};
         for (const std::string& dir : dirs) {
-            if (std::string top = CanonicalPath(dir); !top.empty()) {
+            if (std::string top = platform::CanonicalPath(dir); !top.empty()) {
                 tops.push_back(std::move(top));
             }
         }
@@ -105,7 +112,7 @@ void RunIndexing(IndexingRun& Run, const ScopeChoice& Choice, const std::string&
         ShowAtRest(Run);
         Run.Cursor.Reset();
         Run.ResetIndexTables();
-        if (!ShowIfFailed(ReadUserStyleSheet(Run.Index.Texts))) {
+        if (!ShowIfFailed(index::ReadUserStyleSheet(Run.Index.Texts))) {
             return;
         }
         CurrentFrontEnd().ShowRunMode(RunMode::Interactive);
@@ -126,7 +133,7 @@ bool RunBatch(IndexingRun& Run, const std::string& Mask) {
     try {
         Run.ResetIndexTables(); // the run's configuration, from the settings read by now
         // A listing writes no page, so it needs no style sheet.
-        if (Run.Listing() == nullptr && !ShowIfFailed(ReadUserStyleSheet(Run.Index.Texts))) {
+        if (Run.Listing() == nullptr && !ShowIfFailed(index::ReadUserStyleSheet(Run.Index.Texts))) {
             return false;
         }
         CurrentFrontEnd().ShowRunMode(RunMode::Batch);
@@ -155,3 +162,5 @@ bool RunBatch(IndexingRun& Run, const std::string& Mask) {
         return false;
     }
 }
+
+} // namespace sarnaby::scan

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace sarnaby::scan {
+
 class IndexingRun;
 
 // True when Params hold a batch to run: any number of them.
@@ -31,3 +33,5 @@ void RunIndexing(IndexingRun& Run, const ScopeChoice& Choice, const std::string&
 // The batch run over Run's parameters. True when the program should save its settings and end
 // (the last parameter was not "/S" and nothing failed).
 bool RunBatch(IndexingRun& Run, const std::string& Mask);
+
+} // namespace sarnaby::scan

@@ -16,6 +16,13 @@
 
 #include <cerrno>
 
+namespace sarnaby::scan {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::CompareUpperAZ, base::CurrentFrontEnd, base::GetMsg, base::PlannedChange,
+    base::Reporter, base::ShowPathError;
+
 namespace {
 
 enum class Visit { Count, Delete };
@@ -50,18 +57,19 @@ class RemovalVisitor final : public WalkVisitor {
     // Dir is the current directory, open as the cursor's CurrentDirFd().
     void VisitIndexPage(const std::string& Dir) {
         const int dirFd = cursor_.CurrentDirFd();
-        if (!IsGeneratedIndexPageAt(dirFd, IndexFileName)) {
+        if (!page::IsGeneratedIndexPageAt(dirFd, page::IndexFileName)) {
             return;
         }
         if (kind_ == Visit::Delete && dryRun_) {
-            CurrentFrontEnd().ShowPlannedChange(PlannedChange::Delete, IndexPathOf(Dir));
+            CurrentFrontEnd().ShowPlannedChange(PlannedChange::Delete, indexpage::IndexPathOf(Dir));
         }
-        if (kind_ == Visit::Count || dryRun_ || Fs().UnlinkAt(dirFd, IndexFileName, 0) == 0) {
+        if (kind_ == Visit::Count || dryRun_ ||
+            platform::Fs().UnlinkAt(dirFd, page::IndexFileName, 0) == 0) {
             ++tally_.Pages;
             return;
         }
-        ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError), IndexPathOf(Dir),
-                      errno);
+        ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError),
+                      indexpage::IndexPathOf(Dir), errno);
         tally_.Failed = true;
     }
 
@@ -69,10 +77,11 @@ class RemovalVisitor final : public WalkVisitor {
     void VisitSearchPage(const std::string& Dir) {
         const int dirFd = cursor_.CurrentDirFd();
         if (kind_ == Visit::Count) {
-            tally_.Pages += IsOwnFileAt(dirFd, std::string(SearchPageFileName));
+            tally_.Pages += page::IsOwnFileAt(dirFd, std::string(page::SearchPageFileName));
             return;
         }
-        const SearchPageRemoval removal = RemoveSearchPageAt(reports_, dirFd, Dir, dryRun_);
+        const searchpage::SearchPageRemoval removal =
+            searchpage::RemoveSearchPageAt(reports_, dirFd, Dir, dryRun_);
         reports_.ReportFailures(removal.Failures);
         tally_.Pages += removal.Pages;
         tally_.Failed = tally_.Failed || !removal.Failures.empty();
@@ -88,7 +97,7 @@ class RemovalVisitor final : public WalkVisitor {
 // False when Dir cannot be entered as the top of a walk.
 bool VisitTopDirectory(IndexingRun& Run, const std::string& Dir, Visit Kind, TreeTally& Tally) {
     Run.Cursor.Reset();
-    if (!IsExistingDirectory(Dir) || !Run.Cursor.EnterTop(CanonicalPath(Dir))) {
+    if (!platform::IsExistingDirectory(Dir) || !Run.Cursor.EnterTop(platform::CanonicalPath(Dir))) {
         return false;
     }
     Run.Cursor.ActivateRun();
@@ -106,7 +115,7 @@ std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice,
     case RunScope::AllDrives:
         return ParameterDirectories("ALL", SelectedDrives);
     case RunScope::CurrentDrive:
-        return {DriveRoot(Choice.Drive)};
+        return {platform::DriveRoot(Choice.Drive)};
     case RunScope::CurrentDirectory:
         return {Choice.Directory};
     case RunScope::BrowserCache:
@@ -148,3 +157,5 @@ bool RemoveIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs) {
     }
     return allDone;
 }
+
+} // namespace sarnaby::scan

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace sarnaby::scan {
+
 class IndexingRun;
 
 // The top directories that a search of Choice walks: the roots of SelectedDrives ("C,D,"
@@ -29,3 +31,5 @@ int CountIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
 // an error report with its path and the system's reason. False when a directory was missing
 // or a deletion failed. Stop (Ctrl-C) ends the walk.
 bool RemoveIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
+
+} // namespace sarnaby::scan

@@ -8,12 +8,17 @@
 
 #include <utility>
 
+namespace sarnaby::scan {
+
+using base::CurrentFrontEnd, base::RunConfig, base::RunOptions;
+
 namespace {
 
 // Empty tables whose pages follow the run's configuration, of no tree yet, with the program's
 // pictures as they are now.
-IndexRun FreshIndexTables(const RunOptions& Options, bool DryRun) {
-    IndexRun tables(IndexPageTexts(ProgramRowPictures(), CurrentRunConfig({}, Options)));
+index::IndexRun FreshIndexTables(const RunOptions& Options, bool DryRun) {
+    index::IndexRun tables(indexpage::IndexPageTexts(index::ProgramRowPictures(),
+                                                     settings::CurrentRunConfig({}, Options)));
     tables.DryRun = DryRun;
     return tables;
 }
@@ -42,7 +47,7 @@ void IndexingRun::SetParams(const std::vector<std::string>& Params) {
 }
 
 RunConfig IndexingRun::ConfigOf(const std::string& Top) const {
-    return CurrentRunConfig(ChoicesOfTree(Top, options_), options_);
+    return settings::CurrentRunConfig(ChoicesOfTree(Top, options_), options_);
 }
 
 void IndexingRun::ConfigureFor(const std::string& Top) {
@@ -74,3 +79,5 @@ void IndexingRun::ResetIndexTables() {
     Index = FreshIndexTables(options_, Index.DryRun);
     Index.Texts.SetStyleSheet(std::move(styleSheet));
 }
+
+} // namespace sarnaby::scan

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace sarnaby::scan {
+
 class PageListSink;
 
 class IndexingRun {
@@ -21,20 +23,20 @@ class IndexingRun {
     FrontEndReporter reports_;
 
   public:
-    explicit IndexingRun(const RunOptions& Options = {});
+    explicit IndexingRun(const base::RunOptions& Options = {});
     // Out of line, so that a front end that makes a run links only the stages it calls itself.
     ~IndexingRun();
     IndexingRun(const IndexingRun&) = delete;
     IndexingRun& operator=(const IndexingRun&) = delete;
 
     WalkCursor Cursor;
-    IndexRun Index;
+    index::IndexRun Index;
     PageReading Reading;
-    SearchPageRun SearchPage;
+    searchpage::SearchPageRun SearchPage;
 
     // What the stages below the walk say while they work (dry runs' changes, pages kept, failures
     // they go on after), handed to the front end installed at the moment.
-    Reporter& Reports() { return reports_; }
+    base::Reporter& Reports() { return reports_; }
 
     // The Stop command: ends the walk under way.
     void StopRun() { Cursor.StopRun(); }
@@ -51,13 +53,13 @@ class IndexingRun {
     const std::vector<std::string>& Params() const { return params_; }
 
     // What the front end chose for the run, in place of the stored settings.
-    const RunOptions& Options() const { return options_; }
+    const base::RunOptions& Options() const { return options_; }
     // The configuration of the tree being walked: of the run alone (no tree's choices) until
     // a walk enters its top. The pages follow it; nothing changes it but the next top.
-    const RunConfig& Config() const { return Index.Texts.Config(); }
+    const base::RunConfig& Config() const { return Index.Texts.Config(); }
     // The configuration of the tree whose top is Top, as the stored settings, the tree and the
     // run's options make it now.
-    RunConfig ConfigOf(const std::string& Top) const;
+    base::RunConfig ConfigOf(const std::string& Top) const;
     // The pages follow the configuration of the tree whose top is Top from now on.
     void ConfigureFor(const std::string& Top);
 
@@ -83,10 +85,12 @@ class IndexingRun {
     void ResetIndexTables();
 
   private:
-    RunOptions options_;
+    base::RunOptions options_;
     std::vector<std::string> params_;
     bool cancelled_ = false;
     PageListSink* listing_ = nullptr;
     std::string resultDirectory_;
     std::string resultMessage_;
 };
+
+} // namespace sarnaby::scan

@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+namespace sarnaby::scan {
+
 namespace {
 
 struct ListedRow {
-    PageRecord Record;
+    page::PageRecord Record;
     std::time_t ModifiedAt = 0;
 };
 
@@ -25,7 +27,7 @@ class ListVisitor final : public PageTakingVisitor {
     StepEnd SubDirectoriesDone(const std::string&, DirectoryPages* Pages) override {
         // Only this directory's rows are held, so the memory does not grow with the tree.
         rows_.clear();
-        TakePages(run_, *Pages, [this](PageRecord&& Record, std::time_t ModifiedAt) {
+        TakePages(run_, *Pages, [this](page::PageRecord&& Record, std::time_t ModifiedAt) {
             rows_.push_back({std::move(Record), ModifiedAt});
         });
         // The paths share the directory: by the bytes of the names, as unsigned codes.
@@ -49,3 +51,5 @@ bool ListTree(IndexingRun& Run, PageListSink& Sink) {
     ListVisitor listing(Run, Sink);
     return WalkTree(Run, listing);
 }
+
+} // namespace sarnaby::scan

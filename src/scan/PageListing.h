@@ -6,7 +6,12 @@
 
 #include <ctime>
 
+namespace sarnaby::page {
 struct PageRecord;
+} // namespace sarnaby::page
+
+namespace sarnaby::scan {
+
 class IndexingRun;
 
 // Takes the pages of a listing, those of each directory in the order of the walk, and within a
@@ -16,7 +21,7 @@ class PageListSink {
   public:
     // Record holds the path, title, kind, size, language and redirect target; ModifiedAt is the
     // file's modification time, to the second.
-    virtual void ListPage(const PageRecord& Record, std::time_t ModifiedAt) = 0;
+    virtual void ListPage(const page::PageRecord& Record, std::time_t ModifiedAt) = 0;
 
   protected:
     PageListSink() = default;
@@ -30,3 +35,5 @@ class PageListSink {
 // directory that fails is reported, as in indexing; the walk goes on. True: the walk was ended
 // before its end (a Stop).
 bool ListTree(IndexingRun& Run, PageListSink& Sink);
+
+} // namespace sarnaby::scan

@@ -17,6 +17,12 @@
 #include <unistd.h>
 #include <utility>
 
+namespace sarnaby::scan {
+
+using base::Mutex, base::MutexLock;
+using page::PageReadResult, page::PageReaderScratch;
+using pagecache::PageCache, pagecache::StoredPage;
+
 namespace {
 
 // Pages read ahead of the walk for each worker: enough to keep every worker busy, while
@@ -54,7 +60,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     int OwnFd = -1; // a copy of the walk's descriptor, closed with this
     std::vector<std::string> Names;
     std::vector<ListedPage> Pages;
-    std::vector<PageKey> Keys;
+    std::vector<pagecache::PageKey> Keys;
     std::map<std::string, StoredPage, std::less<>> Rows; // the cache's, not yet looked at
     // Looked up in the cache and to be read: what is read is stored in the cache. The others
     // take their status from the file opened for reading.
@@ -89,7 +95,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         struct stat info {};
         bool answered = !LookUp(N, info); // gone: nothing to read
         if (!answered && page.Found) {
-            Keys[N] = PageKeyOf(info);
+            Keys[N] = pagecache::PageKeyOf(info);
             if (std::optional<StoredPage> cached = Stored(*cache, N)) {
                 page.Result = PageReadResult::Read;
                 page.Record = std::move(cached->Record);
@@ -159,7 +165,8 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         try {
             // A page looked up for the cache has its status already.
             struct stat info {};
-            PageRead read = ReadPageAt(Scratch, DirFd, Names[N], ReadFromFile[N] ? nullptr : &info);
+            page::PageRead read =
+                page::ReadPageAt(Scratch, DirFd, Names[N], ReadFromFile[N] ? nullptr : &info);
             if (read.Result == PageReadResult::Read && !ReadFromFile[N]) {
                 KeepStatus(page, info);
             }
@@ -336,3 +343,5 @@ ListedPage DirectoryPages::Next() {
     state.Given = n + 1;
     return std::move(state.Pages[n]);
 }
+
+} // namespace sarnaby::scan

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+namespace sarnaby::scan {
+
 struct PageReading;
 
 // What the walk learns about one listed page file. Of its status only what the walk shows is
@@ -18,10 +20,10 @@ struct ListedPage {
     bool Found = false; // looked up: Size and ModifiedAt hold its status
     off_t Size = 0;
     time_t ModifiedAt = 0;
-    PageReadResult Result = PageReadResult::Gone;
-    PageRecord Record;      // its title and kind, when Result is Read
-    bool Generated = false; // an index page the program wrote: Record means nothing
-    std::string Reason;     // of a failure
+    page::PageReadResult Result = page::PageReadResult::Gone;
+    page::PageRecord Record; // its title and kind, when Result is Read
+    bool Generated = false;  // an index page the program wrote: Record means nothing
+    std::string Reason;      // of a failure
 };
 
 // The page files of one directory, read ahead of the walk (at most a few per worker) and
@@ -51,3 +53,5 @@ class DirectoryPages {
     struct State;
     std::shared_ptr<State> state_; // shared with the workers' jobs
 };
+
+} // namespace sarnaby::scan

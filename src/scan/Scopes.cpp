@@ -14,6 +14,13 @@
 #include <cerrno>
 #include <sys/stat.h>
 
+namespace sarnaby::scan {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::CurrentFrontEnd, base::Expected, base::Fail, base::GetMsg, base::PageStyle,
+    base::PathFailure, base::RunConfig, base::ShowError, base::ShowPathError, base::ShownValue;
+
 namespace {
 
 constexpr int FirstDrivePos = 1;
@@ -25,7 +32,7 @@ bool IsDrivePos(const std::string& Drives, int Pos) {
 
 // The root of the drive whose letter stands at Pos of Drives; the empty text past the end.
 std::string SelectedDriveRoot(const std::string& Drives, int Pos) {
-    return IsDrivePos(Drives, Pos) ? DriveRoot(Drives[static_cast<std::size_t>(Pos) - 1])
+    return IsDrivePos(Drives, Pos) ? platform::DriveRoot(Drives[static_cast<std::size_t>(Pos) - 1])
                                    : std::string();
 }
 
@@ -38,10 +45,10 @@ void ShowScopeResult(IndexingRun& Run) {
 // The folder-by-folder cache: every existing cache folder collected into the entry table,
 // then one index page in the cache's top directory.
 Expected<> IndexFolderCache(IndexingRun& Run, const std::string& CachePath) {
-    const int32_t count = ShownValue(ReadIECachePathCount());
+    const int32_t count = ShownValue(settings::ReadIECachePathCount());
     for (int32_t n = 1; n <= count; ++n) {
-        const std::string folder = ShownValue(ReadIECachePath(n));
-        if (!IsExistingDirectory(folder)) {
+        const std::string folder = ShownValue(settings::ReadIECachePath(n));
+        if (!platform::IsExistingDirectory(folder)) {
             continue;
         }
         if (Expected<> entered = EnterTopDir(Run, folder); !entered) {
@@ -84,7 +91,7 @@ Expected<> EnterTopDir(IndexingRun& Run, const std::string& Dir) {
     // from CurrentDir(), the previous walk's), with links and ".." resolved, so that CurrentDir()
     // and the drive the walk is on are those of the directory really entered.
     errno = 0;
-    if (!Run.Cursor.EnterTop(CanonicalPath(Dir))) {
+    if (!Run.Cursor.EnterTop(platform::CanonicalPath(Dir))) {
         return Fail(PathFailure(ErrorCode::Search, GetMsg(Msg::Error), Dir, errno));
     }
     Run.ConfigureFor(Run.Cursor.CurrentDir());
@@ -108,7 +115,7 @@ Expected<> WalkTopDirectory(IndexingRun& Run, const std::string& Dir) {
     } else {
         const std::string& outer = Run.Cursor.TreeTop();
         Run.Index.SearchPagePath =
-            SearchPageRun::PagePathFor(outer, Run.ConfigOf(outer).SearchPage);
+            searchpage::SearchPageRun::PagePathFor(outer, Run.ConfigOf(outer).SearchPage);
     }
     const bool completed = !WalkCurrentTree(Run);
     const RunConfig& pages = Run.Config();
@@ -132,7 +139,7 @@ Expected<> IndexAllDrives(IndexingRun& Run) {
 }
 
 Expected<> IndexCurrentDrive(IndexingRun& Run, char Letter) {
-    return IndexCurrentDirectory(Run, DriveRoot(Letter));
+    return IndexCurrentDirectory(Run, platform::DriveRoot(Letter));
 }
 
 Expected<> IndexCurrentDirectory(IndexingRun& Run, const std::string& Dir) {
@@ -140,7 +147,7 @@ Expected<> IndexCurrentDirectory(IndexingRun& Run, const std::string& Dir) {
 }
 
 Expected<> IndexBrowserCache(IndexingRun& Run, int Choice, const std::string& CachePath) {
-    if (!IsExistingDirectory(CachePath)) {
+    if (!platform::IsExistingDirectory(CachePath)) {
         ReportInvalidCacheDirectory(CachePath);
         return {};
     }
@@ -149,3 +156,5 @@ Expected<> IndexBrowserCache(IndexingRun& Run, int Choice, const std::string& Ca
                              : EnterTopDir(Run, CachePath).map([&Run] { WalkCurrentTree(Run); });
     return scanned.map([&Run] { ShowScopeResult(Run); });
 }
+
+} // namespace sarnaby::scan

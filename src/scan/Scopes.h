@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace sarnaby::scan {
+
 class IndexingRun;
 
 enum class RunScope { AllDrives = 1, CurrentDrive = 2, CurrentDirectory = 3, BrowserCache = 4 };
@@ -25,15 +27,17 @@ std::string FirstSelectedDriveRoot(const std::string& SelectedDrives);
 // cannot be entered fails with the search command's code "50", the directory and the system's
 // error number (0 when there is none), and ends the scope; the batch reports it as its own,
 // "51", and goes on with its next parameter.
-Expected<> EnterTopDir(IndexingRun& Run, const std::string& Dir);
+base::Expected<> EnterTopDir(IndexingRun& Run, const std::string& Dir);
 
 // Enters Dir as EnterTopDir does and indexes its tree, with the tree's search page when the run
 // chooses one; a listing run lists its pages instead.
-Expected<> WalkTopDirectory(IndexingRun& Run, const std::string& Dir);
+base::Expected<> WalkTopDirectory(IndexingRun& Run, const std::string& Dir);
 
 // The drives selected in Run's configuration, one after the other.
-Expected<> IndexAllDrives(IndexingRun& Run);
-Expected<> IndexCurrentDrive(IndexingRun& Run, char Letter);
-Expected<> IndexCurrentDirectory(IndexingRun& Run, const std::string& Dir);
+base::Expected<> IndexAllDrives(IndexingRun& Run);
+base::Expected<> IndexCurrentDrive(IndexingRun& Run, char Letter);
+base::Expected<> IndexCurrentDirectory(IndexingRun& Run, const std::string& Dir);
 // A cache directory that is not one is reported here, and is no failure of the scope.
-Expected<> IndexBrowserCache(IndexingRun& Run, int Choice, const std::string& CachePath);
+base::Expected<> IndexBrowserCache(IndexingRun& Run, int Choice, const std::string& CachePath);
+
+} // namespace sarnaby::scan

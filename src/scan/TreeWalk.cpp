@@ -13,6 +13,12 @@
 #include <memory>
 #include <optional>
 
+namespace sarnaby::scan {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::CurrentFrontEnd, base::GetMsg, base::JoinPath, base::ParentPath, base::ShowPathError;
+
 namespace {
 
 using PagesAhead = std::unique_ptr<DirectoryPages>;
@@ -257,3 +263,5 @@ bool WalkTree(IndexingRun& Run, WalkVisitor& Visitor) {
     TreeWalker walker(Run, Visitor);
     return walker.Walk();
 }
+
+} // namespace sarnaby::scan

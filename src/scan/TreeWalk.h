@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace sarnaby::scan {
+
 class DirectoryPages;
 class IndexingRun;
 
@@ -46,3 +48,5 @@ class WalkVisitor {
 // Stop there ends the walk. True: the walk was ended (a Stop, a visitor's step that ends it, a
 // directory that could not be gone back up to).
 bool WalkTree(IndexingRun& Run, WalkVisitor& Visitor);
+
+} // namespace sarnaby::scan

@@ -14,26 +14,34 @@
 
 #include <ctime>
 
+namespace sarnaby::scan {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::CurrentFrontEnd, base::GetMsg, base::JoinPath, base::ShowIfFailed, base::ShowPathError;
+using index::UsersIndexPage;
+using page::PageReadResult;
+
 namespace {
 
 // The walk's part of a page's record: its path, and the size and date of its file from its
 // look-up; a file that could not be looked up gets 0 and now.
 void AddPathSizeAndDate(const std::string& Dir, const std::string& name, ListedPage& page) {
-    PageRecord& record = page.Record;
+    page::PageRecord& record = page.Record;
     record.FilePath = JoinPath(Dir, name);
     if (page.Found) {
         record.Size = page.Size;
-        record.Date = DayNumberFromTime(page.ModifiedAt);
+        record.Date = platform::DayNumberFromTime(page.ModifiedAt);
     } else {
         record.Size = 0;
-        record.Date = NowDayNumber();
+        record.Date = platform::NowDayNumber();
     }
 }
 
 // The program's own files are no pages of the tree, whatever the mask: a search page or its
 // data below the top is left from a walk that had its directory as the top.
 bool IsOwnFile(const IndexingRun& Run, const std::string& Name) {
-    return IsOwnFileAt(Run.Cursor.CurrentDirFd(), Name);
+    return page::IsOwnFileAt(Run.Cursor.CurrentDirFd(), Name);
 }
 
 // One page file of the current directory as the walk takes it. A page that cannot be read is
@@ -60,7 +68,7 @@ void TakePage(IndexingRun& Run, const std::string& name, ListedPage page, const 
 
 // Offers the pages of the current directory to Run's entry table, in listing order.
 void OfferPages(IndexingRun& Run, DirectoryPages& pages) {
-    TakePages(Run, pages, [&Run](PageRecord&& Record, std::time_t) {
+    TakePages(Run, pages, [&Run](page::PageRecord&& Record, std::time_t) {
         if (!ShowIfFailed(Run.Index.Entries.Add(std::move(Record)))) {
             Run.StopRun();
         }
@@ -95,12 +103,12 @@ class IndexVisitor final : public PageTakingVisitor {
         run_.SearchPage.AddDirectory(cursor.CurrentDir(), run_.Index.Entries.Records());
         // A directory given as a top of its own gets its page from this walk as from its own, and
         // one inside an outer top gets its page as from that top's walk.
-        return ShowIfFailed(WriteDirIndex(
+        return ShowIfFailed(index::WriteDirIndex(
                    run_.Index, run_.Reports(), cursor.CurrentDir(), cursor.CurrentDirFd(),
                    cursor.TreeDepth(), depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept,
                    cursor.ExpectedListingDir(),
-                   cursor.CurrentDirIsBatchTop() ? EmptyIndexPage::Written
-                                                 : EmptyIndexPage::Deleted))
+                   cursor.CurrentDirIsBatchTop() ? index::EmptyIndexPage::Written
+                                                 : index::EmptyIndexPage::Deleted))
                    ? StepEnd::GoOn
                    : StepEnd::EndedAbove;
     }
@@ -131,8 +139,10 @@ bool WalkCacheFolder(IndexingRun& Run) {
 }
 
 void WriteCacheIndex(IndexingRun& Run) {
-    if (!ShowIfFailed(WriteDirIndex(Run.Index, Run.Reports(), Run.Cursor.CurrentDir(),
-                                    Run.Cursor.CurrentDirFd(), 1, UsersIndexPage::Fails))) {
+    if (!ShowIfFailed(index::WriteDirIndex(Run.Index, Run.Reports(), Run.Cursor.CurrentDir(),
+                                           Run.Cursor.CurrentDirFd(), 1, UsersIndexPage::Fails))) {
         Run.StopRun();
     }
 }
+
+} // namespace sarnaby::scan

@@ -9,9 +9,14 @@
 #include <functional>
 #include <string>
 
+namespace sarnaby::page {
+struct PageRecord;
+} // namespace sarnaby::page
+
+namespace sarnaby::scan {
+
 class DirectoryPages;
 class IndexingRun;
-struct PageRecord;
 
 // A visitor of Run's walk that takes each directory's pages once its sub-directories are done,
 // and asks nothing else of the walk: it enters every directory as it comes and reports a
@@ -37,7 +42,7 @@ class PageTakingVisitor : public WalkVisitor {
 
 // Takes one page of the tree: its record with the walk's part (path, size, date) and the
 // file's modification time.
-using PageTaker = std::function<void(PageRecord&& Record, std::time_t ModifiedAt)>;
+using PageTaker = std::function<void(page::PageRecord&& Record, std::time_t ModifiedAt)>;
 
 // Shows where the walk is, then hands each page of the current directory, whose page files
 // Pages holds, to Take in listing order: all but the program's own pages and those gone since
@@ -56,3 +61,5 @@ bool WalkCacheFolder(IndexingRun& Run);
 // all of them written into the index page of the current directory, the cache's top. A page that
 // cannot be written (reported) stops the search.
 void WriteCacheIndex(IndexingRun& Run);
+
+} // namespace sarnaby::scan

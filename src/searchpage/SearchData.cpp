@@ -17,6 +17,14 @@
 #include <unordered_map>
 #include <vector>
 
+namespace sarnaby::searchpage {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::Expected, base::Fail, base::GetMsg, base::JoinPath, base::LastPathPart,
+    base::PathFailure;
+using page::PageRecord;
+
 namespace {
 
 // Small enough that the files a query needs first are soon read and that the run's memory, a
@@ -73,7 +81,7 @@ std::string TemplateText(std::string_view Text) {
 // A plain text of a page (its language, its redirect target) as a field: HTML text, so that no
 // control character parts the fields, in a template.
 std::string PlainTextField(std::string_view Text) {
-    return TemplateText(EscapeHtmlText(Text));
+    return TemplateText(indexpage::EscapeHtmlText(Text));
 }
 
 // The language most of Pages give (of a tie, the least); the pages' lines give theirs only
@@ -145,7 +153,7 @@ std::string PathBelowTop(const std::string& TopDir, const std::string& Dir) {
         return {};
     }
     const std::size_t start = TopDir.ends_with('/') ? TopDir.size() : TopDir.size() + 1;
-    return EncodeUrlPath(Dir.substr(start)) + "/";
+    return indexpage::EncodeUrlPath(Dir.substr(start)) + "/";
 }
 
 // The title without the directory's end, Title; one that does not have it is led by
@@ -198,7 +206,8 @@ std::string SearchDataWriter::PageLine(Shard& Into, const PageRecord& Page, cons
     std::string line =
         TemplateText(Name) + '\t' + TitleField(Title, HasEnd, Name) + '\t' + Base36(Page.Size) +
         '\t' + (minutes == Into.LastMinutes ? std::string() : Base36(minutes)) + '\t' +
-        (Page.Kind == PageKind::Text ? std::string() : std::string(1, KindLetter(Page.Kind))) +
+        (Page.Kind == page::PageKind::Text ? std::string()
+                                           : std::string(1, page::KindLetter(Page.Kind))) +
         '\t' + language + '\t' + RedirectField(Into, Page);
     Into.LastMinutes = minutes;
     while (line.ends_with('\t')) {
@@ -216,7 +225,7 @@ std::string SearchDataWriter::RedirectField(Shard& Into, const PageRecord& Page)
         return {};
     }
     const std::string name = LastPathPart(Page.FilePath);
-    const bool endsWithName = !name.empty() && target.ends_with(name) && IsValidUtf8(name);
+    const bool endsWithName = !name.empty() && target.ends_with(name) && page::IsValidUtf8(name);
     const std::string_view start =
         target.substr(0, target.size() - (endsWithName ? name.size() : 0));
     std::string field = !start.empty() && Into.LastTargetStart == start
@@ -239,8 +248,8 @@ Expected<> SearchDataWriter::Add(const std::string& Dir, std::span<const PageRec
     std::vector<std::string> titles;
     std::vector<std::string> names;
     for (const PageRecord& page : Pages) {
-        titles.push_back(PageTitleHtml(page.Title));
-        names.push_back(EncodeUrlPath(LastPathPart(page.FilePath)));
+        titles.push_back(indexpage::PageTitleHtml(page.Title));
+        names.push_back(indexpage::EncodeUrlPath(LastPathPart(page.FilePath)));
     }
     const std::string titleEnd = MostSharedEnd(titles);
     const std::string nameEnd = SharedEnd(names);
@@ -278,7 +287,7 @@ Expected<> SearchDataWriter::Add(const std::string& Dir, std::span<const PageRec
 // The name of the first salt that neither another file of this set nor other content takes.
 SearchDataWriter::FreeName SearchDataWriter::NameFor(const std::string& File) const {
     for (unsigned salt = 0;; ++salt) {
-        std::string name = SearchDataFileName(File, salt);
+        std::string name = page::SearchDataFileName(File, salt);
         if (std::ranges::find(writtenNames_, name) != writtenNames_.end()) {
             continue;
         }
@@ -286,7 +295,7 @@ SearchDataWriter::FreeName SearchDataWriter::NameFor(const std::string& File) co
         if (::fstatat(topFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             return {std::move(name), false};
         }
-        if (FileHoldsTextAt(topFd_, name, O_NOFOLLOW, File)) {
+        if (platform::FileHoldsTextAt(topFd_, name, O_NOFOLLOW, File)) {
             return {std::move(name), true};
         }
     }
@@ -294,11 +303,12 @@ SearchDataWriter::FreeName SearchDataWriter::NameFor(const std::string& File) co
 
 Expected<> SearchDataWriter::WriteFile(Shard& Into) {
     std::string file;
-    file.reserve(SearchDataHead.size() + FileStart.size() + Into.Text.size() + FileEnd.size());
-    file.append(SearchDataHead).append(FileStart).append(Into.Text).append(FileEnd);
+    file.reserve(page::SearchDataHead.size() + FileStart.size() + Into.Text.size() +
+                 FileEnd.size());
+    file.append(page::SearchDataHead).append(FileStart).append(Into.Text).append(FileEnd);
     FreeName free = NameFor(file);
     if (!free.Present && !dryRun_) {
-        if (!WriteFileAtomicallyAt(topFd_, free.Name, file)) {
+        if (!platform::WriteFileAtomicallyAt(topFd_, free.Name, file)) {
             failure_ = PathFailure(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError),
                                    JoinPath(topDir_, free.Name), errno);
             return Fail(*failure_);
@@ -332,7 +342,9 @@ Expected<> SearchDataWriter::Finish() {
 
 void SearchDataWriter::RemoveNewFiles() {
     for (const std::string& name : newFiles_) {
-        Fs().UnlinkAt(topFd_, name.c_str(), 0);
+        platform::Fs().UnlinkAt(topFd_, name.c_str(), 0);
     }
     newFiles_.clear();
 }
+
+} // namespace sarnaby::searchpage

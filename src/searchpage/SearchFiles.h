@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sarnaby::searchpage {
+
 // How writing a file of the search page went.
 enum class FileWrite { Unchanged, Written, Refused, Failed };
 
@@ -28,11 +30,13 @@ std::vector<std::string> LoadedSearchDataFilesAt(int DirFd);
 // page with its data), and the files that could not be deleted, for the caller to report.
 struct SearchPageRemoval {
     int Pages = 0;
-    std::vector<Failure> Failures;
+    std::vector<base::Failure> Failures;
 };
 
 // Deletes the search page of ours in the directory Dir, open as DirFd, and then every data file
 // of ours there, with or without their page; a page that cannot be deleted keeps its data. A dry
 // run deletes none and tells Reports each.
-SearchPageRemoval RemoveSearchPageAt(Reporter& Reports, int DirFd, const std::string& Dir,
+SearchPageRemoval RemoveSearchPageAt(base::Reporter& Reports, int DirFd, const std::string& Dir,
                                      bool DryRun);
+
+} // namespace sarnaby::searchpage

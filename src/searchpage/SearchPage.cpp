@@ -7,6 +7,11 @@
 
 #include <algorithm>
 
+namespace sarnaby::searchpage {
+
+using base::LastPathPart, base::PageLinks;
+using indexpage::EscapeHtmlText;
+
 namespace {
 
 constexpr std::string_view Style = R"CSS(body { font-family: sans-serif; margin: 1em; }
@@ -50,7 +55,7 @@ std::string BaseAddress(const std::string& TopDir, PageLinks Links) {
     if (Links == PageLinks::Relative) {
         return {};
     }
-    return FileAddress(TopDir.ends_with('/') ? TopDir : TopDir + "/");
+    return indexpage::FileAddress(TopDir.ends_with('/') ? TopDir : TopDir + "/");
 }
 
 } // namespace
@@ -59,7 +64,7 @@ std::string SearchPageText(const std::string& TopDir, const std::vector<std::str
                            std::string_view DataShards, PageLinks Links, bool SearchText) {
     const std::string name = LastPathPart(TopDir);
     const std::string title = EscapeHtmlText("Sarnaby search: " + (name.empty() ? TopDir : name));
-    std::string page(SearchText ? SearchTextPageHead : SearchPageHead);
+    std::string page(SearchText ? page::SearchTextPageHead : page::SearchPageHead);
     page += WithCrLf(
         "<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -95,17 +100,19 @@ std::vector<std::string> SearchPageDataFiles(std::string_view Page) {
         std::ranges::all_of(list, [](char c) { return c >= '0' && c <= '9'; })) {
         const int count = std::stoi(std::string(list));
         for (int number = 1; number <= count; ++number) {
-            names.push_back(NumberedSearchDataFileName(number));
+            names.push_back(page::NumberedSearchDataFileName(number));
         }
         return names;
     }
     for (std::size_t from = 0; from < list.size();) {
         const std::size_t blank = std::min(list.find(' ', from), list.size());
         const std::string_view name = list.substr(from, blank - from);
-        if (OwnFileKindOfName(name) == OwnFileKind::SearchData) {
+        if (page::OwnFileKindOfName(name) == page::OwnFileKind::SearchData) {
             names.emplace_back(name);
         }
         from = blank + 1;
     }
     return names;
 }
+
+} // namespace sarnaby::searchpage

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sarnaby::searchpage {
+
 // The page of the tree TopDir whose data lies in the files DataFiles beside it, which its body
 // names in data-files, parted by blanks, in their order, and the shard of each in data-shards,
 // one letter per file (DataShards, SearchData.h). Links says
@@ -15,9 +17,11 @@
 // that the page moves with the tree. Its first lines tell whether it searches the pages' text
 // too (SearchText), so that the next run keeps the choice.
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
-                           std::string_view DataShards, PageLinks Links, bool SearchText);
+                           std::string_view DataShards, base::PageLinks Links, bool SearchText);
 
 // The data files that the search page Page loads, in their order: those its data-files names,
 // or for a page of an earlier version, which gave their number N, "_search1.js" to
 // "_search<N>.js".
 std::vector<std::string> SearchPageDataFiles(std::string_view Page);
+
+} // namespace sarnaby::searchpage

@@ -1,5 +1,7 @@
 #include "searchpage/SearchPageScript.h"
 
+namespace sarnaby::searchpage {
+
 namespace {
 
 // Reads from the body: data-files (the names of the data files, parted by blanks), data-shards
@@ -362,3 +364,5 @@ constexpr std::string_view Script = R"JS((function () {
 std::string_view SearchPageScript() {
     return Script;
 }
+
+} // namespace sarnaby::searchpage

@@ -5,5 +5,9 @@
 
 #include <string_view>
 
+namespace sarnaby::searchpage {
+
 // The script, without <script> tags; it holds no "</" so it cannot end its element early.
 std::string_view SearchPageScript();
+
+} // namespace sarnaby::searchpage

@@ -2,6 +2,11 @@
 #include "settings/Settings.h"
 #include "support/GuiTest.h"
 
+using namespace sarnaby::desktop;
+using sarnaby::scan::RunScope, sarnaby::scan::ScopeChoice;
+using sarnaby::settings::SetSelectedDrives;
+using sarnaby::test::GuiTest, sarnaby::test::ScopedDriveSetting;
+
 namespace {
 
 using BrowserStartTest = GuiTest;

@@ -10,6 +10,10 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace sarnaby::desktop;
+using sarnaby::test::CloseModal, sarnaby::test::GuiTest, sarnaby::test::SeenModal,
+    sarnaby::test::WaitUntil;
+
 namespace {
 
 class MainWindowRunTest : public GuiTest {

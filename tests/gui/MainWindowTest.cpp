@@ -17,6 +17,13 @@
 
 #include <cerrno>
 
+using namespace sarnaby::desktop;
+using sarnaby::platform::Fs, sarnaby::platform::RestoreFileSystemCalls;
+using sarnaby::settings::CurrentSettings, sarnaby::settings::RegRoot,
+    sarnaby::settings::StoreSettings;
+using sarnaby::test::GuiTest, sarnaby::test::SeenModal, sarnaby::test::StoreFileText,
+    sarnaby::test::StoreSection;
+
 namespace {
 
 using MainWindowTest = GuiTest;

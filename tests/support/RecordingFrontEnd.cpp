@@ -2,6 +2,10 @@
 
 #include "base/ErrorReport.h"
 
+namespace sarnaby::test {
+
+using base::Failure, base::InstallFrontEnd, base::RunCounts, base::RunMode, base::ShowFailure;
+
 RecordingFrontEnd::RecordingFrontEnd() {
     InstallFrontEnd(this);
 }
@@ -47,3 +51,5 @@ void RecordingFrontEnd::ShowKeptIndexPage(const std::string& indexPath) {
 void RecordingFrontEnd::ReportFailure(const Failure& Failed) {
     ShowFailure(Failed);
 }
+
+} // namespace sarnaby::test

@@ -8,10 +8,14 @@
 #include "settings/Settings.h"
 #include "support/SettingsFile.h"
 
+namespace sarnaby::test {
+
+using base::RunOptions;
+
 WalkFixture::WalkFixture() {
     UseDrives("C=/");
-    ResetSettings();
-    SetIndexOptions(1, 1, 1, 1);
+    settings::ResetSettings();
+    settings::SetIndexOptions(1, 1, 1, 1);
     NewRun(); // reads in listing order, on the walk's thread
     frontEnd.Modes.clear();
     frontEnd.Paths.clear();
@@ -19,7 +23,7 @@ WalkFixture::WalkFixture() {
 
 WalkFixture::~WalkFixture() {
     // Before the end of the test puts them back: the listings are let go through the real calls.
-    RestoreFileSystemCalls();
+    platform::RestoreFileSystemCalls();
     run.reset();
 }
 
@@ -34,7 +38,7 @@ void WalkFixture::UseDrives(const std::string& Table) {
 }
 
 void WalkFixture::WriteMachineStore(const std::string& Sections) {
-    registry.WriteFile(RegRoot::LocalMachine, StoreFileText(Sections));
+    registry.WriteFile(settings::RegRoot::LocalMachine, StoreFileText(Sections));
 }
 
 std::string WalkFixture::WritePage(const std::string& Relative, const std::string& Title) {
@@ -43,10 +47,12 @@ std::string WalkFixture::WritePage(const std::string& Relative, const std::strin
 }
 
 bool WalkFixture::WalkTree(const std::string& Top) {
-    EXPECT_TRUE(EnterTopDir(Run(), Top)) << Top;
-    return WalkCurrentTree(Run());
+    EXPECT_TRUE(scan::EnterTopDir(Run(), Top)) << Top;
+    return scan::WalkCurrentTree(Run());
 }
 
 std::string WalkFixture::IndexOf(const std::string& Relative) const {
-    return IndexPathOf(Relative.empty() ? tree.Root() : tree.Path(Relative));
+    return indexpage::IndexPathOf(Relative.empty() ? tree.Root() : tree.Path(Relative));
 }
+
+} // namespace sarnaby::test

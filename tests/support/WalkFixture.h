@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+namespace sarnaby::test {
+
 class WalkFixture : public ::testing::Test {
   protected:
     WalkFixture();
@@ -26,9 +28,9 @@ class WalkFixture : public ::testing::Test {
     // A page with the given title at the relative path.
     std::string WritePage(const std::string& Relative, const std::string& Title = "A page");
     // The run of the test's walks, searches and batches.
-    IndexingRun& Run() { return *run; }
+    scan::IndexingRun& Run() { return *run; }
     // Replaces it with a new run: a second search, or one with other options.
-    void NewRun(const RunOptions& Options = {.Jobs = 1});
+    void NewRun(const base::RunOptions& Options = {.Jobs = 1});
     // Enters Top as a new walk's top directory and walks it; the walk's result.
     bool WalkTree(const std::string& Top);
     // The index page path of a directory of the tree ("" for the top).
@@ -39,5 +41,7 @@ class WalkFixture : public ::testing::Test {
     ScopedEnv cacheDir{"SARNABY_CACHE_DIR", tree.Path(".page-cache").c_str()};
     std::optional<ScopedDriveSetting> drives;
     RecordingFrontEnd frontEnd;
-    std::optional<IndexingRun> run;
+    std::optional<scan::IndexingRun> run;
 };
+
+} // namespace sarnaby::test

@@ -24,6 +24,13 @@
 
 #include <filesystem>
 
+namespace sarnaby::desktop {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::GetMsg, base::RunMode, base::ShowError, base::ShowFailures, base::ShownValue;
+using scan::RunScope;
+
 MainWindow::MainWindow(const std::vector<std::string>& Params, QWidget* parent)
     : QMainWindow(parent), params_(Params) {
     BuildControls();
@@ -64,15 +71,15 @@ void MainWindow::ReadSettingsAndCommandLine() {
         // The cache folder, the drives (available and selected), the sort order and the
         // columns: what every front end reads at start. Reading them before the settings key
         // is made sure of changes nothing, since a missing key reads as the defaults.
-        ShowFailures(ReadStartupSettings());
+        ShowFailures(settings::ReadStartupSettings());
         ShowSelectedDrives();
         searchPathLabel->clear();
         setWindowTitle(ToQt(GetMsg(Msg::ProgramName)));
-        EnsureSettingsKey();
-        CheckDefaultScope(ShownValue(ReadDefaultScope()));
-        FillBrowserBox(ShownValue(ReadBrowserChoice()));
+        settings::EnsureSettingsKey();
+        CheckDefaultScope(ShownValue(settings::ReadDefaultScope()));
+        FillBrowserBox(ShownValue(settings::ReadBrowserChoice()));
         ApplyCacheFieldRule();
-        batchDue_ = IsBatchCommandLine(params_);
+        batchDue_ = scan::IsBatchCommandLine(params_);
     } catch (...) {
         ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
     }
@@ -132,14 +139,15 @@ void MainWindow::FillBrowserBox(int32_t Choice) {
 // (or no choice) can be typed and picked with the cache folder button.
 void MainWindow::ApplyCacheFieldRule() {
     const int choice = browserBox->currentIndex();
-    if (choice == NetscapeCache || choice == IECache) {
+    if (choice == scan::NetscapeCache || choice == scan::IECache) {
         const std::string cache =
-            ShownValue(choice == NetscapeCache ? ReadNetscapeCacheDir() : ReadIECacheDir());
+            ShownValue(choice == scan::NetscapeCache ? settings::ReadNetscapeCacheDir()
+                                                     : settings::ReadIECacheDir());
         SetCacheFieldText(cache.empty() ? GetMsg(Msg::CacheNotFound) : cache);
         cacheField->setEnabled(false);
         cacheFolderButton->hide();
     } else {
-        SetCacheFieldText(CurrentSettings().ManualCacheDir);
+        SetCacheFieldText(settings::CurrentSettings().ManualCacheDir);
         cacheField->setEnabled(true);
         cacheFolderButton->show();
     }
@@ -186,7 +194,7 @@ int32_t MainWindow::CheckedScopeNumber() const {
 }
 
 void MainWindow::WriteSettings() {
-    ShowFailures(StoreSettings(
+    ShowFailures(settings::StoreSettings(
         {.DefaultScope = CheckedScopeNumber(), .BrowserChoice = browserBox->currentIndex()}));
 }
 
@@ -259,3 +267,5 @@ void MainWindow::ShowRunMode(RunMode Mode) {
     searchHeadingLabel->setText(
         ToQt(GetMsg(Mode == RunMode::Batch ? Msg::BatchHeading : Msg::SearchHeading)));
 }
+
+} // namespace sarnaby::desktop

@@ -11,11 +11,6 @@
 #include <string>
 #include <vector>
 
-class IndexingRun;
-
-class ClickLabel;
-class DirectoryList;
-class DriveBox;
 class QAction;
 class QComboBox;
 class QDialog;
@@ -25,6 +20,16 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+
+namespace sarnaby::scan {
+class IndexingRun;
+} // namespace sarnaby::scan
+
+namespace sarnaby::desktop {
+
+class ClickLabel;
+class DirectoryList;
+class DriveBox;
 class AboutDialog;
 class DrivesDialog;
 class OptionsDialog;
@@ -69,14 +74,14 @@ class MainWindow : public QMainWindow {
     // What the scan engine shows while it works.
     void ShowWalkedDirectory(const std::string& Path);
     void ShowFoundCount(int Count);
-    void ShowRunMode(RunMode Mode);
+    void ShowRunMode(base::RunMode Mode);
     // True while a search runs.
     bool Running() const { return running_; }
     // True when the window is to close as soon as the running search has stopped.
     bool ClosePending() const { return pendingClose_ != PendingClose::None; }
 
     // What the checked scope button and the scope controls say.
-    ScopeChoice CurrentScopeChoice() const;
+    scan::ScopeChoice CurrentScopeChoice() const;
 
     // Handlers.
     void showOptions();
@@ -167,6 +172,8 @@ class MainWindow : public QMainWindow {
     MainDialogs dialogs_;
     bool batchDue_ = false;
     bool running_ = false;
-    IndexingRun* activeRun_ = nullptr; // the search under way, which Stop ends
+    scan::IndexingRun* activeRun_ = nullptr; // the search under way, which Stop ends
     PendingClose pendingClose_ = PendingClose::None;
 };
+
+} // namespace sarnaby::desktop

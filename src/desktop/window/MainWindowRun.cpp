@@ -21,6 +21,13 @@
 
 #include <filesystem>
 
+namespace sarnaby::desktop {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::GetMsg, base::JoinTexts, base::RunMode, base::ShowError;
+using scan::RunScope;
+
 // One search at a time, with a run of its own: while one runs, the commands that would start
 // another or change what it searches are disabled. "Stop" (and Esc), the about box and help stay
 // usable; they reach the run under way.
@@ -37,7 +44,7 @@ class MainWindow::RunBusy {
     RunBusy(const RunBusy&) = delete;
     RunBusy& operator=(const RunBusy&) = delete;
 
-    IndexingRun& Run() { return run_; }
+    scan::IndexingRun& Run() { return run_; }
 
   private:
     void Enable(bool enabled) {
@@ -50,11 +57,11 @@ class MainWindow::RunBusy {
     }
 
     MainWindow& window_;
-    IndexingRun run_;
+    scan::IndexingRun run_;
 };
 
-ScopeChoice MainWindow::CurrentScopeChoice() const {
-    ScopeChoice choice;
+scan::ScopeChoice MainWindow::CurrentScopeChoice() const {
+    scan::ScopeChoice choice;
     if (allDrivesButton->isChecked()) {
         choice.Scope = RunScope::AllDrives;
     } else if (currentDriveButton->isChecked()) {
@@ -78,7 +85,7 @@ void MainWindow::startRun() {
     {
         RunBusy busy(*this);
         try {
-            RunIndexing(busy.Run(), CurrentScopeChoice(), FromQt(maskField->text()));
+            scan::RunIndexing(busy.Run(), CurrentScopeChoice(), FromQt(maskField->text()));
         } catch (...) {
             ShowRunMode(RunMode::AtRest);
             ShowError(ErrorCode::Search, GetMsg(Msg::Error));
@@ -106,7 +113,7 @@ void MainWindow::StartBatch() {
         RunBusy busy(*this);
         try {
             busy.Run().SetParams(params_);
-            closeAtEnd = RunBatch(busy.Run(), FromQt(maskField->text()));
+            closeAtEnd = scan::RunBatch(busy.Run(), FromQt(maskField->text()));
         } catch (...) {
             ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
         }
@@ -136,12 +143,12 @@ void MainWindow::removeIndexPages() {
         return;
     }
     const std::vector<std::string> dirs =
-        ScopeDirectories(CurrentScopeChoice(), CurrentSettings().SelectedDrives);
+        scan::ScopeDirectories(CurrentScopeChoice(), settings::CurrentSettings().SelectedDrives);
     int pages = 0;
     {
         RunBusy busy(*this);
         ShowRunMode(RunMode::Interactive);
-        pages = CountIndexPages(busy.Run(), dirs);
+        pages = scan::CountIndexPages(busy.Run(), dirs);
         ShowRunMode(RunMode::AtRest);
     }
     if (ClosePending() || pages < 0) {
@@ -158,8 +165,10 @@ void MainWindow::removeIndexPages() {
     {
         RunBusy busy(*this);
         ShowRunMode(RunMode::Interactive);
-        RemoveIndexPages(busy.Run(), dirs);
+        scan::RemoveIndexPages(busy.Run(), dirs);
         ShowRunMode(RunMode::AtRest);
     }
     FinishPendingClose();
 }
+
+} // namespace sarnaby::desktop

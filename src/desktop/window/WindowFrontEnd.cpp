@@ -12,6 +12,11 @@
 
 #include <utility>
 
+namespace sarnaby::desktop {
+
+namespace Msg = base::Msg;
+using base::GetMsg, base::RunCounts, base::RunMode;
+
 void WindowFrontEnd::Attach(MainWindow* Main, ResultDialog* Result) {
     main_ = Main;
     result_ = Result;
@@ -85,3 +90,5 @@ void WindowFrontEnd::ShowErrorReport(const std::string& caption, const std::stri
     WidenForTitle(box);
     box.exec();
 }
+
+} // namespace sarnaby::desktop
