@@ -1,16 +1,19 @@
 #include "scan/PageSource.h"
 
 #include "base/Mutex.h"
+#include "pagecache/PageCache.h"
 #include "platform/FileSystem.h"
 #include "platform/ThreadStart.h"
 #include "scan/PageReading.h"
 #include "support/Latch.h"
+#include "support/ScopedEnv.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <deque>
 #include <fcntl.h>
 #include <functional>
@@ -275,4 +278,42 @@ TEST_F(PageSourceTest, AReadThatThrowsOnAWorkerFailsItsPageAndTheWorkerGoesOn) {
             }
         }
     }
+}
+
+int RefusedOpenAt(int, const char*, int, mode_t) {
+    errno = EACCES;
+    return -1;
+}
+
+// A page's text comes from the page cache once it was read with it; a row stored without it is
+// read again by a run that wants it.
+TEST_F(PageSourceTest, TheTextComesFromTheCacheOnceAPageWasReadWithIt) {
+    const ScopedEnv cacheDir("SARNABY_CACHE_DIR", tree.Path("cache").c_str());
+    tree.WriteFile("d/p.htm", "<title>T</title><h1>Head</h1><p>Body");
+    // Only a page older than the cache's settle time is stored.
+    std::this_thread::sleep_for(PageCache::SettleTime * 2);
+    const int fd = OpenDir("d");
+    // The page as a walk with (or without) the text takes it, with opens refused or not.
+    const auto walk = [&](WithText Text, bool Refused) {
+        RestoreFileSystemCalls();
+        if (Refused) {
+            Fs().OpenAt = RefusedOpenAt;
+        }
+        PageReading reading(1);
+        const OpenPageCacheScope open(reading.CacheSession);
+        DirectoryPages pages(reading, tree.Path("d"), fd, {"p.htm"},
+                             DirectoryPages::Descriptor::Borrowed, Text);
+        return pages.Next();
+    };
+    const PageText said{.Headings = "Head\n", .Body = "Body\n", .Description = "Body"};
+    EXPECT_EQ(walk(WithText::No, false).Record.Text, PageText{});
+    EXPECT_EQ(walk(WithText::Yes, true).Result, PageReadResult::Failed)
+        << "a row without the text is no row for a walk that wants it";
+    EXPECT_EQ(walk(WithText::Yes, false).Record.Text, said);
+    const ListedPage cached = walk(WithText::Yes, true);
+    EXPECT_EQ(cached.Result, PageReadResult::Read);
+    EXPECT_EQ(cached.Record.Text, said);
+    const ListedPage titleOnly = walk(WithText::No, true);
+    EXPECT_EQ(titleOnly.Record.Title, "T");
+    EXPECT_EQ(titleOnly.Record.Text, PageText{});
 }
