@@ -43,8 +43,8 @@ constexpr std::size_t MaxDiskBoundWorkers = 64;
 // page itself when it needs it before any worker took it, and workers take the others in order,
 // at most a window of pages ahead of the walk.
 //
-// Fixed once made: Reading, Text, Dir, DirFd, OwnFd, Names, Window, Workers, MaxWorkers. The
-// walk's thread's alone: Rows, Prepared, Given. A page's Pages, Keys and ReadFromFile entries are handed
+// Fixed once made: Reading, Dir, DirFd, OwnFd, Names, Window, Workers, MaxWorkers. The walk's
+// thread's alone: Rows, Prepared, Given. A page's Pages, Keys and ReadFromFile entries are handed
 // from thread to thread with its number: the walk's thread fills them before it queues the number
 // in ToRead, the thread that takes it from there reads the page, and the walk's thread takes
 // the page once Ready says so; the mutex orders each hand-over.
@@ -52,7 +52,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     explicit State(PageReading& Reads) : Reading(Reads) {}
 
     PageReading& Reading;
-    WithText Text = WithText::No;
+    WithText Text = WithText::No; // fixed once made, as the fields below
     std::string Dir;
     int DirFd = -1;
     int OwnFd = -1; // a copy of the walk's descriptor, closed with this
