@@ -13,7 +13,7 @@
 namespace {
 
 // Of a description, at most these bytes are kept as written: more than its characters take.
-constexpr std::size_t DescriptionByteBudget = 4096;
+constexpr std::size_t DescriptionByteBudget = 2048;
 // Elements open at once whose part matters; deeper ones count as their parent does.
 constexpr std::size_t MaxFrames = 256;
 
@@ -105,10 +105,15 @@ std::string DecodedLines(std::string_view Lines, std::string_view Charset,
     std::string_view rest = decoded;
     while (!rest.empty()) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
-        const std::string line =
-            FoldedBlanks(DecodeCharacterReferences(rest.substr(0, end), NamedReferences::Html4));
-        if (!line.empty()) {
-            out += line;
+        const std::string_view line = rest.substr(0, end);
+        // Its blanks were folded as it was read: only references may bring more.
+        const bool plain = line.find('&') == std::string_view::npos;
+        const std::string referenced =
+            plain ? std::string()
+                  : FoldedBlanks(DecodeCharacterReferences(line, NamedReferences::Html4));
+        const std::string_view kept = plain ? line : std::string_view(referenced);
+        if (!kept.empty()) {
+            out += kept;
             out += '\n';
         }
         rest.remove_prefix(std::min(end + 1, rest.size()));
@@ -360,25 +365,36 @@ std::string* PageTextReader::Target() {
     return headings_ > 0 ? &headingText_ : &body_;
 }
 
-// Blanks are folded as the text comes, so that a page of blanks keeps nothing.
+// Blanks are folded as the text comes, so that a page of blanks keeps nothing; its words are
+// appended whole.
 void PageTextReader::AddText(std::string_view Bytes) {
     std::string* target = Target();
     if (target == nullptr) {
         return;
     }
-    for (const char c : Bytes) {
-        if (headingText_.size() + body_.size() >= MaxPageTextBytes) {
+    const auto isBreak = [](char c) { return IsHtmlSpace(c) || c == '\0'; };
+    for (std::size_t at = 0; at < Bytes.size();) {
+        const std::size_t room =
+            MaxPageTextBytes - std::min(MaxPageTextBytes, headingText_.size() + body_.size());
+        if (room == 0) {
             full_ = true;
             return;
         }
-        if (c == '\0') {
-            continue; // no character, as in a browser
+        const char c = Bytes[at];
+        if (isBreak(c)) {
+            // A NUL is no character, as in a browser.
+            if (c != '\0' && !target->empty() && target->back() != ' ' && target->back() != '\n') {
+                *target += ' ';
+            }
+            ++at;
+            continue;
         }
-        if (!IsHtmlSpace(c)) {
-            *target += c;
-        } else if (!target->empty() && target->back() != ' ' && target->back() != '\n') {
-            *target += ' ';
+        std::size_t end = at + 1;
+        while (end < Bytes.size() && !isBreak(Bytes[end])) {
+            ++end;
         }
+        target->append(Bytes.substr(at, std::min(end - at, room)));
+        at = end;
     }
 }
 

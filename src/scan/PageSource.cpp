@@ -52,7 +52,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     explicit State(PageReading& Reads) : Reading(Reads) {}
 
     PageReading& Reading;
-    WithText Text = WithText::No; // fixed once made, as the fields below
+    WithText Text = WithText::No; // fixed once made
     std::string Dir;
     int DirFd = -1;
     int OwnFd = -1; // a copy of the walk's descriptor, closed with this
