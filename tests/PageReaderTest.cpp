@@ -619,7 +619,7 @@ TEST_F(PageReaderTest, TheTextIsDecodedAsTheTitleIs) {
         // 自己紹介, whose JIS bytes hold '<' and '>'.
         {"ISO-2022-JP", "<meta charset=iso-2022-jp><p>\x1b$B<+8J>R2p\x1b(B",
          "\xe8\x87\xaa\xe5\xb7\xb1\xe7\xb4\xb9\xe4\xbb\x8b\n"},
-        {"NUL bytes are no text", std::string("<p>a\0b", 7), "ab\n"},
+        {"NUL bytes are no text", std::string("<p>a\0b", 6), "ab\n"},
     };
     for (const std::size_t readSize : {std::size_t{0}, std::size_t{1}}) {
         ShortReadSize = readSize;
