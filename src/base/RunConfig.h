@@ -59,6 +59,7 @@ struct RunConfig {
     PageStyle Style = PageStyle::Classic;
     PageLinks Links = PageLinks::Absolute;
     bool SearchPage = false;     // the top directory gets a search page over all its pages
+    bool SearchText = false;     // the search page searches the pages' text too, not only titles
     bool PageCache = true;       // unchanged pages are taken from the page cache, not read again
     std::string StyleSheet = {}; // a file whose CSS follows the built-in CSS of modern pages
     friend bool operator==(const RunConfig&, const RunConfig&) = default;
