@@ -123,7 +123,7 @@ class PageSourceTest : public ::testing::Test {
 
 // A page of each kind, an index page of ours, big pages read in several chunks, pages that
 // cannot be opened or whose read throws, and names whose file is gone.
-std::string PageText(int Dir, int N) {
+std::string PageFileText(int Dir, int N) {
     const std::string title =
         "<TITLE>Page " + std::to_string(Dir) + "." + std::to_string(N) + "</TITLE>";
     switch (N % 6) {
@@ -158,14 +158,14 @@ std::vector<TreeDir> MakeTree(TempTree& Tree,
         dir.Pages.push_back("_dir.htm");
         for (int n = 0; n < 8 + d % 7; ++n) {
             dir.Pages.push_back("p" + std::to_string(n) + ".htm");
-            Tree.WriteFile(relative + "/" + dir.Pages.back(), PageText(d, n));
+            Tree.WriteFile(relative + "/" + dir.Pages.back(), PageFileText(d, n));
         }
         dir.Pages.push_back((d % 3 == 0   ? "locked"
                              : d % 3 == 1 ? "throw"
                                           : "gone") +
                             std::to_string(d) + ".htm");
         if (d % 3 != 2) {
-            Tree.WriteFile(relative + "/" + dir.Pages.back(), PageText(d, 0));
+            Tree.WriteFile(relative + "/" + dir.Pages.back(), PageFileText(d, 0));
         }
         dirs.push_back(std::move(dir));
     }
@@ -255,8 +255,8 @@ TEST_F(PageSourceTest, AReadThatThrowsOnAWorkerFailsItsPageAndTheWorkerGoesOn) {
     Names names;
     for (int n = 0; n < 40; ++n) {
         names.push_back((n % 10 == 3 ? "throw" : "p") + std::to_string(n) + ".htm");
-        tree.WriteFile("a/" + names.back(), PageText(0, n));
-        tree.WriteFile("b/" + names.back(), PageText(1, n));
+        tree.WriteFile("a/" + names.back(), PageFileText(0, n));
+        tree.WriteFile("b/" + names.back(), PageFileText(1, n));
     }
     PageReading reading(2); // one worker
     Fs().OpenAt = ThrowingOpenAt;

@@ -100,7 +100,7 @@ Expected<> WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
         ListTree(Run, *listing);
         return {};
     }
-    Run.SearchPage.Begin(Run.Cursor.CurrentDir(), Run.Config().SearchPage);
+    Run.SearchPage.Begin(Run.Cursor.CurrentDir(), Run.Config().SearchPage, Run.Config().SearchText);
     // The pages of a top inside an outer one link the outer tree's search page, as its walk
     // writes them; the top keeps a search page of its own tree, which they do not link.
     const bool ownTree = Run.Cursor.TreeTop() == Run.Cursor.CurrentDir();

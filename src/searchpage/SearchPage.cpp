@@ -46,6 +46,39 @@ std::string JoinedNames(const std::vector<std::string>& Names) {
     return joined;
 }
 
+// The attributes of a page that searches the pages' text too; none for one of titles alone.
+std::string TextAttributes(const SearchTextFiles* Text) {
+    if (Text == nullptr) {
+        return {};
+    }
+    return " data-words=\"" + EscapeHtmlText(JoinedNames(Text->Words)) + "\" data-word-starts=\"" +
+           EscapeHtmlText(JoinedNames(Text->WordStarts)) + "\" data-records=\"" +
+           EscapeHtmlText(JoinedNames(Text->Records)) + "\" data-pages=\"" +
+           std::to_string(Text->Pages) + "\"";
+}
+
+// The names of ours in List, parted by blanks.
+void AddOwnNames(std::string_view List, std::vector<std::string>& Names) {
+    for (std::size_t from = 0; from < List.size();) {
+        const std::size_t blank = std::min(List.find(' ', from), List.size());
+        const std::string_view name = List.substr(from, blank - from);
+        if (OwnFileKindOfName(name) == OwnFileKind::SearchData) {
+            Names.emplace_back(name);
+        }
+        from = blank + 1;
+    }
+}
+
+// The value of the attribute that Start begins in Page: up to the next '"'.
+std::string_view AttributeAfter(std::string_view Page, std::string_view Start) {
+    const std::size_t start = Page.find(Start);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    Page.remove_prefix(start + Start.size());
+    return Page.substr(0, Page.find('"'));
+}
+
 std::string BaseAddress(const std::string& TopDir, PageLinks Links) {
     if (Links == PageLinks::Relative) {
         return {};
@@ -56,7 +89,8 @@ std::string BaseAddress(const std::string& TopDir, PageLinks Links) {
 } // namespace
 
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
-                           std::string_view DataShards, PageLinks Links) {
+                           std::string_view DataShards, PageLinks Links,
+                           const SearchTextFiles* Text) {
     const std::string name = LastPathPart(TopDir);
     const std::string title = EscapeHtmlText("Sarnaby search: " + (name.empty() ? TopDir : name));
     std::string page(SearchPageHead);
@@ -67,7 +101,8 @@ std::string SearchPageText(const std::string& TopDir, const std::vector<std::str
         title + "</title>\n<style>\n" + std::string(Style) + "</style>\n</head>\n" +
         std::string(DataFilesStart) + EscapeHtmlText(JoinedNames(DataFiles)) + "\" data-shards=\"" +
         EscapeHtmlText(DataShards) + "\" data-base=\"" +
-        EscapeHtmlText(BaseAddress(TopDir, Links)) + "\">\n<main>\n<h1>" + title +
+        EscapeHtmlText(BaseAddress(TopDir, Links)) + "\"" + TextAttributes(Text) +
+        ">\n<main>\n<h1>" + title +
         "</h1>\n<form id=\"search\" role=\"search\">\n"
         "<label for=\"q\">Find pages</label>\n"
         "<input id=\"q\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\" autofocus>\n"
@@ -78,17 +113,12 @@ std::string SearchPageText(const std::string& TopDir, const std::vector<std::str
         "<p id=\"count\" role=\"status\" aria-live=\"polite\"></p>\n"
         "<ol id=\"results\" aria-label=\"Results\"></ol>\n"
         "<button type=\"button\" id=\"more\" hidden>more</button>\n</main>\n<script>\n" +
-        std::string(SearchPageScript()) + "</script>\n</body>\n</html>\n");
+        std::string(SearchPageScript(Text != nullptr)) + "</script>\n</body>\n</html>\n");
     return page;
 }
 
 std::vector<std::string> SearchPageDataFiles(std::string_view Page) {
-    const std::size_t start = Page.find(DataFilesStart);
-    if (start == std::string_view::npos) {
-        return {};
-    }
-    Page.remove_prefix(start + DataFilesStart.size());
-    const std::string_view list = Page.substr(0, Page.find('"'));
+    const std::string_view list = AttributeAfter(Page, DataFilesStart);
     std::vector<std::string> names;
     // An earlier version's count, of far fewer than a million files.
     if (!list.empty() && list.size() <= 6 &&
@@ -99,13 +129,8 @@ std::vector<std::string> SearchPageDataFiles(std::string_view Page) {
         }
         return names;
     }
-    for (std::size_t from = 0; from < list.size();) {
-        const std::size_t blank = std::min(list.find(' ', from), list.size());
-        const std::string_view name = list.substr(from, blank - from);
-        if (OwnFileKindOfName(name) == OwnFileKind::SearchData) {
-            names.emplace_back(name);
-        }
-        from = blank + 1;
-    }
+    AddOwnNames(list, names);
+    AddOwnNames(AttributeAfter(Page, " data-words=\""), names);
+    AddOwnNames(AttributeAfter(Page, " data-records=\""), names);
     return names;
 }

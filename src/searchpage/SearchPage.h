@@ -13,10 +13,21 @@
 // one letter per file (DataShards, SearchData.h). Links says
 // how results address their pages: "FILE:///" addresses, or addresses relative to the page, so
 // that the page moves with the tree.
+// The page of a tree that searches the pages' text too gives the text data's files
+// (SearchTextData.h) in data-words, data-word-starts (the first word of each word file after the
+// first) and data-records, and the number of pages in data-pages.
+struct SearchTextFiles {
+    std::vector<std::string> Words;
+    std::vector<std::string> WordStarts;
+    std::vector<std::string> Records;
+    std::size_t Pages = 0;
+};
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
-                           std::string_view DataShards, PageLinks Links);
+                           std::string_view DataShards, PageLinks Links,
+                           const SearchTextFiles* Text = nullptr);
 
-// The data files that the search page Page loads, in their order: those its data-files names,
+// The data files that the search page Page loads, in their order: those its data-files names
+// (then those of the text data),
 // or for a page of an earlier version, which gave their number N, "_search1.js" to
 // "_search<N>.js".
 std::vector<std::string> SearchPageDataFiles(std::string_view Page);

@@ -49,7 +49,7 @@ SearchPageRun::~SearchPageRun() {
     LetGoOfTop();
 }
 
-void SearchPageRun::Begin(const std::string& TopDir, bool Chosen) {
+void SearchPageRun::Begin(const std::string& TopDir, bool Chosen, bool Text) {
     LetGoOfTop();
     topDir_ = TopDir;
     topFd_ = OpenIn(AT_FDCWD, TopDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -67,7 +67,10 @@ void SearchPageRun::Begin(const std::string& TopDir, bool Chosen) {
         return;
     }
     on_ = true;
-    data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_, dryRun_);
+    data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_, dryRun_, Text);
+    if (Text) {
+        text_ = std::make_unique<SearchTextWriter>(TopDir, topFd_, dryRun_);
+    }
     oldFiles_ = LoadedSearchDataFilesAt(topFd_);
     RemoveOwnFilesAt(reports_, topFd_, topDir_, Without(OwnSearchDataFilesAt(topFd_), oldFiles_),
                      dryRun_);
@@ -77,10 +80,15 @@ void SearchPageRun::AddDirectory(const std::string& Dir, std::span<const PageRec
     if (data_ == nullptr) {
         return;
     }
-    if (const Expected<> added = data_->Add(Dir, Pages); !added) {
+    Expected<> added = data_->Add(Dir, Pages);
+    if (added && text_ != nullptr) {
+        added = text_->Add(Pages);
+    }
+    if (!added) {
         reports_.ReportFailure(added.error());
-        data_->RemoveNewFiles();
+        RemoveNewData();
         data_.reset();
+        text_.reset();
         on_ = false;
     }
 }
@@ -107,7 +115,8 @@ bool SearchPageRun::HasUsersPage() const {
 bool SearchPageRun::WritePage(PageLinks Links) {
     const FileWrite written =
         WriteOurFileAt(topFd_, std::string(SearchPageFileName),
-                       SearchPageText(topDir_, data_->FileNames(), data_->FileShards(), Links));
+                       SearchPageText(topDir_, data_->FileNames(), data_->FileShards(), Links,
+                                      text_ != nullptr ? &text_->Files() : nullptr));
     if (written == FileWrite::Unchanged || written == FileWrite::Written) {
         pages_.push_back(PagePath());
         return true;
@@ -117,10 +126,37 @@ bool SearchPageRun::WritePage(PageLinks Links) {
     return false;
 }
 
-void SearchPageRun::SwitchToNewData(PageLinks Links) {
-    if (const Expected<> finished = data_->Finish(); !finished) {
+bool SearchPageRun::FinishData() {
+    Expected<> finished = data_->Finish();
+    if (finished && text_ != nullptr) {
+        finished = text_->Finish();
+    }
+    if (!finished) {
         reports_.ReportFailure(finished.error());
-        data_->RemoveNewFiles();
+        RemoveNewData();
+    }
+    return finished.has_value();
+}
+
+void SearchPageRun::RemoveNewData() {
+    data_->RemoveNewFiles();
+    if (text_ != nullptr) {
+        text_->RemoveNewFiles();
+    }
+}
+
+std::vector<std::string> SearchPageRun::NewDataFiles() const {
+    std::vector<std::string> files = data_->FileNames();
+    if (text_ != nullptr) {
+        const SearchTextFiles& text = text_->Files();
+        files.insert(files.end(), text.Words.begin(), text.Words.end());
+        files.insert(files.end(), text.Records.begin(), text.Records.end());
+    }
+    return files;
+}
+
+void SearchPageRun::SwitchToNewData(PageLinks Links) {
+    if (!FinishData()) {
         return;
     }
     if (dryRun_) {
@@ -128,17 +164,17 @@ void SearchPageRun::SwitchToNewData(PageLinks Links) {
             reports_.ReportPlannedChange(PlannedChange::Write, PagePath());
         }
     } else if (!WritePage(Links)) {
-        data_->RemoveNewFiles();
+        RemoveNewData();
         return;
     }
-    RemoveOwnFilesAt(reports_, topFd_, topDir_, Without(oldFiles_, data_->FileNames()), dryRun_);
+    RemoveOwnFilesAt(reports_, topFd_, topDir_, Without(oldFiles_, NewDataFiles()), dryRun_);
 }
 
 void SearchPageRun::End(bool Completed, PageLinks Links, bool Linked) {
     if (on_ && (Completed || (Linked && !HasOwnPage(topFd_)))) {
         SwitchToNewData(Links);
     } else if (data_ != nullptr) {
-        data_->RemoveNewFiles();
+        RemoveNewData();
     }
     LetGoOfTop();
 }
@@ -146,6 +182,7 @@ void SearchPageRun::End(bool Completed, PageLinks Links, bool Linked) {
 void SearchPageRun::LetGoOfTop() {
     on_ = false;
     data_.reset();
+    text_.reset();
     oldFiles_.clear();
     if (topFd_ >= 0) {
         ::close(topFd_);

@@ -8,6 +8,7 @@
 #include "base/RunConfig.h"
 #include "page/PageRecord.h"
 #include "searchpage/SearchData.h"
+#include "searchpage/SearchTextData.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,10 +37,10 @@ class SearchPageRun {
     void SetDryRun(bool DryRun) { dryRun_ = DryRun; }
 
     // The walk of the tree TopDir (a full path) begins, with its search page when Chosen (the
-    // run's configuration for the tree says so). With the search page off, the top's
-    // search page of an earlier run is deleted. A page of the user's under the search page's
-    // name is reported and keeps the tree from getting one.
-    void Begin(const std::string& TopDir, bool Chosen);
+    // run's configuration for the tree says so), which searches the pages' text too with Text. With
+    // the search page off, the top's search page of an earlier run is deleted. A page of the user's
+    // under the search page's name is reported and keeps the tree from getting one.
+    void Begin(const std::string& TopDir, bool Chosen, bool Text = false);
     // The pages of Dir, a directory of the tree being walked.
     void AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages);
     // The walk is over; Completed false when it ended early, which leaves the search page and
@@ -68,6 +69,11 @@ class SearchPageRun {
     void SwitchToNewData(PageLinks Links);
     // Ends the walk of the tree without its page: its data and its directory are let go.
     void LetGoOfTop();
+    // Finishes the new data, or deletes what it wrote when it cannot be finished (reported).
+    bool FinishData();
+    void RemoveNewData();
+    // Every file of the new data.
+    std::vector<std::string> NewDataFiles() const;
 
     Reporter& reports_;
     std::string topDir_;
@@ -75,6 +81,7 @@ class SearchPageRun {
     bool dryRun_ = false;
     bool on_ = false;
     std::unique_ptr<SearchDataWriter> data_;
-    std::vector<std::string> oldFiles_; // the data files that the page in place loads
+    std::unique_ptr<SearchTextWriter> text_; // with the search over the pages' text
+    std::vector<std::string> oldFiles_;      // the data files that the page in place loads
     std::vector<std::string> pages_;
 };

@@ -1,0 +1,98 @@
+// The text data of a tree, for the search over the pages' text: beside the title data
+// (SearchData.h), whose page lines give each page its number, two kinds of data file, each a
+// script named by its content as the title data's files are.
+//
+// Word files hand one template text to sarnabySearchWords(): one line per word of the pages'
+// titles, headings and bodies (searchpage/SearchWords.h), in the order of their UTF-8 bytes,
+// parted among the files by ranges (the search page gives the first word of each file after
+// the first in data-word-starts):
+//   <word>\t<pages>
+// the pages that hold the word, in the order of their numbers, each one number: its page number
+// less that of the page before (less -1 for the first), times 8, plus its weight. A number is
+// written in base 32, most significant digit first, each digit but the last from
+// "ABCDEFGHIJKLMNOPQRSTUVWXYZwxyz#%" and the last from "0123456789abcdefghijklmnopqrstuv".
+// The weight (0 to 7) is how much the word counts in the page, as BM25F counts it: how often it
+// stands there, five times in the title and twice in a heading, over the page's number of words
+// against the mean (1 - b + b x length / mean, b = 0.75), as round(log2(4 x that)).
+//
+// Record files, one for each 64 pages by their numbers, hand the number of their first page
+// and one template text to sarnabySearchRecords(): one line per page from that one on, its
+// description as plain text, or \x01 and the line (from 0, in decimal) of the same file that
+// holds it when an earlier one does.
+//
+// The run holds at most RunBytes of words and pages at a time: past that they are sorted and
+// written out as a run into a temporary file of its own ($TMPDIR, else /tmp; unnamed, so that
+// nothing stays behind), and the runs are merged into the word files at the end.
+#pragma once
+
+#include "base/Failure.h"
+#include "page/PageRecord.h"
+#include "searchpage/SearchFiles.h"
+#include "searchpage/SearchPage.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+inline constexpr std::size_t PagesPerRecordFile = 64;
+
+class SearchTextWriter {
+  public:
+    static constexpr std::size_t DefaultRunBytes = 16 * 1024 * 1024;
+
+    // Writes into TopDir, open as TopFd, which stays the caller's; a dry run writes nothing.
+    SearchTextWriter(std::string TopDir, int TopFd, bool DryRun,
+                     std::size_t RunBytes = DefaultRunBytes);
+    ~SearchTextWriter();
+    SearchTextWriter(const SearchTextWriter&) = delete;
+    SearchTextWriter& operator=(const SearchTextWriter&) = delete;
+
+    // Adds Pages, numbered on from the pages added before. Fails (code "21") when a file cannot
+    // be written, and every later call fails with the same.
+    Expected<> Add(std::span<const PageRecord> Pages);
+    // Writes what is left and merges the runs into the word files.
+    Expected<> Finish();
+
+    // The files, once Finish is done.
+    const SearchTextFiles& Files() const { return done_; }
+    // Deletes the files written that were not there before.
+    void RemoveNewFiles() { files_.RemoveNewFiles(); }
+
+  private:
+    struct Posting {
+        uint32_t Page;
+        uint32_t Frequency; // five for each time in the title, two in a heading, one in the body
+    };
+    struct RunFile;
+    struct Records {
+        std::string Text;
+        std::unordered_map<std::string, std::size_t> Lines; // description -> its line
+        std::size_t Count = 0;
+    };
+
+    void AddWords(uint32_t Page, const PageRecord& Record);
+    void AddRecord(const PageRecord& Record);
+    Expected<> WriteRun();
+    Expected<> WriteRecords();
+    Expected<> MergeRuns();
+    Expected<> AddWordLine(const std::string& Word, const std::vector<Posting>& Postings);
+    Expected<> WriteWordFile();
+    Expected<std::string> WriteFile(const std::string& Script);
+
+    DataFileSet files_;
+    std::size_t runBytes_;
+    std::unordered_map<std::string, std::vector<Posting>> words_;
+    std::size_t heldBytes_ = 0;
+    std::vector<std::unique_ptr<RunFile>> runs_;
+    std::vector<uint32_t> lengths_; // of each page, in words
+    uint64_t totalLength_ = 0;
+    Records records_;
+    std::string wordText_; // of the word file being filled
+    SearchTextFiles done_;
+    std::optional<Failure> failure_;
+};
