@@ -543,12 +543,19 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
     }
     return {hits: hits, terms: terms, done: done};
   }
+  // A CJK character counts as two letters: a pair of them is a word.
+  function letterCount(text) {
+    return Array.from(text).reduce(function (count, c) {
+      return count + (isCjk(c.codePointAt(0)) ? 2 : 1);
+    }, 0);
+  }
   // What the text gives of each word of a query, by the word as queryWords gives it; null for
   // a query of titles alone.
   var textQuery = null;
   function textQueryOf(query) {
-    var keys = queryWords(query, false);
-    if (keys.join('').length < MinTextQuery || wordFiles.length === 0) { return null; }
+    if (letterCount(queryWords(query, false).join('')) < MinTextQuery || wordFiles.length === 0) {
+      return null;
+    }
     var of = Object.create(null);
     fold(query).split(/\s+/).forEach(function (token) {
       var key = token.replace(Separators, '');
