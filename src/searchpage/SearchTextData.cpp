@@ -116,12 +116,17 @@ SearchTextWriter::~SearchTextWriter() = default;
 void SearchTextWriter::AddWords(uint32_t Page, const PageRecord& Record) {
     std::unordered_map<std::string, uint32_t> counts;
     uint32_t length = 0;
+    // A line at a time, so that the words of a long page are never all held at once.
     const auto add = [&](std::string_view Text, WordForm Form, bool Title) {
-        for (std::string& word : SearchWords(Text, Form)) {
-            ++length;
-            if (word.size() <= MaxWordBytes) {
-                counts[std::move(word)] += static_cast<uint32_t>(FieldWeight(Form, Title));
+        for (std::size_t from = 0; from < Text.size();) {
+            const std::size_t end = std::min(Text.find('\n', from), Text.size());
+            for (std::string& word : SearchWords(Text.substr(from, end - from), Form)) {
+                ++length;
+                if (word.size() <= MaxWordBytes) {
+                    counts[std::move(word)] += static_cast<uint32_t>(FieldWeight(Form, Title));
+                }
             }
+            from = end + 1;
         }
     };
     if (Record.RedirectTarget.empty()) { // a redirect says nothing of its own

@@ -43,7 +43,7 @@ inline constexpr std::size_t PagesPerRecordFile = 64;
 
 class SearchTextWriter {
   public:
-    static constexpr std::size_t DefaultRunBytes = 16 * 1024 * 1024;
+    static constexpr std::size_t DefaultRunBytes = 8 * 1024 * 1024;
 
     // Writes into TopDir, open as TopFd, which stays the caller's; a dry run writes nothing.
     SearchTextWriter(std::string TopDir, int TopFd, bool DryRun,
