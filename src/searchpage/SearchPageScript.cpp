@@ -377,6 +377,7 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   var recordFiles = listOf('data-records');
   var pageCount = parseInt(body.getAttribute('data-pages') || '0', 10);
   var fileWords = [];     // of each word file loaded: its lines as [word, pages]
+  var wordFilesLoaded = 0;
   var descriptions = [];  // by page number, once their record file is in
   var requested = Object.create(null);
 
@@ -426,6 +427,7 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   window.sarnabySearchWords = function (text) {
     var lines = text.split('\n').filter(Boolean).map(function (line) { return line.split('\t'); });
     if (lines.length > 0) { fileWords[fileOfWord(lines[0][0])] = lines; }
+    ++wordFilesLoaded;
   };
   window.sarnabySearchRecords = function (first, text) {
     var lines = text.split('\n');
@@ -480,7 +482,15 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   function eachWordOfFiles(files, take) {
     files.forEach(function (n) { (fileWords[n] || []).forEach(take); });
   }
+  // Kept while no word file comes in, for the next keystroke; never changed by their users.
+  var termCache = {files: -1, of: Object.create(null)};
   function termHits(term) {
+    if (termCache.files !== wordFilesLoaded) {
+      termCache = {files: wordFilesLoaded, of: Object.create(null)};
+    }
+    return termCache.of[term] || (termCache.of[term] = termHitsNow(term));
+  }
+  function termHitsNow(term) {
     var hits = new Map();
     eachWordOfFiles(filesOfStart(term), function (line) {
       if (line[0].lastIndexOf(term, 0) === 0) {
@@ -523,7 +533,7 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   // matches nothing else.
   function wordHits(token, key) {
     var parts = textWords(token, false);
-    if (parts.length === 0) { return {hits: new Map(), terms: [], done: true}; }
+    if (parts.length === 0) { return {hits: new Map(), terms: [], done: true, typos: false}; }
     var files = [];
     parts.forEach(function (part) { files = files.concat(filesOfStart(part)); });
     var whole = parts.length > 1 && textWords(key, false).length === 1;
@@ -533,15 +543,17 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
     if (whole) {
       termHits(key).forEach(function (hit, page) { if (!hits.has(page)) { hits.set(page, hit); } });
     }
-    var terms = whole ? parts.concat([key]) : parts;
+    var terms = whole ? parts.concat([key]) : parts, typos = false;
     if (done && hits.size === 0 && parts.length === 1 && key.length >= MinTypoWord &&
         !inAnyTitle(key)) {
       done = wordFilesIn(filesOfStart(key.slice(0, 2)));
       eachWordOfFiles(filesOfStart(key.slice(0, 2)), function (line) {
         if (oneLetterOff(key, line[0])) { addPages(hits, line, TextTypo); terms.push(line[0]); }
       });
+      typos = true;
     }
-    return {hits: hits, terms: terms, done: done};
+    var idf = Math.log(1 + (pageCount - hits.size + 0.5) / (hits.size + 0.5));
+    return {hits: hits, terms: terms, done: done, typos: typos, idf: idf};
   }
   // A CJK character counts as two letters: a pair of them is a word.
   function letterCount(text) {
@@ -575,18 +587,28 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   bucketOf = function (page, place, words, whole) {
     return (page.bucket = titleBucketOf(page, place, words, whole));
   };
-  // Pages that match a longer query need not be among those of a shorter one: a typo, or
-  // words come in since.
-  candidates = function () { return order; };
+  // A longer query matches only pages that the shorter one matched, as in the titles, unless
+  // word files came in since, the shorter one matched a word by a typo, or one of them
+  // searched the titles alone.
+  var lastText = {files: -1, typos: true, text: false};
+  var titleCandidates = candidates;
+  candidates = function (query, kind) {
+    var narrower = lastText.files === wordFilesLoaded && !lastText.typos &&
+      lastText.text === (textQuery !== null);
+    return narrower ? titleCandidates(query, kind) : order;
+  };
+  function anyTypo() {
+    for (var key in textQuery || {}) { if (textQuery[key].typos) { return true; } }
+    return false;
+  }
   // BM25 over the fields, whose weights the word files give with each page.
   function scoreOf(page) {
     var score = 0;
     for (var key in textQuery) {
-      var hits = textQuery[key].hits, hit = hits.get(page.number);
+      var hit = textQuery[key].hits.get(page.number);
       if (!hit) { continue; }
-      var idf = Math.log(1 + (pageCount - hits.size + 0.5) / (hits.size + 0.5));
       var tf = Math.pow(2, hit.weight) / 4;
-      score += idf * tf * (K1 + 1) / (tf + K1);
+      score += textQuery[key].idf * tf * (K1 + 1) / (tf + K1);
     }
     return score;
   }
@@ -594,6 +616,7 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   found = function (query, kind) {
     textQuery = textQueryOf(query);
     var results = titleFound(query, kind);
+    lastText = {files: wordFilesLoaded, typos: anyTypo(), text: textQuery !== null};
     if (!results || !textQuery) { return results; }
     results.forEach(function (page) { page.score = scoreOf(page); });
     return results.sort(function (a, b) { return a.bucket - b.bucket || b.score - a.score; });
