@@ -121,6 +121,59 @@ TEST_F(SearchTextDataTest, RunsMergedFromTheDiskGiveTheWordsHeldInMemory) {
     EXPECT_TRUE(std::ranges::is_sorted(inMemory.WordStarts));
 }
 
+std::vector<PageRecord> ManyPages(const std::string& Changed) {
+    std::vector<PageRecord> pages;
+    for (int n = 0; n < 3000; ++n) {
+        pages.push_back(Page("Page " + std::to_string(n), "word" + std::to_string(n % 97) + " w" +
+                                                              std::to_string(n) + " " +
+                                                              (n == 1500 ? Changed : "")));
+    }
+    return pages;
+}
+
+TEST_F(SearchTextDataTest, AChangeToOnePageKeepsTheWordFilesAndWritesWhatChangedApart) {
+    const SearchTextFiles before =
+        Write(ManyPages("lighthouse"), SearchTextWriter::DefaultRunBytes);
+    ASSERT_GT(before.Words.size(), 1U);
+    SearchTextWriter writer(tree.Root(), topFd_, false);
+    writer.KeepWordFilesOf(before);
+    ASSERT_TRUE(writer.Add(ManyPages("harbour")));
+    ASSERT_TRUE(writer.Finish());
+    const SearchTextFiles after = writer.Files();
+    EXPECT_EQ(after.Words, before.Words);
+    EXPECT_EQ(after.WordStarts, before.WordStarts);
+    ASSERT_FALSE(after.WordsDelta.empty());
+    const std::string delta = TemplateOf(tree.ReadFile(after.WordsDelta));
+    EXPECT_TRUE(delta.starts_with("harbour\t")) << delta;
+    EXPECT_NE(delta.find("\nlighthouse\t\n"), std::string::npos) << "a word gone";
+    EXPECT_LT(delta.size(), 100U);
+
+    // The word files with the delta's lines in place of theirs are the words of a new set.
+    WordPages overlaid = Words(before);
+    WordPages changed;
+    ReadWords(delta, changed);
+    for (const auto& [word, pages] : changed) {
+        overlaid[word] = pages;
+    }
+    std::erase_if(overlaid, [](const auto& Word) { return Word.second.empty(); });
+    EXPECT_EQ(overlaid, Words(Write(ManyPages("harbour"), SearchTextWriter::DefaultRunBytes)));
+}
+
+TEST_F(SearchTextDataTest, AChangeTooLargeForADeltaWritesNewWordFiles) {
+    const SearchTextFiles before = Write(ManyPages(""), SearchTextWriter::DefaultRunBytes);
+    std::vector<PageRecord> changed = ManyPages("");
+    for (PageRecord& page : changed) {
+        page.Text.Body += " changed" + page.Title;
+    }
+    SearchTextWriter writer(tree.Root(), topFd_, false);
+    writer.KeepWordFilesOf(before);
+    ASSERT_TRUE(writer.Add(changed));
+    ASSERT_TRUE(writer.Finish());
+    EXPECT_TRUE(writer.Files().WordsDelta.empty());
+    EXPECT_NE(writer.Files().Words, before.Words);
+    EXPECT_EQ(Words(writer.Files()), Words(Write(changed, SearchTextWriter::DefaultRunBytes)));
+}
+
 TEST_F(SearchTextDataTest, RecordFilesHoldEachDescriptionOnceFor64Pages) {
     std::vector<PageRecord> pages;
     for (int n = 0; n < 70; ++n) {

@@ -74,13 +74,31 @@ std::vector<std::string> OwnSearchDataFilesAt(int DirFd) {
     return listing.Files;
 }
 
-std::vector<std::string> LoadedSearchDataFilesAt(int DirFd) {
+namespace {
+
+// The text of the search page of ours in the directory open as DirFd; empty when there is none.
+std::string OwnSearchPageAt(int DirFd) {
     const std::string pageName(SearchPageFileName);
     std::string page;
     if (!IsOwnFileAt(DirFd, pageName) || !ReadWholeFileAt(DirFd, pageName, O_NOFOLLOW, page)) {
         return {};
     }
-    std::vector<std::string> loaded = SearchPageDataFiles(page);
+    return page;
+}
+
+} // namespace
+
+SearchTextFiles TextFilesInPlaceAt(int DirFd) {
+    SearchTextFiles files = SearchPageTextFiles(OwnSearchPageAt(DirFd));
+    const bool whole = files.WordStarts.size() + 1 == files.Words.size() &&
+                       std::ranges::all_of(files.Words, [DirFd](const std::string& Name) {
+                           return IsOwnFileAt(DirFd, Name);
+                       });
+    return whole ? files : SearchTextFiles();
+}
+
+std::vector<std::string> LoadedSearchDataFilesAt(int DirFd) {
+    std::vector<std::string> loaded = SearchPageDataFiles(OwnSearchPageAt(DirFd));
     std::erase_if(loaded, [DirFd](const std::string& Name) { return !IsOwnFileAt(DirFd, Name); });
     return loaded;
 }

@@ -5,6 +5,7 @@
 
 #include "base/Failure.h"
 #include "page/OwnFileNames.h"
+#include "searchpage/SearchPage.h"
 
 #include <string>
 #include <string_view>
@@ -54,6 +55,10 @@ std::vector<std::string> OwnSearchDataFilesAt(int DirFd);
 // The data files that the search page of ours in the directory open as DirFd loads, of those
 // there; none when there is no page of ours.
 std::vector<std::string> LoadedSearchDataFilesAt(int DirFd);
+
+// The text data that the search page of ours in the directory open as DirFd names, when every
+// word file of it is there and ours; none otherwise.
+SearchTextFiles TextFilesInPlaceAt(int DirFd);
 
 // How deleting a search page went: whether a page of ours was there (it counts as one page with
 // its data), and false when a file could not be deleted (reported).

@@ -6,6 +6,7 @@
 #include "searchpage/SearchPageScript.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -54,7 +55,11 @@ std::string TextAttributes(const SearchTextFiles* Text) {
     return " data-words=\"" + EscapeHtmlText(JoinedNames(Text->Words)) + "\" data-word-starts=\"" +
            EscapeHtmlText(JoinedNames(Text->WordStarts)) + "\" data-records=\"" +
            EscapeHtmlText(JoinedNames(Text->Records)) + "\" data-pages=\"" +
-           std::to_string(Text->Pages) + "\"";
+           std::to_string(Text->Pages) + "\" data-word-mean=\"" + std::to_string(Text->MeanStep) +
+           "\"" +
+           (Text->WordsDelta.empty()
+                ? std::string()
+                : " data-words-delta=\"" + EscapeHtmlText(Text->WordsDelta) + "\"");
 }
 
 // The names of ours in List, parted by blanks.
@@ -69,8 +74,11 @@ void AddOwnNames(std::string_view List, std::vector<std::string>& Names) {
     }
 }
 
-// The value of the attribute that Start begins in Page: up to the next '"'.
+// The value of the attribute that Start begins in the body of Page: up to the next '"'. The
+// body's tag is the first place where a page of ours has "<body": nothing before it is looked
+// at, so that no title can give one.
 std::string_view AttributeAfter(std::string_view Page, std::string_view Start) {
+    Page.remove_prefix(std::min(Page.find(DataFilesStart), Page.size()));
     const std::size_t start = Page.find(Start);
     if (start == std::string_view::npos) {
         return {};
@@ -132,5 +140,24 @@ std::vector<std::string> SearchPageDataFiles(std::string_view Page) {
     AddOwnNames(list, names);
     AddOwnNames(AttributeAfter(Page, " data-words=\""), names);
     AddOwnNames(AttributeAfter(Page, " data-records=\""), names);
+    AddOwnNames(AttributeAfter(Page, " data-words-delta=\""), names);
     return names;
+}
+
+SearchTextFiles SearchPageTextFiles(std::string_view Page) {
+    SearchTextFiles files;
+    AddOwnNames(AttributeAfter(Page, " data-words=\""), files.Words);
+    AddOwnNames(AttributeAfter(Page, " data-records=\""), files.Records);
+    std::vector<std::string> delta;
+    AddOwnNames(AttributeAfter(Page, " data-words-delta=\""), delta);
+    files.WordsDelta = delta.empty() ? std::string() : delta.front();
+    const std::string_view starts = AttributeAfter(Page, " data-word-starts=\"");
+    for (std::size_t from = 0; from < starts.size();) {
+        const std::size_t blank = std::min(starts.find(' ', from), starts.size());
+        files.WordStarts.emplace_back(starts.substr(from, blank - from));
+        from = blank + 1;
+    }
+    const std::string mean(AttributeAfter(Page, " data-word-mean=\""));
+    files.MeanStep = mean.empty() ? 0 : std::atoi(mean.c_str());
+    return files;
 }

@@ -70,6 +70,7 @@ void SearchPageRun::Begin(const std::string& TopDir, bool Chosen, bool Text) {
     data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_, dryRun_, Text);
     if (Text) {
         text_ = std::make_unique<SearchTextWriter>(TopDir, topFd_, dryRun_);
+        text_->KeepWordFilesOf(TextFilesInPlaceAt(topFd_));
     }
     oldFiles_ = LoadedSearchDataFilesAt(topFd_);
     RemoveOwnFilesAt(reports_, topFd_, topDir_, Without(OwnSearchDataFilesAt(topFd_), oldFiles_),
@@ -151,6 +152,9 @@ std::vector<std::string> SearchPageRun::NewDataFiles() const {
         const SearchTextFiles& text = text_->Files();
         files.insert(files.end(), text.Words.begin(), text.Words.end());
         files.insert(files.end(), text.Records.begin(), text.Records.end());
+        if (!text.WordsDelta.empty()) {
+            files.push_back(text.WordsDelta);
+        }
     }
     return files;
 }

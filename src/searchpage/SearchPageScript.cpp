@@ -376,6 +376,9 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   var wordFiles = listOf('data-words'), wordStarts = [''].concat(listOf('data-word-starts'));
   var recordFiles = listOf('data-records');
   var pageCount = parseInt(body.getAttribute('data-pages') || '0', 10);
+  var deltaFile = body.getAttribute('data-words-delta') || '';
+  // The lines of the delta, which stand for the word files' lines of their words.
+  var delta = {loaded: deltaFile === '', lines: [], of: Object.create(null)};
   var fileWords = [];     // of each word file loaded: its lines as [word, pages]
   var wordFilesLoaded = 0;
   var descriptions = [];  // by page number, once their record file is in
@@ -429,6 +432,15 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
     if (lines.length > 0) { fileWords[fileOfWord(lines[0][0])] = lines; }
     ++wordFilesLoaded;
   };
+  window.sarnabySearchDelta = function (text) {
+    text.split('\n').filter(Boolean).forEach(function (line) {
+      var fields = line.split('\t');
+      delta.lines.push(fields);
+      delta.of[fields[0]] = fields;
+    });
+    delta.loaded = true;
+    ++wordFilesLoaded;
+  };
   window.sarnabySearchRecords = function (first, text) {
     var lines = text.split('\n');
     for (var i = 0; i + 1 < lines.length; ++i) {
@@ -448,7 +460,8 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   }
   // True when every one of Files is in; those that are not are asked for.
   function wordFilesIn(files) {
-    var allIn = true;
+    var allIn = delta.loaded;
+    if (!allIn) { request(deltaFile); }
     files.forEach(function (n) {
       if (!fileWords[n]) { allIn = false; request(wordFiles[n]); }
     });
@@ -480,7 +493,10 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
     });
   }
   function eachWordOfFiles(files, take) {
-    files.forEach(function (n) { (fileWords[n] || []).forEach(take); });
+    files.forEach(function (n) {
+      (fileWords[n] || []).forEach(function (line) { if (!delta.of[line[0]]) { take(line); } });
+    });
+    delta.lines.forEach(take);
   }
   // Kept while no word file comes in, for the next keystroke; never changed by their users.
   var termCache = {files: -1, of: Object.create(null)};

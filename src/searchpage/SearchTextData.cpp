@@ -2,6 +2,7 @@
 
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
+#include "platform/FileSystem.h"
 #include "searchpage/SearchData.h"
 #include "searchpage/SearchWords.h"
 
@@ -109,7 +110,7 @@ struct SearchTextWriter::RunFile {
 };
 
 SearchTextWriter::SearchTextWriter(std::string TopDir, int TopFd, bool DryRun, std::size_t RunBytes)
-    : files_(std::move(TopDir), TopFd, DryRun), runBytes_(RunBytes) {}
+    : files_(std::move(TopDir), TopFd, DryRun), topFd_(TopFd), runBytes_(RunBytes) {}
 
 SearchTextWriter::~SearchTextWriter() = default;
 
@@ -236,32 +237,130 @@ Expected<> SearchTextWriter::WriteWordFile() {
     return {};
 }
 
-Expected<> SearchTextWriter::AddWordLine(const std::string& Word,
-                                         const std::vector<Posting>& Postings) {
-    if (wordText_.size() >= MaxWordFileText) {
-        if (Expected<> written = WriteWordFile(); !written) {
-            return written;
-        }
-        done_.WordStarts.push_back(Word);
-    }
-    const double mean = static_cast<double>(totalLength_) / static_cast<double>(lengths_.size());
-    wordText_.append(Word).append(1, '\t');
+std::string SearchTextWriter::WordLine(const std::string& Word,
+                                       const std::vector<Posting>& Postings) const {
+    std::string line = Word + '\t';
     int64_t before = -1;
     for (const Posting& posting : Postings) {
-        const double norm = 1 - LengthShare + LengthShare * lengths_[posting.Page] / mean;
+        const double norm = 1 - LengthShare + LengthShare * lengths_[posting.Page] / mean_;
         const double weight = std::round(std::log2(4 * posting.Frequency / norm));
         const auto step = static_cast<uint64_t>(std::clamp(weight, 0.0, WeightSteps - 1.0));
-        AppendNumber(wordText_,
-                     static_cast<uint64_t>(posting.Page - before - 1) * WeightSteps + step);
+        AppendNumber(line, static_cast<uint64_t>(posting.Page - before - 1) * WeightSteps + step);
         before = posting.Page;
     }
-    wordText_ += '\n';
-    return {};
+    return line + '\n';
+}
+
+Expected<> SearchTextWriter::WriteWordFiles() {
+    done_.Words.clear();
+    done_.WordStarts.clear();
+    Expected<> merged =
+        MergeRuns([this](const std::string& Word, const std::string& Line) -> Expected<bool> {
+            if (wordText_.size() >= MaxWordFileText) {
+                if (Expected<> written = WriteWordFile(); !written) {
+                    return Fail(written.error());
+                }
+                done_.WordStarts.push_back(Word);
+            }
+            wordText_ += Line;
+            return true;
+        });
+    if (!merged) {
+        return merged;
+    }
+    return wordText_.empty() ? Expected<>() : WriteWordFile();
+}
+
+namespace {
+
+// The lines of the word files in place, one file read at a time.
+class WordLinesInPlace {
+  public:
+    WordLinesInPlace(int TopFd, const std::vector<std::string>& Files)
+        : topFd_(TopFd), files_(Files) {
+        Next();
+    }
+    bool Failed() const { return failed_; }
+    bool Has() const { return !line_.empty(); }
+    const std::string& Word() const { return word_; }
+    const std::string& Line() const { return line_; }
+    void Next() {
+        line_.clear();
+        while (at_ >= text_.size() && file_ < files_.size() && !failed_) {
+            std::string file;
+            failed_ = !ReadWholeFileAt(topFd_, files_[file_++], O_NOFOLLOW, file) ||
+                      file.find('`') == std::string::npos;
+            text_ = failed_ ? std::string() : file.substr(file.find('`') + 1);
+            text_.resize(std::min(text_.size(), text_.rfind('`')));
+            at_ = 0;
+        }
+        if (at_ < text_.size()) {
+            const std::size_t end = std::min(text_.find('\n', at_), text_.size() - 1) + 1;
+            line_ = text_.substr(at_, end - at_);
+            word_ = line_.substr(0, line_.find('\t'));
+            at_ = end;
+        }
+    }
+
+  private:
+    int topFd_;
+    const std::vector<std::string>& files_;
+    std::size_t file_ = 0;
+    std::string text_;
+    std::size_t at_ = 0;
+    std::string line_;
+    std::string word_;
+    bool failed_ = false;
+};
+
+} // namespace
+
+// False when what changed does not fit a delta, or the files in place cannot be read.
+Expected<bool> SearchTextWriter::WriteDelta() {
+    WordLinesInPlace inPlace(topFd_, inPlace_.Words);
+    std::string delta;
+    const auto goneBefore = [&](const std::string* Word) {
+        while (inPlace.Has() && (Word == nullptr || inPlace.Word() < *Word)) {
+            delta.append(inPlace.Word()).append("\t\n");
+            inPlace.Next();
+        }
+    };
+    Expected<> merged =
+        MergeRuns([&](const std::string& Word, const std::string& Line) -> Expected<bool> {
+            goneBefore(&Word);
+            if (inPlace.Has() && inPlace.Word() == Word) {
+                if (inPlace.Line() != Line) {
+                    delta += Line;
+                }
+                inPlace.Next();
+            } else {
+                delta += Line;
+            }
+            return delta.size() <= MaxDeltaText && !inPlace.Failed();
+        });
+    if (!merged) {
+        return Fail(merged.error());
+    }
+    goneBefore(nullptr);
+    if (delta.size() > MaxDeltaText || inPlace.Failed()) {
+        return false;
+    }
+    done_.Words = inPlace_.Words;
+    done_.WordStarts = inPlace_.WordStarts;
+    if (!delta.empty()) {
+        Expected<std::string> name =
+            WriteFile("sarnabySearchDelta(`" + delta + std::string(FileEnd));
+        if (!name) {
+            return Fail(name.error());
+        }
+        done_.WordsDelta = std::move(*name);
+    }
+    return true;
 }
 
 // Every run holds its words in order and the pages of a later run come after those of an
 // earlier one: a word's postings are those of each run that holds it, run after run.
-Expected<> SearchTextWriter::MergeRuns() {
+Expected<> SearchTextWriter::MergeRuns(const WordLineTake& Take) {
     const auto later = [this](std::size_t A, std::size_t B) {
         return std::tie(runs_[A]->Word, A) > std::tie(runs_[B]->Word, B);
     };
@@ -274,7 +373,8 @@ Expected<> SearchTextWriter::MergeRuns() {
         }
     }
     std::vector<Posting> postings;
-    while (!next.empty()) {
+    bool goOn = true;
+    while (!next.empty() && goOn) {
         const std::string word = runs_[next.top()]->Word;
         postings.clear();
         while (!next.empty() && runs_[next.top()]->Word == word) {
@@ -287,9 +387,11 @@ Expected<> SearchTextWriter::MergeRuns() {
                 next.push(at);
             }
         }
-        if (Expected<> added = AddWordLine(word, postings); !added) {
-            return added;
+        const Expected<bool> taken = Take(word, WordLine(word, postings));
+        if (!taken) {
+            return Fail(taken.error());
         }
+        goOn = *taken;
     }
     return {};
 }
@@ -306,10 +408,20 @@ Expected<> SearchTextWriter::Finish() {
     if (Expected<> written = words_.empty() ? Expected<>() : WriteRun(); !written) {
         return written;
     }
-    if (Expected<> merged = MergeRuns(); !merged) {
-        return merged;
-    }
-    runs_.clear();
+    // The mean in steps of a quarter of a power of two, so that a small change keeps the
+    // weights of the pages it leaves alone.
+    const double mean = lengths_.empty()
+                            ? 1
+                            : static_cast<double>(std::max<uint64_t>(totalLength_, 1)) /
+                                  static_cast<double>(lengths_.size());
+    done_.MeanStep = static_cast<int>(std::lround(4 * std::log2(mean)));
+    mean_ = std::exp2(done_.MeanStep / 4.0);
     done_.Pages = lengths_.size();
-    return wordText_.empty() ? Expected<>() : WriteWordFile();
+    Expected<bool> kept = false;
+    if (!inPlace_.Words.empty() && inPlace_.MeanStep == done_.MeanStep) {
+        kept = WriteDelta();
+    }
+    Expected<> written = !kept ? Fail(kept.error()) : *kept ? Expected<>() : WriteWordFiles();
+    runs_.clear();
+    return written;
 }

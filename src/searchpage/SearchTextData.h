@@ -20,6 +20,12 @@
 // description as plain text, or \x01 and the line (from 0, in decimal) of the same file that
 // holds it when an earlier one does.
 //
+// A delta file hands one template text to sarnabySearchDelta(): the lines of the words whose
+// lines differ from those of the word files it goes with, as a word file gives them, a word gone
+// with no pages. A run over a tree whose search page has word files, with the same mean length
+// step, keeps them and writes the delta against them while it stays under MaxDeltaText; past
+// that, or when there is none, it writes new word files.
+//
 // The run holds at most RunBytes of words and pages at a time: past that they are sorted and
 // written out as a run into a temporary file of its own ($TMPDIR, else /tmp; unnamed, so that
 // nothing stays behind), and the runs are merged into the word files at the end.
@@ -32,6 +38,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -40,6 +47,7 @@
 #include <vector>
 
 inline constexpr std::size_t PagesPerRecordFile = 64;
+inline constexpr std::size_t MaxDeltaText = 128 * 1024;
 
 class SearchTextWriter {
   public:
@@ -52,6 +60,8 @@ class SearchTextWriter {
     SearchTextWriter(const SearchTextWriter&) = delete;
     SearchTextWriter& operator=(const SearchTextWriter&) = delete;
 
+    // The word files of the search page in place, to be kept when what changed fits a delta.
+    void KeepWordFilesOf(SearchTextFiles InPlace) { inPlace_ = std::move(InPlace); }
     // Adds Pages, numbered on from the pages added before. Fails (code "21") when a file cannot
     // be written, and every later call fails with the same.
     Expected<> Add(std::span<const PageRecord> Pages);
@@ -79,13 +89,21 @@ class SearchTextWriter {
     void AddRecord(const PageRecord& Record);
     Expected<> WriteRun();
     Expected<> WriteRecords();
-    Expected<> MergeRuns();
-    Expected<> AddWordLine(const std::string& Word, const std::vector<Posting>& Postings);
+    // Hands each word with its line, in order, to Take, while Take gives true.
+    using WordLineTake =
+        std::function<Expected<bool>(const std::string& Word, const std::string& Line)>;
+    Expected<> MergeRuns(const WordLineTake& Take);
+    std::string WordLine(const std::string& Word, const std::vector<Posting>& Postings) const;
+    Expected<> WriteWordFiles();
+    Expected<bool> WriteDelta();
     Expected<> WriteWordFile();
     Expected<std::string> WriteFile(const std::string& Script);
 
     DataFileSet files_;
+    int topFd_;
     std::size_t runBytes_;
+    SearchTextFiles inPlace_;
+    double mean_ = 1; // the mean length that the weights are reckoned with
     std::unordered_map<std::string, std::vector<Posting>> words_;
     std::size_t heldBytes_ = 0;
     std::vector<std::unique_ptr<RunFile>> runs_;

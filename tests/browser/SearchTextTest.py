@@ -5,7 +5,8 @@ Writes the pages of text-queries.json, gives their records (what the page reader
 the navigation left out) to SearchTextFixture, which writes the tree's search page over their
 text, and checks in headless Chromium from file:// that each query of the table finds its page
 first (or nothing), that a result's description marks the query's words, that results come 20 at
-a time, and that the page's script splits words as the shared table search-words.tsv says.
+a time, that the page's script splits words as the shared table search-words.tsv says, and that
+a change to one page is found through the delta that a second run writes.
 
 Usage: SearchTextTest.py SEARCH_TEXT_FIXTURE
 Exit status 77 (a skip for CTest) only when Chromium is not installed.
@@ -49,8 +50,8 @@ def record_line(relative, page):
     return "\t".join([relative, page["title"], "en", redirect, headings, body, description])
 
 
-def make_tree(root):
-    pages = dict(TABLE["pages"])
+def make_tree(root, changes=None):
+    pages = dict(TABLE["pages"], **(changes or {}))
     pages.update({"many/n%02d.html" % n: {"title": "Many %d" % n, "body": ["plentiful"]}
                   for n in range(MANY)})
     lines = []
@@ -100,6 +101,35 @@ def check_steps(browser, page_url):
         fail("plentiful shows %d results, more %s" % (shown, more))
 
 
+def check_change(browser, page_url, root_url, fixture, root):
+    """A second run after a change to one page keeps the word files and gives the change in a
+    delta, which the queries take in place of the word files' lines."""
+    before = browser.execute_script("return document.body.dataset.words")
+    records = make_tree(root, {"notes/two.html": {"title": "Second notes long",
+                                                  "body": ["What we wrote today."]}})
+    write_search_page(fixture, root, records)
+    browser.get("about:blank")
+    search(browser, page_url, "wrote")
+    found = [href[len(root_url):] for href, _ in results(browser)]
+    if found[:1] != ["notes/two.html"]:
+        fail("after the change, wrote finds %s" % found)
+    if browser.execute_script("return document.body.dataset.words") != before:
+        fail("a change to one page wrote new word files")
+    if not browser.execute_script("return document.body.dataset.wordsDelta"):
+        fail("a change to one page wrote no delta")
+    search(browser, page_url, "read")
+    found = [href[len(root_url):] for href, _ in results(browser)]
+    if found[:1] == ["notes/two.html"]:
+        fail("after the change, read still finds the word gone first: %s" % found)
+
+
+def write_search_page(fixture, root, records):
+    run = subprocess.run([fixture, str(root), str(records)], capture_output=True, text=True,
+                         timeout=60)
+    if run.returncode != 0:
+        fail("the fixture exited with %d: %s" % (run.returncode, run.stderr))
+
+
 def check_words(browser):
     for line in WORDS.read_text(encoding="utf-8").splitlines():
         if not line or line.startswith("#"):
@@ -116,11 +146,7 @@ def main():
     (fixture,) = arguments(__doc__, 1)
     with tempfile.TemporaryDirectory() as work:
         root = pathlib.Path(work) / "tree"
-        records = make_tree(root)
-        run = subprocess.run([fixture, str(root), str(records)], capture_output=True, text=True,
-                             timeout=60)
-        if run.returncode != 0:
-            fail("the fixture exited with %d: %s" % (run.returncode, run.stderr))
+        write_search_page(fixture, root, make_tree(root))
         browser = start_browser(work)
         try:
             page_url = (root / "_search.htm").as_uri()
@@ -129,6 +155,7 @@ def main():
             check_description(browser, page_url)
             check_steps(browser, page_url)
             check_words(browser)
+            check_change(browser, page_url, root_url, fixture, root)
         finally:
             browser.quit()
     print("ok")
