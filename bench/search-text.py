@@ -12,7 +12,8 @@ tree itself is never written), and prints:
   - the time from opening _search.htm#q=... to the first results (aim: 200 ms) and the 95th
     percentile of later answers, typed one character at a time (aim: 20 ms);
   - the time and peak memory of writing the data from the records, against a raw read of the
-    pages.
+    pages, and again for an unchanged tree;
+  - the bytes written for a change to one page (aim: at most 256 KB).
 
 Usage: bench/search-text.py SEARCH_TEXT_FIXTURE [TREE] [QUERY]
 TREE defaults to the documentation of the rustc on the PATH, QUERY to "iterator". Build the
@@ -125,6 +126,27 @@ def records_of(tree, out):
     return pages, text_bytes, read_seconds
 
 
+def write_data(fixture, top, records):
+    """Seconds and peak memory (KiB) of writing the search page from records."""
+    start = time.perf_counter()
+    process = subprocess.Popen([fixture, str(top), records])
+    _, status, usage = os.wait4(process.pid, 0)
+    if status != 0:
+        sys.exit("the fixture failed: %d" % status)
+    return time.perf_counter() - start, usage.ru_maxrss
+
+
+def changed_one_page(records, out):
+    """Records with one word more in the body of the middle page."""
+    with open(records, encoding="utf-8") as lines:
+        all_lines = lines.readlines()
+    fields = all_lines[len(all_lines) // 2].rstrip("\n").split("\t")
+    fields[5] += "sarnabybenchword\\n"
+    all_lines[len(all_lines) // 2] = "\t".join(fields) + "\n"
+    with open(out, "w", encoding="utf-8") as changed:
+        changed.writelines(all_lines)
+
+
 def cold_query(top, work, query):
     browser = start_browser(work)
     try:
@@ -162,15 +184,21 @@ def main():
         top = pathlib.Path(work, "top")
         top.mkdir()
         records = os.path.join(work, "records.tsv")
-        pages, text_bytes, read_seconds = records_of(tree, records)
-        start = time.perf_counter()
-        process = subprocess.Popen([fixture, str(top), records])
-        _, status, usage = os.wait4(process.pid, 0)
-        write_seconds = time.perf_counter() - start
-        if status != 0:
-            sys.exit("the fixture failed: %d" % status)
+        if os.environ.get("BENCH_RECORDS"):  # records of an earlier measure, kept
+            records = os.environ["BENCH_RECORDS"]
+            pages, text_bytes, read_seconds = map(float, os.environ["BENCH_RECORDS_FIGURES"].split())
+        else:
+            pages, text_bytes, read_seconds = records_of(tree, records)
+        write_seconds, peak = write_data(fixture, top, records)
         data = sum(f.stat().st_size for f in top.iterdir() if f.name.endswith(".js"))
         first, read, text_read, later = cold_query(top, work, query)
+        rerun_seconds, rerun_peak = write_data(fixture, top, records)
+        before = {f.name for f in top.iterdir()}
+        changed = os.path.join(work, "changed.tsv")
+        changed_one_page(records, changed)
+        write_data(fixture, top, changed)
+        written = sum(f.stat().st_size for f in top.iterdir()
+                      if f.name not in before or f.name == "_search.htm")
         print("pages: %d, text: %d bytes, search data: %d bytes" % (pages, text_bytes, data))
         print("data against the text:  %6.1f%%  (aims <= 15%% Python, 20%% Rust)" % (
             100.0 * data / max(text_bytes, 1)))
@@ -179,7 +207,9 @@ def main():
         print("first results:          %6.0f ms (aim <= 200)" % first)
         print("later answers, p95:     %6.1f ms (aim <= 20)" % later)
         print("data written from the records: %.2f s, peak %d KiB; raw read of the pages %.2f s"
-              % (write_seconds, usage.ru_maxrss, read_seconds))
+              % (write_seconds, peak, read_seconds))
+        print("again, unchanged:       %.2f s, peak %d KiB" % (rerun_seconds, rerun_peak))
+        print("a change to one page:   %6d KB written (aim <= 256)" % (written / 1000))
     return 0
 
 

@@ -98,6 +98,18 @@ TEST_F(SearchTextDataTest, AWordGivesThePagesThatHoldItWithTheirWeights) {
     EXPECT_EQ(words.count("gone"), 0U);
 }
 
+TEST_F(SearchTextDataTest, ALongLineGivesEveryWordOfIt) {
+    std::string line;
+    for (int n = 0; n < 5000; ++n) {
+        line += "w\u00E9" + std::to_string(n) + " "; // an accent where a piece may end
+    }
+    const WordPages words = Words(
+        Write({Page("Long", line + "\n"), Page("Other", "x")}, SearchTextWriter::DefaultRunBytes));
+    for (int n = 0; n < 5000; ++n) {
+        EXPECT_EQ(words.count("we" + std::to_string(n)), 1U) << n;
+    }
+}
+
 TEST_F(SearchTextDataTest, RunsMergedFromTheDiskGiveTheWordsHeldInMemory) {
     std::vector<PageRecord> pages;
     for (int n = 0; n < 3000; ++n) {

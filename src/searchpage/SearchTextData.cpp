@@ -27,7 +27,7 @@ constexpr char SameDescription = '\x01';
 constexpr uint32_t WeightSteps = 8;
 constexpr double LengthShare = 0.75; // BM25's b
 // What a word and its posting hold in memory, roughly, beyond their bytes.
-constexpr std::size_t WordOverhead = 64;
+constexpr std::size_t WordOverhead = 128;
 
 std::size_t FieldWeight(WordForm Form, bool Title) {
     return Title ? 5 : Form == WordForm::WithCompounds ? 2 : 1;
@@ -55,6 +55,27 @@ std::string DescriptionLine(std::string_view Description) {
     std::ranges::replace_if(
         line, [](char C) { return static_cast<unsigned char>(C) < 0x20; }, ' ');
     return TemplateText(line);
+}
+
+// The words of a long page are never all held at once: its text goes a line at a time, and a
+// long line (a block of code, say) in pieces that end at a blank.
+constexpr std::size_t MaxPiece = 16 * 1024;
+
+// Where the piece of Text from From ends: at its line's end, or at the last blank before
+// MaxPiece bytes, or at the last character's start before them.
+std::size_t PieceEnd(std::string_view Text, std::size_t From) {
+    const std::size_t lineEnd = std::min(Text.find('\n', From), Text.size());
+    if (lineEnd - From <= MaxPiece) {
+        return lineEnd;
+    }
+    std::size_t end = Text.rfind(' ', From + MaxPiece);
+    if (end == std::string_view::npos || end <= From) {
+        end = From + MaxPiece;
+        while ((static_cast<unsigned char>(Text[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+    }
+    return end;
 }
 
 const char* TemporaryDir() {
@@ -117,17 +138,16 @@ SearchTextWriter::~SearchTextWriter() = default;
 void SearchTextWriter::AddWords(uint32_t Page, const PageRecord& Record) {
     std::unordered_map<std::string, uint32_t> counts;
     uint32_t length = 0;
-    // A line at a time, so that the words of a long page are never all held at once.
     const auto add = [&](std::string_view Text, WordForm Form, bool Title) {
         for (std::size_t from = 0; from < Text.size();) {
-            const std::size_t end = std::min(Text.find('\n', from), Text.size());
+            const std::size_t end = PieceEnd(Text, from);
             for (std::string& word : SearchWords(Text.substr(from, end - from), Form)) {
                 ++length;
                 if (word.size() <= MaxWordBytes) {
                     counts[std::move(word)] += static_cast<uint32_t>(FieldWeight(Form, Title));
                 }
             }
-            from = end + 1;
+            from = end < Text.size() && (Text[end] == '\n' || Text[end] == ' ') ? end + 1 : end;
         }
     };
     if (Record.RedirectTarget.empty()) { // a redirect says nothing of its own
@@ -137,7 +157,7 @@ void SearchTextWriter::AddWords(uint32_t Page, const PageRecord& Record) {
     }
     for (auto& [word, frequency] : counts) {
         auto [at, added] = words_.try_emplace(word);
-        heldBytes_ += sizeof(Posting) + (added ? word.size() + WordOverhead : 0);
+        heldBytes_ += 2 * sizeof(Posting) + (added ? word.size() + WordOverhead : 0);
         at->second.push_back({Page, frequency});
     }
     lengths_.push_back(length);
