@@ -128,12 +128,13 @@ def records_of(tree, out):
 
 def write_data(fixture, top, records):
     """Seconds and peak memory (KiB) of writing the search page from records."""
+    # By time(1): a child's own peak, never that of the Python process it was forked from.
     start = time.perf_counter()
-    process = subprocess.Popen([fixture, str(top), records])
-    _, status, usage = os.wait4(process.pid, 0)
-    if status != 0:
-        sys.exit("the fixture failed: %d" % status)
-    return time.perf_counter() - start, usage.ru_maxrss
+    run = subprocess.run(["/usr/bin/time", "-f", "%M", fixture, str(top), records],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("the fixture failed: %d %s" % (run.returncode, run.stderr))
+    return time.perf_counter() - start, int(run.stderr.split()[-1])
 
 
 def changed_one_page(records, out):

@@ -1,5 +1,7 @@
 #include "searchpage/SearchWords.h"
 
+#include <algorithm>
+
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -8,6 +10,9 @@
 namespace {
 
 bool IsWordCharacter(UChar32 C) {
+    if (C < 0x80) {
+        return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9');
+    }
     return (U_GET_GC_MASK(C) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
 }
 
@@ -25,6 +30,13 @@ bool IsCjk(UChar32 C) {
 // Text folded as the page's script folds it: toLowerCase, NFKD, without U+0300 to U+036F,
 // the sharp s as "ss".
 std::u32string Folded(std::string_view Text) {
+    if (std::ranges::all_of(Text, [](char C) { return static_cast<unsigned char>(C) < 0x80; })) {
+        std::u32string folded(Text.size(), U'\0'); // most text: nothing for ICU to do
+        std::ranges::transform(Text, folded.begin(), [](char C) {
+            return static_cast<char32_t>(C >= 'A' && C <= 'Z' ? C - 'A' + 'a' : C);
+        });
+        return folded;
+    }
     icu::UnicodeString text = icu::UnicodeString::fromUTF8(
         icu::StringPiece(Text.data(), static_cast<int32_t>(Text.size())));
     text.toLower(icu::Locale::getRoot());
@@ -50,6 +62,11 @@ std::u32string Folded(std::string_view Text) {
 
 std::string Utf8(std::u32string_view Text) {
     std::string out;
+    if (std::ranges::all_of(Text, [](char32_t C) { return C < 0x80; })) {
+        out.resize(Text.size());
+        std::ranges::transform(Text, out.begin(), [](char32_t C) { return static_cast<char>(C); });
+        return out;
+    }
     icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(Text.data()),
                                   static_cast<int32_t>(Text.size()))
         .toUTF8String(out);
