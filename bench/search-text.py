@@ -7,8 +7,8 @@ to SearchTextFixture, which writes the search page and its data into a temporary
 tree itself is never written), and prints:
   - the search data against the bytes of the text (aims: 15% for the Python docs, 20% for the
     Rust docs);
-  - the bytes of the data files read for a cold one-word query until its answer is whole, and
-    of the text data among them (aims: 200 KB Python, 400 KB Rust);
+  - the bytes of the data files read for a cold one-word query before its first results, until
+    its answer is whole, and of the text data among them (aims: 200 KB Python, 400 KB Rust);
   - the time from opening _search.htm#q=... to the first results (aim: 200 ms) and the 95th
     percentile of later answers, typed one character at a time (aim: 20 ms);
   - the time and peak memory of writing the data from the records, against a raw read of the
@@ -152,11 +152,14 @@ def cold_query(top, work, query):
     browser = start_browser(work)
     try:
         search_page.watch_first_results(browser)
-        firsts = []
+        firsts, before = [], []
         for _ in range(RUNS):
             browser.get("about:blank")
             browser.get((top / "_search.htm").as_uri() + "#q=" + urllib.parse.quote(query))
             firsts.append(search_page.first_results_time(browser))
+            before.append(sum(os.path.getsize(urllib.request.url2pathname(
+                urllib.parse.urlsplit(name).path)) for name in browser.execute_script(
+                    "return window.loadedBeforeResults")))
         while "loading" in browser.execute_script(
                 "return document.getElementById('count').textContent"):
             time.sleep(0.05)
@@ -169,7 +172,8 @@ def cold_query(top, work, query):
         text_read = sum(size for s, size in zip(scripts, sizes)
                         if s.rsplit("/", 1)[-1] in text_names)
         answers = sorted(browser.execute_script(search_page.ANSWER_TIMES, search_page.QUERIES))
-        return statistics.median(firsts), sum(sizes), text_read, answers[int(len(answers) * 0.95)]
+        return (statistics.median(firsts), max(before), sum(sizes), text_read,
+                answers[int(len(answers) * 0.95)])
     finally:
         browser.quit()
 
@@ -192,7 +196,7 @@ def main():
             pages, text_bytes, read_seconds = records_of(tree, records)
         write_seconds, peak = write_data(fixture, top, records)
         data = sum(f.stat().st_size for f in top.iterdir() if f.name.endswith(".js"))
-        first, read, text_read, later = cold_query(top, work, query)
+        first, read_first, read, text_read, later = cold_query(top, work, query)
         rerun_seconds, rerun_peak = write_data(fixture, top, records)
         before = {f.name for f in top.iterdir()}
         changed = os.path.join(work, "changed.tsv")
@@ -203,8 +207,8 @@ def main():
         print("pages: %d, text: %d bytes, search data: %d bytes" % (pages, text_bytes, data))
         print("data against the text:  %6.1f%%  (aims <= 15%% Python, 20%% Rust)" % (
             100.0 * data / max(text_bytes, 1)))
-        print("cold query %r: %d KB read until whole, %d KB of them text data" % (
-            query, read / 1000, text_read / 1000))
+        print("cold query %r: %d KB read before its first results, %d KB until whole, %d KB"
+              " of them text data" % (query, read_first / 1000, read / 1000, text_read / 1000))
         print("first results:          %6.0f ms (aim <= 200)" % first)
         print("later answers, p95:     %6.1f ms (aim <= 20)" % later)
         print("data written from the records: %.2f s, peak %d KiB; raw read of the pages %.2f s"

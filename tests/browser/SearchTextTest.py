@@ -3,8 +3,8 @@
 
 Writes the pages of text-queries.json, gives their records (what the page reader finds in them,
 the navigation left out) to SearchTextFixture, which writes the tree's search page over their
-text, and checks in headless Chromium from file:// that each query of the table finds its page
-first (or nothing), that a result's description marks the query's words, that results come 20 at
+text, and checks in headless Chromium from file:// (the table from a web server on 127.0.0.1
+too) that each query of the table finds its page first (or nothing), that a result's description marks the query's words, that results come 20 at
 a time, that the page's script splits words as the shared table search-words.tsv says, and that
 a change to one page is found through the delta that a second run writes.
 
@@ -21,7 +21,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
-from browsing import arguments, fail, results, start_browser, wait_for_answer
+from browsing import arguments, fail, results, start_browser, start_server, wait_for_answer
 
 HERE = pathlib.Path(__file__).resolve().parent
 TABLE = json.loads((HERE / "text-queries.json").read_text(encoding="utf-8"))
@@ -152,6 +152,11 @@ def main():
             page_url = (root / "_search.htm").as_uri()
             root_url = root.as_uri() + "/"
             check_table(browser, page_url, root_url)
+            server, base = start_server(str(root))
+            try:
+                check_table(browser, base + "_search.htm", base)  # and from a web server
+            finally:
+                server.kill()
             check_description(browser, page_url)
             check_steps(browser, page_url)
             check_words(browser)
