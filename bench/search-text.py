@@ -31,7 +31,6 @@ import sys
 import tempfile
 import time
 import urllib.parse
-import urllib.request
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 HERE = pathlib.Path(__file__).resolve().parent
@@ -157,23 +156,17 @@ def cold_query(top, work, query):
             browser.get("about:blank")
             browser.get((top / "_search.htm").as_uri() + "#q=" + urllib.parse.quote(query))
             firsts.append(search_page.first_results_time(browser))
-            before.append(sum(os.path.getsize(urllib.request.url2pathname(
-                urllib.parse.urlsplit(name).path)) for name in browser.execute_script(
-                    "return window.loadedBeforeResults")))
-        while "loading" in browser.execute_script(
-                "return document.getElementById('count').textContent"):
-            time.sleep(0.05)
+            before.append(search_page.read_before_results(browser))
+        search_page.wait_until_loaded(browser)
         scripts = browser.execute_script(
             "return Array.from(document.querySelectorAll('script[src]'), s => s.src)")
-        sizes = [os.path.getsize(urllib.request.url2pathname(urllib.parse.urlsplit(s).path))
-                 for s in scripts]
         text_names = set(browser.execute_script(
             "var b = document.body.dataset; return (b.words + ' ' + b.records).split(' ')"))
-        text_read = sum(size for s, size in zip(scripts, sizes)
+        text_read = sum(search_page.file_size(s) for s in scripts
                         if s.rsplit("/", 1)[-1] in text_names)
-        answers = sorted(browser.execute_script(search_page.ANSWER_TIMES, search_page.QUERIES))
-        return (statistics.median(firsts), max(before), sum(sizes), text_read,
-                answers[int(len(answers) * 0.95)])
+        return (statistics.median(firsts), max(before),
+                sum(search_page.file_size(s) for s in scripts), text_read,
+                search_page.later_answers_p95(browser))
     finally:
         browser.quit()
 
