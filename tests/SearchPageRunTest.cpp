@@ -591,8 +591,9 @@ TEST_F(SearchTextRunTest, ThePageLoadsItsTextDataAndAnUnchangedTreeRewritesNone)
     EXPECT_NE(page.find("number: f[7]"), std::string::npos) << "the script of the text search";
     ASSERT_EQ(Loaded().size(), 3u) << "titles, words, descriptions";
     EXPECT_NE(tree.ReadFile("web/" + Loaded()[1]).find("\nlighthouse\t"), std::string::npos);
-    EXPECT_NE(tree.ReadFile("web/" + Loaded()[2]).find("lighthouse keepers\nharbour\n"),
-              std::string::npos);
+    const std::string records = tree.ReadFile("web/" + Loaded()[2]);
+    EXPECT_NE(records.find("\tlighthouse keepers\n"), std::string::npos);
+    EXPECT_NE(records.find("\tharbour\n"), std::string::npos);
     ExpectOneWholeSet();
     const auto stamps = Stamps();
 

@@ -171,6 +171,33 @@ TEST_F(SearchTextDataTest, AChangeToOnePageKeepsTheWordFilesAndWritesWhatChanged
     EXPECT_EQ(overlaid, Words(Write(ManyPages("harbour"), SearchTextWriter::DefaultRunBytes)));
 }
 
+TEST_F(SearchTextDataTest, NewWordFilesKeepTheWordsOfThePagesLeftAsTheyWere) {
+    // Words of their own on each page, so that changing most of them is too much for a delta.
+    const auto pagesOf = [](const std::string& Changed) {
+        std::vector<PageRecord> pages;
+        for (int n = 0; n < 3000; ++n) {
+            std::string body = "kept";
+            for (const char* start : {"a", "b", "c", "d", "e", "f"}) {
+                body += " " + (n < 2500 ? Changed : std::string()) + start + std::to_string(n);
+            }
+            pages.push_back(Page("Page " + std::to_string(n), body));
+        }
+        return pages;
+    };
+    const SearchTextFiles before = Write(pagesOf("x"), SearchTextWriter::DefaultRunBytes);
+    SearchTextWriter writer(tree.Root(), topFd_, false);
+    writer.KeepWordFilesOf(before);
+    ASSERT_TRUE(writer.Add(pagesOf("y"))); // of the same length, so of the same weights
+    ASSERT_TRUE(writer.Finish());
+    EXPECT_TRUE(writer.Files().WordsDelta.empty());
+    EXPECT_NE(writer.Files().Words, before.Words);
+    const WordPages words = Words(writer.Files());
+    EXPECT_EQ(words.count("xa1"), 0U);
+    EXPECT_EQ(words.count("ya1"), 1U);
+    EXPECT_EQ(words.at("a2999").size(), 1U) << "a page left as it was keeps its words";
+    EXPECT_EQ(words, Words(Write(pagesOf("y"), SearchTextWriter::DefaultRunBytes)));
+}
+
 TEST_F(SearchTextDataTest, AChangeTooLargeForADeltaWritesNewWordFiles) {
     const SearchTextFiles before = Write(ManyPages(""), SearchTextWriter::DefaultRunBytes);
     std::vector<PageRecord> changed = ManyPages("");
@@ -193,12 +220,25 @@ TEST_F(SearchTextDataTest, RecordFilesHoldEachDescriptionOnceFor64Pages) {
     }
     const SearchTextFiles files = Write(pages, SearchTextWriter::DefaultRunBytes);
     ASSERT_EQ(files.Records.size(), 2U);
-    const std::string first = tree.ReadFile(files.Records[0]);
-    EXPECT_NE(first.find("sarnabySearchRecords(0, `Even \\`\\${pages}\\`\nOdd\n\x01"
-                         "0\n\x01"
-                         "1\n"),
-              std::string::npos)
-        << first;
+    const std::string first = TemplateOf(tree.ReadFile(files.Records[0]));
+    std::vector<std::string> descriptions;
+    std::vector<std::string> hashes;
+    for (std::size_t at = 0; at < first.size();) {
+        const std::size_t end = first.find('\n', at);
+        const std::string line = first.substr(at, end - at);
+        hashes.push_back(line.substr(0, line.find('\t')));
+        descriptions.push_back(line.substr(line.find('\t') + 1));
+        at = end + 1;
+    }
+    ASSERT_EQ(descriptions.size(), PagesPerRecordFile);
+    EXPECT_EQ(descriptions[0], "Even \\`\\${pages}\\`");
+    EXPECT_EQ(descriptions[1], "Odd");
+    EXPECT_EQ(descriptions[2], "\x01"
+                               "0");
+    EXPECT_EQ(descriptions[3], "\x01"
+                               "1");
+    EXPECT_NE(hashes[0], hashes[1]) << "each page's own";
+    EXPECT_FALSE(hashes[0].empty());
     EXPECT_NE(tree.ReadFile(files.Records[1]).find("sarnabySearchRecords(64, `"),
               std::string::npos);
 }

@@ -90,10 +90,10 @@ std::string OwnSearchPageAt(int DirFd) {
 
 SearchTextFiles TextFilesInPlaceAt(int DirFd) {
     SearchTextFiles files = SearchPageTextFiles(OwnSearchPageAt(DirFd));
+    const auto ours = [DirFd](const std::string& Name) { return IsOwnFileAt(DirFd, Name); };
     const bool whole = files.WordStarts.size() + 1 == files.Words.size() &&
-                       std::ranges::all_of(files.Words, [DirFd](const std::string& Name) {
-                           return IsOwnFileAt(DirFd, Name);
-                       });
+                       std::ranges::all_of(files.Words, ours) &&
+                       (files.WordsDelta.empty() || ours(files.WordsDelta));
     return whole ? files : SearchTextFiles();
 }
 

@@ -34,6 +34,7 @@ class DataFileSet {
     // Deletes the files written that were not there before, for a walk that ends without
     // switching its search page to them.
     void RemoveNewFiles();
+    const std::string& TopDir() const { return topDir_; }
 
   private:
     struct FreeName {
@@ -57,7 +58,7 @@ std::vector<std::string> OwnSearchDataFilesAt(int DirFd);
 std::vector<std::string> LoadedSearchDataFilesAt(int DirFd);
 
 // The text data that the search page of ours in the directory open as DirFd names, when every
-// word file of it is there and ours; none otherwise.
+// word file of it and its delta are there and ours; none otherwise.
 SearchTextFiles TextFilesInPlaceAt(int DirFd);
 
 // How deleting a search page went: whether a page of ours was there (it counts as one page with

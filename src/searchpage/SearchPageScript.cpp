@@ -442,7 +442,7 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
     ++wordFilesLoaded;
   };
   window.sarnabySearchRecords = function (first, text) {
-    var lines = text.split('\n');
+    var lines = text.split('\n').map(function (line) { return line.slice(line.indexOf('\t') + 1); });
     for (var i = 0; i + 1 < lines.length; ++i) {
       var line = lines[i];
       descriptions[first + i] = line.charAt(0) === '\x01' ? lines[parseInt(line.slice(1), 10)] : line;

@@ -17,6 +17,8 @@
 
 namespace {
 
+using WeightedPage = SearchWordPage;
+
 // Small enough that a query's words come in a few short reads.
 constexpr std::size_t MaxWordFileText = 48 * 1024;
 // Longer words are strings of code or data, which nobody searches by.
@@ -47,6 +49,55 @@ void AppendNumber(std::string& Out, uint64_t Value) {
     while (count > 0) {
         Out += digits[--count];
     }
+}
+
+// A word's pages as a word file gives them: numbers in order, each with its weight.
+std::vector<WeightedPage> DecodedPages(std::string_view Pages) {
+    constexpr std::string_view More = "ABCDEFGHIJKLMNOPQRSTUVWXYZwxyz#%";
+    constexpr std::string_view Last = "0123456789abcdefghijklmnopqrstuv";
+    std::vector<WeightedPage> pages;
+    int64_t page = -1;
+    uint64_t value = 0;
+    for (const char c : Pages.substr(0, Pages.find('\n'))) {
+        if (const std::size_t digit = More.find(c); digit != std::string_view::npos) {
+            value = value * 32 + digit;
+            continue;
+        }
+        value = value * 32 + std::min<std::size_t>(Last.find(c), 31);
+        page += static_cast<int64_t>(value / WeightSteps) + 1;
+        pages.push_back({static_cast<uint32_t>(page), static_cast<uint32_t>(value % WeightSteps)});
+        value = 0;
+    }
+    return pages;
+}
+
+std::string EncodedLine(const std::string& Word, const std::vector<WeightedPage>& Pages) {
+    std::string line = Word + '\t';
+    int64_t before = -1;
+    for (const WeightedPage& page : Pages) {
+        AppendNumber(line,
+                     static_cast<uint64_t>(page.Page - before - 1) * WeightSteps + page.Weight);
+        before = page.Page;
+    }
+    return line + '\n';
+}
+
+// What a page gives the words, as a short hash: a page whose hash is the one in place gives the
+// words it gave then.
+std::string WordsHash(const PageRecord& Page) {
+    uint64_t hash = 14695981039346656037ULL;
+    const auto add = [&hash](std::string_view Text) {
+        for (const char c : Text) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        }
+        hash = (hash ^ 0xFFU) * 1099511628211ULL;
+    };
+    add(Page.RedirectTarget.empty() ? Page.Title : std::string_view());
+    add(Page.RedirectTarget.empty() ? Page.Text.Headings : std::string_view());
+    add(Page.RedirectTarget.empty() ? Page.Text.Body : std::string_view());
+    std::string digits;
+    AppendNumber(digits, hash >> 24);
+    return digits;
 }
 
 // A description as one line of plain text in a template.
@@ -130,6 +181,43 @@ struct SearchTextWriter::RunFile {
     }
 };
 
+// The record files in place, one read at a time, for the hash of each page in turn.
+class SearchTextWriter::HashesInPlace {
+  public:
+    HashesInPlace(int TopFd, const std::vector<std::string>& Files)
+        : topFd_(TopFd), files_(Files) {}
+    std::string_view Of(uint32_t Page) {
+        const std::size_t file = Page / PagesPerRecordFile;
+        if (file != loaded_) {
+            Load(file);
+        }
+        const std::size_t line = Page % PagesPerRecordFile;
+        return line < hashes_.size() ? std::string_view(hashes_[line]) : std::string_view();
+    }
+
+  private:
+    void Load(std::size_t File) {
+        loaded_ = File;
+        hashes_.clear();
+        std::string text;
+        if (File >= files_.size() || !ReadWholeFileAt(topFd_, files_[File], O_NOFOLLOW, text) ||
+            text.find('`') == std::string::npos) {
+            return;
+        }
+        for (std::size_t at = text.find('`') + 1; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            const std::string_view line = std::string_view(text).substr(at, end - at);
+            hashes_.emplace_back(line.substr(0, std::min(line.find('\t'), line.size())));
+            at = end + 1;
+        }
+    }
+
+    int topFd_;
+    std::vector<std::string> files_;
+    std::size_t loaded_ = SIZE_MAX;
+    std::vector<std::string> hashes_;
+};
+
 SearchTextWriter::SearchTextWriter(std::string TopDir, int TopFd, bool DryRun, std::size_t RunBytes)
     : files_(std::move(TopDir), TopFd, DryRun), topFd_(TopFd), runBytes_(RunBytes) {}
 
@@ -164,7 +252,8 @@ void SearchTextWriter::AddWords(uint32_t Page, const PageRecord& Record) {
     totalLength_ += length;
 }
 
-void SearchTextWriter::AddRecord(const PageRecord& Record) {
+void SearchTextWriter::AddRecord(const PageRecord& Record, const std::string& Hash) {
+    records_.Text.append(Hash).append(1, '\t');
     const std::string& description = Record.Text.Description;
     const auto [at, added] = records_.Lines.try_emplace(description, records_.Count);
     if (added || description.empty()) {
@@ -181,8 +270,16 @@ Expected<> SearchTextWriter::Add(std::span<const PageRecord> Pages) {
         return Fail(*failure_);
     }
     for (const PageRecord& page : Pages) {
-        AddWords(static_cast<uint32_t>(lengths_.size()), page);
-        AddRecord(page);
+        const auto number = static_cast<uint32_t>(lengths_.size());
+        const std::string hash = WordsHash(page);
+        const bool unchanged = hashesInPlace_ != nullptr && hashesInPlace_->Of(number) == hash;
+        changed_.push_back(!unchanged);
+        if (unchanged) {
+            lengths_.push_back(0); // its words are those in place
+        } else {
+            AddWords(number, page);
+        }
+        AddRecord(page, hash);
         if (records_.Count == PagesPerRecordFile) {
             if (Expected<> written = WriteRecords(); !written) {
                 return written;
@@ -257,113 +354,212 @@ Expected<> SearchTextWriter::WriteWordFile() {
     return {};
 }
 
-std::string SearchTextWriter::WordLine(const std::string& Word,
-                                       const std::vector<Posting>& Postings) const {
-    std::string line = Word + '\t';
-    int64_t before = -1;
+std::vector<SearchWordPage> SearchTextWriter::Weighted(const std::vector<Posting>& Postings) const {
+    std::vector<WeightedPage> pages;
+    pages.reserve(Postings.size());
     for (const Posting& posting : Postings) {
         const double norm = 1 - LengthShare + LengthShare * lengths_[posting.Page] / mean_;
         const double weight = std::round(std::log2(4 * posting.Frequency / norm));
-        const auto step = static_cast<uint64_t>(std::clamp(weight, 0.0, WeightSteps - 1.0));
-        AppendNumber(line, static_cast<uint64_t>(posting.Page - before - 1) * WeightSteps + step);
-        before = posting.Page;
+        pages.push_back(
+            {posting.Page, static_cast<uint32_t>(std::clamp(weight, 0.0, WeightSteps - 1.0))});
     }
-    return line + '\n';
-}
-
-Expected<> SearchTextWriter::WriteWordFiles() {
-    done_.Words.clear();
-    done_.WordStarts.clear();
-    Expected<> merged =
-        MergeRuns([this](const std::string& Word, const std::string& Line) -> Expected<bool> {
-            if (wordText_.size() >= MaxWordFileText) {
-                if (Expected<> written = WriteWordFile(); !written) {
-                    return Fail(written.error());
-                }
-                done_.WordStarts.push_back(Word);
-            }
-            wordText_ += Line;
-            return true;
-        });
-    if (!merged) {
-        return merged;
-    }
-    return wordText_.empty() ? Expected<>() : WriteWordFile();
+    return pages;
 }
 
 namespace {
 
-// The lines of the word files in place, one file read at a time.
+// The lines of the word files in place, one file read at a time, with those of their delta in
+// place of theirs: each word with its line in the word files and its line now.
 class WordLinesInPlace {
   public:
-    WordLinesInPlace(int TopFd, const std::vector<std::string>& Files)
-        : topFd_(TopFd), files_(Files) {
+    WordLinesInPlace(int TopFd, const SearchTextFiles& InPlace)
+        : topFd_(TopFd), files_(InPlace.Words) {
+        std::string delta;
+        failed_ = !InPlace.WordsDelta.empty() && !ReadTemplate(InPlace.WordsDelta, delta);
+        for (std::size_t at = 0; at < delta.size();) {
+            const std::size_t end = std::min(delta.find('\n', at), delta.size() - 1) + 1;
+            const std::string line = delta.substr(at, end - at);
+            delta_.emplace_back(line.substr(0, line.find('\t')), line);
+            at = end;
+        }
+        NextInFiles();
         Next();
     }
     bool Failed() const { return failed_; }
-    bool Has() const { return !line_.empty(); }
+    bool Has() const { return !word_.empty(); }
     const std::string& Word() const { return word_; }
-    const std::string& Line() const { return line_; }
+    const std::string& FileLine() const { return fileLine_; } // empty for a word of the delta
+    const std::string& Line() const { return line_; }         // as it is now
     void Next() {
-        line_.clear();
-        while (at_ >= text_.size() && file_ < files_.size() && !failed_) {
-            std::string file;
-            failed_ = !ReadWholeFileAt(topFd_, files_[file_++], O_NOFOLLOW, file) ||
-                      file.find('`') == std::string::npos;
-            text_ = failed_ ? std::string() : file.substr(file.find('`') + 1);
-            text_.resize(std::min(text_.size(), text_.rfind('`')));
-            at_ = 0;
+        word_.clear();
+        const bool fromFiles = !fileWord_.empty();
+        const bool fromDelta = nextDelta_ < delta_.size();
+        if (!fromFiles && !fromDelta) {
+            return;
         }
-        if (at_ < text_.size()) {
-            const std::size_t end = std::min(text_.find('\n', at_), text_.size() - 1) + 1;
-            line_ = text_.substr(at_, end - at_);
-            word_ = line_.substr(0, line_.find('\t'));
-            at_ = end;
+        const bool deltaFirst = fromDelta && (!fromFiles || delta_[nextDelta_].first <= fileWord_);
+        word_ = deltaFirst ? delta_[nextDelta_].first : fileWord_;
+        fileLine_ = fromFiles && fileWord_ == word_ ? fileLineNext_ : std::string();
+        line_ = deltaFirst ? delta_[nextDelta_++].second : fileLine_;
+        if (!fileLine_.empty()) {
+            NextInFiles();
         }
     }
 
   private:
+    bool ReadTemplate(const std::string& Name, std::string& Text) const {
+        std::string file;
+        if (!ReadWholeFileAt(topFd_, Name, O_NOFOLLOW, file) ||
+            file.find('`') == std::string::npos) {
+            return false;
+        }
+        Text = file.substr(file.find('`') + 1);
+        Text.resize(std::min(Text.size(), Text.rfind('`')));
+        return true;
+    }
+    void NextInFiles() {
+        fileWord_.clear();
+        while (at_ >= text_.size() && file_ < files_.size() && !failed_) {
+            failed_ = !ReadTemplate(files_[file_++], text_);
+            at_ = 0;
+        }
+        if (at_ < text_.size() && !failed_) {
+            const std::size_t end = std::min(text_.find('\n', at_), text_.size() - 1) + 1;
+            fileLineNext_ = text_.substr(at_, end - at_);
+            fileWord_ = fileLineNext_.substr(0, fileLineNext_.find('\t'));
+            at_ = end;
+        }
+    }
+
     int topFd_;
     const std::vector<std::string>& files_;
     std::size_t file_ = 0;
     std::string text_;
     std::size_t at_ = 0;
-    std::string line_;
+    std::string fileWord_; // the next word of the files, and its line
+    std::string fileLineNext_;
+    std::vector<std::pair<std::string, std::string>> delta_; // word and line, in order
+    std::size_t nextDelta_ = 0;
     std::string word_;
+    std::string fileLine_;
+    std::string line_;
     bool failed_ = false;
 };
 
+// The pages of both, which no page holds twice, in order.
+std::vector<WeightedPage> MergedPages(const std::vector<WeightedPage>& One,
+                                      const std::vector<WeightedPage>& Two) {
+    std::vector<WeightedPage> all;
+    all.reserve(One.size() + Two.size());
+    std::ranges::merge(
+        One, Two, std::back_inserter(all),
+        [](const WeightedPage& A, const WeightedPage& B) { return A.Page < B.Page; });
+    return all;
+}
+
 } // namespace
 
-// False when what changed does not fit a delta, or the files in place cannot be read.
-Expected<bool> SearchTextWriter::WriteDelta() {
-    WordLinesInPlace inPlace(topFd_, inPlace_.Words);
-    std::string delta;
-    const auto goneBefore = [&](const std::string* Word) {
-        while (inPlace.Has() && (Word == nullptr || inPlace.Word() < *Word)) {
-            delta.append(inPlace.Word()).append("\t\n");
-            inPlace.Next();
-        }
+void SearchTextWriter::KeepWordFilesOf(SearchTextFiles InPlace) {
+    inPlace_ = std::move(InPlace);
+    hashesInPlace_ = inPlace_.Words.empty()
+                         ? nullptr
+                         : std::make_unique<HashesInPlace>(topFd_, inPlace_.Records);
+}
+
+// Each word, of the pages added and of those in place, with its line in the word files in
+// place (empty when they have none) and its line now (empty when no page holds it), in order.
+Expected<bool> SearchTextWriter::EachWordLine(const WordLineSink& Take) {
+    WordLinesInPlace inPlace(topFd_, inPlace_);
+    bool goOn = true;
+    // The pages in place of the word now: those of the pages that are as they were.
+    const auto kept = [this](const std::string& Line) {
+        std::vector<WeightedPage> pages =
+            DecodedPages(std::string_view(Line).substr(std::min(Line.find('\t') + 1, Line.size())));
+        std::erase_if(pages, [this](const WeightedPage& Page) {
+            return Page.Page >= changed_.size() || changed_[Page.Page];
+        });
+        return pages;
     };
-    Expected<> merged =
-        MergeRuns([&](const std::string& Word, const std::string& Line) -> Expected<bool> {
-            goneBefore(&Word);
-            if (inPlace.Has() && inPlace.Word() == Word) {
-                if (inPlace.Line() != Line) {
-                    delta += Line;
+    const auto takeInPlace = [&](const std::vector<WeightedPage>& Added) -> Expected<bool> {
+        const std::vector<WeightedPage> pages = MergedPages(kept(inPlace.Line()), Added);
+        Expected<bool> taken = Take(inPlace.Word(), inPlace.FileLine(),
+                                    pages.empty() ? "" : EncodedLine(inPlace.Word(), pages));
+        inPlace.Next();
+        return taken;
+    };
+    Expected<> merged = MergeRuns(
+        [&](const std::string& Word, const std::vector<Posting>& Postings) -> Expected<bool> {
+            while (goOn && inPlace.Has() && inPlace.Word() < Word) {
+                Expected<bool> taken = takeInPlace({});
+                if (!taken) {
+                    return taken;
                 }
-                inPlace.Next();
-            } else {
-                delta += Line;
+                goOn = *taken;
             }
-            return delta.size() <= MaxDeltaText && !inPlace.Failed();
+            if (!goOn) {
+                return false;
+            }
+            if (inPlace.Has() && inPlace.Word() == Word) {
+                Expected<bool> taken = takeInPlace(Weighted(Postings));
+                return taken ? (goOn = *taken) : taken;
+            }
+            Expected<bool> taken = Take(Word, "", EncodedLine(Word, Weighted(Postings)));
+            return taken ? (goOn = *taken) : taken;
         });
     if (!merged) {
         return Fail(merged.error());
     }
-    goneBefore(nullptr);
-    if (delta.size() > MaxDeltaText || inPlace.Failed()) {
-        return false;
+    while (goOn && inPlace.Has()) {
+        Expected<bool> taken = takeInPlace({});
+        if (!taken) {
+            return taken;
+        }
+        goOn = *taken;
+    }
+    return goOn && !inPlace.Failed();
+}
+
+Expected<> SearchTextWriter::WriteWordFiles() {
+    done_.Words.clear();
+    done_.WordStarts.clear();
+    Expected<bool> written = EachWordLine([this](const std::string& Word, const std::string&,
+                                                 const std::string& Line) -> Expected<bool> {
+        if (Line.empty()) {
+            return true;
+        }
+        if (wordText_.size() >= MaxWordFileText) {
+            if (Expected<> file = WriteWordFile(); !file) {
+                return Fail(file.error());
+            }
+            done_.WordStarts.push_back(Word);
+        }
+        wordText_ += Line;
+        return true;
+    });
+    if (!written) {
+        return Fail(written.error());
+    }
+    if (!*written) { // the files in place could not be read
+        failure_ =
+            PathFailure(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError), files_.TopDir(), EIO);
+        return Fail(*failure_);
+    }
+    return wordText_.empty() ? Expected<>() : WriteWordFile();
+}
+
+// False when what changed does not fit a delta, or the files in place cannot be read.
+Expected<bool> SearchTextWriter::WriteDelta() {
+    std::string delta;
+    Expected<bool> fits =
+        EachWordLine([&delta](const std::string& Word, const std::string& FileLine,
+                              const std::string& Line) -> Expected<bool> {
+            if (Line != FileLine) {
+                delta += Line.empty() ? Word + "\t\n" : Line;
+            }
+            return delta.size() <= MaxDeltaText;
+        });
+    if (!fits || !*fits) {
+        return fits;
     }
     done_.Words = inPlace_.Words;
     done_.WordStarts = inPlace_.WordStarts;
@@ -380,7 +576,7 @@ Expected<bool> SearchTextWriter::WriteDelta() {
 
 // Every run holds its words in order and the pages of a later run come after those of an
 // earlier one: a word's postings are those of each run that holds it, run after run.
-Expected<> SearchTextWriter::MergeRuns(const WordLineTake& Take) {
+Expected<> SearchTextWriter::MergeRuns(const PostingsTake& Take) {
     const auto later = [this](std::size_t A, std::size_t B) {
         return std::tie(runs_[A]->Word, A) > std::tie(runs_[B]->Word, B);
     };
@@ -407,7 +603,7 @@ Expected<> SearchTextWriter::MergeRuns(const WordLineTake& Take) {
                 next.push(at);
             }
         }
-        const Expected<bool> taken = Take(word, WordLine(word, postings));
+        const Expected<bool> taken = Take(word, postings);
         if (!taken) {
             return Fail(taken.error());
         }
@@ -428,15 +624,21 @@ Expected<> SearchTextWriter::Finish() {
     if (Expected<> written = words_.empty() ? Expected<>() : WriteRun(); !written) {
         return written;
     }
-    // The mean in steps of a quarter of a power of two, so that a small change keeps the
-    // weights of the pages it leaves alone.
-    const double mean = lengths_.empty()
-                            ? 1
-                            : static_cast<double>(std::max<uint64_t>(totalLength_, 1)) /
-                                  static_cast<double>(lengths_.size());
-    done_.MeanStep = static_cast<int>(std::lround(4 * std::log2(mean)));
-    mean_ = std::exp2(done_.MeanStep / 4.0);
     done_.Pages = lengths_.size();
+    // The mean in steps of a quarter of a power of two, so that a small change keeps the
+    // weights of the pages it leaves alone. Only pages read anew give their length: while
+    // others keep their words, the weights keep the mean of the files in place.
+    const bool allNew = std::ranges::all_of(changed_, [](bool Changed) { return Changed; });
+    if (allNew || inPlace_.Words.empty()) {
+        const double mean = lengths_.empty()
+                                ? 1
+                                : static_cast<double>(std::max<uint64_t>(totalLength_, 1)) /
+                                      static_cast<double>(lengths_.size());
+        done_.MeanStep = static_cast<int>(std::lround(4 * std::log2(mean)));
+    } else {
+        done_.MeanStep = inPlace_.MeanStep;
+    }
+    mean_ = std::exp2(done_.MeanStep / 4.0);
     Expected<bool> kept = false;
     if (!inPlace_.Words.empty() && inPlace_.MeanStep == done_.MeanStep) {
         kept = WriteDelta();

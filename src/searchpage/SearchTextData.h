@@ -16,9 +16,13 @@
 // against the mean (1 - b + b x length / mean, b = 0.75), as round(log2(4 x that)).
 //
 // Record files, one for each 64 pages by their numbers, hand the number of their first page
-// and one template text to sarnabySearchRecords(): one line per page from that one on, its
-// description as plain text, or \x01 and the line (from 0, in decimal) of the same file that
-// holds it when an earlier one does.
+// and one template text to sarnabySearchRecords(): one line per page from that one on, a short
+// hash of what the page gives the words (its title, headings and body, in the digits of the word
+// files), a tab, and its description as plain text, or \x01 and the line (from 0, in decimal) of
+// the same file that holds it when an earlier one does. A run over a tree whose search page has
+// text data reads again only the words of the pages whose hash is not the one in place: the
+// others keep their pages in the word files in place (and their weights, reckoned with the mean
+// length in place).
 //
 // A delta file hands one template text to sarnabySearchDelta(): the lines of the words whose
 // lines differ from those of the word files it goes with, as a word file gives them, a word gone
@@ -49,6 +53,12 @@
 inline constexpr std::size_t PagesPerRecordFile = 64;
 inline constexpr std::size_t MaxDeltaText = 128 * 1024;
 
+// A page of a word, as the word files give it: its number and the word's weight there.
+struct SearchWordPage {
+    uint32_t Page;
+    uint32_t Weight;
+};
+
 class SearchTextWriter {
   public:
     static constexpr std::size_t DefaultRunBytes = 8 * 1024 * 1024;
@@ -60,8 +70,9 @@ class SearchTextWriter {
     SearchTextWriter(const SearchTextWriter&) = delete;
     SearchTextWriter& operator=(const SearchTextWriter&) = delete;
 
-    // The word files of the search page in place, to be kept when what changed fits a delta.
-    void KeepWordFilesOf(SearchTextFiles InPlace) { inPlace_ = std::move(InPlace); }
+    // The text data of the search page in place: a page added whose words are as they were
+    // there keeps its words from its word files, which are kept when what changed fits a delta.
+    void KeepWordFilesOf(SearchTextFiles InPlace);
     // Adds Pages, numbered on from the pages added before. Fails (code "21") when a file cannot
     // be written, and every later call fails with the same.
     Expected<> Add(std::span<const PageRecord> Pages);
@@ -79,6 +90,7 @@ class SearchTextWriter {
         uint32_t Frequency; // five for each time in the title, two in a heading, one in the body
     };
     struct RunFile;
+    class HashesInPlace;
     struct Records {
         std::string Text;
         std::unordered_map<std::string, std::size_t> Lines; // description -> its line
@@ -86,14 +98,17 @@ class SearchTextWriter {
     };
 
     void AddWords(uint32_t Page, const PageRecord& Record);
-    void AddRecord(const PageRecord& Record);
+    void AddRecord(const PageRecord& Record, const std::string& Hash);
     Expected<> WriteRun();
     Expected<> WriteRecords();
-    // Hands each word with its line, in order, to Take, while Take gives true.
-    using WordLineTake =
-        std::function<Expected<bool>(const std::string& Word, const std::string& Line)>;
-    Expected<> MergeRuns(const WordLineTake& Take);
-    std::string WordLine(const std::string& Word, const std::vector<Posting>& Postings) const;
+    // Hands each word of the runs with its postings, in order, to Take, while Take gives true.
+    using PostingsTake =
+        std::function<Expected<bool>(const std::string& Word, const std::vector<Posting>&)>;
+    Expected<> MergeRuns(const PostingsTake& Take);
+    using WordLineSink = std::function<Expected<bool>(
+        const std::string& Word, const std::string& FileLine, const std::string& Line)>;
+    Expected<bool> EachWordLine(const WordLineSink& Take);
+    std::vector<SearchWordPage> Weighted(const std::vector<Posting>& Postings) const;
     Expected<> WriteWordFiles();
     Expected<bool> WriteDelta();
     Expected<> WriteWordFile();
@@ -103,7 +118,9 @@ class SearchTextWriter {
     int topFd_;
     std::size_t runBytes_;
     SearchTextFiles inPlace_;
-    double mean_ = 1; // the mean length that the weights are reckoned with
+    std::unique_ptr<HashesInPlace> hashesInPlace_;
+    std::vector<bool> changed_; // of each page added: whether its words are read anew
+    double mean_ = 1;           // the mean length that the weights are reckoned with
     std::unordered_map<std::string, std::vector<Posting>> words_;
     std::size_t heldBytes_ = 0;
     std::vector<std::unique_ptr<RunFile>> runs_;
