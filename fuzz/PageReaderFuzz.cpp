@@ -178,20 +178,20 @@ std::string TrimmedEnd(std::string text) {
 }
 
 // The text in which the reader looks for tags, and the charset of the title bytes it finds.
-struct PageText {
+struct DecodedPage {
     std::string Text;
     std::optional<std::string_view> TitleCharset;
     bool Decoded = false;
 };
 
-PageText TextOf(std::string_view page) {
+DecodedPage TextOf(std::string_view page) {
     // The charset is looked for in the first 1024 bytes of the page, up to a Ctrl-Z.
     const std::optional<std::string_view> charset =
         DetectPageCharset(page.substr(0, page.find(EndOfFile)).substr(0, 1024));
     const bool utf16 = charset == EncodingName::Utf16Le || charset == EncodingName::Utf16Be;
     if (utf16 || charset == EncodingName::Iso2022Jp) {
         Utf8StreamConverter converter(EncodingOfLabel(*charset)->IconvName, utf16 ? 2 : 1);
-        PageText decoded{"", EncodingName::Utf8, true};
+        DecodedPage decoded{"", EncodingName::Utf8, true};
         converter.Convert(page.substr(utf16 ? 2 : 0), decoded.Text);
         converter.Finish(decoded.Text);
         return decoded;
@@ -202,7 +202,7 @@ PageText TextOf(std::string_view page) {
     return {std::string(page), charset, false};
 }
 
-void CheckAgainstLineRules(const PageRead& read, const PageText& text) {
+void CheckAgainstLineRules(const PageRead& read, const DecodedPage& text) {
     const Expected expected = ExpectedFacts(text.Text, text.Decoded);
     if (read.Generated != expected.Generated) {
         __builtin_trap();
@@ -243,7 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RestoreFileSystemCalls();
 
     const std::string_view page(reinterpret_cast<const char*>(data), size);
-    const PageText text = TextOf(page);
+    const DecodedPage text = TextOf(page);
     // A title is never empty, holds no '<', is UTF-8 and is kept in bounded memory; the language
     // and the redirect target are UTF-8 and bounded too, and all three are the same whatever
     // the borders of the reads. Index pages are told alike from the bytes alone, whatever the
