@@ -1,5 +1,5 @@
 // The text data of a tree, for the search over the pages' text: beside the title data
-// (SearchData.h), whose page lines give each page its number, two kinds of data file, each a
+// (SearchData.h), whose page lines give each page its number, three kinds of data file, each a
 // script named by its content as the title data's files are.
 //
 // Word files hand one template text to sarnabySearchWords(): one line per word of the pages'
@@ -13,7 +13,8 @@
 // "ABCDEFGHIJKLMNOPQRSTUVWXYZwxyz#%" and the last from "0123456789abcdefghijklmnopqrstuv".
 // The weight (0 to 7) is how much the word counts in the page, as BM25F counts it: how often it
 // stands there, five times in the title and twice in a heading, over the page's number of words
-// against the mean (1 - b + b x length / mean, b = 0.75), as round(log2(4 x that)).
+// against the mean (1 - b + b x length / mean, b = 0.75; the mean as 2 to the power of a
+// quarter of the step that data-word-mean gives), as round(log2(4 x that)).
 //
 // Record files, one for each 64 pages by their numbers, hand the number of their first page
 // and one template text to sarnabySearchRecords(): one line per page from that one on, a short
