@@ -87,6 +87,28 @@ def page_count(tree):
                if name.lower().endswith((".htm", ".html")) and not name.startswith("_"))
 
 
+def file_size(url):
+    return os.path.getsize(urllib.request.url2pathname(urllib.parse.urlsplit(url).path))
+
+
+def read_before_results(browser):
+    """The bytes of the scripts loaded before the first results (a file:// address gives the
+    Performance API no resource entries: they are counted by their files)."""
+    return sum(file_size(name) for name in browser.execute_script(
+        "return window.loadedBeforeResults"))
+
+
+def wait_until_loaded(browser):
+    while "loading" in browser.execute_script(
+            "return document.getElementById('count').textContent"):
+        time.sleep(0.05)
+
+
+def later_answers_p95(browser):
+    answers = sorted(browser.execute_script(ANSWER_TIMES, QUERIES))
+    return answers[int(len(answers) * 0.95)]
+
+
 def measure_browser(tree, work):
     browser = start_browser("chromium", work)
     try:
@@ -96,16 +118,9 @@ def measure_browser(tree, work):
             browser.get("about:blank")
             browser.get(pathlib.Path(tree, "_search.htm").as_uri() + "#q=vec")
             firsts.append(first_results_time(browser))
-            # A file:// address gives the Performance API no resource entries: the scripts
-            # loaded by then are counted by their files.
-            read.append(sum(os.path.getsize(urllib.request.url2pathname(urllib.parse.urlsplit(
-                name).path)) for name in browser.execute_script(
-                    "return window.loadedBeforeResults")))
-        while "loading" in browser.execute_script(
-                "return document.getElementById('count').textContent"):
-            time.sleep(0.05)
-        answers = sorted(browser.execute_script(ANSWER_TIMES, QUERIES))
-        return statistics.median(firsts), max(read), answers[int(len(answers) * 0.95)]
+            read.append(read_before_results(browser))
+        wait_until_loaded(browser)
+        return statistics.median(firsts), max(read), later_answers_p95(browser)
     finally:
         browser.quit()
 

@@ -1,7 +1,8 @@
 // The page reader with its title and kind: any bytes as a page, read through a memory file,
 // once in whole reads and once in short reads that put read borders everywhere. Both must give
 // what the line rules give when the page's text is taken whole, line by line: its bytes, or
-// for a page in UTF-16 or ISO-2022-JP, what they decode to.
+// for a page in UTF-16 or ISO-2022-JP, what they decode to. Read with what it says too, the
+// page gives the same row, and a text that is UTF-8, bounded and the same whatever the borders.
 #include "base/Messages.h"
 #include "base/Text.h"
 #include "page/CharsetConverter.h"
@@ -9,6 +10,7 @@
 #include "page/LineRules.h"
 #include "page/PageCharset.h"
 #include "page/PageReader.h"
+#include "page/PageTextReader.h"
 #include "page/Utf8Text.h"
 #include "platform/FileSystem.h"
 
@@ -20,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace sarnaby::page;
@@ -73,8 +76,8 @@ PageReaderScratch& Scratch() {
     return scratch;
 }
 
-PageRead Read(const std::string& path) {
-    PageRead read = ReadPageAt(Scratch(), AT_FDCWD, path);
+PageRead Read(const std::string& path, WithText text = WithText::No) {
+    PageRead read = ReadPageAt(Scratch(), AT_FDCWD, path, nullptr, text);
     if (read.Result != PageReadResult::Read) {
         __builtin_trap();
     }
@@ -183,20 +186,20 @@ std::string TrimmedEnd(std::string text) {
 }
 
 // The text in which the reader looks for tags, and the charset of the title bytes it finds.
-struct PageText {
+struct DecodedPage {
     std::string Text;
     std::optional<std::string_view> TitleCharset;
     bool Decoded = false;
 };
 
-PageText TextOf(std::string_view page) {
+DecodedPage TextOf(std::string_view page) {
     // The charset is looked for in the first 1024 bytes of the page, up to a Ctrl-Z.
     const std::optional<std::string_view> charset =
         DetectPageCharset(page.substr(0, page.find(EndOfFile)).substr(0, 1024));
     const bool utf16 = charset == EncodingName::Utf16Le || charset == EncodingName::Utf16Be;
     if (utf16 || charset == EncodingName::Iso2022Jp) {
         Utf8StreamConverter converter(EncodingOfLabel(*charset)->IconvName, utf16 ? 2 : 1);
-        PageText decoded{"", EncodingName::Utf8, true};
+        DecodedPage decoded{"", EncodingName::Utf8, true};
         converter.Convert(page.substr(utf16 ? 2 : 0), decoded.Text);
         converter.Finish(decoded.Text);
         return decoded;
@@ -207,7 +210,7 @@ PageText TextOf(std::string_view page) {
     return {std::string(page), charset, false};
 }
 
-void CheckAgainstLineRules(const PageRead& read, const PageText& text) {
+void CheckAgainstLineRules(const PageRead& read, const DecodedPage& text) {
     const Expected expected = ExpectedFacts(text.Text, text.Decoded);
     if (read.Generated != expected.Generated) {
         __builtin_trap();
@@ -231,6 +234,27 @@ void CheckAgainstLineRules(const PageRead& read, const PageText& text) {
     }
 }
 
+// Lines of UTF-8, each ended.
+bool AreLines(const std::string& Text) {
+    return IsValidUtf8(Text) && (Text.empty() || Text.back() == '\n');
+}
+
+// What the page says: its row as without the text, its text bounded, lines of UTF-8, the same
+// in pieces; none for a redirect or a page of ours.
+void CheckText(const PageRead& withText, const PageRead& inPieces, const PageRead& without) {
+    PageRecord row = withText.Record;
+    const PageText said = std::exchange(row.Text, PageText{});
+    const bool saysNothing = withText.Generated || !row.RedirectTarget.empty();
+    if (withText.Generated != without.Generated || (!without.Generated && row != without.Record) ||
+        inPieces.Record != withText.Record || (saysNothing && said != PageText{}) ||
+        !AreLines(said.Headings) || !AreLines(said.Body) ||
+        said.Headings.size() + said.Body.size() > MaxPageTextBytes ||
+        !IsValidUtf8(said.Description) || said.Description.find('\n') != std::string::npos ||
+        CutToCodePoints(said.Description, MaxDescriptionLength).size() != said.Description.size()) {
+        __builtin_trap();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -245,10 +269,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fs().Read = ShortRead;
     const PageRead pieces = Read(path);
     const bool generatedInPieces = IsGeneratedIndexPage(path);
+    const PageRead saidInPieces = Read(path, WithText::Yes);
     RestoreFileSystemCalls();
+    CheckText(Read(path, WithText::Yes), saidInPieces, whole);
 
     const std::string_view page(reinterpret_cast<const char*>(data), size);
-    const PageText text = TextOf(page);
+    const DecodedPage text = TextOf(page);
     // A title is never empty, holds no '<', is UTF-8 and is kept in bounded memory; the language
     // and the redirect target are UTF-8 and bounded too, and all three are the same whatever
     // the borders of the reads. Index pages are told alike from the bytes alone, whatever the

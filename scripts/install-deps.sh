@@ -3,10 +3,11 @@
 set -euo pipefail
 
 # libexpected-dev (tl::expected) carries a stage's result or its failure; libxml2-dev decodes
-# the titles of a listing and jq reads it in its test; the browser tests run in chromium and
-# firefox-esr; Java runs the Nu HTML Checker on the modern pages.
+# the titles of a listing and jq reads it in its test; libicu-dev folds the words of the pages'
+# text; the browser tests run in chromium and firefox-esr; Java runs the Nu HTML Checker on the
+# modern pages.
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
-          libsqlite3-dev libxml2-dev libexpected-dev jq xvfb xauth tree time scdoc dpkg-dev file lintian
+          libsqlite3-dev libxml2-dev libicu-dev libexpected-dev jq xvfb xauth tree time scdoc dpkg-dev file lintian
           bash-completion
           desktop-file-utils appstream man-db clang libclang-rt-dev clang-tidy clang-format
           shellcheck systemd chromium firefox-esr default-jre-headless)

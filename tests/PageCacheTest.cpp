@@ -1,4 +1,5 @@
 #include "pagecache/PageCache.h"
+#include "page/PageTextReader.h"
 #include "support/FileSystemFaults.h"
 #include "support/TempTree.h"
 
@@ -24,8 +25,8 @@
 #include <vector>
 
 using namespace sarnaby::pagecache;
-using sarnaby::page::MaxTitleLength, sarnaby::page::PageKind, sarnaby::page::PageKinds,
-    sarnaby::page::PageRecord;
+using sarnaby::page::MaxPageTextBytes, sarnaby::page::MaxTitleLength, sarnaby::page::PageKind,
+    sarnaby::page::PageKinds, sarnaby::page::PageRecord, sarnaby::page::WithText;
 using sarnaby::test::PretendFileSystemType, sarnaby::test::TempTree;
 
 using ::testing::HasSubstr;
@@ -204,6 +205,37 @@ TEST_F(PageCacheTest, ATitlePastTheLimitComesBackCutToIt) {
     EXPECT_EQ(cache.Lookup(NumberedKey(1)), cut);
     const std::vector<std::string> listed = {"long.htm"};
     EXPECT_EQ(cache.RowsOfDirectory("/srv", listed).at("long.htm"), cut);
+}
+
+// A page read with its text keeps it; a run without the text reads none of it, and a run with
+// it tells a row stored without it, whose page must be read again.
+TEST_F(PageCacheTest, TheTextComesBackOnlyWhenAskedForAndARowWithoutItSaysSo) {
+    PageRecord said = CachedRecord("Said", PageKind::Text);
+    said.Text = {.Headings = "Head\n", .Body = "One\nTwo \xc3\xa9\n", .Description = "One Two"};
+    const StoredPage withText{NumberedKey(1), said, false, true};
+    StoredPage longText = withText;
+    longText.Key = NumberedKey(3);
+    longText.Record.Text.Body = std::string(MaxPageTextBytes, 'x') + "\xff";
+    {
+        PageCache cache(CacheDir(), 1);
+        cache.Store("/srv", "said.htm", withText);
+        cache.Store("/srv", "titled.htm", NumberedPage(2));
+        cache.Store("/srv", "long.htm", longText);
+    }
+    PageCache cache(CacheDir(), 1);
+    const StoredPage withoutText{NumberedKey(1), CachedRecord("Said", PageKind::Text), false};
+    EXPECT_EQ(cache.Lookup(NumberedKey(1), WithText::Yes), withText);
+    EXPECT_EQ(cache.Lookup(NumberedKey(1)), withoutText);
+    EXPECT_EQ(cache.Lookup(NumberedKey(2), WithText::Yes), NumberedPage(2));
+    EXPECT_FALSE(cache.Lookup(NumberedKey(2), WithText::Yes)->HasText);
+    const std::vector<std::string> listed = {"said.htm", "titled.htm", "long.htm"};
+    const auto rows = cache.RowsOfDirectory("/srv", listed, WithText::Yes);
+    EXPECT_EQ(rows.at("said.htm"), withText);
+    EXPECT_EQ(rows.at("titled.htm"), NumberedPage(2));
+    // Text longer than the reader keeps (written by someone else) comes back cut to it.
+    const std::string& body = rows.at("long.htm").Record.Text.Body;
+    EXPECT_EQ(body.size(), MaxPageTextBytes - withText.Record.Text.Headings.size());
+    EXPECT_EQ(cache.RowsOfDirectory("/srv", listed).at("said.htm"), withoutText);
 }
 
 TEST_F(PageCacheTest, StoringTheSameNameAgainReplacesItsRow) {

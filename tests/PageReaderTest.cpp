@@ -1,6 +1,7 @@
 #include "page/PageReader.h"
 #include "base/Messages.h"
 #include "page/GeneratedPage.h"
+#include "page/PageTextReader.h"
 #include "platform/FileSystem.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/TempTree.h"
@@ -93,6 +94,13 @@ class PageReaderTest : public ::testing::Test {
             EXPECT_EQ(KindLetter(record.Kind), c.kind) << c.name << When;
             EXPECT_FALSE(generated) << c.name << When;
         }
+    }
+    // What the page says, read with its text.
+    PageRead ReadWithText(const std::string& content) {
+        PageRead read =
+            ReadPageAt(scratch, AT_FDCWD, tree.WriteFile("p.htm", content), nullptr, WithText::Yes);
+        EXPECT_EQ(read.Result, PageReadResult::Read) << read.Reason;
+        return read;
     }
     std::string TitleOf(const std::string& content) { return Read(content).Title; }
     char TypeOf(const std::string& content) { return KindLetter(Read(content).Kind); }
@@ -557,4 +565,74 @@ TEST_F(PageReaderTest, ReadingGoesOnToTheEndOfTheHeadAndNoFurther) {
                                    "<meta http-equiv=refresh content=\"0;url=x\">" + rest);
     EXPECT_LT(BytesRead, rest.size());
     EXPECT_EQ(record.RedirectTarget, "");
+}
+
+TEST_F(PageReaderTest, WithItsTextAPageIsReadWholeAndWithoutNoFurtherThanItsRow) {
+    Fs().Read = CountingRead;
+    std::string words;
+    while (words.size() < MaxPageTextBytes / 2) {
+        words += "lorem ipsum ";
+    }
+    const std::string page = "<title>T</title><form>\r\n<h1>Head</h1><p>" + words + "<p>Last words";
+    BytesRead = 0;
+    const PageRead read = ReadWithText(page);
+    EXPECT_EQ(BytesRead, page.size());
+    EXPECT_EQ(read.Record.Title, "T");
+    EXPECT_EQ(read.Record.Kind, PageKind::Form);
+    EXPECT_EQ(read.Record.Text.Headings, "Head\n");
+    EXPECT_TRUE(read.Record.Text.Body.ends_with("ipsum\nLast words\n"));
+    BytesRead = 0;
+    const PageRecord titleOnly = Read(page);
+    EXPECT_LT(BytesRead, page.size());
+    EXPECT_EQ(titleOnly.Text, PageText{});
+    EXPECT_EQ(titleOnly.Title, read.Record.Title);
+    // Past the text kept, a page is read no further than its row needs.
+    const std::string longPage = "<title>T</title><form>" + words + words + words + "<p>After";
+    BytesRead = 0;
+    const PageRead cut = ReadWithText(longPage);
+    EXPECT_LT(BytesRead, longPage.size());
+    EXPECT_LE(cut.Record.Text.Body.size(), MaxPageTextBytes);
+    EXPECT_FALSE(cut.Record.Text.Body.ends_with("After\n"));
+}
+
+TEST_F(PageReaderTest, ARedirectOrAPageOfOursSaysNothing) {
+    const PageRead redirect = ReadWithText(
+        "<html><head><meta http-equiv=refresh content=\"0; url=new.htm\"></head><p>Moved");
+    EXPECT_EQ(redirect.Record.RedirectTarget, "new.htm");
+    EXPECT_EQ(redirect.Record.Text, PageText{});
+    Fs().Read = CountingRead;
+    BytesRead = 0;
+    const std::string rest(1 << 20, 'z');
+    const PageRead ours =
+        ReadWithText("<HTML>\r\n<! Date: 1/1/26Created by Sarnaby>\r\n<p>Rows" + rest);
+    EXPECT_TRUE(ours.Generated);
+    EXPECT_EQ(ours.Record.Text, PageText{});
+    EXPECT_LT(BytesRead, rest.size());
+}
+
+TEST_F(PageReaderTest, TheTextIsDecodedAsTheTitleIs) {
+    const std::string cafe = "Caf\xc3\xa9";
+    const struct {
+        const char* name;
+        std::string content;
+        std::string body;
+    } cases[] = {
+        {"declared", "<meta charset=windows-1252><title>Caf\xe9</title><p>Caf\xe9", cafe + "\n"},
+        {"undeclared UTF-8", "<title>x</title><p>Caf\xc3\xa9", cafe + "\n"},
+        {"undeclared, not UTF-8", "<title>x</title><p>Caf\xe9", cafe + "\n"},
+        {"UTF-16", Utf16Page(u"<title>x</title><p>Caf\u00e9 &eacute;", false),
+         cafe + " \xc3\xa9\n"},
+        // 自己紹介, whose JIS bytes hold '<' and '>'.
+        {"ISO-2022-JP", "<meta charset=iso-2022-jp><p>\x1b$B<+8J>R2p\x1b(B",
+         "\xe8\x87\xaa\xe5\xb7\xb1\xe7\xb4\xb9\xe4\xbb\x8b\n"},
+        {"NUL bytes are no text", std::string("<p>a\0b", 6), "ab\n"},
+    };
+    for (const std::size_t readSize : {std::size_t{0}, std::size_t{1}}) {
+        ShortReadSize = readSize;
+        Fs().Read = readSize == 0 ? ::read : ShortRead;
+        for (const auto& c : cases) {
+            EXPECT_EQ(ReadWithText(c.content).Record.Text.Body, c.body)
+                << c.name << ", reads of " << readSize;
+        }
+    }
 }

@@ -1,16 +1,19 @@
 #include "scan/PageSource.h"
 
 #include "base/Mutex.h"
+#include "pagecache/PageCache.h"
 #include "platform/FileSystem.h"
 #include "platform/ThreadStart.h"
 #include "scan/PageReading.h"
 #include "support/Latch.h"
+#include "support/ScopedEnv.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <deque>
 #include <fcntl.h>
 #include <functional>
@@ -27,9 +30,11 @@
 
 using namespace sarnaby::scan;
 using sarnaby::base::Mutex, sarnaby::base::MutexLock;
-using sarnaby::page::PageKind, sarnaby::page::PageReadResult;
-using sarnaby::platform::Fs, sarnaby::platform::Threads;
-using sarnaby::test::Latch, sarnaby::test::TempTree;
+using sarnaby::page::PageKind, sarnaby::page::PageReadResult, sarnaby::page::PageText,
+    sarnaby::page::WithText;
+using sarnaby::pagecache::PageCache;
+using sarnaby::platform::Fs, sarnaby::platform::RestoreFileSystemCalls, sarnaby::platform::Threads;
+using sarnaby::test::Latch, sarnaby::test::ScopedEnv, sarnaby::test::TempTree;
 
 namespace {
 
@@ -129,7 +134,7 @@ class PageSourceTest : public ::testing::Test {
 
 // A page of each kind, an index page of ours, big pages read in several chunks, pages that
 // cannot be opened or whose read throws, and names whose file is gone.
-std::string PageText(int Dir, int N) {
+std::string NumberedPage(int Dir, int N) {
     const std::string title =
         "<TITLE>Page " + std::to_string(Dir) + "." + std::to_string(N) + "</TITLE>";
     switch (N % 6) {
@@ -164,14 +169,14 @@ std::vector<TreeDir> MakeTree(TempTree& Tree,
         dir.Pages.push_back("_dir.htm");
         for (int n = 0; n < 8 + d % 7; ++n) {
             dir.Pages.push_back("p" + std::to_string(n) + ".htm");
-            Tree.WriteFile(relative + "/" + dir.Pages.back(), PageText(d, n));
+            Tree.WriteFile(relative + "/" + dir.Pages.back(), NumberedPage(d, n));
         }
         dir.Pages.push_back((d % 3 == 0   ? "locked"
                              : d % 3 == 1 ? "throw"
                                           : "gone") +
                             std::to_string(d) + ".htm");
         if (d % 3 != 2) {
-            Tree.WriteFile(relative + "/" + dir.Pages.back(), PageText(d, 0));
+            Tree.WriteFile(relative + "/" + dir.Pages.back(), NumberedPage(d, 0));
         }
         dirs.push_back(std::move(dir));
     }
@@ -261,8 +266,8 @@ TEST_F(PageSourceTest, AReadThatThrowsOnAWorkerFailsItsPageAndTheWorkerGoesOn) {
     Names names;
     for (int n = 0; n < 40; ++n) {
         names.push_back((n % 10 == 3 ? "throw" : "p") + std::to_string(n) + ".htm");
-        tree.WriteFile("a/" + names.back(), PageText(0, n));
-        tree.WriteFile("b/" + names.back(), PageText(1, n));
+        tree.WriteFile("a/" + names.back(), NumberedPage(0, n));
+        tree.WriteFile("b/" + names.back(), NumberedPage(1, n));
     }
     PageReading reading(2); // one worker
     Fs().OpenAt = ThrowingOpenAt;
@@ -281,4 +286,42 @@ TEST_F(PageSourceTest, AReadThatThrowsOnAWorkerFailsItsPageAndTheWorkerGoesOn) {
             }
         }
     }
+}
+
+int RefusedOpenAt(int, const char*, int, mode_t) {
+    errno = EACCES;
+    return -1;
+}
+
+// A page's text comes from the page cache once it was read with it; a row stored without it is
+// read again by a run that wants it.
+TEST_F(PageSourceTest, TheTextComesFromTheCacheOnceAPageWasReadWithIt) {
+    const ScopedEnv cacheDir("SARNABY_CACHE_DIR", tree.Path("cache").c_str());
+    tree.WriteFile("d/p.htm", "<title>T</title><h1>Head</h1><p>Body");
+    // Only a page older than the cache's settle time is stored.
+    std::this_thread::sleep_for(PageCache::SettleTime * 2);
+    const int fd = OpenDir("d");
+    // The page as a walk with (or without) the text takes it, with opens refused or not.
+    const auto walk = [&](WithText Text, bool Refused) {
+        RestoreFileSystemCalls();
+        if (Refused) {
+            Fs().OpenAt = RefusedOpenAt;
+        }
+        PageReading reading(1);
+        const OpenPageCacheScope open(reading.CacheSession);
+        DirectoryPages pages(reading, tree.Path("d"), fd, {"p.htm"},
+                             DirectoryPages::Descriptor::Borrowed, Text);
+        return pages.Next();
+    };
+    const PageText said{.Headings = "Head\n", .Body = "Body\n", .Description = "Body"};
+    EXPECT_EQ(walk(WithText::No, false).Record.Text, PageText{});
+    EXPECT_EQ(walk(WithText::Yes, true).Result, PageReadResult::Failed)
+        << "a row without the text is no row for a walk that wants it";
+    EXPECT_EQ(walk(WithText::Yes, false).Record.Text, said);
+    const ListedPage cached = walk(WithText::Yes, true);
+    EXPECT_EQ(cached.Result, PageReadResult::Read);
+    EXPECT_EQ(cached.Record.Text, said);
+    const ListedPage titleOnly = walk(WithText::No, true);
+    EXPECT_EQ(titleOnly.Record.Title, "T");
+    EXPECT_EQ(titleOnly.Record.Text, PageText{});
 }

@@ -25,7 +25,7 @@
 using namespace sarnaby::searchpage;
 using sarnaby::base::PageLinks, sarnaby::base::PlannedChange, sarnaby::base::RunOptions,
     sarnaby::base::SearchPageChoice;
-using sarnaby::page::OwnFileKind, sarnaby::page::OwnFileKindOfName,
+using sarnaby::page::OwnFileKind, sarnaby::page::OwnFileKindOfName, sarnaby::page::PageRecord,
     sarnaby::page::SearchDataFileName, sarnaby::page::SearchDataHead,
     sarnaby::page::SearchPageFileName, sarnaby::page::SearchPageHead,
     sarnaby::page::SearchTextPageHead;
@@ -286,7 +286,7 @@ TEST_F(SearchPageRunTest, AnEarlierVersionsNumberedDataIsReplaced) {
     const std::string head(SearchDataHead);
     tree.WriteFile("web/_search1.js", head + "sarnabySearchData(`/\t\t\nold.htm\tOld`);\r\n");
     tree.WriteFile("web/_search2.js", head + "sarnabySearchData(`/\t\t\nolder.htm\tOlder`);\r\n");
-    std::string page = SearchPageText(tree.Path("web"), {}, "", PageLinks::Absolute, false);
+    std::string page = SearchPageText(tree.Path("web"), {}, "", PageLinks::Absolute);
     const std::string_view noFiles = "data-files=\"\"";
     page.replace(page.find(noFiles), noFiles.size(), "data-files=\"2\"");
     tree.WriteFile("web/_search.htm", page);
@@ -640,3 +640,69 @@ TEST_F(SearchPageRunTest, TitlesAndNamesCannotEndTheDataTemplate) {
 }
 
 } // namespace
+
+// The walk hands the records, with their text, to the search page of a run that searches the
+// text; until the walk fills the text, the records are given here.
+class SearchTextRunTest : public SearchPageRunTest {
+  protected:
+    void WriteText(const std::map<std::string, std::string>& Bodies, bool Text = true) {
+        std::vector<PageRecord> pages;
+        for (const auto& [name, body] : Bodies) {
+            WritePage("web/" + name, "Page " + name); // of one shard
+            pages.push_back({.Title = "Page " + name,
+                             .FilePath = tree.Path("web/" + name),
+                             .Text = {.Headings = "", .Body = body, .Description = body}});
+        }
+        SearchPageRun searchPage(frontEnd);
+        searchPage.Begin(tree.Path("web"), true, Text);
+        searchPage.AddDirectory(tree.Path("web"), pages);
+        searchPage.End(true, PageLinks::Relative, false);
+    }
+    std::map<std::string, std::pair<ino_t, long>> Stamps() const {
+        std::map<std::string, std::pair<ino_t, long>> stamps;
+        for (const std::string& name : DataNamesOnDisk()) {
+            stamps[name] = Stamp("web/" + name);
+        }
+        stamps["_search.htm"] = Stamp("web/_search.htm");
+        return stamps;
+    }
+};
+
+TEST_F(SearchTextRunTest, ThePageLoadsItsTextDataAndAnUnchangedTreeRewritesNone) {
+    WriteText({{"a.htm", "lighthouse keepers"}, {"b.htm", "harbour"}});
+    EXPECT_EQ(Errors(), "");
+    const std::string page = tree.ReadFile("web/_search.htm");
+    EXPECT_NE(page.find(" data-pages=\"2\""), std::string::npos);
+    EXPECT_NE(page.find("number: f[7]"), std::string::npos) << "the script of the text search";
+    ASSERT_EQ(Loaded().size(), 3u) << "titles, words, descriptions";
+    EXPECT_NE(tree.ReadFile("web/" + Loaded()[1]).find("\nlighthouse\t"), std::string::npos);
+    const std::string records = tree.ReadFile("web/" + Loaded()[2]);
+    EXPECT_NE(records.find("\tlighthouse keepers\n"), std::string::npos);
+    EXPECT_NE(records.find("\tharbour\n"), std::string::npos);
+    ExpectOneWholeSet();
+    const auto stamps = Stamps();
+
+    WriteText({{"a.htm", "lighthouse keepers"}, {"b.htm", "harbour"}});
+    EXPECT_EQ(Stamps(), stamps) << "no search file written again";
+
+    WriteText({{"a.htm", "lighthouse keepers"}, {"b.htm", "harbour wall"}});
+    EXPECT_NE(Data().find("wall"), std::string::npos);
+    ExpectOneWholeSet(); // the old words and descriptions deleted after the switch
+
+    WriteText({{"a.htm", "lighthouse keepers"}}, false);
+    EXPECT_EQ(tree.ReadFile("web/_search.htm").find("data-words"), std::string::npos);
+    EXPECT_EQ(Loaded().size(), 1u);
+    ExpectOneWholeSet();
+}
+
+TEST_F(SearchTextRunTest, AFullDiskLeavesTheSetInPlaceWhole) {
+    WriteText({{"a.htm", "lighthouse"}});
+    const auto before = LoadedSet();
+    DataWrites = 0;
+    Fs().Write = DiskFullAfterOneDataFile; // the titles' file goes in, the text's do not
+    WriteText({{"a.htm", "lighthouse again"}});
+    RestoreFileSystemCalls();
+    EXPECT_NE(Errors(), "");
+    EXPECT_EQ(LoadedSet(), before);
+    ExpectOneWholeSet();
+}

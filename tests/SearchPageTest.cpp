@@ -26,11 +26,11 @@ std::string PageLoading(const std::string& DataFiles) {
 TEST(SearchPageTest, ThePageLoadsTheDataFilesItWasWrittenWith) {
     const Names data{SearchDataFileName("a"), SearchDataFileName("b"), SearchDataFileName("c")};
     for (const PageLinks links : {PageLinks::Absolute, PageLinks::Relative}) {
-        const std::string page = SearchPageText("/web/site", data, "abc", links, false);
+        const std::string page = SearchPageText("/web/site", data, "abc", links);
         EXPECT_TRUE(page.starts_with(SearchPageHead));
         EXPECT_EQ(SearchPageDataFiles(page), data);
     }
-    EXPECT_EQ(SearchPageDataFiles(SearchPageText("/web/site", {}, "", PageLinks::Absolute, false)),
+    EXPECT_EQ(SearchPageDataFiles(SearchPageText("/web/site", {}, "", PageLinks::Absolute)),
               Names{});
 }
 
@@ -56,8 +56,8 @@ TEST(SearchPageTest, TheDataFilesOfAPageAreOnlyNamesOfOurs) {
 }
 
 TEST(SearchPageTest, TheTreesNameAndAddressCannotBreakTheMarkup) {
-    const std::string page = SearchPageText("/web/<b>\"&quot", {SearchDataFileName("a")}, "a",
-                                            PageLinks::Absolute, false);
+    const std::string page =
+        SearchPageText("/web/<b>\"&quot", {SearchDataFileName("a")}, "a", PageLinks::Absolute);
     EXPECT_EQ(page.find("<b>"), std::string::npos);
     EXPECT_NE(page.find("<title>Sarnaby search: &lt;b&gt;&quot;&amp;quot</title>"),
               std::string::npos);

@@ -69,6 +69,29 @@ std::string Repeat(std::string_view Text, int Count) {
 
 } // namespace
 
+// Long runs of ASCII are checked in blocks: a bad byte, or a character, anywhere among them or
+// around a block's border is found as alone.
+TEST(ReplaceInvalidUtf8Test, ABadByteIsFoundWhereverItFallsInALongText) {
+    const std::string replaced(ReplacementCharacter);
+    const struct {
+        std::string inner;
+        std::string replaced;
+    } cases[] = {
+        {"\xc3\xa9", "\xc3\xa9"},
+        {"\xff", replaced},
+        {"\xe2\x82", replaced + replaced}, // cut short
+    };
+    for (std::size_t before = 0; before < 20; ++before) {
+        for (const auto& c : cases) {
+            const std::string text = std::string(before, 'a') + c.inner + "bcdefghijk";
+            EXPECT_EQ(IsValidUtf8(text), c.inner == c.replaced) << before << " before";
+            EXPECT_EQ(ReplaceInvalidUtf8(text),
+                      std::string(before, 'a') + c.replaced + "bcdefghijk")
+                << before << " before";
+        }
+    }
+}
+
 TEST(CutToCodePointsTest, Cases) {
     const std::string as(199, 'a');
     const struct {

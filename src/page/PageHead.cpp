@@ -1,6 +1,7 @@
 #include "page/PageHead.h"
 
 #include "base/Text.h"
+#include "page/HtmlTags.h"
 #include "page/PageCharset.h"
 #include "page/Utf8Text.h"
 
@@ -11,29 +12,9 @@
 
 namespace sarnaby::page {
 
-using base::EqualsIgnoringCase, base::FindIgnoringCase, base::LowerAZ;
+using base::EqualsIgnoringCase, base::LowerAZ;
 
 namespace {
-
-constexpr std::size_t NotYet = std::string_view::npos; // a token that goes on past the text
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view CommentStart = "<!--";
-constexpr std::string_view CommentEnd = "-->";
-
-bool IsHtmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-bool IsAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::size_t SkipSpaces(std::string_view Text, std::size_t At) {
-    while (At < Text.size() && IsHtmlSpace(Text[At])) {
-        ++At;
-    }
-    return At;
-}
 
 // The tags a head may hold; any other start tag ends it, as a browser does.
 bool BelongsInHead(std::string_view Name) {
@@ -46,65 +27,6 @@ bool BelongsInHead(std::string_view Name) {
 // The tags whose text is no markup, up to their end tag.
 bool HoldsRawText(std::string_view Name) {
     return Name == "title" || Name == "style" || Name == "script" || Name == "noframes";
-}
-
-// One attribute of a tag.
-struct Attribute {
-    std::string_view Name;
-    std::string_view Value;
-};
-
-// Reads the attributes of the tag whose name ends at At in Tag, calling OnAttribute with each;
-// the position after the tag's '>', or NotYet when it is not there.
-template <typename Handler>
-std::size_t ReadAttributes(std::string_view Tag, std::size_t At, Handler&& OnAttribute) {
-    for (;;) {
-        while (At < Tag.size() && (IsHtmlSpace(Tag[At]) || Tag[At] == '/')) {
-            ++At;
-        }
-        if (At >= Tag.size()) {
-            return NotYet;
-        }
-        if (Tag[At] == '>') {
-            return At + 1;
-        }
-        const std::size_t nameStart = At++; // a first '=' belongs to the name
-        while (At < Tag.size() && !IsHtmlSpace(Tag[At]) && Tag[At] != '/' && Tag[At] != '>' &&
-               Tag[At] != '=') {
-            ++At;
-        }
-        const std::string_view name = Tag.substr(nameStart, At - nameStart);
-        At = SkipSpaces(Tag, At);
-        if (At >= Tag.size()) {
-            return NotYet;
-        }
-        std::string_view value;
-        if (Tag[At] == '=') {
-            At = SkipSpaces(Tag, At + 1);
-            if (At >= Tag.size()) {
-                return NotYet;
-            }
-            const char quote = Tag[At];
-            if (quote == '"' || quote == '\'') {
-                const std::size_t end = Tag.find(quote, At + 1);
-                if (end == std::string_view::npos) {
-                    return NotYet;
-                }
-                value = Tag.substr(At + 1, end - At - 1);
-                At = end + 1;
-            } else {
-                const std::size_t start = At;
-                while (At < Tag.size() && !IsHtmlSpace(Tag[At]) && Tag[At] != '>') {
-                    ++At;
-                }
-                if (At >= Tag.size()) {
-                    return NotYet;
-                }
-                value = Tag.substr(start, At - start);
-            }
-        }
-        OnAttribute(Attribute{name, value});
-    }
 }
 
 // The text Bytes of the page as UTF-8, its references decoded.
@@ -277,24 +199,13 @@ bool PageHead::Take(std::string_view Text) {
     }
     Text = Text.substr(0, HeadReach - taken_);
     taken_ += Text.size();
-    // Most heads end within the first read: its text is parsed where it lies, and only what is
-    // left unparsed is kept.
-    if (!pending_.empty()) {
-        pending_ += Text;
-        Text = pending_;
+    // Most heads end within the first read, and are parsed where they lie.
+    const std::optional<std::string_view> toParse = TextToParse(pending_, Text, startLooked_);
+    if (!toParse) {
+        return true;
     }
-    if (!startLooked_) {
-        if (Text.size() < ByteOrderMark.size() && ByteOrderMark.starts_with(Text)) {
-            pending_ = std::string(Text); // a mark may still come whole
-            return true;
-        }
-        startLooked_ = true;
-        if (Text.starts_with(ByteOrderMark)) {
-            Text.remove_prefix(ByteOrderMark.size());
-        }
-    }
-    text_ = Text;
-    std::string unparsed(Text.substr(ParseTokens()));
+    text_ = *toParse;
+    std::string unparsed(text_.substr(ParseTokens()));
     pending_ = std::move(unparsed);
     text_ = {};
     ended_ = ended_ || taken_ >= HeadReach;
@@ -305,7 +216,7 @@ std::size_t PageHead::ParseTokens() {
     std::size_t at = 0;
     while (!ended_ && at < text_.size()) {
         if (!rawTextEnd_.empty()) {
-            const std::size_t end = RawTextEnd(at);
+            const std::size_t end = RawTextEnd(text_, rawTextEnd_, at);
             if (end == std::string_view::npos) {
                 // Its end may begin in the last bytes, which are kept.
                 return std::max(at, text_.size() - std::min(text_.size(), rawTextEnd_.size()));
@@ -333,61 +244,33 @@ std::size_t PageHead::ParseTokens() {
     return at;
 }
 
-// A comment ends at "-->", the text of a script, style or title at its end tag: "</script"
-// followed by a blank, '/' or '>'.
-std::size_t PageHead::RawTextEnd(std::size_t From) const {
-    const bool comment = rawTextEnd_ == CommentEnd;
-    for (std::size_t at = FindIgnoringCase(text_, rawTextEnd_, From); at != std::string_view::npos;
-         at = FindIgnoringCase(text_, rawTextEnd_, at + 1)) {
-        const std::size_t after = at + rawTextEnd_.size();
-        if (comment) {
-            return at;
-        }
-        if (after >= text_.size()) {
-            return std::string_view::npos; // what follows decides
-        }
-        if (IsHtmlSpace(text_[after]) || text_[after] == '/' || text_[after] == '>') {
-            return at;
-        }
-    }
-    return std::string_view::npos;
-}
-
 std::size_t PageHead::ParseMarkup(std::size_t At) {
     const std::string_view text = text_.substr(At, MaxHeadTagLength); // a longer tag is given up
-    if (text.size() < 2) {
+    const Markup markup = MarkupAt(text);
+    if (markup.Length == NotYet) {
         return NotYet;
     }
-    if (text.starts_with(CommentStart)) {
+    switch (markup.Kind) {
+    case MarkupKind::Comment:
         rawTextEnd_ = CommentEnd;
-        return At + CommentStart.size();
+        return At + markup.Length;
+    case MarkupKind::Declaration:
+        return At + markup.Length;
+    case MarkupKind::EndTag:
+        return ParseTag(At, true);
+    case MarkupKind::StartTag:
+        return ParseTag(At, false);
+    case MarkupKind::Text:
+        break;
     }
-    if (text.size() < CommentStart.size() && CommentStart.starts_with(text)) {
-        return NotYet;
-    }
-    const char second = text[1];
-    if (second == '!' || second == '?' ||
-        (second == '/' && text.size() > 2 && !IsAsciiLetter(text[2]))) {
-        const std::size_t end = text.find('>');
-        return end == std::string_view::npos ? NotYet : At + end + 1; // a declaration or the like
-    }
-    if (second == '/') {
-        return text.size() > 2 ? ParseTag(At, true) : NotYet;
-    }
-    if (!IsAsciiLetter(second)) {
-        ended_ = true; // a '<' that begins no tag is text
-        return At;
-    }
-    return ParseTag(At, false);
+    ended_ = true; // a '<' that begins no tag is text
+    return At;
 }
 
 std::size_t PageHead::ParseTag(std::size_t At, bool EndTag) {
     const std::string_view tag = text_.substr(At, MaxHeadTagLength);
     std::size_t at = EndTag ? 2 : 1;
-    std::string name;
-    while (at < tag.size() && !IsHtmlSpace(tag[at]) && tag[at] != '/' && tag[at] != '>') {
-        name += LowerAZ(tag[at++]);
-    }
+    const std::string name = ReadTagName(tag, at);
     TagFacts facts;
     const std::size_t end = ReadAttributes(tag, at, [&facts](const Attribute& Read) {
         // Of an attribute given twice, the first counts.

@@ -45,8 +45,6 @@ class PageHead {
     std::size_t ParseMarkup(std::size_t At);
     std::size_t ParseTag(std::size_t At, bool EndTag);
     void TakeStartTag(const std::string& Name, const TagFacts& Facts);
-    // Where the raw text being skipped ends, from From on; npos while that is not known.
-    std::size_t RawTextEnd(std::size_t From) const;
 
     std::string pending_;      // the text not parsed yet: a token cut off, or a raw text's end
     std::string_view text_;    // while Take parses: the text, pending_ and what it was given

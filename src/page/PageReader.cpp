@@ -7,6 +7,7 @@
 #include "page/PageCharset.h"
 #include "page/PageDecoder.h"
 #include "page/PageHead.h"
+#include "page/PageTextReader.h"
 #include "page/Utf8Text.h"
 #include "platform/FileSystem.h"
 
@@ -418,20 +419,31 @@ PageReadResult ScanPage(platform::ReadBuffer& Buffer, int DirFd, const std::stri
 } // namespace
 
 PageRead ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::string& Name,
-                    struct stat* Info) {
+                    struct stat* Info, WithText Text) {
     PageRead read;
     try {
         PageScanner scanner;
-        PageDecoder decoder([&scanner, &decoder](std::string_view Text) {
+        std::optional<PageTextReader> textReader;
+        if (Text == WithText::Yes) {
+            textReader.emplace();
+        }
+        bool rowOpen = true;
+        PageDecoder decoder([&](std::string_view Piece) {
             if (!decoder.PassesBytesAsTheyAre()) {
                 scanner.RuleOutGenerated();
             }
-            return scanner.Take(Text);
+            rowOpen = rowOpen && scanner.Take(Piece);
+            // A page of ours says nothing worth searching.
+            const bool textOpen = textReader && !scanner.Generated() && textReader->Take(Piece);
+            return rowOpen || textOpen;
         });
         read.Result = ScanPage(Scratch.Buffer, DirFd, Name, decoder, read.Reason, Info);
         if (read.Result == PageReadResult::Read) {
             scanner.Finish(read.Record, decoder.TitleCharset(), Scratch.Converters);
             read.Generated = scanner.Generated();
+            if (textReader && !read.Generated && read.Record.RedirectTarget.empty()) {
+                read.Record.Text = textReader->Finish(decoder.TitleCharset(), Scratch.Converters);
+            }
         }
     } catch (const std::bad_alloc&) {
         read.Result = PageReadResult::Failed;

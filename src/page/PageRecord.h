@@ -4,6 +4,7 @@
 #pragma once
 
 #include "page/PageKind.h"
+#include "page/PageText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,7 @@ struct PageRecord {
     std::string Language{};       // its <html lang> as written, trimmed; empty when none
     std::string RedirectTarget{}; // the address a refresh in its head sends on to, as written
                                   // (references decoded, trimmed); empty when none
+    PageText Text{};              // what it says, when the run searches the text
 
     friend bool operator==(const PageRecord&, const PageRecord&) = default;
 };

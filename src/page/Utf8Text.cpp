@@ -1,6 +1,8 @@
 #include "page/Utf8Text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace sarnaby::page {
 
@@ -60,10 +62,28 @@ std::size_t CharacterLength(std::string_view Text) {
                : 0;
 }
 
+// The ASCII bytes at Text's start, taken eight at a time: most text is ASCII, and a page's text
+// may be a megabyte.
+std::size_t AsciiPrefixLength(std::string_view Text) {
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    std::size_t at = 0;
+    for (std::uint64_t block = 0; at + sizeof block <= Text.size(); at += sizeof block) {
+        std::memcpy(&block, Text.data() + at, sizeof block);
+        if ((block & HighBits) != 0) {
+            break;
+        }
+    }
+    return at;
+}
+
 // How many bytes at Text's start are well-formed characters.
 std::size_t ValidPrefixLength(std::string_view Text) {
-    std::size_t at = 0;
+    std::size_t at = AsciiPrefixLength(Text);
     while (at < Text.size()) {
+        if (static_cast<unsigned char>(Text[at]) < 0x80) {
+            at += 1 + AsciiPrefixLength(Text.substr(at + 1));
+            continue;
+        }
         const std::size_t length = CharacterLength(Text.substr(at));
         if (length == 0) {
             break;

@@ -1,6 +1,7 @@
 #include "pagecache/PageCache.h"
 
 #include "base/Messages.h"
+#include "page/PageTextReader.h"
 #include "page/Utf8Text.h"
 #include "pagecache/CacheDirectory.h"
 #include "platform/FileSystem.h"
@@ -17,11 +18,12 @@ namespace sarnaby::pagecache {
 
 namespace Msg = base::Msg;
 using base::GetMsg;
+using page::WithText;
 
 namespace {
 
 // The layout of the tables below; another value in the file means it is made again.
-constexpr int SchemaVersion = 2;
+constexpr int SchemaVersion = 3;
 
 // Paths, names and titles are bytes that need not be UTF-8, so they are kept as blobs. A
 // lookup goes from the key's index to the row by its rowid, which is faster than by the long
@@ -42,20 +44,32 @@ CREATE TABLE pages(
     generated INTEGER NOT NULL,
     language BLOB NOT NULL,
     redirect BLOB NOT NULL,
+    has_text INTEGER NOT NULL,
+    headings BLOB NOT NULL,
+    body BLOB NOT NULL,
+    description BLOB NOT NULL,
     UNIQUE(directory, name));
 CREATE INDEX pages_by_key ON pages(inode, device, size, mtime_ns, ctime_ns);
 CREATE TABLE meta(reader_version INTEGER NOT NULL);
 )sql";
 
+// The text comes last in a row, and the statements of a run without it leave it out, so that
+// such a run reads no more than before.
 constexpr const char* LookupSql =
     "SELECT title, kind, generated, language, redirect FROM pages"
     " WHERE inode = ?1 AND device = ?2 AND size = ?3 AND mtime_ns = ?4 AND ctime_ns = ?5"
     " LIMIT 1";
+constexpr const char* LookupWithTextSql =
+    "SELECT title, kind, generated, language, redirect, has_text, headings, body, description"
+    " FROM pages"
+    " WHERE inode = ?1 AND device = ?2 AND size = ?3 AND mtime_ns = ?4 AND ctime_ns = ?5"
+    " LIMIT 1";
+constexpr int LookupTextColumn = 5;
 constexpr const char* StoreSql =
     "INSERT OR REPLACE INTO pages"
     " (directory, name, inode, device, size, mtime_ns, ctime_ns, title, kind, generated,"
-    " language, redirect)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+    " language, redirect, has_text, headings, body, description)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)";
 constexpr const char* RemoveSql = "DELETE FROM pages WHERE directory = ?1 AND name = ?2";
 constexpr const char* RemoveDirectorySql = "DELETE FROM pages WHERE directory = ?1";
 constexpr const char* ListDirectoriesSql = "SELECT DISTINCT directory FROM pages";
@@ -63,6 +77,11 @@ constexpr const char* ListRowsSql =
     "SELECT title, kind, generated, language, redirect, name, inode, device, size, mtime_ns,"
     " ctime_ns FROM pages"
     " WHERE directory = ?1";
+constexpr const char* ListRowsWithTextSql =
+    "SELECT title, kind, generated, language, redirect, name, inode, device, size, mtime_ns,"
+    " ctime_ns, has_text, headings, body, description FROM pages"
+    " WHERE directory = ?1";
+constexpr int ListedTextColumn = 11;
 
 std::int64_t Nanoseconds(const timespec& time) {
     // Unsigned arithmetic: a time beyond the year 2262 wraps instead of overflowing.
@@ -118,10 +137,37 @@ std::string StoredText(const std::string& Bytes, std::size_t MaxLength) {
     return std::string(page::CutToCodePoints(page::ReplaceInvalidUtf8(Bytes), MaxLength));
 }
 
-// The row a lookup found, that of key; nothing when its kind is not one the reader gives. A text
-// longer than the reader keeps (the row written by someone else) is cut as the reader cuts it,
-// and the language and redirect target, which reach pages as UTF-8, are made so.
-std::optional<StoredPage> ReadPage(sqlite3_stmt* statement, const PageKey& key) {
+// Lines of text as stored, made UTF-8 (as the reader gives them) and bounded as it bounds them.
+std::string StoredLines(std::string Bytes, std::size_t MaxBytes) {
+    if (!page::IsValidUtf8(Bytes)) {
+        Bytes = page::ReplaceInvalidUtf8(Bytes);
+    }
+    if (Bytes.size() > MaxBytes) {
+        Bytes.resize(MaxBytes);
+        Bytes.resize(Bytes.size() - page::CutCharacterLength(Bytes));
+    }
+    return Bytes;
+}
+
+// The text in the four columns from first on, when the row has it.
+void ReadText(sqlite3_stmt* statement, int first, StoredPage& page) {
+    page.HasText = sqlite3_column_int(statement, first) != 0;
+    if (!page.HasText) {
+        return;
+    }
+    page::PageText& text = page.Record.Text;
+    text.Headings = StoredLines(ColumnBytes(statement, first + 1), page::MaxPageTextBytes);
+    text.Body = StoredLines(ColumnBytes(statement, first + 2),
+                            page::MaxPageTextBytes - text.Headings.size());
+    text.Description = StoredText(ColumnBytes(statement, first + 3), page::MaxDescriptionLength);
+}
+
+// The row a lookup found, that of key, with its text from TextColumn on when given; nothing when
+// its kind is not one the reader gives. A text longer than the reader keeps (the row written by
+// someone else) is cut as the reader cuts it, and the language, redirect target and text, which
+// reach pages as UTF-8, are made so.
+std::optional<StoredPage> ReadPage(sqlite3_stmt* statement, const PageKey& key,
+                                   std::optional<int> TextColumn) {
     const std::string letter = ColumnBytes(statement, 1);
     const std::optional<page::PageKind> kind =
         letter.size() == 1 ? page::KindOfLetter(letter[0]) : std::nullopt;
@@ -134,9 +180,13 @@ std::optional<StoredPage> ReadPage(sqlite3_stmt* statement, const PageKey& key) 
     record.Kind = *kind;
     record.Language = StoredText(ColumnBytes(statement, 3), page::MaxLanguageLength);
     record.RedirectTarget = StoredText(ColumnBytes(statement, 4), page::MaxRedirectLength);
-    return StoredPage{.Key = key,
-                      .Record = std::move(record),
-                      .Generated = sqlite3_column_int(statement, 2) != 0};
+    StoredPage page{.Key = key,
+                    .Record = std::move(record),
+                    .Generated = sqlite3_column_int(statement, 2) != 0};
+    if (TextColumn) {
+        ReadText(statement, *TextColumn, page);
+    }
+    return page;
 }
 
 // Runs a bound statement that gives no rows, and makes it ready for the next binding.
@@ -204,8 +254,9 @@ bool PageCache::Open(const std::string& directory, int readerVersion,
     return Execute("PRAGMA cache_size = -512") &&
            ChooseJournal(platform::IsOnNetworkFileSystem(directory)) &&
            PrepareSchema(readerVersion) && Prepare(lookup_, LookupSql) &&
-           Prepare(store_, StoreSql) && Prepare(remove_, RemoveSql) &&
-           Prepare(removeDirectory_, RemoveDirectorySql) && Prepare(listRows_, ListRowsSql);
+           Prepare(lookupWithText_, LookupWithTextSql) && Prepare(store_, StoreSql) &&
+           Prepare(remove_, RemoveSql) && Prepare(removeDirectory_, RemoveDirectorySql) &&
+           Prepare(listRows_, ListRowsSql) && Prepare(listRowsWithText_, ListRowsWithTextSql);
 }
 
 // WAL lets a second run read while this one writes; with it, synchronous NORMAL syncs at
@@ -323,11 +374,12 @@ bool PageCache::Execute(const char* sql) {
     return true;
 }
 
-std::optional<StoredPage> PageCache::Lookup(const PageKey& key) {
+std::optional<StoredPage> PageCache::Lookup(const PageKey& key, WithText text) {
     if (!BeginRead()) {
         return std::nullopt;
     }
-    sqlite3_stmt* statement = lookup_.get();
+    const bool withText = text == WithText::Yes;
+    sqlite3_stmt* statement = (withText ? lookupWithText_ : lookup_).get();
     BindKey(statement, 1, key);
     const int result = sqlite3_step(statement);
     if (result != SQLITE_ROW && result != SQLITE_DONE) {
@@ -335,7 +387,10 @@ std::optional<StoredPage> PageCache::Lookup(const PageKey& key) {
         return std::nullopt;
     }
     std::optional<StoredPage> found =
-        result == SQLITE_ROW ? ReadPage(statement, key) : std::nullopt;
+        result == SQLITE_ROW
+            ? ReadPage(statement, key,
+                       withText ? std::optional<int>(LookupTextColumn) : std::nullopt)
+            : std::nullopt;
     sqlite3_reset(statement);
     return found;
 }
@@ -349,7 +404,8 @@ void PageCache::Store(std::string_view directory, std::string_view name, StoredP
 }
 
 std::map<std::string, StoredPage, std::less<>>
-PageCache::RowsOfDirectory(std::string_view directory, std::span<const std::string> namesPresent) {
+PageCache::RowsOfDirectory(std::string_view directory, std::span<const std::string> namesPresent,
+                           WithText text) {
     std::map<std::string, StoredPage, std::less<>> rows;
     if (!BeginRead()) {
         return rows;
@@ -357,12 +413,15 @@ PageCache::RowsOfDirectory(std::string_view directory, std::span<const std::stri
     std::vector<std::string_view> present(namesPresent.begin(), namesPresent.end());
     std::sort(present.begin(), present.end());
     std::vector<std::string> missing;
-    sqlite3_stmt* statement = listRows_.get();
+    const bool withText = text == WithText::Yes;
+    sqlite3_stmt* statement = (withText ? listRowsWithText_ : listRows_).get();
     BindBytes(statement, 1, directory);
     int result = SQLITE_ROW;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
         std::string name = ColumnBytes(statement, 5);
-        std::optional<StoredPage> page = ReadPage(statement, ColumnKey(statement, 6));
+        std::optional<StoredPage> page =
+            ReadPage(statement, ColumnKey(statement, 6),
+                     withText ? std::optional<int>(ListedTextColumn) : std::nullopt);
         if (!std::binary_search(present.begin(), present.end(), name)) {
             missing.push_back(std::move(name));
         } else if (page) {
@@ -477,6 +536,10 @@ bool PageCache::Write(const PendingWrite& write) {
         sqlite3_bind_int(statement, 10, page.Generated ? 1 : 0);
         BindBytes(statement, 11, page.Record.Language);
         BindBytes(statement, 12, page.Record.RedirectTarget);
+        sqlite3_bind_int(statement, 13, page.HasText ? 1 : 0);
+        BindBytes(statement, 14, page.Record.Text.Headings);
+        BindBytes(statement, 15, page.Record.Text.Body);
+        BindBytes(statement, 16, page.Record.Text.Description);
     }
     return StepDone(statement);
 }
@@ -491,10 +554,12 @@ void PageCache::Fail(std::string reason) {
     }
     pending_.clear();
     readsInTransaction_ = 0;
+    listRowsWithText_.reset();
     listRows_.reset();
     removeDirectory_.reset();
     remove_.reset();
     store_.reset();
+    lookupWithText_.reset();
     lookup_.reset();
     database_.reset();
 }

@@ -1,14 +1,17 @@
 // The page cache: what reading a page found (its title, its kind, its language and redirect
-// target, whether it is an index page the program wrote), kept in an SQLite database and found
-// again by the page's file identity, so that an unchanged page need not be opened on the next
-// run.
+// target, whether it is an index page the program wrote, and for a run that searches the pages'
+// text what the page says), kept in an SQLite database and found again by the page's file
+// identity, so that an unchanged page need not be opened on the next run.
 //
 // The cache never fails a run. When its database cannot be made, opened, read or written
 // (missing rights, a lock held too long, a corrupt file, a full disk), the object turns
 // unusable for the rest of its life: lookups miss and stores do nothing, and FailureReason()
-// says once why, for the caller to show.
+// says once why, for the caller to show. A page's text is part of its row and fails with it.
+// A row stored without the text (by a run that did not search it) is no row to a lookup that
+// wants the text: that page is read again, and its row replaced with one that has it.
 #pragma once
 
+#include "page/PageReader.h"
 #include "page/PageRecord.h"
 
 #include <chrono>
@@ -48,11 +51,12 @@ PageKey PageKeyOf(const struct stat& status);
 
 // A row as stored: the key of the file it was read from, and what reading it found. Of the
 // record only the title (its bytes, as the page reader gives them), the kind (its letter), the
-// language and the redirect target are stored; the walk adds the rest.
+// language, the redirect target and the text are stored; the walk adds the rest.
 struct StoredPage {
     PageKey Key;
     page::PageRecord Record;
     bool Generated = false; // an index page the program wrote: the record means nothing
+    bool HasText = false;   // the page was read with its text, which the record holds
 
     friend bool operator==(const StoredPage&, const StoredPage&) = default;
 };
@@ -97,8 +101,9 @@ class PageCache {
 
     // What was stored for a page with this key, as written by the last Flush, whatever the
     // row's directory and name (a renamed or hard-linked page keeps its key). Nothing when no
-    // row matches or the cache is unusable.
-    std::optional<StoredPage> Lookup(const PageKey& key);
+    // row matches or the cache is unusable. The text is read only when asked for (and then
+    // HasText tells whether the row has it).
+    std::optional<StoredPage> Lookup(const PageKey& key, page::WithText text = page::WithText::No);
 
     // Remembers what reading the page name in directory found, replacing the row of the same
     // directory and name. Give the directory always in the same spelling, as ForgetMissing
@@ -107,9 +112,10 @@ class PageCache {
 
     // The rows of directory, as written by the last Flush, by name: one query for all the
     // pages of a directory. The rows whose name is not among namesPresent (the names the
-    // directory now lists) are left out and dropped.
+    // directory now lists) are left out and dropped. The text as for Lookup.
     std::map<std::string, StoredPage, std::less<>>
-    RowsOfDirectory(std::string_view directory, std::span<const std::string> namesPresent);
+    RowsOfDirectory(std::string_view directory, std::span<const std::string> namesPresent,
+                    page::WithText text = page::WithText::No);
 
     // The directories that rows are kept for, as written by the last Flush, each once. None
     // when the cache is unusable.
@@ -176,10 +182,12 @@ class PageCache {
     // The connection is closed after the statements, which are declared after it.
     std::unique_ptr<sqlite3, DatabaseCloser> database_;
     Statement lookup_;
+    Statement lookupWithText_;
     Statement store_;
     Statement remove_;
     Statement removeDirectory_;
     Statement listRows_;
+    Statement listRowsWithText_;
 };
 
 } // namespace sarnaby::pagecache

@@ -20,7 +20,7 @@
 namespace sarnaby::scan {
 
 using base::Mutex, base::MutexLock;
-using page::PageReadResult, page::PageReaderScratch;
+using page::PageReadResult, page::PageReaderScratch, page::WithText;
 using pagecache::PageCache, pagecache::StoredPage;
 
 namespace {
@@ -31,6 +31,9 @@ constexpr std::size_t PagesAheadPerJob = 32;
 // And never more than this many for a directory, whatever the jobs: each directory on the
 // walk's path may hold that many.
 constexpr std::size_t MaxPagesAhead = 1024;
+// With their text, pages ahead hold far more: at most this many for a directory, which still keeps
+// the workers of a large machine busy.
+constexpr std::size_t MaxPagesAheadWithText = 16;
 // Pages queued before a worker is asked to help: fewer are not worth waking it for.
 constexpr std::size_t HelpBatch = 8;
 
@@ -55,6 +58,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     explicit State(PageReading& Reads) : Reading(Reads) {}
 
     PageReading& Reading;
+    WithText Text = WithText::No; // fixed once made
     std::string Dir;
     int DirFd = -1;
     int OwnFd = -1; // a copy of the walk's descriptor, closed with this
@@ -96,7 +100,9 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         bool answered = !LookUp(N, info); // gone: nothing to read
         if (!answered && page.Found) {
             Keys[N] = pagecache::PageKeyOf(info);
-            if (std::optional<StoredPage> cached = Stored(*cache, N)) {
+            // A row without the text the run wants is read again.
+            if (std::optional<StoredPage> cached = Stored(*cache, N);
+                cached && (Text == WithText::No || cached->HasText)) {
                 page.Result = PageReadResult::Read;
                 page.Record = std::move(cached->Record);
                 page.Generated = cached->Generated;
@@ -118,7 +124,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     std::optional<StoredPage> Stored(PageCache& Cache, std::size_t N) {
         const auto row = Rows.find(Names[N]);
         if (row == Rows.end()) {
-            return Cache.Lookup(Keys[N]);
+            return Cache.Lookup(Keys[N], Text);
         }
         std::optional<StoredPage> stored;
         if (row->second.Key == Keys[N]) {
@@ -166,7 +172,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
             // A page looked up for the cache has its status already.
             struct stat info {};
             page::PageRead read =
-                page::ReadPageAt(Scratch, DirFd, Names[N], ReadFromFile[N] ? nullptr : &info);
+                page::ReadPageAt(Scratch, DirFd, Names[N], ReadFromFile[N] ? nullptr : &info, Text);
             if (read.Result == PageReadResult::Read && !ReadFromFile[N]) {
                 KeepStatus(page, info);
             }
@@ -273,15 +279,19 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         PageCache* cache = Reading.CacheSession.Cache();
         if (cache && ReadFromFile[N] && page.Found && page.Result == PageReadResult::Read) {
             cache->Store(Dir, Names[N],
-                         {.Key = Keys[N], .Record = page.Record, .Generated = page.Generated});
+                         {.Key = Keys[N],
+                          .Record = page.Record,
+                          .Generated = page.Generated,
+                          .HasText = Text == WithText::Yes});
         }
     }
 };
 
 DirectoryPages::DirectoryPages(PageReading& Reading, const std::string& Dir, int DirFd,
-                               const std::vector<std::string>& Names, Descriptor Use)
+                               const std::vector<std::string>& Names, Descriptor Use, WithText Text)
     : state_(std::make_shared<State>(Reading)) {
     State& state = *state_;
+    state.Text = Text;
     state.Dir = Dir;
     // Without a copy it was asked for (no descriptor left), only the walk's thread reads, and
     // only once it is in the directory.
@@ -299,9 +309,10 @@ DirectoryPages::DirectoryPages(PageReading& Reading, const std::string& Dir, int
     state.Workers = workersMayRead ? static_cast<std::size_t>(Reading.Jobs - 1) : 0;
     state.MaxWorkers =
         std::max(state.Workers, std::min(state.Workers * DiskBoundJobFactor, MaxDiskBoundWorkers));
-    state.Window = 1 + std::min(state.MaxWorkers * PagesAheadPerJob, MaxPagesAhead);
+    state.Window = 1 + std::min(state.MaxWorkers * PagesAheadPerJob,
+                                Text == WithText::Yes ? MaxPagesAheadWithText : MaxPagesAhead);
     if (PageCache* cache = Reading.CacheSession.Cache()) {
-        state.Rows = cache->RowsOfDirectory(Dir, Names);
+        state.Rows = cache->RowsOfDirectory(Dir, Names, Text);
         Reading.CacheSession.NoteWalked(Dir);
     }
     state.PrepareUpTo(std::min(Names.size(), state.Window));

@@ -21,9 +21,10 @@ struct ListedPage {
     off_t Size = 0;
     time_t ModifiedAt = 0;
     page::PageReadResult Result = page::PageReadResult::Gone;
-    page::PageRecord Record; // its title and kind, when Result is Read
-    bool Generated = false;  // an index page the program wrote: Record means nothing
-    std::string Reason;      // of a failure
+    page::PageRecord
+        Record; // its title and kind (and its text, when asked for), when Result is Read
+    bool Generated = false; // an index page the program wrote: Record means nothing
+    std::string Reason;     // of a failure
 };
 
 // The page files of one directory, read ahead of the walk (at most a few per worker) and
@@ -31,7 +32,8 @@ struct ListedPage {
 // read its pages while the walk is still in the sub-directories, or earlier still, when the
 // directory is listed ahead of the walk. They are looked up and opened by name in the directory
 // open as DirFd (Dir names it for the page cache and the walk), by the workers of Reading and
-// with its cache, which outlive this.
+// with its cache, which outlive this. With Text, each page gives what it says too, and fewer are
+// read ahead, since each may hold up to MaxPageTextBytes of it.
 class DirectoryPages {
   public:
     // Borrowed: DirFd stays open while this lives. Copied: this keeps a descriptor of its own,
@@ -39,7 +41,8 @@ class DirectoryPages {
     enum class Descriptor { Borrowed, Copied };
 
     DirectoryPages(PageReading& Reading, const std::string& Dir, int DirFd,
-                   const std::vector<std::string>& Names, Descriptor Use = Descriptor::Borrowed);
+                   const std::vector<std::string>& Names, Descriptor Use = Descriptor::Borrowed,
+                   page::WithText Text = page::WithText::No);
     ~DirectoryPages(); // waits for the reads still running
     DirectoryPages(const DirectoryPages&) = delete;
     DirectoryPages& operator=(const DirectoryPages&) = delete;

@@ -18,6 +18,7 @@ namespace sarnaby::scan {
 namespace ErrorCode = base::ErrorCode;
 namespace Msg = base::Msg;
 using base::CurrentFrontEnd, base::GetMsg, base::JoinPath, base::ParentPath, base::ShowPathError;
+using page::WithText;
 
 namespace {
 
@@ -28,6 +29,13 @@ using PagesAhead = std::unique_ptr<DirectoryPages>;
 // their page files together are at most MaxFilesAhead, which bounds what waits beside the
 // current directory's pages.
 constexpr std::size_t MaxFilesAhead = 1024;
+// With their text, each page ahead may hold far more, and so fewer wait.
+constexpr std::size_t MaxFilesAheadWithText = 64;
+
+// Whether the pages of Run's walk give their text.
+WithText TextOf(const IndexingRun& Run) {
+    return Run.Config().SearchText ? WithText::Yes : WithText::No;
+}
 
 class SiblingPages {
   public:
@@ -44,6 +52,8 @@ class SiblingPages {
         std::size_t known = 0;
         std::size_t files = 0;
         bool full = false;
+        const WithText text = TextOf(run_);
+        const std::size_t maxFiles = text == WithText::Yes ? MaxFilesAheadWithText : MaxFilesAhead;
         run_.Cursor.ForEachSiblingAhead(
             [&](const std::string& Dir, int Fd, const std::vector<std::string>& Files) {
                 if (full) {
@@ -57,10 +67,10 @@ class SiblingPages {
                 pages_.resize(known);
                 // A sibling of many pages waits until the walk enters it: its pages are then read
                 // as the current directory's are, and never held beside them.
-                full = files > MaxFilesAhead;
+                full = files > maxFiles;
                 if (!full) {
                     pages_.push_back(std::make_unique<DirectoryPages>(
-                        run_.Reading, Dir, Fd, Files, DirectoryPages::Descriptor::Copied));
+                        run_.Reading, Dir, Fd, Files, DirectoryPages::Descriptor::Copied, text));
                     ++known;
                 }
             });
@@ -75,7 +85,8 @@ class SiblingPages {
 PagesAhead PagesOfCurrentDir(IndexingRun& Run) {
     const WalkCursor& cursor = Run.Cursor;
     return std::make_unique<DirectoryPages>(Run.Reading, cursor.CurrentDir(), cursor.CurrentDirFd(),
-                                            cursor.ListPageFiles());
+                                            cursor.ListPageFiles(),
+                                            DirectoryPages::Descriptor::Borrowed, TextOf(Run));
 }
 
 // Workers read the pages through the descriptor they are made with, while the walk is in the

@@ -19,10 +19,7 @@
 
 namespace sarnaby::searchpage {
 
-namespace ErrorCode = base::ErrorCode;
-namespace Msg = base::Msg;
-using base::Expected, base::Fail, base::GetMsg, base::JoinPath, base::LastPathPart,
-    base::PathFailure;
+using base::Expected, base::Fail, base::LastPathPart;
 using page::PageRecord;
 
 namespace {
@@ -53,29 +50,6 @@ std::string Base36(int64_t Value) {
     }
     std::reverse(digits.begin(), digits.end());
     return digits;
-}
-
-// Text inside a JavaScript template: '\', '`' and '$' (which could begin "${") escaped, and the
-// line and paragraph separators as escapes, which no reader of the file can take for line ends.
-std::string TemplateText(std::string_view Text) {
-    constexpr std::string_view LineSeparator = "\xE2\x80\xA8";
-    constexpr std::string_view ParagraphSeparator = "\xE2\x80\xA9";
-    std::string out;
-    out.reserve(Text.size());
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        const std::string_view rest = Text.substr(i);
-        if (rest.starts_with(LineSeparator) || rest.starts_with(ParagraphSeparator)) {
-            out += rest.starts_with(LineSeparator) ? "\\u2028" : "\\u2029";
-            i += LineSeparator.size() - 1;
-            continue;
-        }
-        const char c = Text[i];
-        if (c == '\\' || c == '`' || c == '$') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out;
 }
 
 // A plain text of a page (its language, its redirect target) as a field: HTML text, so that no
@@ -178,6 +152,27 @@ bool IsShardSkipped(char C) {
 
 } // namespace
 
+std::string TemplateText(std::string_view Text) {
+    constexpr std::string_view LineSeparator = "\xE2\x80\xA8";
+    constexpr std::string_view ParagraphSeparator = "\xE2\x80\xA9";
+    std::string out;
+    out.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const std::string_view rest = Text.substr(i);
+        if (rest.starts_with(LineSeparator) || rest.starts_with(ParagraphSeparator)) {
+            out += rest.starts_with(LineSeparator) ? "\\u2028" : "\\u2029";
+            i += LineSeparator.size() - 1;
+            continue;
+        }
+        const char c = Text[i];
+        if (c == '\\' || c == '`' || c == '$') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
+}
+
 char SearchShardOf(const PageRecord& Page, std::string_view TitleHtml) {
     if (!Page.RedirectTarget.empty()) {
         return RedirectShard;
@@ -193,12 +188,12 @@ char SearchShardOf(const PageRecord& Page, std::string_view TitleHtml) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? c : OtherShard;
 }
 
-SearchDataWriter::SearchDataWriter(std::string TopDir, int TopFd, bool DryRun)
-    : topDir_(std::move(TopDir)), topFd_(TopFd), dryRun_(DryRun) {}
+SearchDataWriter::SearchDataWriter(std::string TopDir, int TopFd, bool DryRun, bool NumberPages)
+    : topDir_(TopDir), files_(std::move(TopDir), TopFd, DryRun), numberPages_(NumberPages) {}
 
 std::string SearchDataWriter::PageLine(Shard& Into, const PageRecord& Page, const std::string& Name,
                                        const std::string& Title, bool HasEnd,
-                                       const std::string& DirLanguage) {
+                                       const std::string& DirLanguage) const {
     const int64_t minutes = std::llround(Page.Date * 24 * 60);
     const std::string language = Page.Language == DirLanguage ? std::string()
                                  : Page.Language.empty()      ? std::string(1, NoLanguage)
@@ -208,7 +203,8 @@ std::string SearchDataWriter::PageLine(Shard& Into, const PageRecord& Page, cons
         '\t' + (minutes == Into.LastMinutes ? std::string() : Base36(minutes)) + '\t' +
         (Page.Kind == page::PageKind::Text ? std::string()
                                            : std::string(1, page::KindLetter(Page.Kind))) +
-        '\t' + language + '\t' + RedirectField(Into, Page);
+        '\t' + language + '\t' + RedirectField(Into, Page) +
+        (numberPages_ ? '\t' + Base36(static_cast<int64_t>(pages_)) : std::string());
     Into.LastMinutes = minutes;
     while (line.ends_with('\t')) {
         line.pop_back();
@@ -280,25 +276,9 @@ Expected<> SearchDataWriter::Add(const std::string& Dir, std::span<const PageRec
             shard.Dir = dirs_;
         }
         shard.Text.append(line).append(1, '\n');
+        ++pages_;
     }
     return {};
-}
-
-// The name of the first salt that neither another file of this set nor other content takes.
-SearchDataWriter::FreeName SearchDataWriter::NameFor(const std::string& File) const {
-    for (unsigned salt = 0;; ++salt) {
-        std::string name = page::SearchDataFileName(File, salt);
-        if (std::ranges::find(writtenNames_, name) != writtenNames_.end()) {
-            continue;
-        }
-        struct stat info {};
-        if (::fstatat(topFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            return {std::move(name), false};
-        }
-        if (platform::FileHoldsTextAt(topFd_, name, O_NOFOLLOW, File)) {
-            return {std::move(name), true};
-        }
-    }
 }
 
 Expected<> SearchDataWriter::WriteFile(Shard& Into) {
@@ -306,17 +286,12 @@ Expected<> SearchDataWriter::WriteFile(Shard& Into) {
     file.reserve(page::SearchDataHead.size() + FileStart.size() + Into.Text.size() +
                  FileEnd.size());
     file.append(page::SearchDataHead).append(FileStart).append(Into.Text).append(FileEnd);
-    FreeName free = NameFor(file);
-    if (!free.Present && !dryRun_) {
-        if (!platform::WriteFileAtomicallyAt(topFd_, free.Name, file)) {
-            failure_ = PathFailure(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError),
-                                   JoinPath(topDir_, free.Name), errno);
-            return Fail(*failure_);
-        }
-        newFiles_.push_back(free.Name);
+    Expected<std::string> name = files_.Write(file);
+    if (!name) {
+        failure_ = name.error();
+        return Fail(*failure_);
     }
-    writtenNames_.push_back(free.Name);
-    Into.FileNames.push_back(std::move(free.Name));
+    Into.FileNames.push_back(std::move(*name));
     Into.Text.clear();
     Into.Dir = 0;
     Into.LastMinutes.reset();
@@ -341,10 +316,7 @@ Expected<> SearchDataWriter::Finish() {
 }
 
 void SearchDataWriter::RemoveNewFiles() {
-    for (const std::string& name : newFiles_) {
-        platform::Fs().UnlinkAt(topFd_, name.c_str(), 0);
-    }
-    newFiles_.clear();
+    files_.RemoveNewFiles();
 }
 
 } // namespace sarnaby::searchpage

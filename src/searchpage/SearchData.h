@@ -30,6 +30,8 @@
 //       out when it is the directory's, \x04 when the page gives none; the target of a redirect
 //       page, led by \x02 in place of the start it shares with the redirect line before and
 //       ended by \x01 in place of the page's file name
+// With the search over the pages' text, each page line ends with an eighth field, the page's
+// number (from 0, in the order added, base 36), by which the text data (SearchTextData.h) names it.
 // Fields left out at a line's end are empty. A title is HTML text as in an index page, and so
 // are the language and the redirect target (escaped as HTML text); '\', '`' and '$' are escaped,
 // U+2028 and U+2029 too, and no control character stands in a field.
@@ -37,6 +39,7 @@
 
 #include "base/Failure.h"
 #include "page/PageRecord.h"
+#include "searchpage/SearchFiles.h"
 
 #include <cstdint>
 #include <map>
@@ -59,11 +62,16 @@ inline constexpr char RedirectShard = '~';
 // that folds to a letter, an accent's or a reference's, stays there).
 char SearchShardOf(const page::PageRecord& Page, std::string_view TitleHtml);
 
+// Text inside a JavaScript template: '\', '`' and '$' (which could begin "${") escaped, and the
+// line and paragraph separators as escapes, which no reader of the file can take for line ends.
+std::string TemplateText(std::string_view Text);
+
 class SearchDataWriter {
   public:
     // Writes the data of the tree TopDir into TopDir, open as TopFd, which stays the caller's. A
-    // dry run writes nothing: it only names the files.
-    SearchDataWriter(std::string TopDir, int TopFd, bool DryRun);
+    // dry run writes nothing: it only names the files. NumberPages gives each page line its
+    // number, for the search over the pages' text.
+    SearchDataWriter(std::string TopDir, int TopFd, bool DryRun, bool NumberPages = false);
 
     // Adds the pages of the directory Dir, in or below the top. Fails (code "21") when a data file
     // cannot be written, and every later call fails with the same: the search page is not to be
@@ -81,10 +89,6 @@ class SearchDataWriter {
     void RemoveNewFiles();
 
   private:
-    struct FreeName {
-        std::string Name;
-        bool Present = false; // a file of that name holds the text already
-    };
     // The file of a shard being filled.
     struct Shard {
         std::string Text;    // without its head and end
@@ -93,22 +97,20 @@ class SearchDataWriter {
         std::optional<std::string> LastTargetStart; // of the last redirect line of the file
         std::vector<std::string> FileNames;         // those written, in their order
     };
-    FreeName NameFor(const std::string& File) const;
     base::Expected<> WriteFile(Shard& Into);
-    static std::string PageLine(Shard& Into, const page::PageRecord& Page, const std::string& Name,
-                                const std::string& Title, bool HasEnd,
-                                const std::string& DirLanguage);
+    std::string PageLine(Shard& Into, const page::PageRecord& Page, const std::string& Name,
+                         const std::string& Title, bool HasEnd,
+                         const std::string& DirLanguage) const;
     static std::string RedirectField(Shard& Into, const page::PageRecord& Page);
 
     std::string topDir_;
-    int topFd_;
-    bool dryRun_;
-    std::map<char, Shard> shards_;          // in the order of their letters
-    std::size_t dirs_ = 0;                  // the directories added so far
-    std::vector<std::string> writtenNames_; // of every shard, in the order written
+    DataFileSet files_;
+    std::map<char, Shard> shards_; // in the order of their letters
+    std::size_t dirs_ = 0;         // the directories added so far
+    bool numberPages_;
+    std::size_t pages_ = 0; // the pages added so far: the number of the next
     std::vector<std::string> fileNames_;
     std::string fileShards_;
-    std::vector<std::string> newFiles_;
     std::optional<base::Failure> failure_; // the first, which every later call returns
 };
 

@@ -1,16 +1,22 @@
 #include "searchpage/SearchFiles.h"
 
+#include "base/ErrorReport.h"
+#include "base/Messages.h"
+#include "base/Paths.h"
 #include "platform/DirListing.h"
 #include "platform/FileSystem.h"
 #include "searchpage/SearchPage.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 namespace sarnaby::searchpage {
 
-using base::Reporter;
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::Expected, base::Fail, base::GetMsg, base::JoinPath, base::PathFailure, base::Reporter;
 using page::IsOwnFileAt, page::SearchPageFileName;
 
 FileWrite WriteOurFileAt(int DirFd, const std::string& Name, std::string_view Text) {
@@ -27,6 +33,43 @@ FileWrite WriteOurFileAt(int DirFd, const std::string& Name, std::string_view Te
                                                               : FileWrite::Failed;
 }
 
+// The name of the first salt that neither another file of this set nor other content takes.
+DataFileSet::FreeName DataFileSet::NameFor(const std::string& File) const {
+    for (unsigned salt = 0;; ++salt) {
+        std::string name = page::SearchDataFileName(File, salt);
+        if (std::ranges::find(writtenNames_, name) != writtenNames_.end()) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(topFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return {std::move(name), false};
+        }
+        if (platform::FileHoldsTextAt(topFd_, name, O_NOFOLLOW, File)) {
+            return {std::move(name), true};
+        }
+    }
+}
+
+Expected<std::string> DataFileSet::Write(const std::string& File) {
+    FreeName free = NameFor(File);
+    if (!free.Present && !dryRun_) {
+        if (!platform::WriteFileAtomicallyAt(topFd_, free.Name, File)) {
+            return Fail(PathFailure(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError),
+                                    JoinPath(topDir_, free.Name), errno));
+        }
+        newFiles_.push_back(free.Name);
+    }
+    writtenNames_.push_back(free.Name);
+    return std::move(free.Name);
+}
+
+void DataFileSet::RemoveNewFiles() {
+    for (const std::string& name : newFiles_) {
+        platform::Fs().UnlinkAt(topFd_, name.c_str(), 0);
+    }
+    newFiles_.clear();
+}
+
 std::vector<std::string> OwnSearchDataFilesAt(int DirFd) {
     platform::DirListing listing;
     const auto dataName = [](std::string_view Name) {
@@ -39,14 +82,32 @@ std::vector<std::string> OwnSearchDataFilesAt(int DirFd) {
     return listing.Files;
 }
 
-std::vector<std::string> LoadedSearchDataFilesAt(int DirFd) {
+namespace {
+
+// The text of the search page of ours in the directory open as DirFd; empty when there is none.
+std::string OwnSearchPageAt(int DirFd) {
     const std::string pageName(SearchPageFileName);
     std::string page;
     if (!IsOwnFileAt(DirFd, pageName) ||
         !platform::ReadWholeFileAt(DirFd, pageName, O_NOFOLLOW, page)) {
         return {};
     }
-    std::vector<std::string> loaded = SearchPageDataFiles(page);
+    return page;
+}
+
+} // namespace
+
+SearchTextFiles TextFilesInPlaceAt(int DirFd) {
+    SearchTextFiles files = SearchPageTextFiles(OwnSearchPageAt(DirFd));
+    const auto ours = [DirFd](const std::string& Name) { return IsOwnFileAt(DirFd, Name); };
+    const bool whole = files.WordStarts.size() + 1 == files.Words.size() &&
+                       std::ranges::all_of(files.Words, ours) &&
+                       (files.WordsDelta.empty() || ours(files.WordsDelta));
+    return whole ? files : SearchTextFiles();
+}
+
+std::vector<std::string> LoadedSearchDataFilesAt(int DirFd) {
+    std::vector<std::string> loaded = SearchPageDataFiles(OwnSearchPageAt(DirFd));
     std::erase_if(loaded, [DirFd](const std::string& Name) { return !IsOwnFileAt(DirFd, Name); });
     return loaded;
 }

@@ -6,6 +6,7 @@
 #include "searchpage/SearchPageScript.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace sarnaby::searchpage {
 
@@ -51,6 +52,46 @@ std::string JoinedNames(const std::vector<std::string>& Names) {
     return joined;
 }
 
+// The attributes of a page that searches the pages' text too; none for one of titles alone.
+std::string TextAttributes(const SearchTextFiles* Text) {
+    if (Text == nullptr) {
+        return {};
+    }
+    return " data-words=\"" + EscapeHtmlText(JoinedNames(Text->Words)) + "\" data-word-starts=\"" +
+           EscapeHtmlText(JoinedNames(Text->WordStarts)) + "\" data-records=\"" +
+           EscapeHtmlText(JoinedNames(Text->Records)) + "\" data-pages=\"" +
+           std::to_string(Text->Pages) + "\" data-word-mean=\"" + std::to_string(Text->MeanStep) +
+           "\"" +
+           (Text->WordsDelta.empty()
+                ? std::string()
+                : " data-words-delta=\"" + EscapeHtmlText(Text->WordsDelta) + "\"");
+}
+
+// The names of ours in List, parted by blanks.
+void AddOwnNames(std::string_view List, std::vector<std::string>& Names) {
+    for (std::size_t from = 0; from < List.size();) {
+        const std::size_t blank = std::min(List.find(' ', from), List.size());
+        const std::string_view name = List.substr(from, blank - from);
+        if (page::OwnFileKindOfName(name) == page::OwnFileKind::SearchData) {
+            Names.emplace_back(name);
+        }
+        from = blank + 1;
+    }
+}
+
+// The value of the attribute that Start begins in the body of Page: up to the next '"'. The
+// body's tag is the first place where a page of ours has "<body": nothing before it is looked
+// at, so that no title can give one.
+std::string_view AttributeAfter(std::string_view Page, std::string_view Start) {
+    Page.remove_prefix(std::min(Page.find(DataFilesStart), Page.size()));
+    const std::size_t start = Page.find(Start);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    Page.remove_prefix(start + Start.size());
+    return Page.substr(0, Page.find('"'));
+}
+
 std::string BaseAddress(const std::string& TopDir, PageLinks Links) {
     if (Links == PageLinks::Relative) {
         return {};
@@ -61,10 +102,11 @@ std::string BaseAddress(const std::string& TopDir, PageLinks Links) {
 } // namespace
 
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
-                           std::string_view DataShards, PageLinks Links, bool SearchText) {
+                           std::string_view DataShards, PageLinks Links,
+                           const SearchTextFiles* Text) {
     const std::string name = LastPathPart(TopDir);
     const std::string title = EscapeHtmlText("Sarnaby search: " + (name.empty() ? TopDir : name));
-    std::string page(SearchText ? page::SearchTextPageHead : page::SearchPageHead);
+    std::string page(Text != nullptr ? page::SearchTextPageHead : page::SearchPageHead);
     page += WithCrLf(
         "<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -72,7 +114,8 @@ std::string SearchPageText(const std::string& TopDir, const std::vector<std::str
         title + "</title>\n<style>\n" + std::string(Style) + "</style>\n</head>\n" +
         std::string(DataFilesStart) + EscapeHtmlText(JoinedNames(DataFiles)) + "\" data-shards=\"" +
         EscapeHtmlText(DataShards) + "\" data-base=\"" +
-        EscapeHtmlText(BaseAddress(TopDir, Links)) + "\">\n<main>\n<h1>" + title +
+        EscapeHtmlText(BaseAddress(TopDir, Links)) + "\"" + TextAttributes(Text) +
+        ">\n<main>\n<h1>" + title +
         "</h1>\n<form id=\"search\" role=\"search\">\n"
         "<label for=\"q\">Find pages</label>\n"
         "<input id=\"q\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\" autofocus>\n"
@@ -83,17 +126,12 @@ std::string SearchPageText(const std::string& TopDir, const std::vector<std::str
         "<p id=\"count\" role=\"status\" aria-live=\"polite\"></p>\n"
         "<ol id=\"results\" aria-label=\"Results\"></ol>\n"
         "<button type=\"button\" id=\"more\" hidden>more</button>\n</main>\n<script>\n" +
-        std::string(SearchPageScript()) + "</script>\n</body>\n</html>\n");
+        std::string(SearchPageScript(Text != nullptr)) + "</script>\n</body>\n</html>\n");
     return page;
 }
 
 std::vector<std::string> SearchPageDataFiles(std::string_view Page) {
-    const std::size_t start = Page.find(DataFilesStart);
-    if (start == std::string_view::npos) {
-        return {};
-    }
-    Page.remove_prefix(start + DataFilesStart.size());
-    const std::string_view list = Page.substr(0, Page.find('"'));
+    const std::string_view list = AttributeAfter(Page, DataFilesStart);
     std::vector<std::string> names;
     // An earlier version's count, of far fewer than a million files.
     if (!list.empty() && list.size() <= 6 &&
@@ -104,15 +142,29 @@ std::vector<std::string> SearchPageDataFiles(std::string_view Page) {
         }
         return names;
     }
-    for (std::size_t from = 0; from < list.size();) {
-        const std::size_t blank = std::min(list.find(' ', from), list.size());
-        const std::string_view name = list.substr(from, blank - from);
-        if (page::OwnFileKindOfName(name) == page::OwnFileKind::SearchData) {
-            names.emplace_back(name);
-        }
+    AddOwnNames(list, names);
+    AddOwnNames(AttributeAfter(Page, " data-words=\""), names);
+    AddOwnNames(AttributeAfter(Page, " data-records=\""), names);
+    AddOwnNames(AttributeAfter(Page, " data-words-delta=\""), names);
+    return names;
+}
+
+SearchTextFiles SearchPageTextFiles(std::string_view Page) {
+    SearchTextFiles files;
+    AddOwnNames(AttributeAfter(Page, " data-words=\""), files.Words);
+    AddOwnNames(AttributeAfter(Page, " data-records=\""), files.Records);
+    std::vector<std::string> delta;
+    AddOwnNames(AttributeAfter(Page, " data-words-delta=\""), delta);
+    files.WordsDelta = delta.empty() ? std::string() : delta.front();
+    const std::string_view starts = AttributeAfter(Page, " data-word-starts=\"");
+    for (std::size_t from = 0; from < starts.size();) {
+        const std::size_t blank = std::min(starts.find(' ', from), starts.size());
+        files.WordStarts.emplace_back(starts.substr(from, blank - from));
         from = blank + 1;
     }
-    return names;
+    const std::string mean(AttributeAfter(Page, " data-word-mean=\""));
+    files.MeanStep = mean.empty() ? 0 : std::atoi(mean.c_str());
+    return files;
 }
 
 } // namespace sarnaby::searchpage

@@ -15,13 +15,32 @@ namespace sarnaby::searchpage {
 // one letter per file (DataShards, SearchData.h). Links says
 // how results address their pages: "FILE:///" addresses, or addresses relative to the page, so
 // that the page moves with the tree. Its first lines tell whether it searches the pages' text
-// too (SearchText), so that the next run keeps the choice.
+// too (Text given), so that the next run keeps the choice.
+// The page of a tree that searches the pages' text too gives the text data's files
+// (SearchTextData.h) in data-words, data-word-starts (the first word of each word file after the
+// first) and data-records, and the number of pages in data-pages.
+// data-word-mean gives the mean length of the pages that the word files' weights were reckoned
+// with (as a step of a quarter of a power of two) and data-words-delta, when there is one, the
+// file of the words whose lines have changed since the word files were written.
+struct SearchTextFiles {
+    std::vector<std::string> Words;
+    std::vector<std::string> WordStarts;
+    std::vector<std::string> Records;
+    std::size_t Pages = 0;
+    int MeanStep = 0;
+    std::string WordsDelta{};
+};
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
-                           std::string_view DataShards, base::PageLinks Links, bool SearchText);
+                           std::string_view DataShards, base::PageLinks Links,
+                           const SearchTextFiles* Text = nullptr);
 
-// The data files that the search page Page loads, in their order: those its data-files names,
+// The data files that the search page Page loads, in their order: those its data-files names
+// (then those of the text data),
 // or for a page of an earlier version, which gave their number N, "_search1.js" to
 // "_search<N>.js".
 std::vector<std::string> SearchPageDataFiles(std::string_view Page);
+
+// The text data's files that the search page Page names; none for a page of titles alone.
+SearchTextFiles SearchPageTextFiles(std::string_view Page);
 
 } // namespace sarnaby::searchpage

@@ -73,7 +73,6 @@ SearchPageRun::~SearchPageRun() {
 void SearchPageRun::Begin(const std::string& TopDir, bool Chosen, bool SearchText) {
     LetGoOfTop();
     topDir_ = TopDir;
-    searchText_ = SearchText;
     topFd_ = OpenIn(AT_FDCWD, TopDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (topFd_ < 0) {
         return; // the walk reports a top that cannot be entered
@@ -89,7 +88,11 @@ void SearchPageRun::Begin(const std::string& TopDir, bool Chosen, bool SearchTex
         return;
     }
     on_ = true;
-    data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_, dryRun_);
+    data_ = std::make_unique<SearchDataWriter>(TopDir, topFd_, dryRun_, SearchText);
+    if (SearchText) {
+        text_ = std::make_unique<SearchTextWriter>(TopDir, topFd_, dryRun_);
+        text_->KeepWordFilesOf(TextFilesInPlaceAt(topFd_));
+    }
     oldFiles_ = LoadedSearchDataFilesAt(topFd_);
     RemoveOwnFiles(Without(OwnSearchDataFilesAt(topFd_), oldFiles_));
 }
@@ -98,10 +101,15 @@ void SearchPageRun::AddDirectory(const std::string& Dir, std::span<const page::P
     if (data_ == nullptr) {
         return;
     }
-    if (const Expected<> added = data_->Add(Dir, Pages); !added) {
+    Expected<> added = data_->Add(Dir, Pages);
+    if (added && text_ != nullptr) {
+        added = text_->Add(Pages);
+    }
+    if (!added) {
         reports_.ReportFailure(added.error());
-        data_->RemoveNewFiles();
+        RemoveNewData();
         data_.reset();
+        text_.reset();
         on_ = false;
     }
 }
@@ -126,9 +134,10 @@ bool SearchPageRun::HasUsersPage() const {
 }
 
 Expected<> SearchPageRun::WritePage(PageLinks Links) {
-    const FileWrite written = WriteOurFileAt(
-        topFd_, std::string(SearchPageFileName),
-        SearchPageText(topDir_, data_->FileNames(), data_->FileShards(), Links, searchText_));
+    const FileWrite written =
+        WriteOurFileAt(topFd_, std::string(SearchPageFileName),
+                       SearchPageText(topDir_, data_->FileNames(), data_->FileShards(), Links,
+                                      text_ != nullptr ? &text_->Files() : nullptr));
     if (written == FileWrite::Unchanged || written == FileWrite::Written) {
         pages_.push_back(PagePath());
         return {};
@@ -141,10 +150,40 @@ void SearchPageRun::RemoveOwnFiles(const std::vector<std::string>& Names) {
     reports_.ReportFailures(page::RemoveOwnFilesAt(reports_, topFd_, topDir_, Names, dryRun_));
 }
 
-void SearchPageRun::SwitchToNewData(PageLinks Links) {
-    if (const Expected<> finished = data_->Finish(); !finished) {
+bool SearchPageRun::FinishData() {
+    Expected<> finished = data_->Finish();
+    if (finished && text_ != nullptr) {
+        finished = text_->Finish();
+    }
+    if (!finished) {
         reports_.ReportFailure(finished.error());
-        data_->RemoveNewFiles();
+        RemoveNewData();
+    }
+    return finished.has_value();
+}
+
+void SearchPageRun::RemoveNewData() {
+    data_->RemoveNewFiles();
+    if (text_ != nullptr) {
+        text_->RemoveNewFiles();
+    }
+}
+
+std::vector<std::string> SearchPageRun::NewDataFiles() const {
+    std::vector<std::string> files = data_->FileNames();
+    if (text_ != nullptr) {
+        const SearchTextFiles& text = text_->Files();
+        files.insert(files.end(), text.Words.begin(), text.Words.end());
+        files.insert(files.end(), text.Records.begin(), text.Records.end());
+        if (!text.WordsDelta.empty()) {
+            files.push_back(text.WordsDelta);
+        }
+    }
+    return files;
+}
+
+void SearchPageRun::SwitchToNewData(PageLinks Links) {
+    if (!FinishData()) {
         return;
     }
     if (dryRun_) {
@@ -153,17 +192,17 @@ void SearchPageRun::SwitchToNewData(PageLinks Links) {
         }
     } else if (const Expected<> written = WritePage(Links); !written) {
         reports_.ReportFailure(written.error());
-        data_->RemoveNewFiles();
+        RemoveNewData();
         return;
     }
-    RemoveOwnFiles(Without(oldFiles_, data_->FileNames()));
+    RemoveOwnFiles(Without(oldFiles_, NewDataFiles()));
 }
 
 void SearchPageRun::End(bool Completed, PageLinks Links, bool Linked) {
     if (on_ && (Completed || (Linked && !HasOwnPage(topFd_)))) {
         SwitchToNewData(Links);
     } else if (data_ != nullptr) {
-        data_->RemoveNewFiles();
+        RemoveNewData();
     }
     LetGoOfTop();
 }
@@ -171,6 +210,7 @@ void SearchPageRun::End(bool Completed, PageLinks Links, bool Linked) {
 void SearchPageRun::LetGoOfTop() {
     on_ = false;
     data_.reset();
+    text_.reset();
     oldFiles_.clear();
     if (topFd_ >= 0) {
         ::close(topFd_);

@@ -9,6 +9,7 @@
 #include "base/RunConfig.h"
 #include "page/PageRecord.h"
 #include "searchpage/SearchData.h"
+#include "searchpage/SearchTextData.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,15 +81,20 @@ class SearchPageRun {
     void SwitchToNewData(base::PageLinks Links);
     // Ends the walk of the tree without its page: its data and its directory are let go.
     void LetGoOfTop();
+    // Finishes the new data, or deletes what it wrote when it cannot be finished (reported).
+    bool FinishData();
+    void RemoveNewData();
+    // Every file of the new data.
+    std::vector<std::string> NewDataFiles() const;
 
     base::Reporter& reports_;
     std::string topDir_;
     int topFd_ = -1;
     bool dryRun_ = false;
     bool on_ = false;
-    bool searchText_ = false;
     std::unique_ptr<SearchDataWriter> data_;
-    std::vector<std::string> oldFiles_; // the data files that the page in place loads
+    std::unique_ptr<SearchTextWriter> text_; // with the search over the pages' text
+    std::vector<std::string> oldFiles_;      // the data files that the page in place loads
     std::vector<std::string> pages_;
 };
 

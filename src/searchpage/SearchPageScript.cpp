@@ -4,10 +4,10 @@ namespace sarnaby::searchpage {
 
 namespace {
 
-// Reads from the body: data-files (the names of the data files, parted by blanks), data-shards
-// (the shard of each file, one letter per file: searchpage/SearchData.h), data-base (the address
-// that page paths are joined to; empty for addresses relative to the page).
-constexpr std::string_view Script = R"JS((function () {
+// The title search. Reads from the body: data-files (the names of the data files, parted by
+// blanks), data-shards (the shard of each file, one letter per file: searchpage/SearchData.h),
+// data-base (the address that page paths are joined to; empty for addresses relative to the page).
+constexpr std::string_view ScriptStart = R"JS((function () {
   'use strict';
   var PageStep = 50;
   // Where a query word matches: 0 a whole word of the title, 1 the start of one, 2 elsewhere in
@@ -116,7 +116,13 @@ constexpr std::string_view Script = R"JS((function () {
         words: folded.replace(Separators, ' '), flat: folded.replace(Separators, ''),
         name: joined(shownName), dir: dir.key,
         lead: phrase(leadEnd < 0 ? folded : fold(title.slice(0, leadEnd))),
-        native: inReadersLanguage(language), redirect: redirect
+        native: inReadersLanguage(language), redirect: redirect)JS";
+
+// The page's number, with the text data: the number the text data names it by.
+constexpr std::string_view PageNumber = R"JS(,
+        number: f[7] ? parseInt(f[7], 36) : -1)JS";
+
+constexpr std::string_view ScriptMiddle = R"JS(
       });
     }
     added.sort(comparePages);
@@ -353,7 +359,335 @@ constexpr std::string_view Script = R"JS((function () {
     script.onload = script.onerror = function () { fileDone(n); };
     document.head.appendChild(script);
   }
-  readQuery();
+)JS";
+
+// The search over the pages' text, which takes the place of some of the title search's
+// functions. Reads from the body: data-words, data-word-starts, data-records and data-pages
+// (searchpage/SearchPage.h); the data's format is in searchpage/SearchTextData.h.
+constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
+  shown = PageStep;
+  // Places of a word after those of the title: a whole word of the text (title, headings,
+  // body), the start of one, and one letter off.
+  var TextWhole = 5, TextStart = 6, TextTypo = 7;
+  WordPlaces = 8;
+  NoMatch = WordPlaces;
+  Buckets = 2 * 2 * 2 * WordPlaces * 2;
+  var MinTextQuery = 3, MinTypoWord = 5, K1 = 1.2;
+  var PagesPerRecordFile = 64, WeightSteps = 8;
+  function listOf(name) { return (body.getAttribute(name) || '').split(' ').filter(Boolean); }
+  var wordFiles = listOf('data-words'), wordStarts = [''].concat(listOf('data-word-starts'));
+  var recordFiles = listOf('data-records');
+  var pageCount = parseInt(body.getAttribute('data-pages') || '0', 10);
+  var deltaFile = body.getAttribute('data-words-delta') || '';
+  // The lines of the delta, which stand for the word files' lines of their words.
+  var delta = {loaded: deltaFile === '', lines: [], of: Object.create(null)};
+  var fileWords = [];     // of each word file loaded: its lines as [word, pages]
+  var wordFilesLoaded = 0;
+  var descriptions = [];  // by page number, once their record file is in
+  var requested = Object.create(null);
+
+  // The words of a text as searchpage/SearchWords.h gives them.
+  var WordRun = /[\p{L}\p{M}\p{N}]+/gu, NotInCompound = /[^\p{L}\p{M}\p{N}_\-.:\/]+/u;
+  function isCjk(c) {
+    return (c >= 0x3040 && c <= 0x30ff) || (c >= 0x3400 && c <= 0x4dbf) ||
+      (c >= 0x4e00 && c <= 0x9fff) || (c >= 0xf900 && c <= 0xfaff) ||
+      (c >= 0x20000 && c <= 0x3ffff);
+  }
+  function addRunWords(run, words) {
+    var chars = Array.from(run);
+    for (var start = 0, end; start < chars.length; start = end) {
+      var cjk = isCjk(chars[start].codePointAt(0));
+      for (end = start; end < chars.length && isCjk(chars[end].codePointAt(0)) === cjk; ++end) {}
+      if (!cjk || end - start === 1) { words.push(chars.slice(start, end).join('')); continue; }
+      for (var i = start; i + 1 < end; ++i) { words.push(chars[i] + chars[i + 1]); }
+    }
+  }
+  function textWords(text, compounds) {
+    var words = [];
+    fold(text).split(NotInCompound).forEach(function (stretch) {
+      var runs = stretch.match(WordRun) || [];
+      runs.forEach(function (run) { addRunWords(run, words); });
+      if (compounds && runs.length > 1) { addRunWords(runs.join(''), words); }
+    });
+    return words;
+  }
+  window.sarnabyTextWords = textWords;
+
+  function fileOfWord(word) {
+    var low = 0, high = wordStarts.length - 1;
+    while (low < high) {
+      var mid = (low + high + 1) >> 1;
+      if (wordStarts[mid] <= word) { low = mid; } else { high = mid - 1; }
+    }
+    return low;
+  }
+  // The word files that can hold words that begin with Start.
+  function filesOfStart(start) {
+    var files = [];
+    for (var n = fileOfWord(start), last = fileOfWord(start + '\uffff'); n <= last; ++n) {
+      files.push(n);
+    }
+    return files;
+  }
+  window.sarnabySearchWords = function (text) {
+    var lines = text.split('\n').filter(Boolean).map(function (line) { return line.split('\t'); });
+    if (lines.length > 0) { fileWords[fileOfWord(lines[0][0])] = lines; }
+    ++wordFilesLoaded;
+  };
+  window.sarnabySearchDelta = function (text) {
+    text.split('\n').filter(Boolean).forEach(function (line) {
+      var fields = line.split('\t');
+      delta.lines.push(fields);
+      delta.of[fields[0]] = fields;
+    });
+    delta.loaded = true;
+    ++wordFilesLoaded;
+  };
+  window.sarnabySearchRecords = function (first, text) {
+    var lines = text.split('\n').map(function (line) { return line.slice(line.indexOf('\t') + 1); });
+    for (var i = 0; i + 1 < lines.length; ++i) {
+      var line = lines[i];
+      descriptions[first + i] = line.charAt(0) === '\x01' ? lines[parseInt(line.slice(1), 10)] : line;
+    }
+  };
+  // Loads the data file Name once, then shows the answer again.
+  function request(name) {
+    if (requested[name]) { return; }
+    requested[name] = true;
+    ++fileCount;
+    var script = document.createElement('script');
+    script.src = name;
+    script.onload = script.onerror = function () { ++loaded; show(); };
+    document.head.appendChild(script);
+  }
+  // True when every one of Files is in; those that are not are asked for.
+  function wordFilesIn(files) {
+    var allIn = delta.loaded;
+    if (!allIn) { request(deltaFile); }
+    files.forEach(function (n) {
+      if (!fileWords[n]) { allIn = false; request(wordFiles[n]); }
+    });
+    return allIn;
+  }
+
+  // A word's pages, [number, weight] each (SearchTextData.h).
+  var More = 'ABCDEFGHIJKLMNOPQRSTUVWXYZwxyz#%', Last = '0123456789abcdefghijklmnopqrstuv';
+  function pagesOf(line) {
+    if (line.pages) { return line.pages; }
+    var text = line[1], pages = [], page = -1, value = 0;
+    for (var i = 0; i < text.length; ++i) {
+      var c = text.charAt(i), digit = More.indexOf(c);
+      if (digit >= 0) { value = value * 32 + digit; continue; }
+      value = value * 32 + Last.indexOf(c);
+      page += Math.floor(value / WeightSteps) + 1;
+      pages.push([page, value % WeightSteps]);
+      value = 0;
+    }
+    return (line.pages = pages);
+  }
+  // Each page found for a query word: its best place and weight.
+  function addPages(hits, line, place) {
+    pagesOf(line).forEach(function (p) {
+      var hit = hits.get(p[0]);
+      if (!hit) { hits.set(p[0], {place: place, weight: p[1]}); return; }
+      hit.place = Math.min(hit.place, place);
+      hit.weight = Math.max(hit.weight, p[1]);
+    });
+  }
+  function eachWordOfFiles(files, take) {
+    files.forEach(function (n) {
+      (fileWords[n] || []).forEach(function (line) { if (!delta.of[line[0]]) { take(line); } });
+    });
+    delta.lines.forEach(take);
+  }
+  // Kept while no word file comes in, for the next keystroke; never changed by their users.
+  var termCache = {files: -1, of: Object.create(null)};
+  function termHits(term) {
+    if (termCache.files !== wordFilesLoaded) {
+      termCache = {files: wordFilesLoaded, of: Object.create(null)};
+    }
+    return termCache.of[term] || (termCache.of[term] = termHitsNow(term));
+  }
+  function termHitsNow(term) {
+    var hits = new Map();
+    eachWordOfFiles(filesOfStart(term), function (line) {
+      if (line[0].lastIndexOf(term, 0) === 0) {
+        addPages(hits, line, line[0] === term ? TextWhole : TextStart);
+      }
+    });
+    return hits;
+  }
+  // Pages in all of Maps, at their weakest place and least weight.
+  function intersected(maps) {
+    var out = new Map();
+    maps[0].forEach(function (hit, page) {
+      var place = hit.place, weight = hit.weight;
+      for (var i = 1; i < maps.length; ++i) {
+        var other = maps[i].get(page);
+        if (!other) { return; }
+        place = Math.max(place, other.place);
+        weight = Math.min(weight, other.weight);
+      }
+      out.set(page, {place: place, weight: weight});
+    });
+    return out;
+  }
+  function oneLetterOff(a, b) {
+    if (a === b || Math.abs(a.length - b.length) > 1 || a.slice(0, 2) !== b.slice(0, 2)) {
+      return false;
+    }
+    var i = 2;
+    while (i < a.length && a.charAt(i) === b.charAt(i)) { ++i; }
+    if (a.length > b.length) { return a.slice(i + 1) === b.slice(i); }
+    if (a.length < b.length) { return a.slice(i) === b.slice(i + 1); }
+    return a.slice(i + 1) === b.slice(i + 1) ||
+      (a.charAt(i) === b.charAt(i + 1) && a.charAt(i + 1) === b.charAt(i) &&
+       a.slice(i + 2) === b.slice(i + 2));
+  }
+  function inAnyTitle(word) {
+    return order.some(function (page) { return titleWordPlace(page, word) < NoMatch; });
+  }
+  // The pages of one query word, as the word files in so far give them; Typos as well when it
+  // matches nothing else.
+  function wordHits(token, key) {
+    var parts = textWords(token, false);
+    if (parts.length === 0) { return {hits: new Map(), terms: [], done: true, typos: false}; }
+    var files = [];
+    parts.forEach(function (part) { files = files.concat(filesOfStart(part)); });
+    var whole = parts.length > 1 && textWords(key, false).length === 1;
+    if (whole) { files = files.concat(filesOfStart(key)); }
+    var done = wordFilesIn(files);
+    var hits = intersected(parts.map(termHits));
+    if (whole) {
+      termHits(key).forEach(function (hit, page) { if (!hits.has(page)) { hits.set(page, hit); } });
+    }
+    var terms = whole ? parts.concat([key]) : parts, typos = false;
+    if (done && hits.size === 0 && parts.length === 1 && key.length >= MinTypoWord &&
+        !inAnyTitle(key)) {
+      done = wordFilesIn(filesOfStart(key.slice(0, 2)));
+      eachWordOfFiles(filesOfStart(key.slice(0, 2)), function (line) {
+        if (oneLetterOff(key, line[0])) { addPages(hits, line, TextTypo); terms.push(line[0]); }
+      });
+      typos = true;
+    }
+    var idf = Math.log(1 + (pageCount - hits.size + 0.5) / (hits.size + 0.5));
+    return {hits: hits, terms: terms, done: done, typos: typos, idf: idf};
+  }
+  // A CJK character counts as two letters: a pair of them is a word.
+  function letterCount(text) {
+    return Array.from(text).reduce(function (count, c) {
+      return count + (isCjk(c.codePointAt(0)) ? 2 : 1);
+    }, 0);
+  }
+  // What the text gives of each word of a query, by the word as queryWords gives it; null for
+  // a query of titles alone.
+  var textQuery = null;
+  function textQueryOf(query) {
+    if (letterCount(queryWords(query, false).join('')) < MinTextQuery || wordFiles.length === 0) {
+      return null;
+    }
+    var of = Object.create(null);
+    fold(query).split(/\s+/).forEach(function (token) {
+      var key = token.replace(Separators, '');
+      if (key !== '' && !of[key]) { of[key] = wordHits(token, key); }
+    });
+    return of;
+  }
+
+  var titleWordPlace = wordPlace;
+  wordPlace = function (page, word) {
+    var place = titleWordPlace(page, word);
+    var text = textQuery && textQuery[word];
+    var hit = text && place > 0 ? text.hits.get(page.number) : undefined;
+    return hit && hit.place < place ? hit.place : place;
+  };
+  var titleBucketOf = bucketOf;
+  bucketOf = function (page, place, words, whole) {
+    return (page.bucket = titleBucketOf(page, place, words, whole));
+  };
+  // A longer query matches only pages that the shorter one matched, as in the titles, unless
+  // word files came in since, the shorter one matched a word by a typo, or one of them
+  // searched the titles alone.
+  var lastText = {files: -1, typos: true, text: false};
+  var titleCandidates = candidates;
+  candidates = function (query, kind) {
+    var narrower = lastText.files === wordFilesLoaded && !lastText.typos &&
+      lastText.text === (textQuery !== null);
+    return narrower ? titleCandidates(query, kind) : order;
+  };
+  function anyTypo() {
+    for (var key in textQuery || {}) { if (textQuery[key].typos) { return true; } }
+    return false;
+  }
+  // BM25 over the fields, whose weights the word files give with each page.
+  function scoreOf(page) {
+    var score = 0;
+    for (var key in textQuery) {
+      var hit = textQuery[key].hits.get(page.number);
+      if (!hit) { continue; }
+      var tf = Math.pow(2, hit.weight) / 4;
+      score += textQuery[key].idf * tf * (K1 + 1) / (tf + K1);
+    }
+    return score;
+  }
+  var titleFound = found;
+  found = function (query, kind) {
+    textQuery = textQueryOf(query);
+    var results = titleFound(query, kind);
+    lastText = {files: wordFilesLoaded, typos: anyTypo(), text: textQuery !== null};
+    if (!results || !textQuery) { return results; }
+    results.forEach(function (page) { page.score = scoreOf(page); });
+    return results.sort(function (a, b) { return a.bucket - b.bucket || b.score - a.score; });
+  };
+
+  // The description of a result, the query's words in it marked.
+  function marked(word) {
+    var folded = fold(word);
+    for (var key in textQuery || {}) {
+      var terms = textQuery[key].terms;
+      for (var i = 0; i < terms.length; ++i) {
+        var at = folded.indexOf(terms[i]);
+        if (at === 0 || (at > 0 && isCjk(terms[i].codePointAt(0)))) { return true; }
+      }
+    }
+    return false;
+  }
+  function describe(item, page) {
+    var number = page.number;
+    if (number === undefined || number < 0) { return; }
+    var text = descriptions[number];
+    if (text === undefined) {
+      var file = recordFiles[Math.floor(number / PagesPerRecordFile)];
+      if (file) { request(file); }
+      return;
+    }
+    var shownFor = text + '\n' + box.value;
+    if (item.describedFor === shownFor) { return; }
+    item.describedFor = shownFor;
+    var p = item.description;
+    if (!p) { p = item.description = item.appendChild(document.createElement('p')); }
+    p.className = 'description';
+    p.textContent = '';
+    var at = 0;
+    text.replace(WordRun, function (word, start) {
+      if (marked(word)) {
+        p.appendChild(document.createTextNode(text.slice(at, start)));
+        p.appendChild(document.createElement('mark')).textContent = word;
+        at = start + word.length;
+      }
+      return word;
+    });
+    p.appendChild(document.createTextNode(text.slice(at)));
+  }
+  var titleResultItem = resultItem;
+  resultItem = function (page) {
+    var item = titleResultItem(page);
+    describe(item, page);
+    return item;
+  };
+)JS";
+
+constexpr std::string_view ScriptEnd = R"JS(  readQuery();
   show();
   loadNext();
 })();
@@ -361,8 +695,16 @@ constexpr std::string_view Script = R"JS((function () {
 
 } // namespace
 
-std::string_view SearchPageScript() {
-    return Script;
+std::string SearchPageScript(bool SearchText) {
+    std::string script(ScriptStart);
+    if (SearchText) {
+        script.append(PageNumber);
+    }
+    script.append(ScriptMiddle);
+    if (SearchText) {
+        script.append(TextSearch);
+    }
+    return script.append(ScriptEnd);
 }
 
 } // namespace sarnaby::searchpage

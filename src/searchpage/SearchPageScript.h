@@ -3,11 +3,12 @@
 // answers each keystroke at once and keeps the query in the address.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 namespace sarnaby::searchpage {
 
-// The script, without <script> tags; it holds no "</" so it cannot end its element early.
-std::string_view SearchPageScript();
+// The script, without <script> tags; it holds no "</" so it cannot end its element early. With
+// SearchText it searches the pages' text too (searchpage/SearchTextData.h).
+std::string SearchPageScript(bool SearchText);
 
 } // namespace sarnaby::searchpage

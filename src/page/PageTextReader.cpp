@@ -1,0 +1,440 @@
+#include "page/PageTextReader.h"
+
+#include "base/Text.h"
+#include "page/HtmlTags.h"
+#include "page/PageCharset.h"
+#include "page/PageHead.h"
+#include "page/Utf8Text.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace sarnaby::page {
+
+using base::EqualsIgnoringCase, base::LowerAZ;
+
+namespace {
+
+// Of a description, at most these bytes are kept as written: more than its characters take.
+constexpr std::size_t DescriptionByteBudget = 2048;
+// Elements open at once whose part matters; deeper ones count as their parent does.
+constexpr std::size_t MaxFrames = 256;
+
+template <std::size_t N>
+bool IsOneOf(std::string_view Name, const std::array<std::string_view, N>& Names) {
+    return std::find(Names.begin(), Names.end(), Name) != Names.end();
+}
+
+// The elements that begin and end a block of text, each a line of its own.
+bool IsBlock(std::string_view Name) {
+    static constexpr std::array<std::string_view, 50> Names = {
+        "address", "article",  "aside",      "blockquote", "body",     "br",   "caption",
+        "center",  "dd",       "details",    "dialog",     "dir",      "div",  "dl",
+        "dt",      "fieldset", "figcaption", "figure",     "footer",   "form", "h1",
+        "h2",      "h3",       "h4",         "h5",         "h6",       "head", "header",
+        "hgroup",  "hr",       "html",       "legend",     "li",       "main", "menu",
+        "nav",     "ol",       "optgroup",   "option",     "p",        "pre",  "section",
+        "summary", "table",    "tbody",      "td",         "textarea", "th",   "tr",
+        "ul"};
+    return IsOneOf(Name, Names);
+}
+
+// The elements that hold nothing and need no end tag.
+bool IsVoid(std::string_view Name) {
+    static constexpr std::array<std::string_view, 15> Names = {
+        "area",   "base", "br",   "col",   "embed",  "hr",    "img", "input",
+        "keygen", "link", "meta", "param", "source", "track", "wbr"};
+    return IsOneOf(Name, Names);
+}
+
+// The elements whose text is no markup, up to their end tag: none of it is shown but that of a
+// text area. A <noscript> shows nothing where scripts run, as they must for the search.
+bool HoldsHiddenRawText(std::string_view Name) {
+    static constexpr std::array<std::string_view, 7> Names = {
+        "script", "style", "title", "iframe", "noembed", "noframes", "noscript"};
+    return IsOneOf(Name, Names);
+}
+
+bool HoldsShownRawText(std::string_view Name) {
+    return Name == "textarea" || Name == "xmp";
+}
+
+bool IsHeadingName(std::string_view Name) {
+    return Name.size() == 2 && Name[0] == 'h' && Name[1] >= '1' && Name[1] <= '6';
+}
+
+// The first of the roles an element names, in lower case: the one a browser takes.
+std::string FirstRole(std::string_view Roles) {
+    const std::size_t start = SkipSpaces(Roles, 0);
+    std::size_t at = start;
+    while (at < Roles.size() && !IsHtmlSpace(Roles[at])) {
+        ++at;
+    }
+    std::string role(Roles.substr(start, at - start));
+    std::transform(role.begin(), role.end(), role.begin(), LowerAZ);
+    return role;
+}
+
+bool IsLeftOutRole(std::string_view Role) {
+    static constexpr std::array<std::string_view, 5> Roles = {"navigation", "search", "banner",
+                                                              "contentinfo", "complementary"};
+    return IsOneOf(Role, Roles);
+}
+
+// Text with its runs of blanks folded to one ' ', trimmed.
+std::string FoldedBlanks(std::string_view Text) {
+    std::string folded;
+    folded.reserve(Text.size());
+    for (const char c : Text) {
+        if (!IsHtmlSpace(c)) {
+            folded += c;
+        } else if (!folded.empty() && folded.back() != ' ') {
+            folded += ' ';
+        }
+    }
+    if (!folded.empty() && folded.back() == ' ') {
+        folded.pop_back();
+    }
+    return folded;
+}
+
+// Lines as written (a '\n' after each) in Charset, decoded with their references, their blanks
+// folded: a line after each that is not empty.
+std::string DecodedLines(std::string_view Lines, std::string_view Charset,
+                         ConverterCache& Converters) {
+    const std::string decoded = DecodeTitle(Lines, Charset, Converters);
+    std::string out;
+    out.reserve(decoded.size());
+    std::string_view rest = decoded;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        // Its blanks were folded as it was read: only references may bring more.
+        const bool plain = line.find('&') == std::string_view::npos;
+        const std::string referenced =
+            plain ? std::string()
+                  : FoldedBlanks(DecodeCharacterReferences(line, NamedReferences::Html4));
+        const std::string_view kept = plain ? line : std::string_view(referenced);
+        if (!kept.empty()) {
+            out += kept;
+            out += '\n';
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return out;
+}
+
+// Text as one line of at most MaxDescriptionLength characters.
+std::string AsDescription(std::string_view Text) {
+    std::string line(Text);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return FoldedBlanks(CutToCodePoints(FoldedBlanks(line), MaxDescriptionLength));
+}
+
+// Lines cut to at most Bytes bytes, between characters, their last line ended.
+void KeepLinesWithin(std::string& Lines, std::size_t Bytes) {
+    if (Lines.size() > Bytes) {
+        Lines.resize(std::max<std::size_t>(Bytes, 1) - 1);
+        Lines.resize(Lines.size() - CutCharacterLength(Lines));
+        if (!Lines.empty()) {
+            Lines += '\n';
+        }
+    }
+}
+
+// Text cut to at most Bytes bytes, between characters.
+std::string_view CutToBytes(std::string_view Text, std::size_t Bytes) {
+    if (Text.size() <= Bytes) {
+        return Text;
+    }
+    Text = Text.substr(0, Bytes);
+    return Text.substr(0, Text.size() - CutCharacterLength(Text));
+}
+
+} // namespace
+
+bool PageTextReader::Take(std::string_view Text) {
+    if (full_) {
+        return false;
+    }
+    const std::optional<std::string_view> toParse = TextToParse(pending_, Text, startLooked_);
+    if (!toParse) {
+        return true;
+    }
+    std::string unparsed(toParse->substr(ParseTokens(*toParse)));
+    pending_ = std::move(unparsed);
+    return !full_;
+}
+
+std::size_t PageTextReader::ParseTokens(std::string_view Text) {
+    std::size_t at = 0;
+    while (at < Text.size() && !full_) {
+        if (skippingTag_) {
+            const std::size_t end = Text.find('>', at);
+            if (end == std::string_view::npos) {
+                return Text.size();
+            }
+            skippingTag_ = false;
+            at = end + 1;
+        } else if (!rawTextEnd_.empty()) {
+            const std::size_t end = RawTextEnd(Text, rawTextEnd_, at);
+            // Its end may begin in the last bytes, which are kept.
+            const std::size_t shownTo =
+                end != NotYet
+                    ? end
+                    : std::max(at, Text.size() - std::min(Text.size(), rawTextEnd_.size()));
+            if (rawTextShown_) {
+                AddText(Text.substr(at, shownTo - at));
+            }
+            if (end == NotYet) {
+                return shownTo;
+            }
+            // A comment's end is passed over; an end tag is read as a tag.
+            at = rawTextEnd_ == CommentEnd ? end + CommentEnd.size() : end;
+            rawTextEnd_.clear();
+        } else if (Text[at] != '<') {
+            const std::size_t next = std::min(Text.find('<', at), Text.size());
+            AddText(Text.substr(at, next - at));
+            at = next;
+        } else {
+            const Markup markup = MarkupAt(Text.substr(at, MaxTextTagLength));
+            std::size_t next = NotYet;
+            if (markup.Length != NotYet) {
+                switch (markup.Kind) {
+                case MarkupKind::Comment:
+                    rawTextEnd_ = CommentEnd;
+                    rawTextShown_ = false;
+                    next = at + markup.Length;
+                    break;
+                case MarkupKind::Declaration:
+                    next = at + markup.Length;
+                    break;
+                case MarkupKind::StartTag:
+                case MarkupKind::EndTag:
+                    next = ParseTag(Text, at, markup.Kind == MarkupKind::EndTag);
+                    break;
+                case MarkupKind::Text:
+                    AddText("<");
+                    next = at + 1;
+                    break;
+                }
+            }
+            if (next == NotYet) {
+                if (Text.size() - at < MaxTextTagLength) {
+                    return at;
+                }
+                // Given up, it still parts the words around it.
+                EndBlock();
+                skippingTag_ = true;
+                next = at + MaxTextTagLength;
+            }
+            at = next;
+        }
+    }
+    return full_ ? Text.size() : at;
+}
+
+std::size_t PageTextReader::ParseTag(std::string_view Text, std::size_t At, bool EndTag) {
+    const std::string_view tag = Text.substr(At, MaxTextTagLength);
+    std::size_t at = EndTag ? 2 : 1;
+    const std::string name = ReadTagName(tag, at);
+    TagFacts facts;
+    const std::size_t end = ReadAttributes(tag, at, [&facts](const Attribute& Read) {
+        // Of an attribute given twice, the first counts.
+        for (auto [wanted, value] : {std::pair{"role", &facts.Role}, std::pair{"name", &facts.Name},
+                                     std::pair{"content", &facts.Content}}) {
+            if (!*value && EqualsIgnoringCase(Read.Name, wanted)) {
+                *value = Read.Value;
+            }
+        }
+    });
+    if (end == NotYet) {
+        return NotYet;
+    }
+    if (EndTag) {
+        this->EndTag(name);
+    } else {
+        StartTag(name, facts);
+    }
+    return At + end;
+}
+
+void PageTextReader::StartTag(const std::string& Name, const TagFacts& Facts) {
+    if (Name == "meta" && !description_ && Facts.Name && Facts.Content &&
+        EqualsIgnoringCase(FoldedBlanks(*Facts.Name), "description")) {
+        description_ = std::string(CutToBytes(*Facts.Content, DescriptionByteBudget));
+    }
+    const std::optional<Part> part = PartOf(Name, Facts);
+    if (IsBlock(Name) || part) {
+        EndBlock();
+    }
+    if (IsVoid(Name)) {
+        return;
+    }
+    if (HoldsHiddenRawText(Name) || HoldsShownRawText(Name)) {
+        rawTextEnd_ = "</" + Name;
+        rawTextShown_ = HoldsShownRawText(Name);
+        return;
+    }
+    if (part == Part::Heading && headings_ > 0) {
+        CloseFrom(InnermostHeading()); // a heading inside a heading ends it
+    }
+    if (part && leftOut_ == 0 && frames_.size() < MaxFrames) {
+        Open(Name, *part);
+    } else if (const std::size_t frame = Innermost(Name); frame < frames_.size()) {
+        ++frames_[frame].SameNameInside;
+    }
+}
+
+void PageTextReader::EndTag(const std::string& Name) {
+    if (IsBlock(Name)) {
+        EndBlock();
+    }
+    const std::size_t frame = Innermost(Name);
+    if (frame == frames_.size()) {
+        // Any heading's end tag ends the heading open, as in a browser.
+        if (IsHeadingName(Name) && headings_ > 0) {
+            CloseFrom(InnermostHeading());
+        }
+    } else if (frames_[frame].SameNameInside > 0) {
+        --frames_[frame].SameNameInside;
+    } else {
+        CloseFrom(frame);
+    }
+}
+
+// An element's explicit role wins over the one its name gives. A <header> or <footer> inside
+// the content (an article's, a section's) is part of it, as for a browser's reader: only the
+// page's own are its banner and its footer.
+std::optional<PageTextReader::Part> PageTextReader::PartOf(const std::string& Name,
+                                                           const TagFacts& Facts) const {
+    const std::string role = Facts.Role ? FirstRole(*Facts.Role) : std::string();
+    if (role == "main" || Name == "main" || Name == "article" || Name == "section") {
+        return Part::Content;
+    }
+    if (IsLeftOutRole(role) || Name == "nav" || Name == "aside" || Name == "template" ||
+        ((Name == "header" || Name == "footer") && contents_ == 0)) {
+        return Part::LeftOut;
+    }
+    if (Name == "h1" || Name == "h2" || Name == "h3") {
+        return Part::Heading;
+    }
+    return std::nullopt;
+}
+
+void PageTextReader::Open(const std::string& Name, Part Kind) {
+    frames_.push_back(Frame{Name, Kind});
+    leftOut_ += Kind == Part::LeftOut ? 1 : 0;
+    headings_ += Kind == Part::Heading ? 1 : 0;
+    contents_ += Kind == Part::Content ? 1 : 0;
+}
+
+void PageTextReader::CloseFrom(std::size_t Index) {
+    while (frames_.size() > Index) {
+        const Part kind = frames_.back().Kind;
+        if (kind == Part::Heading) {
+            EndBlock();
+            mainTextFrom_ = mainTextFrom_.value_or(body_.size());
+        }
+        leftOut_ -= kind == Part::LeftOut ? 1 : 0;
+        headings_ -= kind == Part::Heading ? 1 : 0;
+        contents_ -= kind == Part::Content ? 1 : 0;
+        frames_.pop_back();
+    }
+}
+
+std::size_t PageTextReader::Innermost(std::string_view Name) const {
+    for (std::size_t at = frames_.size(); at > 0; --at) {
+        if (frames_[at - 1].Name == Name) {
+            return at - 1;
+        }
+    }
+    return frames_.size();
+}
+
+std::size_t PageTextReader::InnermostHeading() const {
+    for (std::size_t at = frames_.size(); at > 0; --at) {
+        if (frames_[at - 1].Kind == Part::Heading) {
+            return at - 1;
+        }
+    }
+    return frames_.size();
+}
+
+std::string* PageTextReader::Target() {
+    if (leftOut_ > 0) {
+        return nullptr;
+    }
+    return headings_ > 0 ? &headingText_ : &body_;
+}
+
+// Blanks are folded as the text comes, so that a page of blanks keeps nothing; its words are
+// appended whole.
+void PageTextReader::AddText(std::string_view Bytes) {
+    std::string* target = Target();
+    if (target == nullptr) {
+        return;
+    }
+    const auto isBreak = [](char c) { return IsHtmlSpace(c) || c == '\0'; };
+    for (std::size_t at = 0; at < Bytes.size();) {
+        const std::size_t room =
+            MaxPageTextBytes - std::min(MaxPageTextBytes, headingText_.size() + body_.size());
+        if (room == 0) {
+            full_ = true;
+            return;
+        }
+        const char c = Bytes[at];
+        if (isBreak(c)) {
+            // A NUL is no character, as in a browser.
+            if (c != '\0' && !target->empty() && target->back() != ' ' && target->back() != '\n') {
+                *target += ' ';
+            }
+            ++at;
+            continue;
+        }
+        std::size_t end = at + 1;
+        while (end < Bytes.size() && !isBreak(Bytes[end])) {
+            ++end;
+        }
+        target->append(Bytes.substr(at, std::min(end - at, room)));
+        at = end;
+    }
+}
+
+void PageTextReader::EndBlock() {
+    std::string* target = Target();
+    if (target == nullptr || target->empty() || target->back() == '\n') {
+        return;
+    }
+    if (target->back() == ' ') {
+        target->pop_back();
+    }
+    *target += '\n';
+}
+
+PageText PageTextReader::Finish(std::optional<std::string_view> Charset,
+                                ConverterCache& Converters) const {
+    const std::string_view charset =
+        Charset.value_or(IsValidUtf8(headingText_) && IsValidUtf8(body_) &&
+                                 IsValidUtf8(description_.value_or(std::string()))
+                             ? EncodingName::Utf8
+                             : EncodingName::Windows1252);
+    PageText text;
+    text.Headings = DecodedLines(headingText_, charset, Converters);
+    text.Body = DecodedLines(body_, charset, Converters);
+    // Decoded, the text may take more bytes than it was written in.
+    KeepLinesWithin(text.Headings, MaxPageTextBytes);
+    KeepLinesWithin(text.Body, MaxPageTextBytes - text.Headings.size());
+    if (description_) {
+        text.Description = AsDescription(DecodedLines(*description_, charset, Converters));
+    } else {
+        const std::string_view mainText =
+            std::string_view(body_).substr(std::min(mainTextFrom_.value_or(0), body_.size()));
+        text.Description = AsDescription(
+            DecodedLines(CutToBytes(mainText, DescriptionByteBudget), charset, Converters));
+    }
+    return text;
+}
+
+} // namespace sarnaby::page

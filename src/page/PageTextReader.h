@@ -1,0 +1,92 @@
+// What a page says, read from its whole text as a reader sees it: what is visible and not part
+// of the site's navigation, its headings apart, and a description for its search result. The
+// text may come in pieces cut anywhere: what is read does not depend on where, and what is kept
+// stays bounded however long the page.
+#pragma once
+
+#include "page/CharsetConverter.h"
+#include "page/PageText.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sarnaby::page {
+
+// Of a page's text, its headings and body together, the first this many bytes are kept, as
+// written and as decoded: a longer page is found by what they hold.
+inline constexpr std::size_t MaxPageTextBytes = 1024 * 1024;
+// A description is kept to this many characters (code points).
+inline constexpr std::size_t MaxDescriptionLength = 200;
+// A tag is given up when it runs longer than this; the text goes on after its '>'.
+inline constexpr std::size_t MaxTextTagLength = 16 * 1024;
+
+class PageTextReader {
+  public:
+    // The next text of the page, the bytes as the page's tags are looked for in (see
+    // PageDecoder). False once as much text as is kept has been taken.
+    bool Take(std::string_view Text);
+
+    // What the page says, once it has ended or Take said enough. Charset: that of the text
+    // taken, as DecodeTitle takes it; a page that names none is read as UTF-8 when all its
+    // text is, else as Windows-1252.
+    PageText Finish(std::optional<std::string_view> Charset, ConverterCache& Converters) const;
+
+  private:
+    // The attributes of a tag that tell something: each as written, when the tag has it.
+    struct TagFacts {
+        std::optional<std::string_view> Role;
+        std::optional<std::string_view> Name;
+        std::optional<std::string_view> Content;
+    };
+    enum class Part {
+        LeftOut, // navigation, a banner, a template: its text gives nothing
+        Heading, // <h1> to <h3>
+        Content, // <main>, [role=main], <article>, <section>: its header and footer count
+    };
+    // An element open whose part matters, and how many elements of the same name opened inside
+    // it are still open.
+    struct Frame {
+        std::string Name;
+        Part Kind = Part::Content;
+        int SameNameInside = 0;
+    };
+
+    std::size_t ParseTokens(std::string_view Text);
+    std::size_t ParseTag(std::string_view Text, std::size_t At, bool EndTag);
+    void StartTag(const std::string& Name, const TagFacts& Facts);
+    void EndTag(const std::string& Name);
+    std::optional<Part> PartOf(const std::string& Name, const TagFacts& Facts) const;
+    void Open(const std::string& Name, Part Kind);
+    // Closes frame Index and every frame opened after it.
+    void CloseFrom(std::size_t Index);
+    // The innermost frame of Name: its index, or frames_.size() when none is open.
+    std::size_t Innermost(std::string_view Name) const;
+    // The same for the innermost heading.
+    std::size_t InnermostHeading() const;
+    void AddText(std::string_view Bytes);
+    // Ends the line of the current block.
+    void EndBlock();
+    // Where text goes now: null while it is left out.
+    std::string* Target();
+
+    std::string pending_;       // the text not parsed yet: a token cut off, a raw text's end
+    std::string rawTextEnd_;    // inside a comment, script, style and the like: what ends it
+    bool rawTextShown_ = false; // that raw text is visible (a <textarea>)
+    bool skippingTag_ = false;  // inside a tag too long to read, up to its '>'
+    bool startLooked_ = false;  // whether a byte-order mark at the start was looked for
+    std::vector<Frame> frames_; // the elements open whose part matters, outermost first
+    int leftOut_ = 0;           // of them, those whose text gives nothing
+    int headings_ = 0;          // and the headings
+    int contents_ = 0;          // and the content parts
+    std::string headingText_;   // as written: blanks folded, a '\n' after each heading
+    std::string body_;          // the same for the other text, a '\n' after each block
+    std::optional<std::size_t> mainTextFrom_; // where the body's text after the first heading
+                                              // begins
+    std::optional<std::string> description_;  // its <meta name="description">, as written
+    bool full_ = false;
+};
+
+} // namespace sarnaby::page
