@@ -7,7 +7,7 @@
 
 namespace sarnaby::base {
 
-// The counts of a search: index pages written new, rewritten and deleted.
+// The counts of an indexing run: index pages written new, rewritten and deleted.
 struct RunCounts {
     int32_t New = 0;
     int32_t Changed = 0;
@@ -39,9 +39,9 @@ class FrontEnd {
     virtual void ShowWalkedDirectory(const std::string& path) = 0;
     // The found-files count.
     virtual void ShowFoundCount(int count) = 0;
-    // The search began or ended; the window changes its button and heading captions.
+    // The indexing run began or ended; the window changes its button and heading captions.
     virtual void ShowRunMode(RunMode mode) = 0;
-    // Shows one search result (directory, message, and the run's counts) and returns when
+    // Shows one result of the run (directory, message, and the run's counts) and returns when
     // it has been dismissed.
     virtual void ShowResult(const std::string& directory, const std::string& message,
                             const RunCounts& counts) = 0;

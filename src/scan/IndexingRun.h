@@ -1,7 +1,7 @@
-// One search, or one batch run, and everything it keeps: the walk cursor, the entry table, the
-// pending index pages and the counts, the reads of its pages with the page cache, the batch
-// parameters and the result it shows. A front end makes one for each search it starts and
-// passes it down; nothing of it outlives the run, so no run inherits another's state.
+// One indexing run, of a scope or a batch, and everything it keeps: the walk cursor, the entry
+// table, the pending index pages and the counts, the reads of its pages with the page cache, the
+// batch parameters and the result it shows. A front end makes one for each run it starts and passes
+// it down; nothing of it outlives the run, so no run inherits another's state.
 #pragma once
 
 #include "base/RunConfig.h"
@@ -79,7 +79,7 @@ class IndexingRun {
     // Shows the result with the run's counts. It writes nothing: the walks write their pages.
     void ShowResult() const;
 
-    // A new batch parameter or search starts with an empty entry table, no pending index page,
+    // A new batch parameter or run starts with an empty entry table, no pending index page,
     // zero counts and the run's configuration from the stored settings as they are now; the
     // user's style sheet, read once for the run, stays.
     void ResetIndexTables();

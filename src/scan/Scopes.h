@@ -1,4 +1,4 @@
-// The search scopes: which trees a search walks and which directory its result names.
+// The run's scopes: which trees an indexing run walks and which directory its result names.
 #pragma once
 
 #include "base/Failure.h"

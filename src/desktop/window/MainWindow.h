@@ -75,9 +75,9 @@ class MainWindow : public QMainWindow {
     void ShowWalkedDirectory(const std::string& Path);
     void ShowFoundCount(int Count);
     void ShowRunMode(base::RunMode Mode);
-    // True while a search runs.
+    // True while an indexing run goes.
     bool Running() const { return running_; }
-    // True when the window is to close as soon as the running search has stopped.
+    // True when the window is to close as soon as the indexing run has stopped.
     bool ClosePending() const { return pendingClose_ != PendingClose::None; }
 
     // What the checked scope button and the scope controls say.
@@ -163,7 +163,7 @@ class MainWindow : public QMainWindow {
     int32_t CheckedScopeNumber() const;
     void ClearRunDisplay();
     void WriteSettings();
-    // Stops the running walk and closes the window once the search has returned.
+    // Stops the running walk and closes the window once the run has returned.
     void CloseAfterRun(PendingClose Kind);
     void FinishPendingClose();
 
@@ -172,7 +172,7 @@ class MainWindow : public QMainWindow {
     MainDialogs dialogs_;
     bool batchDue_ = false;
     bool running_ = false;
-    scan::IndexingRun* activeRun_ = nullptr; // the search under way, which Stop ends
+    scan::IndexingRun* activeRun_ = nullptr; // the run under way, which Stop ends
     PendingClose pendingClose_ = PendingClose::None;
 };
 

@@ -1,4 +1,4 @@
-// The search command, the stop and end button, the batch run and opening the index.
+// The start of an indexing run, the stop and end button, the batch run and opening the index.
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "base/Text.h"
@@ -28,9 +28,9 @@ namespace Msg = base::Msg;
 using base::GetMsg, base::JoinTexts, base::RunMode, base::ShowError;
 using scan::RunScope;
 
-// One search at a time, with a run of its own: while one runs, the commands that would start
-// another or change what it searches are disabled. "Stop" (and Esc), the about box and help stay
-// usable; they reach the run under way.
+// One indexing run at a time, with a run object of its own: while one goes, the commands that
+// would start another or change what it walks are disabled. "Stop" (and Esc), the about box and
+// help stay usable; they reach the run under way.
 class MainWindow::RunBusy {
   public:
     explicit RunBusy(MainWindow& window) : window_(window) {
