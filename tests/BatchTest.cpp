@@ -57,7 +57,7 @@ TEST_F(BatchTest, OnlySlashSInEitherCaseKeepsTheProgram) {
     }
 }
 
-TEST_F(BatchTest, TwelveDirectoriesAreAllSearchedEachWithItsOwnCounts) {
+TEST_F(BatchTest, TwelveDirectoriesAreAllIndexedEachWithItsOwnCounts) {
     Names params;
     for (int n = 0; n < 12; ++n) {
         const std::string dir = "web" + std::to_string(n);
@@ -95,7 +95,7 @@ TEST_F(BatchTest, OnlyTheLastParameterDecidesWhetherTheProgramEnds) {
     EXPECT_EQ(ResultDirectories(), Names{tree.Path("web")});
 }
 
-TEST_F(BatchTest, AllInLowerCaseSearchesTheSelectedDrives) {
+TEST_F(BatchTest, AllInLowerCaseIndexesTheSelectedDrives) {
     UseDrives("C=" + tree.Root());
     SetSelectedDrives("C,");
     WritePage("page.htm");
@@ -115,7 +115,7 @@ TEST_F(BatchTest, ARelativeDirectoryIsTakenFromTheWorkingDirectoryAndShownAsType
     EXPECT_FALSE(tree.Exists("earlier/web/_dir.htm"));
 }
 
-TEST_F(BatchTest, StopEndsOnlyTheRunningWalkAndTheNextParameterIsSearched) {
+TEST_F(BatchTest, StopEndsOnlyTheRunningWalkAndTheNextParameterIsIndexed) {
     WritePage("one/sub/page.htm");
     WritePage("two/page.htm");
     frontEnd.OnPendingMessages = [this](int call) {
@@ -143,7 +143,7 @@ TEST_F(BatchTest, CancellingEndsTheBatchAfterTheRunningWalk) {
     EXPECT_FALSE(tree.Exists("two/_dir.htm"));
 }
 
-TEST_F(BatchTest, ACancelAfterTheLastLookOfAWalkSearchesNoFurtherParameter) {
+TEST_F(BatchTest, ACancelAfterTheLastLookOfAWalkIndexesNoFurtherParameter) {
     WritePage("one/page.htm");
     WritePage("two/page.htm");
     // Ctrl-C comes while the only directory of "one" is walked, after its one look at the
@@ -189,7 +189,7 @@ TEST_F(BatchTest, AnEmptyParameterIsADirectoryThatDoesNotExistAndTheBatchGoesOn)
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
-TEST_F(BatchTest, TwoSearchesInARowCountTheNewPagesThenNoneChangedAndStartFromZero) {
+TEST_F(BatchTest, TwoRunsInARowCountTheNewPagesThenNoneChangedAndStartFromZero) {
     WritePage("web/page.htm");
     WritePage("web/sub/page.htm");
     ScopeChoice choice;
@@ -210,7 +210,7 @@ TEST_F(BatchTest, TwoSearchesInARowCountTheNewPagesThenNoneChangedAndStartFromZe
     }
 }
 
-TEST_F(BatchTest, AFailedSearchIsReportedAs50WithoutAResult) {
+TEST_F(BatchTest, AFailedRunIsReportedAs50WithoutAResult) {
     ScopeChoice choice;
     choice.Directory = tree.Path("missing");
     RunIndexing(Run(), choice, "*.HTM");

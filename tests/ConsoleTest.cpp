@@ -1371,7 +1371,7 @@ TEST_F(ConsoleTest, AWideMaskSettlesOnTheSecondRun) {
     }
 }
 
-TEST_F(ConsoleTest, AllSearchesTheDrivesOfTheStore) {
+TEST_F(ConsoleTest, AllIndexesTheDrivesOfTheStore) {
     WritePage("a.htm");
     WriteSettings("\"Drives\"=\"C,\"\r\n");
     const Finished run = RunConsole({"all"});

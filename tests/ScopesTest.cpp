@@ -95,7 +95,7 @@ TEST_F(ScopesTest, AllDrivesShowAResultAfterEachDriveAndWalkEachDriveOnce) {
     EXPECT_EQ(ReadIndexRows(IndexOf("d")).Pages, Names{tree.Path("d/page.htm")});
 }
 
-TEST_F(ScopesTest, StopDuringTheFirstDriveShowsItsResultAndSearchesNoOtherDrive) {
+TEST_F(ScopesTest, StopDuringTheFirstDriveShowsItsResultAndIndexesNoOtherDrive) {
     UseTwoDrives();
     WritePage("c/sub/page.htm");
     WritePage("d/page.htm");

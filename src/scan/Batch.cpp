@@ -125,7 +125,7 @@ void RunIndexing(IndexingRun& Run, const ScopeChoice& Choice, const std::string&
         ShowIfFailed(searched);
     } catch (const std::exception&) {
         CurrentFrontEnd().ShowRunMode(RunMode::AtRest);
-        ShowError(ErrorCode::Search, GetMsg(Msg::Error));
+        ShowError(ErrorCode::ScopeRun, GetMsg(Msg::Error));
     }
 }
 

@@ -92,7 +92,7 @@ Expected<> EnterTopDir(IndexingRun& Run, const std::string& Dir) {
     // and the drive the walk is on are those of the directory really entered.
     errno = 0;
     if (!Run.Cursor.EnterTop(platform::CanonicalPath(Dir))) {
-        return Fail(PathFailure(ErrorCode::Search, GetMsg(Msg::Error), Dir, errno));
+        return Fail(PathFailure(ErrorCode::ScopeRun, GetMsg(Msg::Error), Dir, errno));
     }
     Run.ConfigureFor(Run.Cursor.CurrentDir());
     return {};

@@ -79,7 +79,7 @@ TEST_F(MainWindowRunTest, AUsersOwnIndexPageIsANoteInTheResult) {
               QStringList({QString::fromStdString(web_ + "/docs/_dir.htm" + keptNote), "0"}));
 }
 
-TEST_F(MainWindowRunTest, WhileASearchRunsOnlyStopAndTheHelpItemsStayUsable) {
+TEST_F(MainWindowRunTest, WhileARunGoesOnlyStopAndTheHelpItemsStayUsable) {
     StartOnWeb();
     QStringList seenDuring;
     DuringRun([&] {
@@ -121,7 +121,7 @@ TEST_F(MainWindowRunTest, StopAndEscEndTheWalkAtTheNextDirectory) {
     EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
 }
 
-TEST_F(MainWindowRunTest, CloseBoxDuringASearchStopsItThenClosesWithoutSaving) {
+TEST_F(MainWindowRunTest, CloseBoxDuringARunStopsItThenClosesWithoutSaving) {
     StartOnWeb();
     DuringRun([&] { EXPECT_FALSE(Main().close()); });
     Main().startButton->click();
@@ -131,7 +131,7 @@ TEST_F(MainWindowRunTest, CloseBoxDuringASearchStopsItThenClosesWithoutSaving) {
     EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
 }
 
-TEST_F(MainWindowRunTest, EndItemDuringASearchStopsItThenSavesAndCloses) {
+TEST_F(MainWindowRunTest, EndItemDuringARunStopsItThenSavesAndCloses) {
     StartOnWeb();
     DuringRun([&] { Main().endAction->trigger(); });
     Main().startButton->click();
@@ -154,7 +154,7 @@ TEST_F(MainWindowRunTest, ASelectedDriveThatCannotBeEnteredIsReportedAsFailure50
     EXPECT_EQ(Main().stopOrEndButton->text(), "&End");
 }
 
-TEST_F(MainWindowRunTest, BatchEndingInSlashSSearchesEachParameterAndStaysOpen) {
+TEST_F(MainWindowRunTest, BatchEndingInSlashSIndexesEachParameterAndStaysOpen) {
     QStringList headingsDuring;
     modals_.OnModal = [&](QWidget& dialog) {
         headingsDuring << Main().searchHeadingLabel->text() + " " + Main().stopOrEndButton->text();
@@ -182,7 +182,7 @@ TEST_F(MainWindowRunTest, BatchWithoutSlashSAtTheEndStoresTheSettingsAndCloses) 
     EXPECT_NE(StoredSettings().find("\"Sort\"=dword:00000001"), std::string::npos);
 }
 
-TEST_F(MainWindowRunTest, CloseBoxDuringABatchRunSearchesNoFurtherParameter) {
+TEST_F(MainWindowRunTest, CloseBoxDuringABatchRunIndexesNoFurtherParameter) {
     tree_.WriteFile("c/other/c.htm", "<html><title>Gamma</title></html>\n");
     program_ =
         std::make_unique<DesktopProgram>(std::vector<std::string>{web_, tree_.Path("c/other")});

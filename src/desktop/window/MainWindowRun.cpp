@@ -88,7 +88,7 @@ void MainWindow::startRun() {
             scan::RunIndexing(busy.Run(), CurrentScopeChoice(), FromQt(maskField->text()));
         } catch (...) {
             ShowRunMode(RunMode::AtRest);
-            ShowError(ErrorCode::Search, GetMsg(Msg::Error));
+            ShowError(ErrorCode::ScopeRun, GetMsg(Msg::Error));
         }
     }
     startButton->setFocus();
