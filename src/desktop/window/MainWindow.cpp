@@ -207,8 +207,8 @@ void MainWindow::SaveSettingsAndClose() {
     close();
 }
 
-// The close box saves nothing. During a search the walk is stopped first; the window closes
-// when the search has returned.
+// The close box saves nothing. During an indexing run the walk is stopped first; the window
+// closes when the run has returned.
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (running_) {
         CloseAfterRun(PendingClose::Close);

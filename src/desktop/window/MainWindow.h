@@ -1,6 +1,6 @@
-// The main window: the file mask, the found count, the four search scopes with their
+// The main window: the file mask, the found count, the four scopes of a run with their
 // controls, the path being indexed, and the start, browser and end buttons. Its creation
-// reads the settings and the command line; the search and the batch run start from here.
+// reads the settings and the command line; a run of one scope and the batch start from here.
 #pragma once
 
 #include "base/FrontEnd.h"
@@ -99,7 +99,7 @@ class MainWindow : public QMainWindow {
     void onStopOrEndClicked();
     void openTopIndex();
     // Asks, naming the scope and the number of index pages, then deletes the index pages
-    // that the program wrote in the chosen scope and shows the result as a search does.
+    // that the program wrote in the chosen scope and shows the result as an indexing run does.
     void removeIndexPages();
 
     // Controls.
