@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+using namespace sarnaby::scan;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t zero = input.find('\0');

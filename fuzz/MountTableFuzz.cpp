@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+using sarnaby::platform::Drive, sarnaby::platform::DrivesFromMounts, sarnaby::platform::MountEntry,
+    sarnaby::platform::ParseMountTable;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::vector<MountEntry> mounts = ParseMountTable(text);

@@ -25,6 +25,11 @@
 #include <utility>
 #include <vector>
 
+using namespace sarnaby::page;
+namespace Msg = sarnaby::base::Msg;
+using sarnaby::base::GetMsg, sarnaby::base::UpperAZ;
+using sarnaby::platform::Fs, sarnaby::platform::RestoreFileSystemCalls;
+
 namespace {
 
 // One regular file for every input, as a page is: a name under /proc/self/fd would be a link,

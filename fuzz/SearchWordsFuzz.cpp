@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
+using namespace sarnaby::searchpage;
+using sarnaby::page::IsValidUtf8;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::vector<std::string> plain = SearchWords(text, WordForm::Plain);

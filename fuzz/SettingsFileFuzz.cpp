@@ -10,6 +10,10 @@
 #include <string>
 #include <unistd.h>
 
+using sarnaby::settings::RegLookup, sarnaby::settings::RegRoot, sarnaby::settings::RegValue,
+    sarnaby::settings::RegValueType, sarnaby::settings::RegistryGetValue,
+    sarnaby::settings::RegistryKeyExists, sarnaby::settings::RegistrySetString;
+
 namespace {
 
 std::string StoreDir;

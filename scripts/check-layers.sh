@@ -2,9 +2,9 @@
 # Checks the layering of src/ against the sarnaby_stage lines of src/CMakeLists.txt, the one
 # list of the stages (bottom to top) and the stages each uses. It fails when a stage uses one
 # not listed above it, when the two front ends (console/ and desktop/) use each other, when a
-# file includes a header of a stage its own stage does not name, and when a stage names one
-# that none of its files includes. scripts/check-link-layers.sh checks the same lines by the
-# linker.
+# file includes a header of a stage its own stage does not name, when a stage names one
+# that none of its files includes, and when a file of a stage does not open the stage's
+# namespace. scripts/check-link-layers.sh checks the same lines by the linker.
 #   scripts/check-layers.sh [SRC_DIR]    the project's src/ unless told another folder
 set -euo pipefail
 cd "${1:-$(dirname "$0")/../src}"
@@ -89,6 +89,16 @@ for folder in "${stages[@]}"; do
             fail "the stage $folder names $use, but none of its files includes it"
     done
 done
+
+# Each file of a stage holds its code in the stage's namespace, sarnaby::<folder> (the window's
+# three libraries share sarnaby::desktop).
+while IFS= read -r file; do
+    stage=$(stage_of "$file")
+    [ -n "$stage" ] || continue
+    namespace=sarnaby::${stage%%/*}
+    grep -q "^namespace $namespace {" "$file" ||
+        fail "$file does not hold its code in namespace $namespace"
+done < <(find . \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort)
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures violation(s) of the layering of src/CMakeLists.txt" >&2

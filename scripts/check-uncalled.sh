@@ -16,13 +16,13 @@ cd "$(dirname "$0")/.."
 allowed=(
     # The resets of the process-wide state that tests replace or change (HACKING.md, "What stays
     # global"): the real file system and thread calls back, the settings as before any read.
-    'RestoreFileSystemCalls()'
-    'RestoreThreadCalls()'
-    'ResetSettings()'
+    'sarnaby::platform::RestoreFileSystemCalls()'
+    'sarnaby::platform::RestoreThreadCalls()'
+    'sarnaby::settings::ResetSettings()'
     # The Encoding Standard's tables whole, which their test holds against the system's
     # converters; the program finds an encoding by its label in a sorted copy.
-    'TextEncodings()'
-    'EncodingLabels()'
+    'sarnaby::page::TextEncodings()'
+    'sarnaby::page::EncodingLabels()'
     # libstdc++'s own, a static inline function in every file that includes its thread headers.
     '__gthread_active_p()'
 )

@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+namespace Msg = sarnaby::base::Msg;
+using sarnaby::base::GetMsg;
+using sarnaby::console::DisplayOrAdvice, sarnaby::console::WantsConsole,
+    sarnaby::console::WindowParams;
+using sarnaby::desktop::DesktopProgram;
+using sarnaby::platform::RaiseOpenFileLimit;
+
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     const std::vector<std::string> params(argv + 1, argv + argc);

@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+using sarnaby::console::RunConsole;
+using sarnaby::platform::RaiseOpenFileLimit;
+
 int main(int argc, char** argv) {
     const std::vector<std::string> params(argv + 1, argv + argc);
 #ifdef SARNABY_WITH_WINDOW
-    if (!WantsConsole(params)) {
-        return StartWindowProgram(argv);
+    if (!sarnaby::console::WantsConsole(params)) {
+        return sarnaby::console::StartWindowProgram(argv);
     }
 #endif
     std::setlocale(LC_ALL, "");

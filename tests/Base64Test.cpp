@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::base;
+
 namespace {
 
 TEST(Base64Test, StandardAlphabetWithPadding) {

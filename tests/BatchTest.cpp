@@ -3,15 +3,22 @@
 #include "settings/Settings.h"
 #include "support/FileSystemFaults.h"
 #include "support/IndexPage.h"
-#include "support/ScanFixture.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
+
+using namespace sarnaby::scan;
+using sarnaby::base::RunMode;
+using sarnaby::page::PageKind;
+using sarnaby::settings::SetSelectedDrives;
+using sarnaby::test::ScopedWorkingDirectory, sarnaby::test::ShownResult, sarnaby::test::WalkFixture,
+    sarnaby::test::WatchOpens;
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-class BatchTest : public ScanFixture {
+class BatchTest : public WalkFixture {
   protected:
     // Reads the parameters and runs the batch with the mask of the main window.
     bool RunBatchWith(const Names& params) {
@@ -50,7 +57,7 @@ TEST_F(BatchTest, OnlySlashSInEitherCaseKeepsTheProgram) {
     }
 }
 
-TEST_F(BatchTest, TwelveDirectoriesAreAllSearchedEachWithItsOwnCounts) {
+TEST_F(BatchTest, TwelveDirectoriesAreAllIndexedEachWithItsOwnCounts) {
     Names params;
     for (int n = 0; n < 12; ++n) {
         const std::string dir = "web" + std::to_string(n);
@@ -67,7 +74,7 @@ TEST_F(BatchTest, TwelveDirectoriesAreAllSearchedEachWithItsOwnCounts) {
     for (const ShownResult& result : frontEnd.Results) {
         EXPECT_EQ(result.Message, "");
     }
-    EXPECT_EQ(frontEnd.Modes, (std::vector<SearchMode>{SearchMode::Batch, SearchMode::AtRest}));
+    EXPECT_EQ(frontEnd.Modes, (std::vector<RunMode>{RunMode::Batch, RunMode::AtRest}));
     EXPECT_EQ(Run().Cursor.FoundCount(), 0) << "set back to 0 at the end";
     EXPECT_EQ(frontEnd.LastFoundCount, 0);
 }
@@ -88,7 +95,7 @@ TEST_F(BatchTest, OnlyTheLastParameterDecidesWhetherTheProgramEnds) {
     EXPECT_EQ(ResultDirectories(), Names{tree.Path("web")});
 }
 
-TEST_F(BatchTest, AllInLowerCaseSearchesTheSelectedDrives) {
+TEST_F(BatchTest, AllInLowerCaseIndexesTheSelectedDrives) {
     UseDrives("C=" + tree.Root());
     SetSelectedDrives("C,");
     WritePage("page.htm");
@@ -108,12 +115,12 @@ TEST_F(BatchTest, ARelativeDirectoryIsTakenFromTheWorkingDirectoryAndShownAsType
     EXPECT_FALSE(tree.Exists("earlier/web/_dir.htm"));
 }
 
-TEST_F(BatchTest, StopEndsOnlyTheRunningWalkAndTheNextParameterIsSearched) {
+TEST_F(BatchTest, StopEndsOnlyTheRunningWalkAndTheNextParameterIsIndexed) {
     WritePage("one/sub/page.htm");
     WritePage("two/page.htm");
     frontEnd.OnPendingMessages = [this](int call) {
         if (call == 3) { // before "one", its top, then its sub-directory
-            Run().StopSearch();
+            Run().StopRun();
         }
     };
     RunBatchWith({tree.Path("one"), tree.Path("two")});
@@ -136,7 +143,7 @@ TEST_F(BatchTest, CancellingEndsTheBatchAfterTheRunningWalk) {
     EXPECT_FALSE(tree.Exists("two/_dir.htm"));
 }
 
-TEST_F(BatchTest, ACancelAfterTheLastLookOfAWalkSearchesNoFurtherParameter) {
+TEST_F(BatchTest, ACancelAfterTheLastLookOfAWalkIndexesNoFurtherParameter) {
     WritePage("one/page.htm");
     WritePage("two/page.htm");
     // Ctrl-C comes while the only directory of "one" is walked, after its one look at the
@@ -182,7 +189,7 @@ TEST_F(BatchTest, AnEmptyParameterIsADirectoryThatDoesNotExistAndTheBatchGoesOn)
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
-TEST_F(BatchTest, TwoSearchesInARowCountTheNewPagesThenNoneChangedAndStartFromZero) {
+TEST_F(BatchTest, TwoRunsInARowCountTheNewPagesThenNoneChangedAndStartFromZero) {
     WritePage("web/page.htm");
     WritePage("web/sub/page.htm");
     ScopeChoice choice;
@@ -193,27 +200,26 @@ TEST_F(BatchTest, TwoSearchesInARowCountTheNewPagesThenNoneChangedAndStartFromZe
     } searches[] = {{"2 0", 2}, {"0 0", 4}};
     for (const auto& search : searches) {
         frontEnd.Modes.clear();
-        RunSearch(Run(), choice, "*.HTM");
+        RunIndexing(Run(), choice, "*.HTM");
         ASSERT_FALSE(frontEnd.Results.empty());
         const ShownResult& result = frontEnd.Results.back();
         EXPECT_EQ(result.NewCount + " " + result.ChangedCount, search.counts);
         EXPECT_EQ(frontEnd.LastFoundCount, search.found);
         EXPECT_EQ(frontEnd.Modes,
-                  (std::vector<SearchMode>{SearchMode::AtRest, SearchMode::Interactive,
-                                           SearchMode::AtRest}));
+                  (std::vector<RunMode>{RunMode::AtRest, RunMode::Interactive, RunMode::AtRest}));
     }
 }
 
-TEST_F(BatchTest, AFailedSearchIsReportedAs50WithoutAResult) {
+TEST_F(BatchTest, AFailedRunIsReportedAs50WithoutAResult) {
     ScopeChoice choice;
     choice.Directory = tree.Path("missing");
-    RunSearch(Run(), choice, "*.HTM");
+    RunIndexing(Run(), choice, "*.HTM");
     ASSERT_EQ(frontEnd.Errors.size(), 1u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 50");
     EXPECT_EQ(frontEnd.Errors[0].Body,
               "Error " + tree.Path("missing") + ": No such file or directory");
     EXPECT_TRUE(frontEnd.Results.empty());
-    EXPECT_EQ(frontEnd.Modes.back(), SearchMode::AtRest);
+    EXPECT_EQ(frontEnd.Modes.back(), RunMode::AtRest);
 }
 
 // Showing a result writes nothing, wherever the walk was left: the walks write the index pages.

@@ -8,6 +8,10 @@
 
 #include <string>
 
+using namespace sarnaby::settings;
+using sarnaby::test::RecordingFrontEnd, sarnaby::test::StoreFileText, sarnaby::test::StoreSection,
+    sarnaby::test::TempRegistry;
+
 namespace {
 
 constexpr RegRoot LM = RegRoot::LocalMachine;

@@ -10,6 +10,9 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace sarnaby::pagecache;
+using sarnaby::test::ScopedEnv, sarnaby::test::TempTree;
+
 TEST(CacheDirectoryTest, ComesFromTheEnvironmentInOrder) {
     const passwd* user = ::getpwuid(::getuid());
     ASSERT_NE(user, nullptr);

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+using namespace sarnaby::page;
+
 namespace {
 
 const std::string Replacement = "\xEF\xBF\xBD";

@@ -18,6 +18,14 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace sarnaby::index;
+using sarnaby::base::Expected, sarnaby::base::FailureText;
+using sarnaby::indexpage::ClassicPageStyle, sarnaby::indexpage::EncodeUrlPath,
+    sarnaby::indexpage::IndexPageTexts;
+using sarnaby::platform::Fs, sarnaby::platform::ProgramDirectory,
+    sarnaby::platform::RestoreFileSystemCalls;
+using sarnaby::test::CrLfLines, sarnaby::test::RecordingFrontEnd, sarnaby::test::TempTree;
+
 namespace {
 
 int FailingRenameAt(int, const char*, int, const char*) {

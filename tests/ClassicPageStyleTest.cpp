@@ -6,6 +6,9 @@
 
 #include <string>
 
+using namespace sarnaby::indexpage;
+using sarnaby::base::PageLinks, sarnaby::base::RunConfig;
+
 // A column shows exactly when the configuration shows it, in the fixed order file name, size,
 // date.
 TEST(ClassicPageStyleTest, ColumnsShowInTheirFixedOrder) {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+using namespace sarnaby::console;
+using sarnaby::base::PageLinks, sarnaby::base::PageStyle, sarnaby::base::SearchPageChoice;
+using sarnaby::test::ScopedEnv;
+
 namespace {
 
 using Words = std::vector<std::string>;

@@ -1,15 +1,19 @@
 #include "console/ConsoleBatch.h"
 
 #include "page/OwnFileNames.h"
-#include "support/ScanFixture.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+using namespace sarnaby::console;
+using sarnaby::page::SearchPageHead, sarnaby::page::SearchTextPageHead;
+using sarnaby::test::WalkFixture;
+
 namespace {
 
-class ConsoleBatchTest : public ScanFixture {
+class ConsoleBatchTest : public WalkFixture {
   protected:
     struct Ran {
         int status;

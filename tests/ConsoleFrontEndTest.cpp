@@ -1,13 +1,19 @@
 #include "console/ConsoleFrontEnd.h"
 
 #include "base/Messages.h"
-#include "scan/SearchRun.h"
+#include "scan/IndexingRun.h"
 #include "scan/WalkCursor.h"
 
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+
+using namespace sarnaby::console;
+namespace Msg = sarnaby::base::Msg;
+using sarnaby::base::GetMsg, sarnaby::base::PassedOver, sarnaby::base::PlannedChange,
+    sarnaby::base::RunCounts;
+using sarnaby::scan::IndexingRun, sarnaby::scan::MaxWalkDepth;
 
 namespace {
 
@@ -18,7 +24,7 @@ struct Shown {
 
 // What the console front end in Mode writes for what Show does to it.
 template <typename Action> Shown ShownBy(ConsoleMode Mode, Action Show) {
-    SearchRun run;
+    IndexingRun run;
     OutputCheck output;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();

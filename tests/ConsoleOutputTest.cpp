@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace sarnaby::console;
+
 TEST(ConsoleOutputTest, OneLineKeepsTheTerminalFromBeingDriven) {
     const struct {
         std::string text;

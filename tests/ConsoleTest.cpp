@@ -32,6 +32,13 @@
 #include <thread>
 #include <unistd.h>
 
+using sarnaby::page::OwnFileKind, sarnaby::page::OwnFileKindOfName, sarnaby::page::SearchDataHead;
+using sarnaby::searchpage::SearchPageDataFiles;
+using sarnaby::test::ChainPath, sarnaby::test::ChildProgram, sarnaby::test::EndedProcessId,
+    sarnaby::test::ForEachLevelOfChain, sarnaby::test::IndexRows, sarnaby::test::ReadIndexRows,
+    sarnaby::test::ScopedMount, sarnaby::test::TempTree, sarnaby::test::TreeSnapshot,
+    sarnaby::test::WriteSettingsFile;
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -1364,7 +1371,7 @@ TEST_F(ConsoleTest, AWideMaskSettlesOnTheSecondRun) {
     }
 }
 
-TEST_F(ConsoleTest, AllSearchesTheDrivesOfTheStore) {
+TEST_F(ConsoleTest, AllIndexesTheDrivesOfTheStore) {
     WritePage("a.htm");
     WriteSettings("\"Drives\"=\"C,\"\r\n");
     const Finished run = RunConsole({"all"});

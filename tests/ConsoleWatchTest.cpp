@@ -2,10 +2,14 @@
 
 #include "console/StopSignals.h"
 
-#include "scan/SearchRun.h"
+#include "scan/IndexingRun.h"
 
 #include <gtest/gtest.h>
 #include <string>
+
+using namespace sarnaby::console;
+using sarnaby::scan::IndexingRun;
+using sarnaby::watch::WatchOptions;
 
 namespace {
 
@@ -18,7 +22,7 @@ ConsoleArgs Parsed(std::vector<std::string> Args) {
 } // namespace
 
 TEST(ConsoleWatchTest, TheOptionsComeFromTheCommandLine) {
-    SearchRun run;
+    IndexingRun run;
     OutputCheck output;
     ConsoleFrontEnd frontEnd(run, output, false, ConsoleMode::Index);
     const WatchOptions plain = ConsoleWatchOptions(Parsed({}), output, frontEnd);
@@ -32,7 +36,7 @@ TEST(ConsoleWatchTest, TheOptionsComeFromTheCommandLine) {
 }
 
 TEST(ConsoleWatchTest, AStopSignalEndsTheWatchAndAWarningIsOneLine) {
-    SearchRun run;
+    IndexingRun run;
     OutputCheck output;
     ConsoleFrontEnd frontEnd(run, output, false, ConsoleMode::Index);
     const WatchOptions options = ConsoleWatchOptions(Parsed({}), output, frontEnd);

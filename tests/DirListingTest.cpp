@@ -12,6 +12,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using namespace sarnaby::platform;
+using sarnaby::test::TempTree;
+
 namespace {
 
 std::vector<std::string> Sorted(std::vector<std::string> names) {

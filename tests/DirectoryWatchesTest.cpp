@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+using namespace sarnaby::watch;
+using sarnaby::test::TempTree;
+
 namespace {
 
 // Real inotify watches on a temporary tree: a rename moves the paths of the directory and of

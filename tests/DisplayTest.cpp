@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::platform;
+using sarnaby::test::ScopedEnv;
+
 TEST(DisplayTest, AnyWindowSystemVariableThatIsNotEmptyGivesADisplay) {
     const struct {
         const char* display;

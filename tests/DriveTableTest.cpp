@@ -8,6 +8,9 @@
 #include <span>
 #include <thread>
 
+using namespace sarnaby::platform;
+using sarnaby::test::ScopedDriveSetting, sarnaby::test::TempTree;
+
 namespace {
 
 std::string Letters(const std::vector<Drive>& drives) {

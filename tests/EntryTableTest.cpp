@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+using namespace sarnaby::index;
+using sarnaby::base::SortKey;
+using sarnaby::page::MaxTitleLength, sarnaby::page::PageKind, sarnaby::page::PageRecord;
+using sarnaby::test::RecordingFrontEnd;
+
 namespace {
 
 using Lines = std::vector<std::string>;

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
+using namespace sarnaby::base;
+using sarnaby::test::RecordingFrontEnd;
+
 TEST(ShowErrorTest, CaptionIsErrorFollowedByTheCodeAndBodyUnchanged) {
     RecordingFrontEnd frontEnd;
     ShowError("37b", "Write error registry");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace sarnaby::base;
+
 // The body of a report is made from the failure alone, byte for byte as the reports have always
 // read: the reason after ": " only when there is one.
 TEST(FailureTest, TheReportBodyIsTextPathAndReasonWhenThereIsOne) {

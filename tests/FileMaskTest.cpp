@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::scan;
+
 TEST(MatchesFileMaskTest, Cases) {
     const struct {
         const char* name;

@@ -17,6 +17,9 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace sarnaby::platform;
+using sarnaby::test::EndedProcessId, sarnaby::test::PretendFileSystemType, sarnaby::test::TempTree;
+
 namespace {
 
 ssize_t FailingWrite(int, const void*, size_t) {

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <utility>
 
+using namespace sarnaby::scan;
+using sarnaby::base::PathFailure, sarnaby::base::PlannedChange;
+using sarnaby::test::RecordingFrontEnd;
+
 // What a stage below the walk says reaches the front end installed when it is said, not the one
 // of when the run was made: the watch puts its own in front of the console's for a while.
 TEST(FrontEndReporterTest, TellsTheFrontEndInstalledAtTheMomentOfEachReport) {

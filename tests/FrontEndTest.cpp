@@ -6,6 +6,9 @@
 
 #include <string>
 
+using namespace sarnaby::base;
+using sarnaby::test::RecordingFrontEnd;
+
 // Reports that come while no front end is installed (settings read before the window exists)
 // are not lost: they go to standard error, one line each.
 TEST(FrontEndTest, WithoutAFrontEndReportsGoToStandardError) {

@@ -10,6 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace sarnaby::page;
+using sarnaby::platform::Fs, sarnaby::platform::RestoreFileSystemCalls;
+using sarnaby::test::RecordingFrontEnd, sarnaby::test::TempTree;
+
 namespace {
 
 using Answer = GeneratedPageLines::Answer;

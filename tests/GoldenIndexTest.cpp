@@ -30,6 +30,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+using sarnaby::test::ChildProgram, sarnaby::test::TempTree, sarnaby::test::WriteSettingsFile;
+
 namespace fs = std::filesystem;
 
 namespace {

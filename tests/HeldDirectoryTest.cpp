@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+using namespace sarnaby::watch;
+using sarnaby::test::TempTree;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::indexpage;
+
 TEST(EscapeHtmlTextTest, Cases) {
     const struct {
         const char* text;

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+using namespace sarnaby::indexpage;
+using sarnaby::base::PageLinks, sarnaby::base::PageStyle;
+
 TEST(IndexPageLookTest, StyleByTheFirstLineAndLinksByWhatThePageSays) {
     const std::string classicHead = "<HTML>\r\n<! Date: 1/1/01Created by Sarnaby>\r\n";
     const std::string modernHead = "<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->\r\n";

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace sarnaby::indexpage;
+using sarnaby::base::PageLinks;
+using sarnaby::test::FixedTimeZone;
+
 namespace {
 
 // Pictures said to lie in a directory with a blank, which their file addresses encode.

@@ -6,7 +6,7 @@
 #include "scan/WalkCursor.h"
 #include "settings/Settings.h"
 #include "support/DirectoryChain.h"
-#include "support/ScanFixture.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,12 @@
 #include <stdexcept>
 #include <string_view>
 #include <unistd.h>
+
+using namespace sarnaby::scan;
+namespace Msg = sarnaby::base::Msg;
+using sarnaby::base::GetMsg;
+using sarnaby::platform::Fs;
+using sarnaby::test::ChainPath, sarnaby::test::TempTree, sarnaby::test::WalkFixture;
 
 namespace {
 
@@ -27,7 +33,7 @@ int RefusedUnlinkAt(int, const char*, int) {
 }
 
 // A tree indexed once, with every kind of directory the walk passes over or enters.
-class IndexRemovalTest : public ScanFixture {
+class IndexRemovalTest : public WalkFixture {
   protected:
     IndexRemovalTest() {
         WritePage("a.htm");
@@ -114,7 +120,7 @@ TEST_F(IndexRemovalTest, StopEndsTheWalk) {
     const int before = frontEnd.PendingMessageRuns;
     frontEnd.OnPendingMessages = [this, before](int call) {
         if (call == before + 2) {
-            Run().StopSearch();
+            Run().StopRun();
         }
     };
     EXPECT_EQ(CountIndexPages(Run(), {tree.Root()}), -1);
@@ -125,7 +131,7 @@ TEST_F(IndexRemovalTest, StopEndsTheWalk) {
 TEST_F(IndexRemovalTest, AStopInASubDirectoryDeletesNothingAfterIt) {
     frontEnd.OnPendingMessages = [&](int) {
         if (Run().Cursor.CurrentDir() == tree.Path("sub/deep")) {
-            Run().StopSearch();
+            Run().StopRun();
         }
     };
     EXPECT_FALSE(RemoveIndexPages(Run(), {tree.Root()}));

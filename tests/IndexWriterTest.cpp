@@ -22,6 +22,16 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace sarnaby::index;
+using sarnaby::base::PageLinks, sarnaby::base::PlannedChange, sarnaby::base::RunConfig,
+    sarnaby::base::RunCounts, sarnaby::base::ShowIfFailed, sarnaby::base::SortKey;
+using sarnaby::indexpage::EncodeUrlPath, sarnaby::indexpage::IndexPageTexts;
+using sarnaby::page::KindLetter, sarnaby::page::PageKind;
+using sarnaby::platform::DateTimeText, sarnaby::platform::DayNumberFromTime, sarnaby::platform::Fs,
+    sarnaby::platform::ProgramDirectory;
+using sarnaby::test::FixedTimeZone, sarnaby::test::ReadIndexRows, sarnaby::test::RecordingFrontEnd,
+    sarnaby::test::TempTree;
+
 namespace {
 
 using Lines = std::vector<std::string>;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::console;
+
 namespace {
 
 using namespace std::string_view_literals;

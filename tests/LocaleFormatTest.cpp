@@ -7,6 +7,9 @@
 #include <limits>
 #include <string_view>
 
+using namespace sarnaby::platform;
+using sarnaby::test::FixedTimeZone;
+
 namespace {
 
 constexpr double Second = 1.0 / 86400;

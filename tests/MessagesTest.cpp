@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace sarnaby::base;
+
 namespace {
 
 // Read while the statics of the test program are set up, before main: the texts are there

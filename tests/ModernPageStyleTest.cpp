@@ -6,7 +6,7 @@
 #include "scan/Scopes.h"
 #include "settings/Settings.h"
 #include "support/FixedTimeZone.h"
-#include "support/ScanFixture.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,15 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+
+using namespace sarnaby::indexpage;
+using sarnaby::base::SearchPageChoice;
+using sarnaby::page::IsGeneratedIndexText;
+using sarnaby::scan::RemoveIndexPages, sarnaby::scan::WalkTopDirectory;
+using sarnaby::settings::AbsoluteLinks, sarnaby::settings::ClassicStyle,
+    sarnaby::settings::ModernStyle, sarnaby::settings::RelativeLinks,
+    sarnaby::settings::ResetSettings, sarnaby::settings::SetLinks, sarnaby::settings::SetStyle;
+using sarnaby::test::FixedTimeZone, sarnaby::test::WalkFixture;
 
 namespace {
 
@@ -42,7 +51,7 @@ bool EveryLineEndsInCrLf(const std::string& Page) {
 }
 
 // Indexes the tree in the modern style; each test chooses its links.
-class ModernPageStyleTest : public ScanFixture {
+class ModernPageStyleTest : public WalkFixture {
   protected:
     ModernPageStyleTest() { SetStyle(ModernStyle); }
     ~ModernPageStyleTest() override { ResetSettings(); }

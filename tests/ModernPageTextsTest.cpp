@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::indexpage;
+
 TEST(ReadableSizeTest, BinaryUnitsWithOneDecimal) {
     const struct {
         int64_t bytes;

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+using namespace sarnaby::base;
+
 TEST(CompareNaturalTest, NumbersCompareByValueAndTextIgnoresAsciiCase) {
     const struct {
         std::string_view a;

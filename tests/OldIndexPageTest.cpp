@@ -14,6 +14,13 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace sarnaby::index;
+using sarnaby::base::PageLinks, sarnaby::base::PageStyle;
+using sarnaby::indexpage::ClassicPageStyle, sarnaby::indexpage::IndexPageLook,
+    sarnaby::indexpage::IndexPageTexts, sarnaby::indexpage::IndexTitleOf,
+    sarnaby::indexpage::RowPictures, sarnaby::indexpage::SubDirRow;
+using sarnaby::test::TempTree;
+
 namespace {
 
 // A page of ours as the writer makes it, Rows rows of long titles: past the first read when

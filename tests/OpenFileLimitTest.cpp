@@ -4,6 +4,8 @@
 
 #include <sys/resource.h>
 
+using namespace sarnaby::platform;
+
 namespace {
 
 TEST(OpenFileLimitTest, TheSoftLimitIsRaisedToTheHardLimit) {

@@ -16,6 +16,11 @@
 #include <string_view>
 #include <unistd.h>
 
+using namespace sarnaby::page;
+using sarnaby::base::Failure;
+using sarnaby::platform::Fs, sarnaby::platform::RestoreFileSystemCalls;
+using sarnaby::test::EndedProcessId, sarnaby::test::RecordingFrontEnd, sarnaby::test::TempTree;
+
 namespace {
 
 TEST(OwnFileNamesTest, OnlyTheProgramsNamesHaveAKind) {

@@ -8,6 +8,11 @@
 
 #include <string>
 
+using namespace sarnaby::watch;
+using sarnaby::page::ModernPageFirstLine, sarnaby::page::ModernPageMarkerLine,
+    sarnaby::page::SearchDataHead, sarnaby::page::SearchPageHead;
+using sarnaby::test::TempTree;
+
 namespace {
 
 const std::string ModernHead = std::string(ModernPageFirstLine) + "\r\n" +

@@ -3,10 +3,10 @@
 #include "page/PageReader.h"
 #include "pagecache/PageCache.h"
 #include "settings/Settings.h"
-#include "support/ScanFixture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempRegistry.h"
 #include "support/TempTree.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,13 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+using namespace sarnaby::scan;
+using sarnaby::page::PageReaderVersion, sarnaby::page::PageRecord;
+using sarnaby::pagecache::PageCache, sarnaby::pagecache::PageKey;
+using sarnaby::settings::SetPageCacheChoice;
+using sarnaby::test::ScopedEnv, sarnaby::test::TempRegistry, sarnaby::test::TempTree,
+    sarnaby::test::WalkFixture;
 
 namespace {
 
@@ -54,7 +61,7 @@ class PageCacheSessionTest : public ::testing::Test {
     ScopedEnv cacheDir{"SARNABY_CACHE_DIR", tree.Path("cache").c_str()};
 };
 
-class PageCacheWalkTest : public ScanFixture {};
+class PageCacheWalkTest : public WalkFixture {};
 
 } // namespace
 

@@ -24,6 +24,11 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace sarnaby::pagecache;
+using sarnaby::page::MaxPageTextBytes, sarnaby::page::MaxTitleLength, sarnaby::page::PageKind,
+    sarnaby::page::PageKinds, sarnaby::page::PageRecord, sarnaby::page::WithText;
+using sarnaby::test::PretendFileSystemType, sarnaby::test::TempTree;
+
 using ::testing::HasSubstr;
 
 namespace {

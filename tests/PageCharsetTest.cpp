@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+using namespace sarnaby::page;
+
 namespace {
 
 const std::string Replacement = "\xEF\xBF\xBD";

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+using namespace sarnaby::page;
+
 TEST(PageHeadTest, ARefreshIsReadAsBrowsersReadIt) {
     const struct {
         const char* content;

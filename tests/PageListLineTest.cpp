@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::console;
+using sarnaby::page::PageKind, sarnaby::page::PageRecord;
+using sarnaby::test::FixedTimeZone;
+
 namespace {
 
 constexpr std::time_t NewYearsEveLastSecond = 1798757999; // 2026-12-31T22:59:59Z

@@ -5,13 +5,18 @@
 #include "scan/Scopes.h"
 #include "settings/Settings.h"
 #include "support/FileSystemFaults.h"
-#include "support/ScanFixture.h"
 #include "support/TreeSnapshot.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace sarnaby::scan;
+using sarnaby::page::PageRecord;
+using sarnaby::settings::SetIndexOptions;
+using sarnaby::test::TreeSnapshot, sarnaby::test::WalkFixture, sarnaby::test::WatchOpens;
 
 namespace {
 
@@ -30,7 +35,7 @@ class RecordingSink final : public PageListSink {
     std::vector<Listed> Pages;
 };
 
-class PageListingTest : public ScanFixture {
+class PageListingTest : public WalkFixture {
   protected:
     // Lists Top as the console's batch does, with the parameters given.
     void List(const std::vector<std::string>& Params) {

@@ -17,6 +17,10 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace sarnaby::page;
+using sarnaby::platform::Fs, sarnaby::platform::RestoreFileSystemCalls;
+using sarnaby::test::RecordingFrontEnd, sarnaby::test::TempTree;
+
 namespace {
 
 std::size_t BytesRead = 0;

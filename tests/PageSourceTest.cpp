@@ -28,6 +28,14 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace sarnaby::scan;
+using sarnaby::base::Mutex, sarnaby::base::MutexLock;
+using sarnaby::page::PageKind, sarnaby::page::PageReadResult, sarnaby::page::PageText,
+    sarnaby::page::WithText;
+using sarnaby::pagecache::PageCache;
+using sarnaby::platform::Fs, sarnaby::platform::RestoreFileSystemCalls, sarnaby::platform::Threads;
+using sarnaby::test::Latch, sarnaby::test::ScopedEnv, sarnaby::test::TempTree;
+
 namespace {
 
 using Names = std::vector<std::string>;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+using namespace sarnaby::page;
+
 namespace {
 
 // What the reader makes of Page given whole, and given in pieces of Piece bytes.

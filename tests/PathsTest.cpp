@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::base;
+
 TEST(LastPathPartTest, Cases) {
     const struct {
         const char* path;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using namespace sarnaby::index;
+using sarnaby::test::RecordingFrontEnd;
+
 namespace {
 
 class PendingIndexesTest : public ::testing::Test {

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <unistd.h>
 
+using namespace sarnaby::scan;
+using sarnaby::test::ScopedEnv;
+
 // --jobs and SARNABY_JOBS take a whole number from 1 to 256 and nothing around it.
 TEST(ReadJobsTest, OnlyAWholeNumberFromOneTo256IsANumberOfJobs) {
     const struct {

@@ -14,6 +14,12 @@
 #include <utility>
 #include <vector>
 
+using namespace sarnaby::scan;
+using sarnaby::base::Mutex, sarnaby::base::MutexLock;
+using sarnaby::page::PageReaderScratch;
+using sarnaby::platform::Threads;
+using sarnaby::test::Latch;
+
 namespace {
 
 // Starts asked for since the test began, and how many of the first are let through (the others

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+using namespace sarnaby::scan;
+
 namespace {
 
 using std::chrono::microseconds;

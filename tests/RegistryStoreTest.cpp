@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <sys/stat.h>
 
+using namespace sarnaby::settings;
+using sarnaby::platform::Fs, sarnaby::platform::RestoreFileSystemCalls;
+using sarnaby::test::ScopedEnv, sarnaby::test::TempRegistry;
+
 namespace {
 
 constexpr RegRoot LM = RegRoot::LocalMachine;

@@ -6,6 +6,10 @@
 
 #include <stdexcept>
 
+using namespace sarnaby::settings;
+using sarnaby::base::FailureText, sarnaby::base::WithFailure;
+using sarnaby::test::SettingsFileText, sarnaby::test::TempRegistry;
+
 namespace {
 
 constexpr RegRoot LM = RegRoot::LocalMachine;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace sarnaby::watch;
+
 namespace {
 
 using Clock = RoundTimer::Clock;

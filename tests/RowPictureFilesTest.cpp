@@ -8,6 +8,11 @@
 
 #include <string>
 
+using namespace sarnaby::index;
+using sarnaby::indexpage::ClassicPagePictures, sarnaby::indexpage::RowPictures;
+using sarnaby::platform::ProgramDirectory;
+using sarnaby::test::TempTree;
+
 // Each read takes the pictures as they are then: a later one sees a picture put there or
 // changed since, and one that cannot be read has no bytes.
 TEST(RowPictureFilesTest, EachReadTakesThePicturesAsTheyAreThen) {

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+using namespace sarnaby::settings;
+using sarnaby::base::PageColumns, sarnaby::base::PageLinks, sarnaby::base::PageStyle,
+    sarnaby::base::RunConfig, sarnaby::base::RunOptions, sarnaby::base::SearchPageChoice,
+    sarnaby::base::SortKey, sarnaby::base::TreeChoices;
+
 namespace {
 
 // The stored settings as the settings file gives them when it holds nothing but the key.

@@ -2,19 +2,25 @@
 #include "index/IndexRun.h"
 #include "settings/Settings.h"
 #include "support/IndexPage.h"
-#include "support/ScanFixture.h"
 #include "support/SettingsFile.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <unistd.h>
 
+using namespace sarnaby::scan;
+using sarnaby::base::Expected, sarnaby::base::FailureText;
+using sarnaby::settings::CurrentSettings, sarnaby::settings::SetSelectedDrives;
+using sarnaby::test::IndexRows, sarnaby::test::ReadIndexRows, sarnaby::test::ScopedWorkingDirectory,
+    sarnaby::test::StoreSection, sarnaby::test::WalkFixture;
+
 namespace {
 
 using Names = std::vector<std::string>;
 
-class ScopesTest : public ScanFixture {
+class ScopesTest : public WalkFixture {
   protected:
     // Drives C and D on two directories of the tree, both selected for a new run.
     void UseTwoDrives() {
@@ -66,7 +72,7 @@ TEST_F(ScopesTest, TheFirstSelectedDriveIsToldAtAnyTime) {
     frontEnd.OnPendingMessages = [&](int) {
         asked.push_back(FirstSelectedDriveRoot(CurrentSettings().SelectedDrives));
     };
-    ScanAllDrives(Run());
+    IndexAllDrives(Run());
     ASSERT_EQ(frontEnd.Results.size(), 2u);
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("d"));
     EXPECT_EQ(frontEnd.Results[1].Directory, tree.Path("c"));
@@ -79,7 +85,7 @@ TEST_F(ScopesTest, AllDrivesShowAResultAfterEachDriveAndWalkEachDriveOnce) {
     SelectDrives("C,D,");
     WritePage("top.htm");
     WritePage("d/page.htm");
-    ScanAllDrives(Run());
+    IndexAllDrives(Run());
     ASSERT_EQ(frontEnd.Results.size(), 2u);
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Root());
     EXPECT_EQ(frontEnd.Results[0].NewCount, "1");
@@ -89,16 +95,16 @@ TEST_F(ScopesTest, AllDrivesShowAResultAfterEachDriveAndWalkEachDriveOnce) {
     EXPECT_EQ(ReadIndexRows(IndexOf("d")).Pages, Names{tree.Path("d/page.htm")});
 }
 
-TEST_F(ScopesTest, StopDuringTheFirstDriveShowsItsResultAndSearchesNoOtherDrive) {
+TEST_F(ScopesTest, StopDuringTheFirstDriveShowsItsResultAndIndexesNoOtherDrive) {
     UseTwoDrives();
     WritePage("c/sub/page.htm");
     WritePage("d/page.htm");
     frontEnd.OnPendingMessages = [this](int call) {
         if (call == 2) {
-            Run().StopSearch();
+            Run().StopRun();
         }
     };
-    ScanAllDrives(Run());
+    IndexAllDrives(Run());
     ASSERT_EQ(frontEnd.Results.size(), 1u);
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("c/sub"));
     EXPECT_FALSE(tree.Exists("d/_dir.htm"));
@@ -112,7 +118,7 @@ TEST_F(ScopesTest, AllDrivesWalksTheDrivesOfTheRunsConfiguration) {
     WritePage("d/page.htm");
     SelectDrives("D,");
     SetSelectedDrives("C,");
-    ASSERT_TRUE(ScanAllDrives(Run()));
+    ASSERT_TRUE(IndexAllDrives(Run()));
     ASSERT_EQ(frontEnd.Results.size(), 1u);
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("d"));
     EXPECT_FALSE(tree.Exists("c/_dir.htm"));
@@ -123,18 +129,18 @@ TEST_F(ScopesTest, AllDrivesWalksTheDrivesOfTheRunsConfiguration) {
 TEST_F(ScopesTest, ADriveThatCannotBeEnteredEndsTheScopeWithAFailure) {
     UseTwoDrives();
     SelectDrives("Q,C,");
-    const Expected<> noDrive = ScanAllDrives(Run());
+    const Expected<> noDrive = IndexAllDrives(Run());
     ASSERT_FALSE(noDrive);
     EXPECT_EQ(noDrive.error().Code, "50");
     EXPECT_EQ(FailureText(noDrive.error()), "Error : No such file or directory"); // no root
     EXPECT_TRUE(frontEnd.Results.empty());
     SelectDrives("");
-    EXPECT_FALSE(ScanAllDrives(Run()));
-    const Expected<> missing = ScanCurrentDirectory(Run(), tree.Path("missing"));
+    EXPECT_FALSE(IndexAllDrives(Run()));
+    const Expected<> missing = IndexCurrentDirectory(Run(), tree.Path("missing"));
     ASSERT_FALSE(missing);
     EXPECT_EQ(FailureText(missing.error()),
               "Error " + tree.Path("missing") + ": No such file or directory");
-    EXPECT_FALSE(ScanCurrentDrive(Run(), 'Q'));
+    EXPECT_FALSE(IndexCurrentDrive(Run(), 'Q'));
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
@@ -142,13 +148,13 @@ TEST_F(ScopesTest, CurrentDirectoryAndDriveNameTheirTopInTheResult) {
     UseTwoDrives();
     WritePage("c/Docs/a.htm");
     WritePage("c/Pics/b.htm");
-    ScanCurrentDirectory(Run(), tree.Path("c") + "/");
+    IndexCurrentDirectory(Run(), tree.Path("c") + "/");
     ASSERT_EQ(frontEnd.Results.size(), 1u);
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("c"));
     EXPECT_EQ(frontEnd.LastFoundCount, 2);
     EXPECT_EQ(ReadIndexRows(IndexOf("c")).SubDirs, (Names{IndexOf("c/Docs"), IndexOf("c/Pics")}));
 
-    ScanCurrentDrive(Run(), 'D');
+    IndexCurrentDrive(Run(), 'D');
     ASSERT_EQ(frontEnd.Results.size(), 2u);
     EXPECT_EQ(frontEnd.Results[1].Directory, tree.Path("d"));
     EXPECT_TRUE(tree.Exists("d/_dir.htm")) << "the top gets an index without pages";
@@ -166,9 +172,9 @@ TEST_F(ScopesTest, RelativeTopDirectoriesAreTakenFromTheWorkingDirectory) {
         std::function<Expected<>()> Scope;
         const char* top;
     } cases[] = {
-        {[this] { return ScanCurrentDirectory(Run(), "web"); }, "web"},
-        {[this] { return ScanCache(Run(), ManualCache, "web"); }, "web"},
-        {[this] { return ScanCache(Run(), IECache, "cache"); },
+        {[this] { return IndexCurrentDirectory(Run(), "web"); }, "web"},
+        {[this] { return IndexBrowserCache(Run(), ManualCache, "web"); }, "web"},
+        {[this] { return IndexBrowserCache(Run(), IECache, "cache"); },
          "cache"}, // the folders leave CurrentDir() below it
     };
     for (const auto& c : cases) {
@@ -189,7 +195,7 @@ TEST_F(ScopesTest, ATopDirectoryIsTheOneTheSystemFindsThroughLinks) {
     WritePage("x/page.htm");
     tree.MakeDir("real/inner");
     ASSERT_EQ(::symlink(tree.Path("real/inner").c_str(), tree.Path("lnk").c_str()), 0);
-    ScanCurrentDirectory(Run(), tree.Path("lnk/../x"));
+    IndexCurrentDirectory(Run(), tree.Path("lnk/../x"));
     ASSERT_EQ(frontEnd.Results.size(), 1u);
     EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("real/x"));
     EXPECT_TRUE(tree.Exists("real/x/_dir.htm"));
@@ -205,7 +211,7 @@ TEST_F(ScopesTest, AnotherDrivesRootIsNotWalkedHoweverTheTopIsWritten) {
          {tree.Path("lc"), tree.Path("lc/"), "/" + tree.Path("./c"), tree.Path("c//")}) {
         frontEnd.Results.clear();
         Run().ResetIndexTables();
-        ScanCurrentDirectory(Run(), top);
+        IndexCurrentDirectory(Run(), top);
         ASSERT_EQ(frontEnd.Results.size(), 1u) << top;
         EXPECT_EQ(frontEnd.Results[0].Directory, tree.Path("c")) << top;
         EXPECT_EQ(ReadIndexRows(IndexOf("c")).SubDirs, Names{IndexOf("c/own")}) << top;
@@ -221,7 +227,7 @@ TEST_F(ScopesTest, FolderCacheGivesOneIndexOfAllFoldersAtTheTop) {
     const std::string oldIndex = "<HTML>\r\n<! Date: 1.1.2020Created by Sarnaby>\r\n";
     tree.WriteFile("cache/one/_dir.htm", oldIndex);
 
-    ScanCache(Run(), IECache, tree.Path("cache"));
+    IndexBrowserCache(Run(), IECache, tree.Path("cache"));
     const IndexRows top = ReadIndexRows(IndexOf("cache"));
     EXPECT_EQ(top.Pages.size(), 7u);
     EXPECT_TRUE(top.SubDirs.empty());
@@ -241,10 +247,10 @@ TEST_F(ScopesTest, StopInTheFirstCacheFolderStillWalksTheOthers) {
     WritePages("cache/two", 4);
     frontEnd.OnPendingMessages = [this](int call) {
         if (call == 1) {
-            Run().StopSearch();
+            Run().StopRun();
         }
     };
-    ScanCache(Run(), IECache, tree.Path("cache"));
+    IndexBrowserCache(Run(), IECache, tree.Path("cache"));
     EXPECT_EQ(ReadIndexRows(IndexOf("cache")).Pages.size(), 4u);
     EXPECT_EQ(frontEnd.Results.size(), 1u);
 }
@@ -252,7 +258,7 @@ TEST_F(ScopesTest, StopInTheFirstCacheFolderStillWalksTheOthers) {
 TEST_F(ScopesTest, AFolderCacheWithoutPagesGetsNoIndex) {
     WriteCacheStore(1, {"empty"});
     tree.MakeDir("cache/empty");
-    ScanCache(Run(), IECache, tree.Path("cache"));
+    IndexBrowserCache(Run(), IECache, tree.Path("cache"));
     EXPECT_FALSE(tree.Exists("cache/_dir.htm"));
     EXPECT_EQ(frontEnd.Results.size(), 1u);
 }
@@ -261,7 +267,7 @@ TEST_F(ScopesTest, OtherCacheChoicesWalkTheCacheDirectoryAsATree) {
     for (const int choice : {NetscapeCache, ManualCache, NoBrowser}) {
         Run().ResetIndexTables();
         WritePage("cache/sub/page.htm");
-        ScanCache(Run(), choice, tree.Path("cache"));
+        IndexBrowserCache(Run(), choice, tree.Path("cache"));
         EXPECT_TRUE(tree.Exists("cache/sub/_dir.htm")) << choice;
         EXPECT_EQ(ReadIndexRows(IndexOf("cache")).SubDirs, Names{IndexOf("cache/sub")});
     }
@@ -270,11 +276,11 @@ TEST_F(ScopesTest, OtherCacheChoicesWalkTheCacheDirectoryAsATree) {
 
 TEST_F(ScopesTest, AnInvalidCacheDirectoryIsReportedAndNothingIsWalked) {
     for (const int choice : {IECache, NetscapeCache}) {
-        ScanCache(Run(), choice, "Cache not found");
+        IndexBrowserCache(Run(), choice, "Cache not found");
     }
     const std::string file = tree.WriteFile("file.htm", "text");
-    ScanCache(Run(), NetscapeCache, tree.Path("gone"));
-    ScanCache(Run(), IECache, file);
+    IndexBrowserCache(Run(), NetscapeCache, tree.Path("gone"));
+    IndexBrowserCache(Run(), IECache, file);
     ASSERT_EQ(frontEnd.Errors.size(), 4u);
     EXPECT_EQ(frontEnd.Errors[0].Caption, "Error 2");
     EXPECT_EQ(frontEnd.Errors[0].Body, "Invalid Directory"); // the field names no path

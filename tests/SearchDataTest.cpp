@@ -10,6 +10,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace sarnaby::searchpage;
+using sarnaby::page::PageRecord, sarnaby::page::SearchDataHead;
+using sarnaby::test::TempTree;
+
 namespace {
 
 PageRecord Page(const std::string& Path, const std::string& Title,

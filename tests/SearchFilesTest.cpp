@@ -15,6 +15,12 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace sarnaby::searchpage;
+using sarnaby::base::PageLinks, sarnaby::base::PlannedChange;
+using sarnaby::page::SearchDataFileName, sarnaby::page::SearchDataHead,
+    sarnaby::page::SearchPageFileName;
+using sarnaby::test::RecordingFrontEnd, sarnaby::test::TempTree;
+
 namespace {
 
 using Names = std::vector<std::string>;

@@ -8,7 +8,7 @@
 #include "searchpage/SearchPage.h"
 #include "settings/Settings.h"
 #include "support/ChildProgram.h"
-#include "support/ScanFixture.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,20 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace sarnaby::searchpage;
+using sarnaby::base::PageLinks, sarnaby::base::PlannedChange, sarnaby::base::RunOptions,
+    sarnaby::base::SearchPageChoice;
+using sarnaby::page::OwnFileKind, sarnaby::page::OwnFileKindOfName, sarnaby::page::PageRecord,
+    sarnaby::page::SearchDataFileName, sarnaby::page::SearchDataHead,
+    sarnaby::page::SearchPageFileName, sarnaby::page::SearchPageHead,
+    sarnaby::page::SearchTextPageHead;
+using sarnaby::platform::Fs, sarnaby::platform::RestoreFileSystemCalls;
+using sarnaby::scan::CountIndexPages, sarnaby::scan::RemoveIndexPages,
+    sarnaby::scan::WalkTopDirectory;
+using sarnaby::settings::ClassicStyle, sarnaby::settings::ModernStyle,
+    sarnaby::settings::SetSearchPage, sarnaby::settings::SetSearchText, sarnaby::settings::SetStyle;
+using sarnaby::test::EndedProcessId, sarnaby::test::ErrorReport, sarnaby::test::WalkFixture;
 
 namespace {
 
@@ -45,11 +59,11 @@ int RefusedPageRename(int fromFd, const char* from, int toFd, const char* to) {
     return ::renameat(fromFd, from, toFd, to);
 }
 
-class SearchPageRunTest : public ScanFixture {
+class SearchPageRunTest : public WalkFixture {
   protected:
     SearchPageRunTest() { NewRun(SearchPageChoice::On); }
 
-    void NewRun(SearchPageChoice Choice) { ScanFixture::NewRun({.Jobs = 1, .SearchPage = Choice}); }
+    void NewRun(SearchPageChoice Choice) { WalkFixture::NewRun({.Jobs = 1, .SearchPage = Choice}); }
     void WalkWeb() { WalkTopDirectory(Run(), tree.Path("web")); }
     // The data files that the search page of web loads, in order.
     std::vector<std::string> Loaded() const {
@@ -387,11 +401,11 @@ TEST_F(SearchPageRunTest, ATreeKeepsItsChoiceOfTheTextInTheSearchPagesMarker) {
         const std::string top = tree.Path(test.Name);
         WritePage(std::string(test.Name) + "/a.htm", "Alpha");
         if (test.Earlier) {
-            ScanFixture::NewRun(*test.Earlier);
+            WalkFixture::NewRun(*test.Earlier);
             WalkTopDirectory(Run(), top);
         }
         SetSearchText(test.Setting);
-        ScanFixture::NewRun(test.Options);
+        WalkFixture::NewRun(test.Options);
         WalkTopDirectory(Run(), top);
         const std::string page = tree.ReadFile(std::string(test.Name) + "/_search.htm");
         EXPECT_TRUE(page.starts_with(test.SearchesText ? SearchTextPageHead : SearchPageHead));
@@ -424,7 +438,7 @@ TEST_F(SearchPageRunTest, AWalkEndedBeforeTheSwitchLeavesTheOldSetWhole) {
         if (fault == Fault::Stop) {
             frontEnd.OnPendingMessages = [&](int) {
                 if (DataNamesOnDisk() != before) {
-                    Run().StopSearch();
+                    Run().StopRun();
                 }
             };
         } else if (fault == Fault::DiskFull) {
@@ -500,7 +514,7 @@ TEST_F(SearchPageRunTest, AStoppedWalkLeavesThePageAsItWas) {
     WritePage("web/sub/b.htm", "Beta");
     frontEnd.OnPendingMessages = [this](int call) {
         if (call == 2) {
-            Run().StopSearch();
+            Run().StopRun();
         }
     };
     WalkWeb();
@@ -553,7 +567,7 @@ TEST_F(SearchPageRunTest, AStoppedWalkLeavesNoSearchBoxWithoutItsPage) {
     };
     frontEnd.OnPendingMessages = [&](int) {
         if (written() != subs.end()) {
-            Run().StopSearch();
+            Run().StopRun();
         }
     };
     WalkWeb();

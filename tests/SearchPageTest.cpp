@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+using namespace sarnaby::searchpage;
+using sarnaby::base::PageLinks;
+using sarnaby::page::NumberedSearchDataFileName, sarnaby::page::SearchDataFileName,
+    sarnaby::page::SearchPageHead;
+
 namespace {
 
 using Names = std::vector<std::string>;

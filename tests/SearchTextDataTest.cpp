@@ -11,6 +11,10 @@
 #include <map>
 #include <unistd.h>
 
+using namespace sarnaby::searchpage;
+using sarnaby::page::PageRecord;
+using sarnaby::test::TempTree;
+
 namespace {
 
 using WordPages = std::map<std::string, std::vector<std::pair<uint32_t, uint32_t>>>;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace sarnaby::searchpage;
+
 namespace {
 
 struct WordsCase {

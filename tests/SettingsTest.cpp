@@ -12,6 +12,13 @@
 #include <cerrno>
 #include <optional>
 
+using namespace sarnaby::settings;
+using sarnaby::base::Failure, sarnaby::base::FailureText, sarnaby::base::SettingsKey;
+using sarnaby::platform::Fs, sarnaby::platform::RestoreFileSystemCalls;
+using sarnaby::test::RecordingFrontEnd, sarnaby::test::ScopedDriveSetting, sarnaby::test::ScopedEnv,
+    sarnaby::test::SettingsFileText, sarnaby::test::StoreFileText, sarnaby::test::StoreSection,
+    sarnaby::test::TempRegistry;
+
 namespace {
 
 constexpr RegRoot LM = RegRoot::LocalMachine;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::console;
+
 namespace {
 
 volatile std::sig_atomic_t EarlierHandlerGot = 0;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <optional>
 
+using namespace sarnaby::platform;
+
 namespace {
 
 // The calls in use when the first test began, before it replaced any.

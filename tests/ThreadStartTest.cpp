@@ -5,6 +5,8 @@
 #include <csignal>
 #include <pthread.h>
 
+using namespace sarnaby::platform;
+
 namespace {
 
 sigset_t CurrentMask() {

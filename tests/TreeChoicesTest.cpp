@@ -7,6 +7,11 @@
 #include <optional>
 #include <string>
 
+using namespace sarnaby::scan;
+using sarnaby::base::PageLinks, sarnaby::base::PageStyle, sarnaby::base::RunOptions,
+    sarnaby::base::SearchPageChoice, sarnaby::base::TreeChoices;
+using sarnaby::test::TempTree;
+
 namespace {
 
 const std::string ClassicHead = "<HTML>\r\n<! Date: 1/1/01Created by Sarnaby>\r\n";

@@ -1,10 +1,13 @@
 #include "scan/TreeWalk.h"
 #include "scan/Scopes.h"
-#include "support/ScanFixture.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+
+using namespace sarnaby::scan;
+using sarnaby::test::WalkFixture;
 
 namespace {
 
@@ -12,7 +15,8 @@ namespace {
 // a page the entry table cannot take does) and lets the walk go on.
 class RecordingVisitor final : public WalkVisitor {
   public:
-    RecordingVisitor(SearchRun& Run, std::string StopIn) : run_(Run), stopIn_(std::move(StopIn)) {}
+    RecordingVisitor(IndexingRun& Run, std::string StopIn)
+        : run_(Run), stopIn_(std::move(StopIn)) {}
 
     bool ReadsPages() const override { return false; }
     bool EndsDirectoryOnFailure() const override { return true; }
@@ -21,7 +25,7 @@ class RecordingVisitor final : public WalkVisitor {
     StepEnd SubDirectoriesDone(const std::string& Dir, DirectoryPages*) override {
         Steps.push_back({Dir, run_.Cursor.CurrentDir()});
         if (Dir == stopIn_) {
-            run_.StopSearch();
+            run_.StopRun();
         }
         return StepEnd::GoOn;
     }
@@ -34,11 +38,11 @@ class RecordingVisitor final : public WalkVisitor {
     std::vector<Step> Steps;
 
   private:
-    SearchRun& run_;
+    IndexingRun& run_;
     std::string stopIn_;
 };
 
-class TreeWalkTest : public ScanFixture {};
+class TreeWalkTest : public WalkFixture {};
 
 // However a directory's step leaves the search, the step of its parent runs in the parent, never
 // in the child: a parent's index page must never land in a child's directory.
@@ -48,7 +52,7 @@ TEST_F(TreeWalkTest, EachStepRunsInItsOwnDirectory) {
     for (const std::string& stopIn : {std::string(), tree.Path("a/deep"), tree.Path("b")}) {
         RecordingVisitor visitor(Run(), stopIn);
         ASSERT_TRUE(EnterTopDir(Run(), tree.Root()));
-        ::WalkTree(Run(), visitor);
+        sarnaby::scan::WalkTree(Run(), visitor);
         ASSERT_FALSE(visitor.Steps.empty()) << stopIn;
         for (const RecordingVisitor::Step& step : visitor.Steps) {
             EXPECT_EQ(step.RanIn, step.Dir) << "stopped in " << stopIn;

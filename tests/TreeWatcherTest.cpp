@@ -6,8 +6,8 @@
 
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
-#include "support/ScanFixture.h"
 #include "support/ScopedMount.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,11 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+using namespace sarnaby::watch;
+using sarnaby::platform::Fs, sarnaby::platform::MountEntry, sarnaby::platform::MountTable,
+    sarnaby::platform::ReloadDriveTable, sarnaby::platform::RestoreFileSystemCalls;
+using sarnaby::test::ScopedMount, sarnaby::test::WalkFixture;
 
 namespace {
 
@@ -123,7 +128,7 @@ int StatfsOfNfs(const char*, struct statfs* Info) {
     return 0;
 }
 
-class TreeWatcherTest : public ScanFixture {
+class TreeWatcherTest : public WalkFixture {
   protected:
     using Clock = TreeWatcher::Clock;
 

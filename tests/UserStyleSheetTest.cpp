@@ -8,6 +8,11 @@
 
 #include <string>
 
+using namespace sarnaby::index;
+using sarnaby::base::Expected;
+using sarnaby::indexpage::IndexPageTexts;
+using sarnaby::test::RecordingFrontEnd, sarnaby::test::TempTree;
+
 using namespace std::string_literals;
 
 namespace {

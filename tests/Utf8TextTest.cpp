@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace sarnaby::page;
+
 TEST(IsValidUtf8Test, Cases) {
     const struct {
         std::string_view text;

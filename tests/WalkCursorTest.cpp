@@ -3,8 +3,8 @@
 #include "platform/FileSystem.h"
 #include "support/DirectoryChain.h"
 #include "support/FileSystemFaults.h"
-#include "support/ScanFixture.h"
 #include "support/ScopedMount.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,17 @@
 #include <iterator>
 #include <sys/stat.h>
 
+using namespace sarnaby::scan;
+using sarnaby::base::PassedOver;
+using sarnaby::platform::Fs;
+using sarnaby::test::ChainPath, sarnaby::test::OpenedPaths, sarnaby::test::ScopedMount,
+    sarnaby::test::WalkFixture, sarnaby::test::WatchOpens;
+
 namespace {
 
 using Names = std::vector<std::string>;
 
-class WalkCursorTest : public ScanFixture {};
+class WalkCursorTest : public WalkFixture {};
 
 TEST_F(WalkCursorTest, ListsAreSortedCaseIgnoredAndKeepNamesEqualButForCase) {
     for (const char* dir : {"gamma", "alpha", "Beta", "Same", "same"}) {

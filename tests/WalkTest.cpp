@@ -16,8 +16,8 @@
 #include "support/FileSystemFaults.h"
 #include "support/IndexPage.h"
 #include "support/Latch.h"
-#include "support/ScanFixture.h"
 #include "support/TempTree.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +36,21 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace sarnaby::scan;
+using sarnaby::base::ParentPath;
+using sarnaby::page::MaxTitleLength, sarnaby::page::PageKind, sarnaby::page::PageReadResult;
+using sarnaby::pagecache::PageCache;
+using sarnaby::platform::DayNumberFromTime, sarnaby::platform::Fs,
+    sarnaby::platform::RestoreThreadCalls, sarnaby::platform::Threads;
+using sarnaby::test::ChainPath, sarnaby::test::IndexRows, sarnaby::test::Latch,
+    sarnaby::test::OpenedPaths, sarnaby::test::ReadIndexRows, sarnaby::test::TempTree,
+    sarnaby::test::WalkFixture, sarnaby::test::WatchOpens;
+
 namespace {
 
 using Names = std::vector<std::string>;
 
-class WalkTest : public ScanFixture {
+class WalkTest : public WalkFixture {
   protected:
     // The page files that were opened for reading, by name, in order.
     static Names PagesRead() {
@@ -140,12 +150,12 @@ TEST_F(WalkTest, StopInADeepDirectoryKeepsFinishedIndexesAndWritesNoOpenOne) {
     // Directory order: top, b, c, d, e2 (finished), e1 (stopped), then nothing more.
     frontEnd.OnPendingMessages = [this](int call) {
         if (call == 6) {
-            Run().StopSearch();
+            Run().StopRun();
         }
     };
     EXPECT_TRUE(WalkTree(tree.Root()));
     EXPECT_EQ(Run().Cursor.DirDepth(), 4) << "where the walk stays";
-    EXPECT_FALSE(Run().Cursor.SearchActive());
+    EXPECT_FALSE(Run().Cursor.RunActive());
     EXPECT_EQ(frontEnd.PendingMessageRuns, 6);
     EXPECT_EQ(Run().Cursor.CurrentDir(), tree.Path("b/c/d/e1"));
     EXPECT_TRUE(tree.Exists("b/c/d/e2/_dir.htm"));
@@ -703,7 +713,7 @@ TEST_F(WalkTest, APageGoneSinceTheDirectoryWasListedIsPassedOverSilently) {
     };
     EXPECT_FALSE(WalkTree(tree.Root()));
     EXPECT_TRUE(frontEnd.Errors.empty());
-    EXPECT_TRUE(Run().Cursor.SearchActive());
+    EXPECT_TRUE(Run().Cursor.RunActive());
     EXPECT_EQ(ReadIndexRows(IndexOf("")).Pages, (Names{tree.Path("a.htm"), tree.Path("c.htm")}));
     EXPECT_EQ(Run().Cursor.FoundCount(), 3);
 }

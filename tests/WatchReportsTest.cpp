@@ -1,13 +1,17 @@
 #include "watch/WatchReports.h"
 
 #include "base/ErrorReport.h"
-#include "support/ScanFixture.h"
+#include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::watch;
+using sarnaby::base::CurrentFrontEnd, sarnaby::base::ShowError;
+using sarnaby::test::WalkFixture;
+
 namespace {
 
-using WatchReportsTest = ScanFixture;
+using WatchReportsTest = WalkFixture;
 
 TEST_F(WatchReportsTest, PassesReportsOnCountsThemAndHoldsThemBackWhenAsked) {
     {
@@ -31,12 +35,12 @@ TEST_F(WatchReportsTest, TellsWhichTreesTheFirstRunEndedOnAReport) {
     tree.MakeDir("read-error");
     tree.MakeDir("ended");
     WatchReports reports(Run().Cursor);
-    Run().Cursor.ActivateSearch();
+    Run().Cursor.ActivateRun();
     CurrentFrontEnd().ShowResult(tree.Path("ok"), "", {});
     ShowError("1", "a page that cannot be read: the walk goes on");
     CurrentFrontEnd().ShowResult(tree.Path("read-error"), "", {});
     ShowError("21", "an index page that cannot be written ends the walk");
-    Run().StopSearch();
+    Run().StopRun();
     CurrentFrontEnd().ShowResult(tree.Path("ended") + "/.", "", {});
     CurrentFrontEnd().ShowResult("/no/such/dir", "Invalid directory", {});
     reports.FirstRunEnded();

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+using sarnaby::test::ChildProgram, sarnaby::test::ScopedMount, sarnaby::test::TempTree;
+
 namespace {
 
 using Names = std::vector<std::string>;

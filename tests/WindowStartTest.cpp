@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+using sarnaby::test::ChildProgram, sarnaby::test::TempTree;
+
 namespace {
 
 using Names = std::vector<std::string>;

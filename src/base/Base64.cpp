@@ -3,6 +3,8 @@
 #include <netinet/in.h>
 #include <resolv.h>
 
+namespace sarnaby::base {
+
 std::string Base64(std::string_view Bytes) {
     // Four characters for every three bytes begun, and the end mark.
     std::string text(((Bytes.size() + 2) / 3) * 4 + 1, '\0');
@@ -11,3 +13,5 @@ std::string Base64(std::string_view Bytes) {
     text.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
     return text;
 }
+
+} // namespace sarnaby::base

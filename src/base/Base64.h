@@ -5,5 +5,9 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::base {
+
 // The standard alphabet of RFC 4648 with '=' padding, on one line.
 std::string Base64(std::string_view Bytes);
+
+} // namespace sarnaby::base

@@ -3,6 +3,8 @@
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
 
+namespace sarnaby::base {
+
 void ShowError(const std::string& Code, const std::string& Text) {
     CurrentFrontEnd().ShowErrorReport(GetMsg(Msg::Error) + Code, Text);
 }
@@ -33,3 +35,5 @@ void ShowFailures(const std::vector<Failure>& Failures) {
         ShowFailure(failed);
     }
 }
+
+} // namespace sarnaby::base

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace sarnaby::base {
+
 // Where a report comes from; older scripts and users key on these numbers, so they never
 // change.
 namespace ErrorCode {
@@ -33,7 +35,7 @@ inline constexpr const char* ReadIECache = "43";
 inline constexpr const char* ReadIECacheCount = "44";
 inline constexpr const char* ReadIECachePath = "45";
 inline constexpr const char* WritePageCache = "47";  // the "PageCache" setting
-inline constexpr const char* Search = "50";          // the search command
+inline constexpr const char* ScopeRun = "50";        // an indexing run of the chosen scope
 inline constexpr const char* Batch = "51";           // the batch run, and the window's start
 inline constexpr const char* About = "52";           // showing the About box
 inline constexpr const char* AvailableDrives = "54"; // building the drive list
@@ -79,3 +81,5 @@ template <typename T> T ShownValue(WithFailure<T> Read) {
     }
     return std::move(Read.Value);
 }
+
+} // namespace sarnaby::base

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+namespace sarnaby::base {
+
 Failure PathFailure(std::string Code, std::string Text, std::string Path, int SystemError) {
     return {.Code = std::move(Code),
             .Text = std::move(Text),
@@ -21,3 +23,5 @@ std::string FailureText(const Failure& Failed) {
     const std::string reason = FailureReason(Failed);
     return Failed.Text + Failed.Path + (reason.empty() ? std::string() : ": " + reason);
 }
+
+} // namespace sarnaby::base

@@ -6,6 +6,8 @@
 #include <string>
 #include <tl/expected.hpp>
 
+namespace sarnaby::base {
+
 struct Failure {
     std::string Code{};   // the number behind "Error " in the report's caption: an ErrorCode
     std::string Text{};   // the message the report's body begins with
@@ -38,3 +40,5 @@ template <typename T> struct WithFailure {
     T Value{};
     std::optional<Failure> Failed{};
 };
+
+} // namespace sarnaby::base

@@ -4,14 +4,16 @@
 
 #include <cstdio>
 
+namespace sarnaby::base {
+
 namespace {
 
 class QuietFrontEnd final : public FrontEnd {
   public:
     void PollUserInput() override {}
-    void ShowSearchPath(const std::string&) override {}
+    void ShowWalkedDirectory(const std::string&) override {}
     void ShowFoundCount(int) override {}
-    void ShowSearchMode(SearchMode) override {}
+    void ShowRunMode(RunMode) override {}
     void ShowResult(const std::string&, const std::string&, const RunCounts&) override {}
     void ShowErrorReport(const std::string& caption, const std::string& body) override {
         std::fprintf(stderr, "%s\n", GetMsg(Msg::ReportLine, caption, body).c_str());
@@ -30,3 +32,5 @@ void InstallFrontEnd(FrontEnd* frontEnd) {
 FrontEnd& CurrentFrontEnd() {
     return *Installed;
 }
+
+} // namespace sarnaby::base

@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <string>
 
-// The counts of a search: index pages written new, rewritten and deleted.
+namespace sarnaby::base {
+
+// The counts of an indexing run: index pages written new, rewritten and deleted.
 struct RunCounts {
     int32_t New = 0;
     int32_t Changed = 0;
     int32_t Deleted = 0;
 };
 
-enum class SearchMode {
+enum class RunMode {
     AtRest,      // exit button reads "&End", path heading "Search:"
     Interactive, // exit button reads "Stop"
     Batch,       // exit button reads "Stop", path heading "Search Batch:"
@@ -34,12 +36,12 @@ class FrontEnd {
     // Lets the user's pending commands run; the only moment a "Stop" takes effect.
     virtual void PollUserInput() = 0;
     // The directory being indexed (empty clears the display).
-    virtual void ShowSearchPath(const std::string& path) = 0;
+    virtual void ShowWalkedDirectory(const std::string& path) = 0;
     // The found-files count.
     virtual void ShowFoundCount(int count) = 0;
-    // The search began or ended; the window changes its button and heading captions.
-    virtual void ShowSearchMode(SearchMode mode) = 0;
-    // Shows one search result (directory, message, and the run's counts) and returns when
+    // The indexing run began or ended; the window changes its button and heading captions.
+    virtual void ShowRunMode(RunMode mode) = 0;
+    // Shows one result of the run (directory, message, and the run's counts) and returns when
     // it has been dismissed.
     virtual void ShowResult(const std::string& directory, const std::string& message,
                             const RunCounts& counts) = 0;
@@ -66,3 +68,5 @@ class FrontEnd {
 // which writes error reports to standard error and shows nothing else.
 void InstallFrontEnd(FrontEnd* frontEnd);
 FrontEnd& CurrentFrontEnd();
+
+} // namespace sarnaby::base

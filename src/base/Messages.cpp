@@ -3,6 +3,8 @@
 #include <array>
 #include <stdexcept>
 
+namespace sarnaby::base {
+
 namespace {
 
 struct MessageText {
@@ -301,3 +303,5 @@ std::string FormatMsg(std::string_view Text, std::span<const std::string_view> V
     }
     return text;
 }
+
+} // namespace sarnaby::base

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <type_traits>
 
+namespace sarnaby::base {
+
 constexpr int MsgTableSize = 500;
 
 // The numbers of the table's texts. The numbers stay as they are: translated tables are
@@ -198,3 +200,5 @@ requires(sizeof...(Values) > 0 && (std::is_convertible_v<const Values&, std::str
     const std::string_view values[] = {std::string_view(Args)...};
     return FormatMsg(GetMsg(Number), values);
 }
+
+} // namespace sarnaby::base

@@ -31,6 +31,8 @@
 // A function never called with the locks held: it takes them itself, or must not wait.
 #define EXCLUDES(...) SARNABY_THREAD_ATTRIBUTE(locks_excluded(__VA_ARGS__))
 
+namespace sarnaby::base {
+
 class CAPABILITY("mutex") Mutex {
   public:
     Mutex() = default;
@@ -72,3 +74,5 @@ class SCOPED_CAPABILITY MutexLock {
   private:
     Mutex& held_;
 };
+
+} // namespace sarnaby::base

@@ -2,6 +2,8 @@
 
 #include "base/Text.h"
 
+namespace sarnaby::base {
+
 namespace {
 
 bool IsDigit(char c) {
@@ -60,3 +62,5 @@ int CompareNatural(std::string_view A, std::string_view B) {
     }
     return (A.size() - a > 0) - (B.size() - b > 0);
 }
+
+} // namespace sarnaby::base

@@ -1,5 +1,7 @@
 #include "base/Paths.h"
 
+namespace sarnaby::base {
+
 std::string LastPathPart(const std::string& Path) {
     const std::string::size_type slash = Path.rfind('/');
     if (slash == std::string::npos || slash + 1 == Path.size()) {
@@ -44,3 +46,5 @@ bool IsInsideDirectory(std::string_view Path, std::string_view Dir) {
     return !Dir.empty() && Path.substr(0, Dir.size()) == Dir &&
            (Path.size() == Dir.size() || Path[Dir.size()] == '/');
 }
+
+} // namespace sarnaby::base

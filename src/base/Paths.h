@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::base {
+
 // The part after the last '/', or the whole path when nothing follows it ("/" gives "/").
 std::string LastPathPart(const std::string& Path);
 
@@ -22,3 +24,5 @@ bool IsInsideDirectory(std::string_view Path, std::string_view Dir);
 // The part of Path below Dir, without a leading '/': empty when Path is Dir itself. Path lies
 // inside Dir (IsInsideDirectory).
 std::string_view PathInside(std::string_view Path, std::string_view Dir);
+
+} // namespace sarnaby::base

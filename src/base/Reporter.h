@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace sarnaby::base {
+
 class Reporter {
   public:
     virtual ~Reporter() = default;
@@ -30,3 +32,5 @@ class Reporter {
         }
     }
 };
+
+} // namespace sarnaby::base

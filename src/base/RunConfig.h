@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace sarnaby::base {
+
 // The key the rows of an index page are sorted by; None leaves them in listing order.
 enum class SortKey { None, Title, FileName, Size, Date };
 
@@ -68,3 +70,5 @@ struct RunConfig {
     std::string SelectedDrives = {}; // the drives the all-drives scope walks, "C,D," form
     friend bool operator==(const RunConfig&, const RunConfig&) = default;
 };
+
+} // namespace sarnaby::base

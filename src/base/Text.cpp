@@ -1,5 +1,7 @@
 #include "base/Text.h"
 
+namespace sarnaby::base {
+
 std::string UpperAZ(std::string_view text) {
     std::string upper(text);
     for (char& c : upper) {
@@ -51,3 +53,5 @@ std::string JoinTexts(const std::vector<std::string>& Texts, std::string_view Se
     }
     return joined;
 }
+
+} // namespace sarnaby::base

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sarnaby::base {
+
 // Letter case as the program ignores it: only a to z are upper-cased, every other byte
 // (accented letters included) keeps its code.
 constexpr char UpperAZ(char c) {
@@ -46,3 +48,5 @@ std::size_t FindIgnoringCase(std::string_view Text, std::string_view Needle, std
 
 // The texts one after the other with Separator between each two.
 std::string JoinTexts(const std::vector<std::string>& Texts, std::string_view Separator);
+
+} // namespace sarnaby::base

@@ -12,6 +12,11 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::console {
+
+namespace Msg = base::Msg;
+using base::GetMsg;
+
 namespace {
 
 // The help: the usage lines, what the program does, its options and its exit statuses.
@@ -60,3 +65,5 @@ int RunConsole(const std::vector<std::string>& Args) {
     OutputCheck output;
     return output.Checked(RunParsedConsole(ParseArgs(Args), output));
 }
+
+} // namespace sarnaby::console

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace sarnaby::console {
+
 // True when the arguments hold an option (before "--"): --console, --help, --version, or an
 // unknown one, which the console answers with the usage and status 2. The window takes
 // only parameters.
@@ -17,3 +19,5 @@ std::vector<std::string> WindowParams(const std::vector<std::string>& Args);
 // a sub-directory that cannot be opened, or standard output that cannot be written; 2 usage
 // error; 128 + the signal when stopped by SIGINT, SIGTERM or SIGHUP.
 int RunConsole(const std::vector<std::string>& Args);
+
+} // namespace sarnaby::console

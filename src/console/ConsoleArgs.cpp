@@ -11,6 +11,12 @@
 #include <iterator>
 #include <utility>
 
+namespace sarnaby::console {
+
+namespace Msg = base::Msg;
+using base::CompareUpperAZ, base::GetMsg, base::JoinTexts, base::PageColumns, base::PageLinks,
+    base::PageStyle, base::SearchPageChoice, base::SortKey;
+
 namespace {
 
 // The window's fixed mask, which takes ".html" pages too.
@@ -142,7 +148,7 @@ constexpr OptionSpec Options[] = {
     {"interval", 0, true, ReadInterval},
     {"jobs", 'j', true,
      [](ConsoleArgs& parsed, const std::string& value) {
-         parsed.Jobs = ReadJobsFromText(value);
+         parsed.Jobs = scan::ReadJobsFromText(value);
          if (parsed.Jobs == 0) {
              SetUsageError(parsed, GetMsg(Msg::JobsValue));
          }
@@ -344,3 +350,5 @@ ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
 std::string PageMask(const ConsoleArgs& Args) {
     return Args.Masks.empty() ? DefaultMask : JoinTexts(Args.Masks, ";");
 }
+
+} // namespace sarnaby::console

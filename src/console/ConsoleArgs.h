@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sarnaby::console {
+
 struct ConsoleArgs {
     bool Console = false;
     bool Help = false;
@@ -24,12 +26,12 @@ struct ConsoleArgs {
     int IntervalSeconds = 0;     // 0: not given; the rescans' interval where changes go unseen
     // For this run only, in place of the stored settings: the links, the sort order, the style,
     // the style sheet and the columns.
-    std::optional<PageLinks> Links;
-    std::optional<SortKey> SortOrder;
-    std::optional<PageStyle> Style;
+    std::optional<base::PageLinks> Links;
+    std::optional<base::SortKey> SortOrder;
+    std::optional<base::PageStyle> Style;
     std::optional<std::string> StyleSheet; // a file of CSS for modern pages
-    std::optional<PageColumns> Columns;
-    SearchPageChoice SearchPage = SearchPageChoice::FromTree;
+    std::optional<base::PageColumns> Columns;
+    base::SearchPageChoice SearchPage = base::SearchPageChoice::FromTree;
     std::optional<bool> SearchText;    // none: as the tree's search page, else the setting
     std::vector<std::string> Masks;    // the page files' patterns; none: the window's "*.HTM"
     std::vector<std::string> Excludes; // the names of directories and pages that are left out
@@ -47,3 +49,5 @@ ConsoleArgs ParseArgs(const std::vector<std::string>& Args);
 
 // The patterns of --mask joined as the file mask joins them, or the window's mask.
 std::string PageMask(const ConsoleArgs& Args);
+
+} // namespace sarnaby::console

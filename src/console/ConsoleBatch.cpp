@@ -11,8 +11,8 @@
 #include "pagecache/PageCache.h"
 #include "scan/Batch.h"
 #include "scan/IndexRemoval.h"
+#include "scan/IndexingRun.h"
 #include "scan/PageListing.h"
-#include "scan/SearchRun.h"
 #include "settings/Settings.h"
 #include "watch/TreeWatcher.h"
 
@@ -22,13 +22,18 @@
 #include <unistd.h>
 #include <vector>
 
+namespace sarnaby::console {
+
+namespace Msg = base::Msg;
+using base::GetMsg, base::RunOptions, base::ShowFailures;
+
 namespace {
 
 // The listing on standard output: one line of JSON for each page.
-class JsonLines final : public PageListSink {
+class JsonLines final : public scan::PageListSink {
   public:
     explicit JsonLines(OutputCheck& Output) : output_(Output) {}
-    void ListPage(const PageRecord& Record, std::time_t ModifiedAt) override {
+    void ListPage(const page::PageRecord& Record, std::time_t ModifiedAt) override {
         output_.Write(PageListLine(Record, ModifiedAt) + '\n');
     }
 
@@ -56,26 +61,26 @@ RunOptions RunOptionsOf(const ConsoleArgs& Args) {
 }
 
 // True when every directory was there and every page could be deleted.
-bool RemoveOnConsole(SearchRun& Run, const std::vector<std::string>& Params) {
+bool RemoveOnConsole(scan::IndexingRun& Run, const std::vector<std::string>& Params) {
     std::vector<std::string> dirs;
     for (const std::string& param : Params) {
-        if (IsStayOpenParameter(param)) {
+        if (scan::IsStayOpenParameter(param)) {
             continue; // accepted and ignored, as when indexing
         }
         const std::vector<std::string> named =
-            ParameterDirectories(param, Run.Config().SelectedDrives);
+            scan::ParameterDirectories(param, Run.Config().SelectedDrives);
         dirs.insert(dirs.end(), named.begin(), named.end());
     }
-    return RemoveIndexPages(Run, dirs);
+    return scan::RemoveIndexPages(Run, dirs);
 }
 
 } // namespace
 
 int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
-    SearchRun run(RunOptionsOf(Args));
+    scan::IndexingRun run(RunOptionsOf(Args));
     StopSignalHandlers stopSignalHandlers;
     ConsoleFrontEnd frontEnd(run, Output, ::isatty(STDERR_FILENO) == 1, ModeOf(Args));
-    ShowFailures(ReadStartupSettings());
+    ShowFailures(settings::ReadStartupSettings());
     run.ResetIndexTables(); // the run's configuration, of the settings just read
     run.SetParams(Args.Params);
     run.Cursor.SetExcludedNames(Args.Excludes);
@@ -91,11 +96,11 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
         }
         return removed && !frontEnd.Failed() ? ExitOk : ExitFailed;
     }
-    std::optional<TreeWatcher> watcher;
+    std::optional<watch::TreeWatcher> watcher;
     if (Args.Watch) {
         watcher.emplace(run, ConsoleWatchOptions(Args, Output, frontEnd));
     }
-    RunBatch(run, PageMask(Args));
+    scan::RunBatch(run, PageMask(Args));
     for (const std::string& page : run.SearchPage.Pages()) {
         PrintLine(GetMsg(Msg::SearchPageWritten, OneLine(page)));
     }
@@ -113,11 +118,13 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
 }
 
 bool ClearPageCache() {
-    const std::string directory = PageCacheDirectory();
-    const std::string failure =
-        directory.empty() ? GetMsg(Msg::NoHomeForPageCache) : PageCache::DeleteDatabase(directory);
+    const std::string directory = pagecache::PageCacheDirectory();
+    const std::string failure = directory.empty() ? GetMsg(Msg::NoHomeForPageCache)
+                                                  : pagecache::PageCache::DeleteDatabase(directory);
     if (!failure.empty()) {
         WarnOnConsole(GetMsg(Msg::CannotClearPageCache, OneLine(failure)));
     }
     return failure.empty();
 }
+
+} // namespace sarnaby::console

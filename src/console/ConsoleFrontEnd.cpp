@@ -3,7 +3,7 @@
 #include "console/StopSignals.h"
 
 #include "base/Messages.h"
-#include "scan/SearchRun.h"
+#include "scan/IndexingRun.h"
 #include "scan/WalkCursor.h"
 
 #include <cerrno>
@@ -11,6 +11,11 @@
 #include <cstring>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+namespace sarnaby::console {
+
+namespace Msg = base::Msg;
+using base::GetMsg, base::InstallFrontEnd, base::PassedOver, base::PlannedChange, base::RunCounts;
 
 namespace {
 
@@ -50,7 +55,7 @@ int PlannedChangeMessage(PlannedChange Change) {
 
 } // namespace
 
-ConsoleFrontEnd::ConsoleFrontEnd(SearchRun& Run, OutputCheck& Output, bool statusLine,
+ConsoleFrontEnd::ConsoleFrontEnd(scan::IndexingRun& Run, OutputCheck& Output, bool statusLine,
                                  ConsoleMode Mode)
     : run_(Run), output_(Output), statusLine_(statusLine), mode_(Mode) {
     InstallFrontEnd(this);
@@ -67,7 +72,7 @@ void ConsoleFrontEnd::PollUserInput() {
     }
 }
 
-void ConsoleFrontEnd::ShowSearchPath(const std::string& path) {
+void ConsoleFrontEnd::ShowWalkedDirectory(const std::string& path) {
     path_ = path;
     if (path.empty()) {
         ClearStatus();
@@ -120,7 +125,7 @@ void ConsoleFrontEnd::ShowPassedOverDirectory(const std::string& path, PassedOve
     ClearStatus();
     WarnOnConsole(why == PassedOver::OtherFileSystem
                       ? GetMsg(Msg::OtherFileSystem, OneLine(path))
-                      : GetMsg(Msg::TooDeep, OneLine(path), std::to_string(MaxWalkDepth)));
+                      : GetMsg(Msg::TooDeep, OneLine(path), std::to_string(scan::MaxWalkDepth)));
 }
 
 void ConsoleFrontEnd::ShowKeptIndexPage(const std::string& indexPath) {
@@ -185,3 +190,5 @@ void ConsoleFrontEnd::ClearStatus() {
         statusShown_ = false;
     }
 }
+
+} // namespace sarnaby::console

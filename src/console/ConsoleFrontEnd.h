@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
-class SearchRun;
+namespace sarnaby::scan {
+class IndexingRun;
+} // namespace sarnaby::scan
+
+namespace sarnaby::console {
 
 // What a run does: what its results show.
 enum class ConsoleMode {
@@ -20,10 +24,10 @@ enum class ConsoleMode {
     List,   // nothing on standard output, which holds the listing; a message on standard error
 };
 
-class ConsoleFrontEnd final : public FrontEnd {
+class ConsoleFrontEnd final : public base::FrontEnd {
   public:
     // Installs itself; a stop signal cancels Run's batch.
-    ConsoleFrontEnd(SearchRun& Run, OutputCheck& Output, bool statusLine, ConsoleMode Mode);
+    ConsoleFrontEnd(scan::IndexingRun& Run, OutputCheck& Output, bool statusLine, ConsoleMode Mode);
     ~ConsoleFrontEnd() override;
     ConsoleFrontEnd(const ConsoleFrontEnd&) = delete;
     ConsoleFrontEnd& operator=(const ConsoleFrontEnd&) = delete;
@@ -32,20 +36,20 @@ class ConsoleFrontEnd final : public FrontEnd {
     // running; the index page being written is finished, so no temporary file is left. A
     // listing that cannot be written ends as well.
     void PollUserInput() override;
-    void ShowSearchPath(const std::string& path) override;
+    void ShowWalkedDirectory(const std::string& path) override;
     void ShowFoundCount(int count) override;
-    void ShowSearchMode(SearchMode) override {}
+    void ShowRunMode(base::RunMode) override {}
     void ShowResult(const std::string& directory, const std::string& message,
-                    const RunCounts& counts) override;
+                    const base::RunCounts& counts) override;
     void ShowErrorReport(const std::string& caption, const std::string& body) override;
     // As find does: one warning, the walk goes on, and the status tells. A directory that is
     // gone since it was listed is passed over as if it had not been listed.
     void ShowSkippedDirectory(const std::string& path, int error) override;
     // A warning, not a failure: the walk leaves it out on purpose.
-    void ShowPassedOverDirectory(const std::string& path, PassedOver why) override;
+    void ShowPassedOverDirectory(const std::string& path, base::PassedOver why) override;
     // A warning, not a failure: the user's page is where it should be.
     void ShowKeptIndexPage(const std::string& indexPath) override;
-    void ShowPlannedChange(PlannedChange change, const std::string& path) override;
+    void ShowPlannedChange(base::PlannedChange change, const std::string& path) override;
 
     // While watching, the index pages that a round writes or deletes are kept to be shown.
     void ShowChangedIndexPage(const std::string& path) override;
@@ -61,7 +65,7 @@ class ConsoleFrontEnd final : public FrontEnd {
     void DrawStatus();
     void ClearStatus();
 
-    SearchRun& run_;
+    scan::IndexingRun& run_;
     OutputCheck& output_;
     bool statusLine_;
     ConsoleMode mode_;
@@ -73,3 +77,5 @@ class ConsoleFrontEnd final : public FrontEnd {
     int count_ = 0;
     std::chrono::steady_clock::time_point lastDraw_{};
 };
+
+} // namespace sarnaby::console

@@ -6,6 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+namespace sarnaby::console {
+
+namespace Msg = base::Msg;
+using base::GetMsg;
+
 std::string OneLine(const std::string& Text) {
     std::string line;
     line.reserve(Text.size());
@@ -57,3 +62,5 @@ int OutputCheck::Checked(int Status) {
     WarnOnConsole(GetMsg(Msg::CannotWriteOutput, std::strerror(error)));
     return Status == ExitOk ? ExitFailed : Status;
 }
+
+} // namespace sarnaby::console

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::console {
+
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailed = 1;
 inline constexpr int ExitUsage = 2;
@@ -33,3 +35,5 @@ class OutputCheck {
   private:
     int error_ = 0;
 };
+
+} // namespace sarnaby::console

@@ -10,14 +10,19 @@
 #include <string>
 #include <vector>
 
+namespace sarnaby::console {
+
+namespace Msg = base::Msg;
+using base::GetMsg;
+
 namespace {
 
 // The watched trees: the directory parameters as full paths.
 std::vector<std::string> WatchedTops(const std::vector<std::string>& Params) {
     std::vector<std::string> tops;
     for (const std::string& param : Params) {
-        if (!IsStayOpenParameter(param)) {
-            tops.push_back(CanonicalPath(param));
+        if (!scan::IsStayOpenParameter(param)) {
+            tops.push_back(platform::CanonicalPath(param));
         }
     }
     return tops;
@@ -25,19 +30,19 @@ std::vector<std::string> WatchedTops(const std::vector<std::string>& Params) {
 
 } // namespace
 
-WatchOptions ConsoleWatchOptions(const ConsoleArgs& Args, OutputCheck& Output,
-                                 ConsoleFrontEnd& FrontEnd) {
+watch::WatchOptions ConsoleWatchOptions(const ConsoleArgs& Args, OutputCheck& Output,
+                                        ConsoleFrontEnd& FrontEnd) {
     constexpr int DefaultIntervalSeconds = 60;
-    return WatchOptions{.Names = {.Mask = PageMask(Args), .Excludes = Args.Excludes},
-                        .Interval = std::chrono::seconds(Args.IntervalSeconds != 0
-                                                             ? Args.IntervalSeconds
-                                                             : DefaultIntervalSeconds),
-                        .Stopped = [&Output] { return StopSignal() != 0 || Output.Failed(); },
-                        .RoundEnded = [&FrontEnd] { FrontEnd.ShowRoundEnd(); },
-                        .Warn = [](const std::string& text) { WarnOnConsole(OneLine(text)); }};
+    return watch::WatchOptions{
+        .Names = {.Mask = PageMask(Args), .Excludes = Args.Excludes},
+        .Interval = std::chrono::seconds(Args.IntervalSeconds != 0 ? Args.IntervalSeconds
+                                                                   : DefaultIntervalSeconds),
+        .Stopped = [&Output] { return StopSignal() != 0 || Output.Failed(); },
+        .RoundEnded = [&FrontEnd] { FrontEnd.ShowRoundEnd(); },
+        .Warn = [](const std::string& text) { WarnOnConsole(OneLine(text)); }};
 }
 
-int WatchOnConsole(TreeWatcher& Watcher, const ConsoleArgs& Args, ConsoleFrontEnd& FrontEnd,
+int WatchOnConsole(watch::TreeWatcher& Watcher, const ConsoleArgs& Args, ConsoleFrontEnd& FrontEnd,
                    OutputCheck& Output) {
     if (!Watcher.Begin(WatchedTops(Args.Params))) {
         return ExitFailed;
@@ -51,3 +56,5 @@ int WatchOnConsole(TreeWatcher& Watcher, const ConsoleArgs& Args, ConsoleFrontEn
     FrontEnd.StartWatching();
     return Watcher.Watch();
 }
+
+} // namespace sarnaby::console

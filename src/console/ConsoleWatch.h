@@ -8,13 +8,17 @@
 
 #include "watch/TreeWatcher.h"
 
+namespace sarnaby::console {
+
 // The watch's options for Args, its rounds shown by FrontEnd; it stops on a stop signal and
 // when standard output fails.
-WatchOptions ConsoleWatchOptions(const ConsoleArgs& Args, OutputCheck& Output,
-                                 ConsoleFrontEnd& FrontEnd);
+watch::WatchOptions ConsoleWatchOptions(const ConsoleArgs& Args, OutputCheck& Output,
+                                        ConsoleFrontEnd& FrontEnd);
 
 // Watches the trees that the first run indexed until stopped; returns the exit status. A watch
 // that cannot do its job ends with status 1: when no tree is left after the first run, and
 // when standard output fails (the message comes from OutputCheck::Checked, at once).
-int WatchOnConsole(TreeWatcher& Watcher, const ConsoleArgs& Args, ConsoleFrontEnd& FrontEnd,
+int WatchOnConsole(watch::TreeWatcher& Watcher, const ConsoleArgs& Args, ConsoleFrontEnd& FrontEnd,
                    OutputCheck& Output);
+
+} // namespace sarnaby::console

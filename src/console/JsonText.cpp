@@ -2,6 +2,8 @@
 
 #include "page/Utf8Text.h"
 
+namespace sarnaby::console {
+
 namespace {
 
 constexpr std::string_view LineSeparator = "\xE2\x80\xA8";      // U+2028
@@ -38,10 +40,10 @@ void AppendEscaped(std::string& Out, std::string_view Utf8) {
 
 void AppendJsonString(std::string& Out, std::string_view Text) {
     Out += '"';
-    if (IsValidUtf8(Text)) {
+    if (page::IsValidUtf8(Text)) {
         AppendEscaped(Out, Text);
     } else {
-        AppendEscaped(Out, ReplaceInvalidUtf8(Text));
+        AppendEscaped(Out, page::ReplaceInvalidUtf8(Text));
     }
     Out += '"';
 }
@@ -53,3 +55,5 @@ void AppendJsonStringOrNull(std::string& Out, std::string_view Text) {
         AppendJsonString(Out, Text);
     }
 }
+
+} // namespace sarnaby::console

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::console {
+
 // Appends Text as a JSON string in quotes: '"' and '\' escaped, every control character
 // (U+0000 to U+001F) and U+2028 and U+2029, which JavaScript reads as line ends, written as
 // \uXXXX, and each byte that is not part of a well-formed UTF-8 character written as one
@@ -12,3 +14,5 @@ void AppendJsonString(std::string& Out, std::string_view Text);
 
 // The same for text that may be missing: null when it is empty.
 void AppendJsonStringOrNull(std::string& Out, std::string_view Text);
+
+} // namespace sarnaby::console

@@ -8,6 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace sarnaby::console {
+
+using base::Base64;
+using page::PageKind;
+
 namespace {
 
 void AppendField(std::string& Line, std::string_view Name) {
@@ -18,11 +23,11 @@ void AppendField(std::string& Line, std::string_view Name) {
 
 } // namespace
 
-std::string PageListLine(const PageRecord& Record, std::time_t ModifiedAt) {
+std::string PageListLine(const page::PageRecord& Record, std::time_t ModifiedAt) {
     std::string line = "{";
     AppendField(line, "path");
     AppendJsonString(line, Record.FilePath);
-    if (!IsValidUtf8(Record.FilePath)) {
+    if (!page::IsValidUtf8(Record.FilePath)) {
         AppendField(line, "path_bytes");
         line += '"' + Base64(Record.FilePath) + '"';
     }
@@ -45,7 +50,8 @@ std::string PageListLine(const PageRecord& Record, std::time_t ModifiedAt) {
 }
 
 std::string PlainTitle(std::string_view Title) {
-    const std::string decoded = DecodeCharacterReferences(Title, NamedReferences::Html4);
+    const std::string decoded =
+        page::DecodeCharacterReferences(Title, page::NamedReferences::Html4);
     std::string plain;
     plain.reserve(decoded.size());
     for (std::size_t at = 0; at < decoded.size(); ++at) {
@@ -87,3 +93,5 @@ std::string_view ListedKindName(PageKind Kind) {
     }
     return "text";
 }
+
+} // namespace sarnaby::console

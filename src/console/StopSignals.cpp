@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace sarnaby::console {
+
 namespace {
 
 // The signal may land on any thread, so a lock-free atomic, which a handler may touch, and which
@@ -35,3 +37,5 @@ StopSignalHandlers::~StopSignalHandlers() {
         ::sigaction(Signals[i], &previous_[i], nullptr);
     }
 }
+
+} // namespace sarnaby::console

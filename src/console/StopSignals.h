@@ -5,6 +5,8 @@
 #include <csignal>
 #include <iterator>
 
+namespace sarnaby::console {
+
 // The number of the signal that asked the run to stop, or 0 until one came.
 int StopSignal();
 
@@ -21,3 +23,5 @@ class StopSignalHandlers {
     static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
     struct sigaction previous_[std::size(Signals)]{};
 };
+
+} // namespace sarnaby::console

@@ -12,8 +12,13 @@
 #include <string>
 #include <unistd.h>
 
+namespace sarnaby::console {
+
+namespace Msg = base::Msg;
+using base::GetMsg;
+
 bool DisplayOrAdvice() {
-    if (HasDisplay()) {
+    if (platform::HasDisplay()) {
         return true;
     }
     WarnOnConsole(GetMsg(Msg::NoDisplay));
@@ -27,9 +32,11 @@ int StartWindowProgram(char* const Argv[]) {
     }
     // The directory of the executable itself, links resolved, so a link in /usr/bin finds the
     // window program where the package put both.
-    const std::string window = ProgramDirectory() + "/sarnaby-window";
+    const std::string window = platform::ProgramDirectory() + "/sarnaby-window";
     ::execv(window.c_str(), Argv);
     WarnOnConsole(GetMsg(Msg::CannotStartWindow, window, std::strerror(errno)));
     std::fprintf(stderr, "%s\n", GetMsg(Msg::ConsoleAdvice).c_str());
     return 1;
 }
+
+} // namespace sarnaby::console

@@ -3,6 +3,8 @@
 // loads the window libraries.
 #pragma once
 
+namespace sarnaby::console {
+
 // True when a window can be shown; else says so on standard error, with the console command
 // that indexes without one.
 bool DisplayOrAdvice();
@@ -11,3 +13,5 @@ bool DisplayOrAdvice();
 // status is the program's. Returns only when that cannot be: 2 without a display, 1 when the
 // window program cannot be started; either is told on standard error.
 int StartWindowProgram(char* const Argv[]);
+
+} // namespace sarnaby::console

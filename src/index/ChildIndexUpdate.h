@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace sarnaby::index {
+
 // Puts UpRow, made by Style, in its place in the index page ChildPath as Style's WithUpRow
 // does, replacing the file atomically unless it holds that row already. The whole page is
 // read, whatever its number of lines. ChildPath lies below the directory Dir, open as DirFd:
@@ -13,5 +15,8 @@
 // swapped for a link while the walk ran leads nowhere outside the tree; and only an index page
 // that the program wrote is rewritten. Fails with code "4" and the child's path; the child page
 // then keeps its previous contents.
-Expected<> UpdateChildIndex(const IndexPageStyle& Style, int DirFd, const std::string& Dir,
-                            const std::string& ChildPath, const std::string& UpRow);
+base::Expected<> UpdateChildIndex(const indexpage::IndexPageStyle& Style, int DirFd,
+                                  const std::string& Dir, const std::string& ChildPath,
+                                  const std::string& UpRow);
+
+} // namespace sarnaby::index

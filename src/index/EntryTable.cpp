@@ -10,6 +10,14 @@
 #include <exception>
 #include <utility>
 
+namespace sarnaby::index {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::CompareNatural, base::CompareUpperAZ, base::Expected, base::Fail, base::GetMsg,
+    base::LastPathPart, base::SortKey;
+using page::PageRecord;
+
 namespace {
 
 // Negative, zero or positive as the sort key of A is below, equal to or above that of B; all
@@ -82,3 +90,5 @@ void EntryTable::SortWithNaturalTies(SortKey Key) {
         return CompareNatural(LastPathPart(A.FilePath), LastPathPart(B.FilePath)) < 0;
     });
 }
+
+} // namespace sarnaby::index

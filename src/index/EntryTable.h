@@ -9,34 +9,38 @@
 #include <span>
 #include <vector>
 
+namespace sarnaby::index {
+
 class EntryTable {
   public:
     // The number of entries in use, slots 1 to Count().
     int Count() const { return count_; }
-    const PageRecord& At(int Slot) const;
+    const page::PageRecord& At(int Slot) const;
     // Slots 1 to Count(), in the order they were added (or sorted).
-    std::span<const PageRecord> Records() const {
+    std::span<const page::PageRecord> Records() const {
         return {entries_.data(), static_cast<std::size_t>(count_)};
     }
 
     // Takes one page's record, its title cut where it was found; the table grows as needed.
     // Fails (code "20") only when memory runs out, with Record left as it was.
-    Expected<> Add(PageRecord&& Record);
+    base::Expected<> Add(page::PageRecord&& Record);
 
     // Sorts slots 1 to Count by Key (SortKey::None sorts nothing) with the exact Shell sort, whose
     // steps decide where entries with equal keys go (older index pages show that order).
-    void Sort(int Count, SortKey Key);
+    void Sort(int Count, base::SortKey Key);
     // Sorts every slot by the same keys, entries with equal keys by file name in natural order
     // ("p2.htm" before "p10.htm"); SortKey::None sorts nothing, as Sort.
-    void SortWithNaturalTies(SortKey Key);
+    void SortWithNaturalTies(base::SortKey Key);
 
     void Clear() { count_ = 0; }
 
   private:
-    PageRecord& Slot(int Number);
+    page::PageRecord& Slot(int Number);
 
     // Slot N is entries_[N - 1]. Cleared slots are kept, and filled again for the next
     // directory, so a walk allocates no record per page once its directories are that large.
-    std::vector<PageRecord> entries_;
+    std::vector<page::PageRecord> entries_;
     int count_ = 0;
 };
+
+} // namespace sarnaby::index

@@ -11,16 +11,20 @@
 #include <string>
 #include <utility>
 
+namespace sarnaby::index {
+
 struct IndexRun {
-    explicit IndexRun(IndexPageTexts PageTexts) : Texts(std::move(PageTexts)) {}
+    explicit IndexRun(indexpage::IndexPageTexts PageTexts) : Texts(std::move(PageTexts)) {}
 
     EntryTable Entries;
     PendingIndexes Pending;
-    RunCounts Counts;
-    IndexPageTexts Texts;
+    base::RunCounts Counts;
+    indexpage::IndexPageTexts Texts;
     // The search page of the tree whose pages are written, which their search box opens (for a
     // top inside an outer one, the outer tree's); empty when the tree gets none.
     std::string SearchPagePath;
     // True: nothing is written or deleted; the front end is told what would be.
     bool DryRun = false;
 };
+
+} // namespace sarnaby::index

@@ -24,6 +24,16 @@
 #include <utility>
 #include <vector>
 
+namespace sarnaby::index {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::CRLF, base::Expected, base::Fail, base::Failure, base::GetMsg, base::ParentPath,
+    base::PathFailure, base::PlannedChange, base::Reporter, base::SortKey;
+using indexpage::IndexPageStyle, indexpage::IndexPathOf, indexpage::IndexTitleOf,
+    indexpage::SubDirRow;
+using page::IndexFileName;
+
 namespace {
 
 // The pending index pages of Dir's sub-tree (Dir open as DirFd), each of which receives its up
@@ -74,20 +84,20 @@ void DescribePage(const IndexPageStyle& Style, int DirFd, std::size_t SizeBefore
     struct stat info {};
     if (Known != nullptr || ::fstatat(DirFd, IndexFileName, &info, 0) == 0) {
         SizeText = std::to_string(SizeBeforeUpRow);
-        DateText =
-            Style.SubDirDateText(DayNumberFromTime((Known != nullptr ? *Known : info).st_mtime));
+        DateText = Style.SubDirDateText(
+            platform::DayNumberFromTime((Known != nullptr ? *Known : info).st_mtime));
     }
 }
 
 // Only an index page that the program wrote is ever deleted, and only a deletion that
 // happened (or in a dry run, would happen) is counted.
 void DeleteOldIndex(IndexRun& Run, Reporter& Reports, int DirFd, const std::string& IndexPath) {
-    if (!IsGeneratedIndexPageAt(DirFd, IndexFileName)) {
+    if (!page::IsGeneratedIndexPageAt(DirFd, IndexFileName)) {
         return;
     }
     if (Run.DryRun) {
         Reports.ReportPlannedChange(PlannedChange::Delete, IndexPath);
-    } else if (Fs().UnlinkAt(DirFd, IndexFileName, 0) != 0) {
+    } else if (platform::Fs().UnlinkAt(DirFd, IndexFileName, 0) != 0) {
         return;
     } else {
         Reports.ReportChangedIndexPage(IndexPath);
@@ -171,7 +181,7 @@ bool ListUsersIndexPage(IndexRun& Run, Reporter& Reports, const IndexPageStyle& 
     const EntryTable& entries = Run.Entries;
     struct stat info {};
     for (int slot = 1; slot <= entries.Count(); ++slot) {
-        const PageRecord& read = entries.At(slot);
+        const page::PageRecord& read = entries.At(slot);
         if (read.FilePath == IndexPath) {
             listed.Title = read.Title;
             listed.SizeText = std::to_string(read.Size);
@@ -181,7 +191,7 @@ bool ListUsersIndexPage(IndexRun& Run, Reporter& Reports, const IndexPageStyle& 
     }
     if (listed.SizeText.empty() && ::fstatat(DirFd, IndexFileName, &info, 0) == 0) {
         listed.SizeText = std::to_string(info.st_size); // not read: not a page of the mask
-        listed.DateText = Style.SubDirDateText(DayNumberFromTime(info.st_mtime));
+        listed.DateText = Style.SubDirDateText(platform::DayNumberFromTime(info.st_mtime));
     }
     Reports.ReportKeptIndexPage(IndexPath);
     return Run.Pending.Add(std::move(listed));
@@ -211,7 +221,7 @@ Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& D
                           int Depth, const std::string& IndexPath, const std::string& UpRowDir,
                           UsersIndexPage OnUsersPage) {
     // The one place where the configuration chooses the page's style.
-    const std::unique_ptr<IndexPageStyle> style = ChosenPageStyle(Run.Texts.Config());
+    const std::unique_ptr<IndexPageStyle> style = indexpage::ChosenPageStyle(Run.Texts.Config());
     struct stat oldInfo {};
     const OldIndexPage old = LookAtOldIndexPage(DirFd, oldInfo);
     if (old == OldIndexPage::Users) { // looked at first: the page's text takes the pending pages
@@ -232,7 +242,7 @@ Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& D
     } else {
         if (planned) {
             PlanIndexPage(Reports, old, IndexPath, oldInfo);
-        } else if (!WriteFileAtomicallyAt(DirFd, IndexFileName, page)) {
+        } else if (!platform::WriteFileAtomicallyAt(DirFd, IndexFileName, page)) {
             return IndexWriteFailure(IndexPath, errno);
         } else {
             Reports.ReportChangedIndexPage(IndexPath);
@@ -276,3 +286,5 @@ Expected<> WriteDirIndex(IndexRun& Run, Reporter& Reports, const std::string& Di
         return IndexWriteFailure(indexPath, 0);
     }
 }
+
+} // namespace sarnaby::index

@@ -5,7 +5,11 @@
 
 #include <string>
 
+namespace sarnaby::base {
 class Reporter;
+} // namespace sarnaby::base
+
+namespace sarnaby::index {
 
 struct IndexRun;
 
@@ -31,6 +35,9 @@ enum class EmptyIndexPage { Deleted, Written };
 // expected to list this one: the page is written with the up row to it at once, so it is written
 // once, not twice; a page that holds exactly what would be written is left as it is. The rows take
 // their pictures, addresses and dates through Run's page texts.
-Expected<> WriteDirIndex(IndexRun& Run, Reporter& Reports, const std::string& Dir, int DirFd,
-                         int Depth, UsersIndexPage OnUsersPage, const std::string& UpRowDir = {},
-                         EmptyIndexPage OnEmpty = EmptyIndexPage::Deleted);
+base::Expected<> WriteDirIndex(IndexRun& Run, base::Reporter& Reports, const std::string& Dir,
+                               int DirFd, int Depth, UsersIndexPage OnUsersPage,
+                               const std::string& UpRowDir = {},
+                               EmptyIndexPage OnEmpty = EmptyIndexPage::Deleted);
+
+} // namespace sarnaby::index

@@ -10,6 +10,11 @@
 #include <fcntl.h>
 #include <utility>
 
+namespace sarnaby::index {
+
+using base::CRLF;
+using page::IndexFileName;
+
 namespace {
 
 // The text before and after line 2.
@@ -29,13 +34,14 @@ OldIndexPage LookAtOldIndexPage(int DirFd, struct stat& Info) {
     if (::fstatat(DirFd, IndexFileName, &Info, AT_SYMLINK_NOFOLLOW) != 0) {
         return OldIndexPage::None;
     }
-    return IsGeneratedIndexPageAt(DirFd, IndexFileName) ? OldIndexPage::Ours : OldIndexPage::Users;
+    return page::IsGeneratedIndexPageAt(DirFd, IndexFileName) ? OldIndexPage::Ours
+                                                              : OldIndexPage::Users;
 }
 
 bool HoldsPageButForDate(int DirFd, std::string_view Page, const struct stat& Info) {
     const auto size = static_cast<std::size_t>(Info.st_size);
     const std::size_t sizeDifference = size > Page.size() ? size - Page.size() : Page.size() - size;
-    return sizeDifference <= MaxMarkerLineLength &&
+    return sizeDifference <= page::MaxMarkerLineLength &&
            FileHoldsPageButForDateAt(DirFd, IndexFileName, Page);
 }
 
@@ -44,9 +50,9 @@ bool FileHoldsPageButForDateAt(int DirFd, const std::string& Name, std::string_v
     const std::string_view pageHead = around.first;
     const std::string_view pageTail = around.second;
     // Line 3 of a page of ours starts within its first read: its first lines are short.
-    std::array<char, FirstReadSize> buffer;
+    std::array<char, platform::FirstReadSize> buffer;
     std::size_t oldTailStart = std::string_view::npos;
-    ReadFileChunksAt(DirFd, Name, O_NOFOLLOW, buffer, [&](std::string_view chunk) {
+    platform::ReadFileChunksAt(DirFd, Name, O_NOFOLLOW, buffer, [&](std::string_view chunk) {
         const auto [oldHead, oldTail] = AroundMarkerLine(chunk);
         if (!oldTail.empty() && oldHead == pageHead) {
             oldTailStart = chunk.size() - oldTail.size();
@@ -54,14 +60,17 @@ bool FileHoldsPageButForDateAt(int DirFd, const std::string& Name, std::string_v
         return false;
     });
     return !pageTail.empty() && oldTailStart != std::string_view::npos &&
-           FileHoldsTextAt(DirFd, Name, O_NOFOLLOW, pageTail, oldTailStart);
+           platform::FileHoldsTextAt(DirFd, Name, O_NOFOLLOW, pageTail, oldTailStart);
 }
 
-IndexPageLook LookOfIndexPage(const std::string& Dir) {
-    const std::string path = IndexPathOf(Dir);
+indexpage::IndexPageLook LookOfIndexPage(const std::string& Dir) {
+    const std::string path = indexpage::IndexPathOf(Dir);
     std::string text;
-    if (!IsGeneratedIndexPage(path) || !ReadWholeFile(path, text) || !IsGeneratedIndexText(text)) {
+    if (!page::IsGeneratedIndexPage(path) || !platform::ReadWholeFile(path, text) ||
+        !page::IsGeneratedIndexText(text)) {
         return {};
     }
-    return LookOfIndexText(text);
+    return indexpage::LookOfIndexText(text);
 }
+
+} // namespace sarnaby::index

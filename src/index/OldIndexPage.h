@@ -8,6 +8,8 @@
 #include <string_view>
 #include <sys/stat.h>
 
+namespace sarnaby::index {
+
 // Nothing under the index page's name, an index page the program wrote, or something of the
 // user's.
 enum class OldIndexPage { None, Ours, Users };
@@ -26,4 +28,6 @@ bool HoldsPageButForDate(int DirFd, std::string_view Page, const struct stat& In
 bool FileHoldsPageButForDateAt(int DirFd, const std::string& Name, std::string_view Page);
 
 // The look of the index page of Dir; all none when Dir has no index page of ours.
-IndexPageLook LookOfIndexPage(const std::string& Dir);
+indexpage::IndexPageLook LookOfIndexPage(const std::string& Dir);
+
+} // namespace sarnaby::index

@@ -8,6 +8,10 @@
 #include <exception>
 #include <utility>
 
+namespace sarnaby::index {
+
+using base::IsInsideDirectory;
+
 namespace {
 
 bool InSubTree(const std::string& IndexPath, const std::string& Dir) {
@@ -18,7 +22,7 @@ bool InSubTree(const std::string& IndexPath, const std::string& Dir) {
 
 bool PendingIndexes::Add(PendingIndex Entry) {
     try {
-        Entry.Title = std::string(CutToCodePoints(Entry.Title, MaxTitleLength));
+        Entry.Title = std::string(page::CutToCodePoints(Entry.Title, page::MaxTitleLength));
         Entry.SizeText.resize(std::min(Entry.SizeText.size(), MaxPendingTextLength));
         Entry.DateText.resize(std::min(Entry.DateText.size(), MaxPendingTextLength));
         pending_.push_back(std::move(Entry));
@@ -44,3 +48,5 @@ bool PendingIndexes::TakeBelow(const std::string& Dir, PendingIndex& Entry) {
     }
     return false;
 }
+
+} // namespace sarnaby::index

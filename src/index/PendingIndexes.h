@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace sarnaby::index {
+
 constexpr std::size_t MaxPendingTextLength = 30;
 
 struct PendingIndex {
@@ -36,3 +38,5 @@ class PendingIndexes {
     std::vector<PendingIndex> pending_;
     int scanPos_ = 0;
 };
+
+} // namespace sarnaby::index

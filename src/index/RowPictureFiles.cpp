@@ -7,11 +7,16 @@
 
 #include <utility>
 
+namespace sarnaby::index {
+
+using base::JoinPath;
+using indexpage::RowPictures;
+
 RowPictures ReadRowPictures(const std::string& Dir) {
     RowPictures pictures{.Dir = Dir, .Bytes = {}};
-    for (std::string& name : ClassicPagePictures()) {
+    for (std::string& name : indexpage::ClassicPagePictures()) {
         std::string bytes;
-        if (ReadWholeFile(JoinPath(Dir, name), bytes)) {
+        if (platform::ReadWholeFile(JoinPath(Dir, name), bytes)) {
             pictures.Bytes.emplace(std::move(name), std::move(bytes));
         }
     }
@@ -19,5 +24,7 @@ RowPictures ReadRowPictures(const std::string& Dir) {
 }
 
 RowPictures ProgramRowPictures() {
-    return ReadRowPictures(ProgramDirectory());
+    return ReadRowPictures(platform::ProgramDirectory());
 }
+
+} // namespace sarnaby::index

@@ -5,9 +5,13 @@
 
 #include <string>
 
+namespace sarnaby::index {
+
 // The pictures that the rows show, as their files in Dir now hold them; one that cannot be read
 // has no bytes, and its embedded address then holds none.
-RowPictures ReadRowPictures(const std::string& Dir);
+indexpage::RowPictures ReadRowPictures(const std::string& Dir);
 
 // The same for the pictures installed beside the program.
-RowPictures ProgramRowPictures();
+indexpage::RowPictures ProgramRowPictures();
+
+} // namespace sarnaby::index

@@ -4,7 +4,11 @@
 #include "base/Failure.h"
 #include "indexpage/IndexPageTexts.h"
 
+namespace sarnaby::index {
+
 // Reads the file that the StyleSheet setting of Texts names into Texts (nothing when it names
 // none). Fails with code "67" and the file's name when it cannot be read: the search then writes
 // nothing.
-Expected<> ReadUserStyleSheet(IndexPageTexts& Texts);
+base::Expected<> ReadUserStyleSheet(indexpage::IndexPageTexts& Texts);
+
+} // namespace sarnaby::index

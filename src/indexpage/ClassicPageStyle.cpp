@@ -9,14 +9,19 @@
 
 #include <utility>
 
+namespace sarnaby::indexpage {
+
+namespace Msg = base::Msg;
+using base::CRLF, base::GetMsg, base::LastPathPart, base::ParentPath, base::RunConfig;
+
 namespace {
 
 constexpr std::string_view RightsNotice = "Sarnaby (c) Brisquel";
 constexpr std::string_view UpPicture = "up.gif";
 constexpr std::string_view DirPicture = "dir.gif";
 
-std::string KindPicture(PageKind Kind) {
-    return std::string(PageKindName(Kind)) + ".GIF";
+std::string KindPicture(page::PageKind Kind) {
+    return std::string(page::PageKindName(Kind)) + ".GIF";
 }
 
 void AppendShownColumns(const RunConfig& settings, std::string& Row, std::string_view Open,
@@ -44,7 +49,8 @@ void AppendHead(const IndexPageTexts& Texts, std::string& Page, const IndexPageP
     AppendLine(Page, "<HTML>");
     // No blank before the marker: the line has always read so, and older index pages and the
     // tools that look for the marker on line 2 rely on it.
-    AppendLine(Page, "<! Date: ", ShortDateText(NowDayNumber()), GeneratedPageMarker, ">");
+    AppendLine(Page, "<! Date: ", platform::ShortDateText(platform::NowDayNumber()),
+               page::GeneratedPageMarker, ">");
     // On the line of <HEAD>, so that every later line keeps its number.
     AppendLine(Page, "<HEAD><META charset=\"utf-8\">");
     AppendLine(Page, "<TITLE>", NameHtml(Place.Title), "</TITLE>");
@@ -75,8 +81,8 @@ void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view 
 
 // Its title is written as PageTitleHtml makes it.
 void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
-                   const PageRecord& Row) {
-    const std::string_view type = PageKindName(Row.Kind);
+                   const page::PageRecord& Row) {
+    const std::string_view type = page::PageKindName(Row.Kind);
     const std::string& picture = Texts.PictureAddress(KindPicture(Row.Kind));
     const std::string link = Texts.LinkAddress(Dir, Row.FilePath);
     const std::string titleHtml = PageTitleHtml(Row.Title);
@@ -107,7 +113,7 @@ void ClassicPageStyle::AppendPage(IndexPageTexts& Texts, std::string& Page,
     for (const SubDirRow& row : Content.SubDirs) {
         AppendSubDirRow(Texts, Page, dir, row);
     }
-    for (const PageRecord& row : Content.Pages) {
+    for (const page::PageRecord& row : Content.Pages) {
         AppendPageRow(Texts, Page, dir, row);
     }
     AppendFoot(Page, Content.RowCount());
@@ -133,7 +139,7 @@ std::string ClassicPageStyle::UpRow(IndexPageTexts& Texts, const std::string& Ch
 }
 
 std::string ClassicPageStyle::SubDirDateText(double Day) const {
-    return DateTimeText(Day);
+    return platform::DateTimeText(Day);
 }
 
 std::string ClassicPageStyle::WithUpRow(const std::string& Page, const std::string& UpRow) const {
@@ -151,8 +157,10 @@ void AppendIndexRow(const RunConfig& Settings, std::string& Row, const RowStart&
 
 std::vector<std::string> ClassicPagePictures() {
     std::vector<std::string> pictures = {std::string(UpPicture), std::string(DirPicture)};
-    for (const PageKind kind : PageKinds) {
+    for (const page::PageKind kind : page::PageKinds) {
         pictures.push_back(KindPicture(kind));
     }
     return pictures;
 }
+
+} // namespace sarnaby::indexpage

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sarnaby::indexpage {
+
 class ClassicPageStyle final : public IndexPageStyle {
   public:
     bool BreaksTiesByName() const override { return false; }
@@ -30,9 +32,11 @@ class ClassicPageStyle final : public IndexPageStyle {
 // Appends one row of an index table, without its line end: the picture and link cells, then
 // a cell for each optional column that Settings show (texts ready as HTML), in the fixed
 // order file name, size, date.
-void AppendIndexRow(const RunConfig& Settings, std::string& Row, const RowStart& Start,
+void AppendIndexRow(const base::RunConfig& Settings, std::string& Row, const RowStart& Start,
                     std::string_view FileName, std::string_view Size, std::string_view Date);
 
 // The file names of the pictures that the rows show: the up row's, the sub-directories', and
 // one for each kind of page.
 std::vector<std::string> ClassicPagePictures();
+
+} // namespace sarnaby::indexpage

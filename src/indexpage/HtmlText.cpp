@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+namespace sarnaby::indexpage {
+
+using base::Base64;
+
 namespace {
 
 bool KeptInAddress(unsigned char c) {
@@ -69,12 +73,12 @@ std::string EscapeHtmlText(std::string_view Text) {
 }
 
 std::string NameHtml(std::string_view Name) {
-    return EscapeHtmlText(DisplayName(Name));
+    return EscapeHtmlText(page::DisplayName(Name));
 }
 
 std::string PageTitleHtml(std::string_view Title) {
-    if (!IsValidUtf8(Title)) {
-        return PageTitleHtml(ReplaceInvalidUtf8(Title));
+    if (!page::IsValidUtf8(Title)) {
+        return PageTitleHtml(page::ReplaceInvalidUtf8(Title));
     }
     std::string html;
     html.reserve(Title.size());
@@ -170,3 +174,5 @@ void AppendRowStart(std::string& Row, const RowStart& Start) {
     Row += Start.LinkHtml;
     Row += "</A></TD>";
 }
+
+} // namespace sarnaby::indexpage

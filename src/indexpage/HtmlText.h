@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::indexpage {
+
 // Text for an HTML page: '&', '<', '>' and '"' as entities, the carriage return, line feed
 // and Ctrl-Z (which a file name may hold) as character references, and every other control
 // character (C0, DEL, C1) as a blank, so that a name can neither change the markup nor cut a
@@ -75,3 +77,5 @@ struct RowStart {
     std::string_view LinkHtml; // the link text, ready as HTML
 };
 void AppendRowStart(std::string& Row, const RowStart& Start);
+
+} // namespace sarnaby::indexpage

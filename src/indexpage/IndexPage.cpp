@@ -2,10 +2,16 @@
 
 #include "base/Paths.h"
 
+namespace sarnaby::indexpage {
+
+using base::JoinPath, base::LastPathPart;
+
 std::string IndexPathOf(const std::string& Dir) {
-    return JoinPath(Dir, IndexFileName);
+    return JoinPath(Dir, page::IndexFileName);
 }
 
 std::string IndexTitleOf(const std::string& Dir) {
     return "Sarnaby: " + LastPathPart(Dir);
 }
+
+} // namespace sarnaby::indexpage

@@ -6,8 +6,12 @@
 
 #include <string>
 
+namespace sarnaby::indexpage {
+
 // The index page path of a directory: Dir + "/_dir.htm", or "/_dir.htm" for "/".
 std::string IndexPathOf(const std::string& Dir);
 
 // The index title of a directory: "Sarnaby: " + LastPathPart(Dir).
 std::string IndexTitleOf(const std::string& Dir);
+
+} // namespace sarnaby::indexpage

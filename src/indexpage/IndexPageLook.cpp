@@ -4,6 +4,10 @@
 
 #include <string_view>
 
+namespace sarnaby::indexpage {
+
+using base::PageLinks, base::PageStyle;
+
 namespace {
 
 constexpr std::string_view RelativeBody = "<body data-links=\"relative\">";
@@ -24,8 +28,10 @@ std::optional<PageLinks> LinksShownBy(const std::string& Text, std::string_view 
 } // namespace
 
 IndexPageLook LookOfIndexText(const std::string& Text) {
-    if (Text.starts_with(ModernPageFirstLine)) {
+    if (Text.starts_with(page::ModernPageFirstLine)) {
         return {PageStyle::Modern, LinksShownBy(Text, RelativeBody, AbsoluteBody)};
     }
     return {PageStyle::Classic, LinksShownBy(Text, EmbeddedPicture, PictureFile)};
 }
+
+} // namespace sarnaby::indexpage

@@ -7,11 +7,15 @@
 #include <optional>
 #include <string>
 
+namespace sarnaby::indexpage {
+
 struct IndexPageLook {
-    std::optional<PageStyle> Style; // none for no page of ours
-    std::optional<PageLinks> Links; // none when the page says none
+    std::optional<base::PageStyle> Style; // none for no page of ours
+    std::optional<base::PageLinks> Links; // none when the page says none
 };
 
 // The look of the text of one of the program's index pages. A classic page tells its link form
 // by the pictures of its rows, so one without rows tells none.
 IndexPageLook LookOfIndexText(const std::string& Text);
+
+} // namespace sarnaby::indexpage

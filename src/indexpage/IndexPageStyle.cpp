@@ -7,6 +7,10 @@
 
 #include <limits>
 
+namespace sarnaby::indexpage {
+
+using base::CRLF, base::PageStyle, base::RunConfig;
+
 std::unique_ptr<IndexPageStyle> ChosenPageStyle(const RunConfig& Settings) {
     if (Settings.Style == PageStyle::Modern) {
         return std::make_unique<ModernPageStyle>();
@@ -19,7 +23,7 @@ std::string WithLineAfter(const std::string& Page, const std::string& Line, Line
     std::string updated;
     updated.reserve(Page.size() + Line.size() + 2);
     bool afterAnchor = false;
-    CutLines(Page, std::numeric_limits<int>::max(), [&](std::string_view line) {
+    page::CutLines(Page, std::numeric_limits<int>::max(), [&](std::string_view line) {
         // The line of an earlier or a parallel run gives way to this one.
         const bool replaced = afterAnchor && IsOld(line);
         afterAnchor = IsAnchor(line);
@@ -33,3 +37,5 @@ std::string WithLineAfter(const std::string& Page, const std::string& Line, Line
     });
     return updated;
 }
+
+} // namespace sarnaby::indexpage

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::indexpage {
+
 // Where the page stands: its directory and title, and the top of the tree being indexed.
 struct IndexPagePlace {
     std::string Dir;
@@ -37,7 +39,7 @@ struct IndexPageContent {
     IndexPagePlace Place;
     std::string_view UpRow;
     std::span<const SubDirRow> SubDirs;
-    std::span<const PageRecord> Pages;
+    std::span<const page::PageRecord> Pages;
 
     // The rows that the count line counts: every row, the sub-directories' too, as it always has.
     int RowCount() const { return static_cast<int>(SubDirs.size() + Pages.size()); }
@@ -66,10 +68,12 @@ class IndexPageStyle {
 };
 
 // The style that the configuration asks for.
-std::unique_ptr<IndexPageStyle> ChosenPageStyle(const RunConfig& Settings);
+std::unique_ptr<IndexPageStyle> ChosenPageStyle(const base::RunConfig& Settings);
 
 // Page with Line (without line end) after each line that IsAnchor accepts, in place of a line
 // right there that IsOld accepts, every line ending in CR LF.
 using LineTest = bool (*)(std::string_view Line);
 std::string WithLineAfter(const std::string& Page, const std::string& Line, LineTest IsAnchor,
                           LineTest IsOld);
+
+} // namespace sarnaby::indexpage

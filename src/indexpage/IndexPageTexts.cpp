@@ -4,6 +4,10 @@
 
 #include <utility>
 
+namespace sarnaby::indexpage {
+
+using base::JoinPath, base::PageLinks, base::RunConfig;
+
 IndexPageTexts::IndexPageTexts(RowPictures Pictures, RunConfig Config)
     : pictures_(std::move(Pictures)), config_(std::move(Config)) {}
 
@@ -43,3 +47,5 @@ const std::string& IndexPageTexts::PictureFileAddress(std::string_view Picture) 
     }
     return found->second;
 }
+
+} // namespace sarnaby::indexpage

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <utility>
 
+namespace sarnaby::indexpage {
+
 // The pictures that the rows show: the directory they lie in, which their "FILE:///" addresses
 // name, and the bytes of each by file name, which their "data:" addresses hold.
 struct RowPictures {
@@ -25,12 +27,12 @@ struct RowPictures {
 class IndexPageTexts {
   public:
     // With Pictures, for pages as Config has them.
-    explicit IndexPageTexts(RowPictures Pictures, RunConfig Config = {});
+    explicit IndexPageTexts(RowPictures Pictures, base::RunConfig Config = {});
 
     // What the pages follow: the configuration of the tree being walked.
-    const RunConfig& Config() const { return config_; }
+    const base::RunConfig& Config() const { return config_; }
     // The configuration of the next tree's pages.
-    void SetConfig(RunConfig Config) { config_ = std::move(Config); }
+    void SetConfig(base::RunConfig Config) { config_ = std::move(Config); }
 
     // The address of the picture file Picture: with relative links a "data:" address of its
     // bytes (the page then needs nothing outside its tree), else its "FILE:///" address.
@@ -49,10 +51,12 @@ class IndexPageTexts {
     const std::string& PictureFileAddress(std::string_view Picture);
 
     RowPictures pictures_;
-    RunConfig config_;
+    base::RunConfig config_;
     std::map<std::string, std::string, std::less<>> embeddedPictures_;
     std::map<std::string, std::string, std::less<>> pictureFileAddresses_;
     FileAddresses files_;
-    DateTexts dates_;
+    platform::DateTexts dates_;
     std::string styleSheetCss_;
 };
+
+} // namespace sarnaby::indexpage

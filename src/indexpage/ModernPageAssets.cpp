@@ -1,5 +1,7 @@
 #include "indexpage/ModernPageAssets.h"
 
+namespace sarnaby::indexpage {
+
 // Each part is kept in lines ending in CR LF, as every line of an index page ends.
 
 // The rows are grid rows, not table rows, so that a row off the screen is neither laid out nor
@@ -124,3 +126,5 @@ const std::string_view ModernPageScript =
     " texts.get(row).indexOf(wanted) < 0; });\r\n"
     "  });\r\n"
     "})();\r\n";
+
+} // namespace sarnaby::indexpage

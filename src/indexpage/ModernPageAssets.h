@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace sarnaby::indexpage {
+
 // The built-in CSS, lines ended by CR LF: light and dark colours, a table that fits a phone's
 // width, and the icons of the kinds as SVG pictures (the classes d, t, f and p of a kind's cell,
 // whose text, its name, is hidden but read out and sorted by) and of the up link.
@@ -13,3 +15,5 @@ extern const std::string_view ModernPageCss;
 // opens the search page with the query in its address. The page is whole
 // without it.
 extern const std::string_view ModernPageScript;
+
+} // namespace sarnaby::indexpage

@@ -12,6 +12,13 @@
 #include <charconv>
 #include <vector>
 
+namespace sarnaby::indexpage {
+
+namespace Msg = base::Msg;
+using base::CRLF, base::GetMsg, base::JoinPath, base::LastPathPart, base::PageLinks,
+    base::ParentPath, base::PathInside, base::RunConfig;
+using page::PageKind;
+
 namespace {
 
 constexpr std::string_view UpLineStart = "<p class=\"up\">";
@@ -241,8 +248,8 @@ std::string CountText(int Rows) {
 // line, and the boxes.
 void AppendHead(IndexPageTexts& Texts, std::string& Page, const IndexPageContent& Content) {
     const IndexPagePlace& place = Content.Place;
-    AppendLine(Page, ModernPageFirstLine);
-    AppendLine(Page, ModernPageMarkerLine);
+    AppendLine(Page, page::ModernPageFirstLine);
+    AppendLine(Page, page::ModernPageMarkerLine);
     AppendLine(Page, "<html lang=\"", PageLanguage(), "\">");
     AppendLine(Page, "<head>");
     AppendLine(Page, "<meta charset=\"utf-8\">");
@@ -276,13 +283,13 @@ void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view 
 }
 
 void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
-                   const PageRecord& Row) {
+                   const page::PageRecord& Row) {
     AppendRow(Texts.Config(), Page,
-              KindCell(KindIconClass(Row.Kind), PageKindName(Row.Kind)) +
+              KindCell(KindIconClass(Row.Kind), page::PageKindName(Row.Kind)) +
                   LinkCell(Texts.LinkAddress(Dir, Row.FilePath), PageTitleHtml(Row.Title),
                            RedirectNoteHtml(Row.RedirectTarget)),
               NameHtml(LastPathPart(Row.FilePath)), SizeCell(Row.Size),
-              DateCell(IsoDateTimeText(Row.Date)));
+              DateCell(platform::IsoDateTimeText(Row.Date)));
 }
 
 void AppendFoot(std::string& Page) {
@@ -305,7 +312,7 @@ void ModernPageStyle::AppendPage(IndexPageTexts& Texts, std::string& Page,
     for (const SubDirRow& row : Content.SubDirs) {
         AppendSubDirRow(Texts, Page, dir, row);
     }
-    for (const PageRecord& row : Content.Pages) {
+    for (const page::PageRecord& row : Content.Pages) {
         AppendPageRow(Texts, Page, dir, row);
     }
     AppendFoot(Page);
@@ -320,7 +327,7 @@ std::string ModernPageStyle::UpRow(IndexPageTexts& Texts, const std::string& Chi
 }
 
 std::string ModernPageStyle::SubDirDateText(double Day) const {
-    return IsoDateTimeText(Day);
+    return platform::IsoDateTimeText(Day);
 }
 
 std::string ModernPageStyle::WithUpRow(const std::string& Page, const std::string& UpLine) const {
@@ -328,3 +335,5 @@ std::string ModernPageStyle::WithUpRow(const std::string& Page, const std::strin
         Page, UpLine, [](std::string_view Line) { return Line.starts_with(CountLineStart); },
         [](std::string_view Line) { return Line.starts_with(UpLineStart); });
 }
+
+} // namespace sarnaby::indexpage

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace sarnaby::indexpage {
+
 class ModernPageStyle final : public IndexPageStyle {
   public:
     bool BreaksTiesByName() const override { return true; }
@@ -20,3 +22,5 @@ class ModernPageStyle final : public IndexPageStyle {
     // The up line follows the count line.
     std::string WithUpRow(const std::string& Page, const std::string& UpLine) const override;
 };
+
+} // namespace sarnaby::indexpage

@@ -8,6 +8,10 @@
 #include <charconv>
 #include <clocale>
 
+namespace sarnaby::indexpage {
+
+using base::CRLF;
+
 namespace {
 
 bool IsLetters(std::string_view Text) {
@@ -69,7 +73,8 @@ std::string PageLanguage() {
 }
 
 std::string StyleSheetText(std::string_view Css) {
-    const std::string valid = IsValidUtf8(Css) ? std::string(Css) : ReplaceInvalidUtf8(Css);
+    const std::string valid =
+        page::IsValidUtf8(Css) ? std::string(Css) : page::ReplaceInvalidUtf8(Css);
     std::string text;
     text.reserve(valid.size());
     for (std::size_t at = 0; at < valid.size(); ++at) {
@@ -92,3 +97,5 @@ std::string StyleSheetText(std::string_view Css) {
     }
     return text;
 }
+
+} // namespace sarnaby::indexpage

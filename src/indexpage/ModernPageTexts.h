@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::indexpage {
+
 // Bytes as a person reads them: "512 B", "1.2 KiB", "3.0 MiB" (binary units, one decimal).
 std::string ReadableSize(int64_t Bytes);
 
@@ -25,3 +27,5 @@ std::string RedirectNoteHtml(std::string_view Target);
 // element or begin a line with markup; bytes that are not UTF-8 as U+FFFD, control
 // characters other than tab as blanks, and every line ended by CR LF.
 std::string StyleSheetText(std::string_view Css);
+
+} // namespace sarnaby::indexpage

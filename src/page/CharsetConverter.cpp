@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace sarnaby::page {
+
 namespace {
 
 const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
@@ -149,3 +151,5 @@ void Utf8StreamConverter::Finish(std::string& Utf8) {
         cut_.clear();
     }
 }
+
+} // namespace sarnaby::page

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sarnaby::page {
+
 // The converters to UTF-8 that one thread opened, for the labels it used last (failures
 // included): opening one reads glibc's module list, which costs far more than converting a
 // title. One per thread, as a converter holds state and must not be shared; the converters are
@@ -70,3 +72,5 @@ class Utf8StreamConverter {
     std::size_t unitSize_;
     std::string cut_; // the bytes of a character that the last piece cut off
 };
+
+} // namespace sarnaby::page

@@ -9,6 +9,8 @@
 #include <array>
 #include <fcntl.h>
 
+namespace sarnaby::page {
+
 namespace {
 
 // What a file's first bytes must hold to tell: its first two lines, and where a charset may be
@@ -83,8 +85,8 @@ bool IsGeneratedIndexPage(const std::string& Path) {
 bool IsGeneratedIndexPageAt(int DirFd, const std::string& Name) {
     std::array<char, FirstLinesReach> buffer;
     std::string head;
-    const int error =
-        ReadFileChunksAt(DirFd, Name, O_NOFOLLOW, buffer, [&head](std::string_view Chunk) {
+    const int error = platform::ReadFileChunksAt(
+        DirFd, Name, O_NOFOLLOW, buffer, [&head](std::string_view Chunk) {
             head.append(Chunk.substr(0, FirstLinesReach - head.size()));
             return head.size() < FirstLinesReach;
         });
@@ -102,3 +104,5 @@ bool IsGeneratedIndexText(std::string_view Text) {
     return lines.Result() == GeneratedPageLines::Answer::Yes &&
            !MustBeDecoded(DetectPageCharset(head));
 }
+
+} // namespace sarnaby::page

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::page {
+
 // The marker that ends line 2 of every index page the program writes, whose line 1 is "<HTML>".
 inline constexpr std::string_view GeneratedPageMarker = "Created by Sarnaby";
 inline constexpr std::string_view GeneratedPageFirstLine = "<HTML>";
@@ -49,3 +51,5 @@ bool IsGeneratedIndexPage(const std::string& Path);
 bool IsGeneratedIndexPageAt(int DirFd, const std::string& Name);
 // The same for the text of a file.
 bool IsGeneratedIndexText(std::string_view Text);
+
+} // namespace sarnaby::page

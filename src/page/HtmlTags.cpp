@@ -2,6 +2,10 @@
 
 #include "base/Text.h"
 
+namespace sarnaby::page {
+
+using base::FindIgnoringCase, base::LowerAZ;
+
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -84,3 +88,5 @@ Markup MarkupAt(std::string_view Text) {
     }
     return {MarkupKind::StartTag, 0};
 }
+
+} // namespace sarnaby::page

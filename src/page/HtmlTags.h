@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::page {
+
 inline constexpr std::size_t NotYet = std::string_view::npos; // a token that goes on past the text
 inline constexpr std::string_view CommentStart = "<!--";
 inline constexpr std::string_view CommentEnd = "-->";
@@ -116,3 +118,5 @@ std::size_t ReadAttributes(std::string_view Tag, std::size_t At, Handler&& OnAtt
         OnAttribute(Attribute{name, value});
     }
 }
+
+} // namespace sarnaby::page

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string_view>
 
+namespace sarnaby::page {
+
 inline constexpr char CarriageReturn = '\r';
 inline constexpr char LineFeed = '\n';
 inline constexpr char EndOfFile = '\x1a'; // Ctrl-Z: nothing after it belongs to the file
@@ -31,3 +33,5 @@ int CutLines(std::string_view Text, int MaxLines, LineHandler&& OnLine) {
     }
     return count;
 }
+
+} // namespace sarnaby::page

@@ -13,6 +13,13 @@
 #include <cstdint>
 #include <fcntl.h>
 
+namespace sarnaby::page {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::Failure, base::GetMsg, base::JoinPath, base::PathFailure, base::PlannedChange,
+    base::Reporter;
+
 namespace {
 
 constexpr std::string_view DataStart = "_search";
@@ -46,10 +53,10 @@ uint64_t Fnv1a(std::string_view Bytes, uint64_t Hash = 0xcbf29ce484222325ULL) {
 // The first Size bytes of the file Name, fewer where it is shorter; none when it cannot be read
 // (a link among them).
 std::optional<std::string> FileStartAt(int DirFd, const std::string& Name, std::size_t Size) {
-    std::array<char, FirstReadSize> buffer;
+    std::array<char, platform::FirstReadSize> buffer;
     std::string start;
     const int error =
-        ReadFileChunksAt(DirFd, Name, O_NOFOLLOW, buffer, [&](std::string_view Chunk) {
+        platform::ReadFileChunksAt(DirFd, Name, O_NOFOLLOW, buffer, [&](std::string_view Chunk) {
             start.append(Chunk.substr(0, Size - start.size()));
             return start.size() < Size;
         });
@@ -127,7 +134,7 @@ std::optional<bool> SearchPageSearchesTextAt(int DirFd) {
 }
 
 std::vector<std::string> StaleOwnTemporariesAt(int DirFd, const std::vector<std::string>& Names) {
-    return StaleTemporaryFilesAt(DirFd, Names, [](std::string_view Target) {
+    return platform::StaleTemporaryFilesAt(DirFd, Names, [](std::string_view Target) {
         return OwnFileKindOfName(Target) != OwnFileKind::None;
     });
 }
@@ -138,10 +145,12 @@ std::vector<Failure> RemoveOwnFilesAt(Reporter& Reports, int DirFd, const std::s
     for (const std::string& name : Names) {
         if (DryRun) {
             Reports.ReportPlannedChange(PlannedChange::Delete, JoinPath(Dir, name));
-        } else if (Fs().UnlinkAt(DirFd, name.c_str(), 0) != 0 && errno != ENOENT) {
+        } else if (platform::Fs().UnlinkAt(DirFd, name.c_str(), 0) != 0 && errno != ENOENT) {
             failures.push_back(PathFailure(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError),
                                            JoinPath(Dir, name), errno));
         }
     }
     return failures;
 }
+
+} // namespace sarnaby::page

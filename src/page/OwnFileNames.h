@@ -20,7 +20,11 @@
 #include <string_view>
 #include <vector>
 
+namespace sarnaby::base {
 class Reporter;
+} // namespace sarnaby::base
+
+namespace sarnaby::page {
 
 inline constexpr const char* IndexFileName = "_dir.htm";
 inline constexpr std::string_view SearchPageFileName = "_search.htm";
@@ -61,5 +65,8 @@ std::vector<std::string> StaleOwnTemporariesAt(int DirFd, const std::vector<std:
 // Deletes the files Names, ours, of the directory Dir, open as DirFd; a dry run deletes none and
 // tells Reports each as a planned delete. A file that cannot be deleted does not keep the others
 // from being deleted: the failures, one per file in the order of Names, for the caller to report.
-std::vector<Failure> RemoveOwnFilesAt(Reporter& Reports, int DirFd, const std::string& Dir,
-                                      const std::vector<std::string>& Names, bool DryRun);
+std::vector<base::Failure> RemoveOwnFilesAt(base::Reporter& Reports, int DirFd,
+                                            const std::string& Dir,
+                                            const std::vector<std::string>& Names, bool DryRun);
+
+} // namespace sarnaby::page

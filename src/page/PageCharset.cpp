@@ -8,6 +8,10 @@
 #include <array>
 #include <utility>
 
+namespace sarnaby::page {
+
+using base::CompareUpperAZ, base::EqualsIgnoringCase, base::FindIgnoringCase;
+
 namespace {
 
 struct ByteOrderMark {
@@ -524,3 +528,5 @@ std::string DecodeTitle(std::string_view TitleBytes, std::optional<std::string_v
 std::string DisplayName(std::string_view NameBytes) {
     return IsValidUtf8(NameBytes) ? std::string(NameBytes) : Windows1252ToUtf8(NameBytes);
 }
+
+} // namespace sarnaby::page

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::page {
+
 // How many leading bytes of a page may declare its charset, as in browsers.
 inline constexpr std::size_t CharsetDeclarationReach = 1024;
 
@@ -71,3 +73,5 @@ std::string DecodeTitle(std::string_view TitleBytes, std::optional<std::string_v
 // as Windows-1252, whose five undefined bytes become U+FFFD. No converter is needed, so any
 // thread may show names.
 std::string DisplayName(std::string_view NameBytes);
+
+} // namespace sarnaby::page

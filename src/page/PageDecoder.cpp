@@ -6,6 +6,8 @@
 
 #include <utility>
 
+namespace sarnaby::page {
+
 bool MustBeDecoded(std::optional<std::string_view> Charset) {
     return Charset == EncodingName::Utf16Le || Charset == EncodingName::Utf16Be ||
            Charset == EncodingName::Iso2022Jp || Charset == EncodingName::Replacement;
@@ -98,3 +100,5 @@ bool PageDecoder::Pass(std::string_view Bytes) {
     }
     return !enough_;
 }
+
+} // namespace sarnaby::page

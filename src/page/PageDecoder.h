@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::page {
+
 // True for the encodings whose pages are decoded before tags are looked for: those whose tags
 // are not ASCII bytes, and the replacement kind. Charset as DetectPageCharset gives it.
 bool MustBeDecoded(std::optional<std::string_view> Charset);
@@ -54,3 +56,5 @@ class PageDecoder {
     std::unique_ptr<Utf8StreamConverter> converter_;
     std::string text_; // the decoded text of one piece
 };
+
+} // namespace sarnaby::page

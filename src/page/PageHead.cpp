@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <libxml/HTMLparser.h>
 
+namespace sarnaby::page {
+
+using base::EqualsIgnoringCase, base::LowerAZ;
+
 namespace {
 
 // The tags a head may hold; any other start tag ends it, as a browser does.
@@ -320,3 +324,5 @@ void PageHead::Finish(PageRecord& Record, std::optional<std::string_view> Charse
                         : std::nullopt;
     Record.RedirectTarget = target ? TrimmedAndCut(*target, MaxRedirectLength) : std::string();
 }
+
+} // namespace sarnaby::page

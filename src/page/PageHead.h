@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::page {
+
 // Of a longer head only these first bytes count, and a tag is given up when it runs longer.
 inline constexpr std::size_t HeadReach = 64 * 1024;
 inline constexpr std::size_t MaxHeadTagLength = 16 * 1024;
@@ -71,3 +73,5 @@ std::string DecodeCharacterReferences(std::string_view Text,
 // browsers read it ("5", "0; url=a.htm", "0;URL='a.htm'", "1, b.htm"); nothing when Content is
 // no refresh or names no address (a refresh of the page itself).
 std::optional<std::string> RefreshTarget(std::string_view Content);
+
+} // namespace sarnaby::page

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+namespace sarnaby::page {
+
 // Each kind's value is the letter that stands for it wherever a kind is stored as text (the
 // page cache keeps that letter), so those stay as they have always been.
 enum class PageKind : char {
@@ -47,3 +49,5 @@ constexpr std::string_view PageKindName(PageKind Kind) {
     }
     return "Text";
 }
+
+} // namespace sarnaby::page

@@ -20,6 +20,11 @@
 #include <optional>
 #include <utility>
 
+namespace sarnaby::page {
+
+namespace Msg = base::Msg;
+using base::FindIgnoringCase, base::GetMsg, base::StartsWithIgnoringCase;
+
 namespace {
 
 // The title bytes kept after its leading blanks: more than 200 characters of any charset.
@@ -373,10 +378,10 @@ class PageScanner {
 
 // Feeds the regular file Name in the directory DirFd (a path when AT_FDCWD) to Take in chunks
 // read into Buffer until it has ended or Take returns false.
-PageReadResult ScanFile(ReadBuffer& Buffer, int DirFd, const std::string& Name,
+PageReadResult ScanFile(platform::ReadBuffer& Buffer, int DirFd, const std::string& Name,
                         const std::function<bool(std::string_view Chunk)>& Take,
                         std::string& Reason, struct stat* Info) {
-    const int error = ReadFileChunksAt(DirFd, Name, 0, Buffer.Bytes(), Take, Info);
+    const int error = platform::ReadFileChunksAt(DirFd, Name, 0, Buffer.Bytes(), Take, Info);
     if (error == 0) {
         return PageReadResult::Read;
     }
@@ -385,7 +390,7 @@ PageReadResult ScanFile(ReadBuffer& Buffer, int DirFd, const std::string& Name,
 }
 
 // The same with the page's text for Scanner (see PageDecoder); Decoder is then finished.
-PageReadResult ScanPage(ReadBuffer& Buffer, int DirFd, const std::string& Name,
+PageReadResult ScanPage(platform::ReadBuffer& Buffer, int DirFd, const std::string& Name,
                         PageDecoder& Decoder, std::string& Reason, struct stat* Info) {
     // The file's size is known before the first read: a page read whole in it need not wait
     // for a read at its end before its charset is chosen.
@@ -446,3 +451,5 @@ PageRead ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::string& Na
     }
     return read;
 }
+
+} // namespace sarnaby::page

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <sys/stat.h>
 
+namespace sarnaby::page {
+
 // Lines after this one are not part of a page.
 constexpr int MaxPageLines = 8000;
 
@@ -43,3 +45,5 @@ struct PageRead {
 // of ours.
 PageRead ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::string& Name,
                     struct stat* Info = nullptr, WithText Text = WithText::No);
+
+} // namespace sarnaby::page

@@ -6,7 +6,11 @@
 #include "page/CharsetConverter.h"
 #include "platform/ReadBuffer.h"
 
+namespace sarnaby::page {
+
 struct PageReaderScratch {
-    ReadBuffer Buffer;
+    platform::ReadBuffer Buffer;
     ConverterCache Converters;
 };
+
+} // namespace sarnaby::page

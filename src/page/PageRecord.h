@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace sarnaby::page {
+
 // Titles are kept to this many characters (code points): no index shows more, and pages read
 // ahead of the walk stay small whatever their titles.
 constexpr std::size_t MaxTitleLength = 200;
@@ -34,3 +36,5 @@ struct PageRecord {
 
     friend bool operator==(const PageRecord&, const PageRecord&) = default;
 };
+
+} // namespace sarnaby::page

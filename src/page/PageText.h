@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace sarnaby::page {
+
 struct PageText {
     std::string Headings;    // the text of its <h1> to <h3>, one heading a line ('\n' after each)
     std::string Body;        // its other visible text, one block a line ('\n' after each)
@@ -11,3 +13,5 @@ struct PageText {
                              // its main text after its first heading; blanks folded to one
     friend bool operator==(const PageText&, const PageText&) = default;
 };
+
+} // namespace sarnaby::page

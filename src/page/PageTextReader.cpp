@@ -10,6 +10,10 @@
 #include <array>
 #include <utility>
 
+namespace sarnaby::page {
+
+using base::EqualsIgnoringCase, base::LowerAZ;
+
 namespace {
 
 // Of a description, at most these bytes are kept as written: more than its characters take.
@@ -432,3 +436,5 @@ PageText PageTextReader::Finish(std::optional<std::string_view> Charset,
     }
     return text;
 }
+
+} // namespace sarnaby::page

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sarnaby::page {
+
 // Of a page's text, its headings and body together, the first this many bytes are kept, as
 // written and as decoded: a longer page is found by what they hold.
 inline constexpr std::size_t MaxPageTextBytes = 1024 * 1024;
@@ -86,3 +88,5 @@ class PageTextReader {
     std::optional<std::string> description_;  // its <meta name="description">, as written
     bool full_ = false;
 };
+
+} // namespace sarnaby::page

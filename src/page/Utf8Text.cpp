@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace sarnaby::page {
+
 namespace {
 
 bool IsContinuationByte(unsigned char Byte) {
@@ -135,3 +137,5 @@ std::size_t CutCharacterLength(std::string_view Text) {
     }
     return 0;
 }
+
+} // namespace sarnaby::page

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::page {
+
 // U+FFFD, which stands for each byte that cannot be decoded.
 inline constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
 
@@ -23,3 +25,5 @@ std::string_view CutToCodePoints(std::string_view Utf8, std::size_t MaxCodePoint
 // How many bytes at Text's end begin a character that is cut short (0 to 3), such as the
 // start of a text cut at a byte count: the character may go on in the bytes that follow.
 std::size_t CutCharacterLength(std::string_view Text);
+
+} // namespace sarnaby::page

@@ -9,6 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace sarnaby::pagecache {
+
+namespace Msg = base::Msg;
+using base::GetMsg;
+
 namespace {
 
 // The variable's value, or the empty text when it is unset.
@@ -59,3 +64,5 @@ std::string MakeCacheDirectory(const std::string& path) {
         }
     }
 }
+
+} // namespace sarnaby::pagecache

@@ -14,6 +14,12 @@
 #include <unistd.h>
 #include <utility>
 
+namespace sarnaby::pagecache {
+
+namespace Msg = base::Msg;
+using base::GetMsg;
+using page::WithText;
+
 namespace {
 
 // The layout of the tables below; another value in the file means it is made again.
@@ -128,17 +134,17 @@ PageKey ColumnKey(sqlite3_stmt* statement, int first) {
 }
 
 std::string StoredText(const std::string& Bytes, std::size_t MaxLength) {
-    return std::string(CutToCodePoints(ReplaceInvalidUtf8(Bytes), MaxLength));
+    return std::string(page::CutToCodePoints(page::ReplaceInvalidUtf8(Bytes), MaxLength));
 }
 
 // Lines of text as stored, made UTF-8 (as the reader gives them) and bounded as it bounds them.
 std::string StoredLines(std::string Bytes, std::size_t MaxBytes) {
-    if (!IsValidUtf8(Bytes)) {
-        Bytes = ReplaceInvalidUtf8(Bytes);
+    if (!page::IsValidUtf8(Bytes)) {
+        Bytes = page::ReplaceInvalidUtf8(Bytes);
     }
     if (Bytes.size() > MaxBytes) {
         Bytes.resize(MaxBytes);
-        Bytes.resize(Bytes.size() - CutCharacterLength(Bytes));
+        Bytes.resize(Bytes.size() - page::CutCharacterLength(Bytes));
     }
     return Bytes;
 }
@@ -149,11 +155,11 @@ void ReadText(sqlite3_stmt* statement, int first, StoredPage& page) {
     if (!page.HasText) {
         return;
     }
-    PageText& text = page.Record.Text;
-    text.Headings = StoredLines(ColumnBytes(statement, first + 1), MaxPageTextBytes);
-    text.Body =
-        StoredLines(ColumnBytes(statement, first + 2), MaxPageTextBytes - text.Headings.size());
-    text.Description = StoredText(ColumnBytes(statement, first + 3), MaxDescriptionLength);
+    page::PageText& text = page.Record.Text;
+    text.Headings = StoredLines(ColumnBytes(statement, first + 1), page::MaxPageTextBytes);
+    text.Body = StoredLines(ColumnBytes(statement, first + 2),
+                            page::MaxPageTextBytes - text.Headings.size());
+    text.Description = StoredText(ColumnBytes(statement, first + 3), page::MaxDescriptionLength);
 }
 
 // The row a lookup found, that of key, with its text from TextColumn on when given; nothing when
@@ -163,17 +169,17 @@ void ReadText(sqlite3_stmt* statement, int first, StoredPage& page) {
 std::optional<StoredPage> ReadPage(sqlite3_stmt* statement, const PageKey& key,
                                    std::optional<int> TextColumn) {
     const std::string letter = ColumnBytes(statement, 1);
-    const std::optional<PageKind> kind =
-        letter.size() == 1 ? KindOfLetter(letter[0]) : std::nullopt;
+    const std::optional<page::PageKind> kind =
+        letter.size() == 1 ? page::KindOfLetter(letter[0]) : std::nullopt;
     if (!kind) {
         return std::nullopt;
     }
-    PageRecord record;
+    page::PageRecord record;
     record.Title = ColumnBytes(statement, 0);
-    record.Title.resize(CutToCodePoints(record.Title, MaxTitleLength).size());
+    record.Title.resize(page::CutToCodePoints(record.Title, page::MaxTitleLength).size());
     record.Kind = *kind;
-    record.Language = StoredText(ColumnBytes(statement, 3), MaxLanguageLength);
-    record.RedirectTarget = StoredText(ColumnBytes(statement, 4), MaxRedirectLength);
+    record.Language = StoredText(ColumnBytes(statement, 3), page::MaxLanguageLength);
+    record.RedirectTarget = StoredText(ColumnBytes(statement, 4), page::MaxRedirectLength);
     StoredPage page{.Key = key,
                     .Record = std::move(record),
                     .Generated = sqlite3_column_int(statement, 2) != 0};
@@ -245,7 +251,8 @@ bool PageCache::Open(const std::string& directory, int readerVersion,
     sqlite3_busy_timeout(opened, static_cast<int>(busyTimeout.count()));
     // The rows are read once a run, in the walk's order, and the system keeps the file in its
     // own cache: a small cache of SQLite's own costs no speed and keeps the process small.
-    return Execute("PRAGMA cache_size = -512") && ChooseJournal(IsOnNetworkFileSystem(directory)) &&
+    return Execute("PRAGMA cache_size = -512") &&
+           ChooseJournal(platform::IsOnNetworkFileSystem(directory)) &&
            PrepareSchema(readerVersion) && Prepare(lookup_, LookupSql) &&
            Prepare(lookupWithText_, LookupWithTextSql) && Prepare(store_, StoreSql) &&
            Prepare(remove_, RemoveSql) && Prepare(removeDirectory_, RemoveDirectorySql) &&
@@ -524,7 +531,7 @@ bool PageCache::Write(const PendingWrite& write) {
         const StoredPage& page = *write.Row;
         BindKey(statement, 3, page.Key);
         BindBytes(statement, 8, page.Record.Title);
-        const char letter = KindLetter(page.Record.Kind);
+        const char letter = page::KindLetter(page.Record.Kind);
         sqlite3_bind_text(statement, 9, &letter, 1, SQLITE_TRANSIENT);
         sqlite3_bind_int(statement, 10, page.Generated ? 1 : 0);
         BindBytes(statement, 11, page.Record.Language);
@@ -556,3 +563,5 @@ void PageCache::Fail(std::string reason) {
     lookup_.reset();
     database_.reset();
 }
+
+} // namespace sarnaby::pagecache

@@ -31,6 +31,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace sarnaby::pagecache {
+
 // What tells one state of a page's file from another: any write sets the change time (ctime),
 // which nobody can set back, so an equal key means equal content (see SettleTime for the one
 // exception).
@@ -52,7 +54,7 @@ PageKey PageKeyOf(const struct stat& status);
 // language, the redirect target and the text are stored; the walk adds the rest.
 struct StoredPage {
     PageKey Key;
-    PageRecord Record;
+    page::PageRecord Record;
     bool Generated = false; // an index page the program wrote: the record means nothing
     bool HasText = false;   // the page was read with its text, which the record holds
 
@@ -101,7 +103,7 @@ class PageCache {
     // row's directory and name (a renamed or hard-linked page keeps its key). Nothing when no
     // row matches or the cache is unusable. The text is read only when asked for (and then
     // HasText tells whether the row has it).
-    std::optional<StoredPage> Lookup(const PageKey& key, WithText text = WithText::No);
+    std::optional<StoredPage> Lookup(const PageKey& key, page::WithText text = page::WithText::No);
 
     // Remembers what reading the page name in directory found, replacing the row of the same
     // directory and name. Give the directory always in the same spelling, as ForgetMissing
@@ -113,7 +115,7 @@ class PageCache {
     // directory now lists) are left out and dropped. The text as for Lookup.
     std::map<std::string, StoredPage, std::less<>>
     RowsOfDirectory(std::string_view directory, std::span<const std::string> namesPresent,
-                    WithText text = WithText::No);
+                    page::WithText text = page::WithText::No);
 
     // The directories that rows are kept for, as written by the last Flush, each once. None
     // when the cache is unusable.
@@ -187,3 +189,5 @@ class PageCache {
     Statement listRows_;
     Statement listRowsWithText_;
 };
+
+} // namespace sarnaby::pagecache

@@ -13,6 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace sarnaby::platform {
+
+using base::UpperAZ;
+
 namespace {
 
 enum class EntryKind { Directory, RegularFile, Link, Other };
@@ -131,3 +135,5 @@ bool ReadDirListing(int DirFd, const std::function<bool(std::string_view)>& Want
     }
     return ok;
 }
+
+} // namespace sarnaby::platform

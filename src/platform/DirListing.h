@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sarnaby::platform {
+
 struct DirListing {
     std::vector<std::string> SubDirs;     // real directories, never links to them
     std::vector<std::string> Files;       // regular files, or links to regular files
@@ -32,3 +34,5 @@ void SortSubDirNames(std::vector<std::string>& Names);
 // socket or device is never kept. False, with Listing emptied, when it cannot be read.
 bool ReadDirListing(int DirFd, const std::function<bool(std::string_view)>& WantsFile,
                     DirListing& Listing);
+
+} // namespace sarnaby::platform

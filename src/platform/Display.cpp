@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+namespace sarnaby::platform {
+
 bool HasDisplay() {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         const char* value = std::getenv(variable);
@@ -12,3 +14,5 @@ bool HasDisplay() {
     }
     return false;
 }
+
+} // namespace sarnaby::platform

@@ -19,6 +19,11 @@
 #include <unordered_set>
 #include <utility>
 
+namespace sarnaby::platform {
+
+using base::IsInsideDirectory, base::Mutex, base::MutexLock, base::UpperAZ,
+    base::WithoutTrailingSlash;
+
 namespace {
 
 constexpr std::string_view VirtualTypes[] = {
@@ -399,3 +404,5 @@ bool IsForeignMountPoint(const std::string& Path, const std::string& WalkRoot) {
     const Drive* walked = LongestRootHolding(*state, WalkRoot);
     return root->second != (walked == nullptr ? '\0' : walked->Letter);
 }
+
+} // namespace sarnaby::platform

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace sarnaby::platform {
+
 enum class DriveType { None, Fixed, Remote, Removable, CdRom, RamDisk };
 
 struct Drive {
@@ -70,3 +72,5 @@ std::vector<Drive> DrivesFromMounts(const std::vector<MountEntry>& Mounts,
 // Parts that name no letter A to Z or no absolute root are left out. A root that exists is
 // taken as the system reports it (links, "." and ".." resolved).
 std::vector<Drive> ParseDriveSetting(const std::string& Setting);
+
+} // namespace sarnaby::platform

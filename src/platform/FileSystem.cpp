@@ -22,6 +22,10 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+namespace sarnaby::platform {
+
+using base::JoinPath, base::LastPathPart, base::ParentPath;
+
 namespace {
 
 bool IsTooLongForOneCall(const char* path) {
@@ -477,3 +481,5 @@ std::string CanonicalPath(const std::string& path) {
     std::free(resolved);
     return canonical;
 }
+
+} // namespace sarnaby::platform

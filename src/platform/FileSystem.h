@@ -17,6 +17,8 @@
 struct statfs;
 struct statx;
 
+namespace sarnaby::platform {
+
 struct FileSystemCalls {
     int (*Open)(const char* path, int flags, mode_t mode);
     ssize_t (*Read)(int fd, void* buffer, size_t size);
@@ -121,3 +123,5 @@ bool FileHoldsTextAt(int dirFd, const std::string& name, int extraFlags, std::st
 // directory), with links, ".", ".." and doubled '/' resolved. The empty text when Path names
 // nothing that exists.
 std::string CanonicalPath(const std::string& path);
+
+} // namespace sarnaby::platform

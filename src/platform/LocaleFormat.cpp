@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace sarnaby::platform {
+
 namespace {
 
 constexpr int64_t SecondsPerDay = 86400;
@@ -128,3 +130,5 @@ std::string DateTexts::Text(double Day) {
     }
     return texts_.emplace(Day, DateTimeText(Day)).first->second;
 }
+
+} // namespace sarnaby::platform

@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace sarnaby::platform {
+
 // The local day number of a file time, taken to the even second below (the resolution of the
 // file times that the index pages have always shown).
 double DayNumberFromTime(std::time_t Time);
@@ -31,3 +33,5 @@ class DateTexts {
     std::unordered_map<double, std::string> texts_;
     std::string locale_; // the LC_TIME locale they were made in
 };
+
+} // namespace sarnaby::platform

@@ -4,6 +4,8 @@
 #include <limits>
 #include <sys/resource.h>
 
+namespace sarnaby::platform {
+
 namespace {
 
 // The descriptors open, this one's own listing of them left out; 3 (the standard streams) when
@@ -40,3 +42,5 @@ long FreeDescriptors() {
     }
     return static_cast<long>(limit.rlim_cur) - OpenDescriptors();
 }
+
+} // namespace sarnaby::platform

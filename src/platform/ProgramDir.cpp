@@ -3,6 +3,8 @@
 #include <climits>
 #include <unistd.h>
 
+namespace sarnaby::platform {
+
 // Read anew each time: it is asked for once per picture and for the help file, never per page.
 std::string ProgramDirectory() {
     char buffer[PATH_MAX];
@@ -14,3 +16,5 @@ std::string ProgramDirectory() {
     const std::string::size_type slash = exe.rfind('/');
     return slash == 0 ? "/" : exe.substr(0, slash);
 }
+
+} // namespace sarnaby::platform

@@ -3,6 +3,10 @@
 
 #include <string>
 
+namespace sarnaby::platform {
+
 // The directory of the running executable, links resolved, without a trailing '/'
 // (except for "/" itself).
 std::string ProgramDirectory();
+
+} // namespace sarnaby::platform

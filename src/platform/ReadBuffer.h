@@ -5,6 +5,8 @@
 #include <memory>
 #include <span>
 
+namespace sarnaby::platform {
+
 class ReadBuffer {
   public:
     // Large enough that a big file is read in few system calls.
@@ -21,3 +23,5 @@ class ReadBuffer {
   private:
     std::unique_ptr<char[]> bytes_;
 };
+
+} // namespace sarnaby::platform

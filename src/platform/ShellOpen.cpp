@@ -13,6 +13,11 @@
 
 extern char** environ;
 
+namespace sarnaby::platform {
+
+namespace Msg = base::Msg;
+using base::GetMsg;
+
 namespace {
 
 std::string OpenerProgram() {
@@ -100,3 +105,5 @@ int ShellOpen(const std::string& Path, std::chrono::milliseconds HandOverAfter,
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
+
+} // namespace sarnaby::platform

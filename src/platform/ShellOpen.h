@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace sarnaby::platform {
+
 // The results, in the numbers the callers test: above 32 the file was handed over.
 constexpr int ShellOpenHandedOver = 42;
 constexpr int ShellOpenNoAssociation = 31; // exit 3, or the opener cannot be started
@@ -20,3 +22,5 @@ constexpr int ShellOpenFailed = 32;        // any other failure
 int ShellOpen(const std::string& Path,
               std::chrono::milliseconds HandOverAfter = std::chrono::seconds(10),
               const std::function<void()>& WhileWaiting = {}, std::string* Failure = nullptr);
+
+} // namespace sarnaby::platform

@@ -4,6 +4,8 @@
 #include <pthread.h>
 #include <utility>
 
+namespace sarnaby::platform {
+
 namespace {
 
 // Blocks every signal on the calling thread while it lives, then puts its mask back.
@@ -41,3 +43,5 @@ ThreadCalls& Threads() {
 void RestoreThreadCalls() {
     Calls = RealCalls;
 }
+
+} // namespace sarnaby::platform

@@ -5,6 +5,8 @@
 #include <functional>
 #include <thread>
 
+namespace sarnaby::platform {
+
 struct ThreadCalls {
     // Runs Body on a new thread, which takes no signal; throws std::system_error when the
     // thread cannot start.
@@ -14,3 +16,5 @@ struct ThreadCalls {
 // The calls in use. Tests may replace entries; RestoreThreadCalls puts the real ones back.
 ThreadCalls& Threads();
 void RestoreThreadCalls();
+
+} // namespace sarnaby::platform

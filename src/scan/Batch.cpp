@@ -7,7 +7,7 @@
 #include "index/UserStyleSheet.h"
 #include "platform/DirListing.h"
 #include "platform/FileSystem.h"
-#include "scan/SearchRun.h"
+#include "scan/IndexingRun.h"
 #include "scan/Walk.h"
 
 #include <exception>
@@ -15,32 +15,39 @@
 #include <utility>
 #include <vector>
 
+namespace sarnaby::scan {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::CompareUpperAZ, base::CurrentFrontEnd, base::Expected, base::Failure, base::GetMsg,
+    base::RunMode, base::ShowError, base::ShowFailure, base::ShowIfFailed;
+
 namespace {
 
 bool IsParameter(const std::string& Param, std::string_view Word) {
     return CompareUpperAZ(Param, Word) == 0;
 }
 
-Expected<> RunScope(SearchRun& Run, const ScopeChoice& Choice) {
+Expected<> IndexScope(IndexingRun& Run, const ScopeChoice& Choice) {
     switch (Choice.Scope) {
-    case SearchScope::AllDrives:
-        return ScanAllDrives(Run);
-    case SearchScope::CurrentDrive:
-        return ScanCurrentDrive(Run, Choice.Drive);
-    case SearchScope::CurrentDirectory:
-        return ScanCurrentDirectory(Run, Choice.Directory);
-    case SearchScope::BrowserCache:
-        return ScanCache(Run, Choice.Browser, Choice.CachePath);
+    case RunScope::AllDrives:
+        return IndexAllDrives(Run);
+    case RunScope::CurrentDrive:
+        return IndexCurrentDrive(Run, Choice.Drive);
+    case RunScope::CurrentDirectory:
+        return IndexCurrentDirectory(Run, Choice.Directory);
+    case RunScope::BrowserCache:
+        return IndexBrowserCache(Run, Choice.Browser, Choice.CachePath);
     }
     return {};
 }
 
-Expected<> SearchBatchParameter(SearchRun& Run, const std::string& Param) {
+Expected<> IndexBatchParameter(IndexingRun& Run, const std::string& Param) {
     if (IsParameter(Param, "ALL")) {
-        return ScanAllDrives(Run);
+        return IndexAllDrives(Run);
     }
     // The parameters are meant as full paths; a relative one is taken from the working directory.
-    if (!IsExistingDirectory(Param)) {
+    if (!platform::IsExistingDirectory(Param)) {
         Run.SetResult(Param, GetMsg(Msg::DirectoryMissing));
     } else if (Expected<> walked = WalkTopDirectory(Run, Param); !walked) {
         return walked;
@@ -54,8 +61,8 @@ Expected<> SearchBatchParameter(SearchRun& Run, const std::string& Param) {
 // A top directory that cannot be entered is this parameter's failure alone: it is reported
 // with its reason, under the batch's code, and shown as an invalid directory, and the batch
 // goes on.
-void RunBatchParameter(SearchRun& Run, const std::string& Param) {
-    Expected<> searched = SearchBatchParameter(Run, Param);
+void RunBatchParameter(IndexingRun& Run, const std::string& Param) {
+    Expected<> searched = IndexBatchParameter(Run, Param);
     if (searched) {
         return;
     }
@@ -75,7 +82,7 @@ std::vector<std::string> BatchTops(const std::vector<std::string>& Params,
                                                   ? SelectedDriveRoots(SelectedDrives)
                                                   : std::vector<std::string>{param};
         for (const std::string& dir : dirs) {
-            if (std::string top = CanonicalPath(dir); !top.empty()) {
+            if (std::string top = platform::CanonicalPath(dir); !top.empty()) {
                 tops.push_back(std::move(top));
             }
         }
@@ -93,43 +100,43 @@ bool IsStayOpenParameter(const std::string& Param) {
     return IsParameter(Param, "/S");
 }
 
-void ShowAtRest(SearchRun& Run) {
-    CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
+void ShowAtRest(IndexingRun& Run) {
+    CurrentFrontEnd().ShowRunMode(RunMode::AtRest);
     CurrentFrontEnd().ShowFoundCount(0);
-    CurrentFrontEnd().ShowSearchPath("");
+    CurrentFrontEnd().ShowWalkedDirectory("");
     Run.Cursor.ResetFoundCount();
 }
 
-void RunSearch(SearchRun& Run, const ScopeChoice& Choice, const std::string& Mask) {
+void RunIndexing(IndexingRun& Run, const ScopeChoice& Choice, const std::string& Mask) {
     try {
         ShowAtRest(Run);
         Run.Cursor.Reset();
         Run.ResetIndexTables();
-        if (!ShowIfFailed(ReadUserStyleSheet(Run.Index.Texts))) {
+        if (!ShowIfFailed(index::ReadUserStyleSheet(Run.Index.Texts))) {
             return;
         }
-        CurrentFrontEnd().ShowSearchMode(SearchMode::Interactive);
+        CurrentFrontEnd().ShowRunMode(RunMode::Interactive);
         Run.Cursor.SetFileMask(Mask);
-        const Expected<> searched = RunScope(Run, Choice);
+        const Expected<> searched = IndexScope(Run, Choice);
         if (searched) {
             Run.Reading.CacheSession.DropMissingDirectories();
         }
-        CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
+        CurrentFrontEnd().ShowRunMode(RunMode::AtRest);
         ShowIfFailed(searched);
     } catch (const std::exception&) {
-        CurrentFrontEnd().ShowSearchMode(SearchMode::AtRest);
-        ShowError(ErrorCode::Search, GetMsg(Msg::Error));
+        CurrentFrontEnd().ShowRunMode(RunMode::AtRest);
+        ShowError(ErrorCode::ScopeRun, GetMsg(Msg::Error));
     }
 }
 
-bool RunBatch(SearchRun& Run, const std::string& Mask) {
+bool RunBatch(IndexingRun& Run, const std::string& Mask) {
     try {
         Run.ResetIndexTables(); // the run's configuration, from the settings read by now
         // A listing writes no page, so it needs no style sheet.
-        if (Run.Listing() == nullptr && !ShowIfFailed(ReadUserStyleSheet(Run.Index.Texts))) {
+        if (Run.Listing() == nullptr && !ShowIfFailed(index::ReadUserStyleSheet(Run.Index.Texts))) {
             return false;
         }
-        CurrentFrontEnd().ShowSearchMode(SearchMode::Batch);
+        CurrentFrontEnd().ShowRunMode(RunMode::Batch);
         Run.Cursor.SetFileMask(Mask);
         Run.Cursor.SetBatchTops(BatchTops(Run.Params(), Run.Config().SelectedDrives));
         bool closeAtEnd = true;
@@ -155,3 +162,5 @@ bool RunBatch(SearchRun& Run, const std::string& Mask) {
         return false;
     }
 }
+
+} // namespace sarnaby::scan

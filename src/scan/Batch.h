@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-class SearchRun;
+namespace sarnaby::scan {
+
+class IndexingRun;
 
 // True when Params hold a batch to run: any number of them.
 bool IsBatchCommandLine(const std::vector<std::string>& Params);
@@ -16,7 +18,7 @@ bool IsStayOpenParameter(const std::string& Param);
 
 // What the main window's controls say when a search starts.
 struct ScopeChoice {
-    SearchScope Scope = SearchScope::CurrentDirectory;
+    RunScope Scope = RunScope::CurrentDirectory;
     char Drive = 'C';            // current drive
     std::string Directory;       // current directory
     int Browser = NetscapeCache; // browser choice
@@ -24,10 +26,12 @@ struct ScopeChoice {
 };
 
 // The window at rest: "&End", "Search:", the found count 0 and no path.
-void ShowAtRest(SearchRun& Run);
+void ShowAtRest(IndexingRun& Run);
 // The search command: runs the chosen scope in Run, from a walk's start with empty tables, and
 // shows its result; reports "50" on failure.
-void RunSearch(SearchRun& Run, const ScopeChoice& Choice, const std::string& Mask);
+void RunIndexing(IndexingRun& Run, const ScopeChoice& Choice, const std::string& Mask);
 // The batch run over Run's parameters. True when the program should save its settings and end
 // (the last parameter was not "/S" and nothing failed).
-bool RunBatch(SearchRun& Run, const std::string& Mask);
+bool RunBatch(IndexingRun& Run, const std::string& Mask);
+
+} // namespace sarnaby::scan

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <fnmatch.h>
 
+namespace sarnaby::scan {
+
+using base::UpperAZ;
+
 namespace {
 
 bool MatchesPattern(std::string_view pattern, std::string_view name) {
@@ -74,3 +78,5 @@ bool MatchesAnyGlob(std::string_view Name, const std::vector<std::string>& Globs
         return ::fnmatch(glob.c_str(), name.c_str(), 0) == 0;
     });
 }
+
+} // namespace sarnaby::scan

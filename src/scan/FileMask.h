@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sarnaby::scan {
+
 // The mask rules: '*' and '?' with letter case ignored, patterns joined by ';', and a name
 // whose extension is longer than three characters also matches with the extension cut to three.
 bool MatchesFileMask(std::string_view Name, std::string_view Mask);
@@ -12,3 +14,5 @@ bool MatchesFileMask(std::string_view Name, std::string_view Mask);
 // True when Name matches one of Globs, shell patterns as fnmatch(3) reads them, with letter
 // case counted (as find -name does): the names that a run leaves out.
 bool MatchesAnyGlob(std::string_view Name, const std::vector<std::string>& Globs);
+
+} // namespace sarnaby::scan

@@ -2,6 +2,10 @@
 
 #include "base/ErrorReport.h"
 
+namespace sarnaby::scan {
+
+using base::CurrentFrontEnd, base::Failure, base::PlannedChange, base::ShowFailure;
+
 void FrontEndReporter::ReportFailure(const Failure& Failed) {
     ShowFailure(Failed);
 }
@@ -17,3 +21,5 @@ void FrontEndReporter::ReportChangedIndexPage(const std::string& Path) {
 void FrontEndReporter::ReportKeptIndexPage(const std::string& Path) {
     CurrentFrontEnd().ShowKeptIndexPage(Path);
 }
+
+} // namespace sarnaby::scan

@@ -4,10 +4,14 @@
 
 #include "base/Reporter.h"
 
-class FrontEndReporter final : public Reporter {
+namespace sarnaby::scan {
+
+class FrontEndReporter final : public base::Reporter {
   public:
-    void ReportFailure(const Failure& Failed) override;
-    void ReportPlannedChange(PlannedChange Change, const std::string& Path) override;
+    void ReportFailure(const base::Failure& Failed) override;
+    void ReportPlannedChange(base::PlannedChange Change, const std::string& Path) override;
     void ReportChangedIndexPage(const std::string& Path) override;
     void ReportKeptIndexPage(const std::string& Path) override;
 };
+
+} // namespace sarnaby::scan

@@ -10,11 +10,18 @@
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
-#include "scan/SearchRun.h"
+#include "scan/IndexingRun.h"
 #include "scan/TreeWalk.h"
 #include "searchpage/SearchFiles.h"
 
 #include <cerrno>
+
+namespace sarnaby::scan {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::CompareUpperAZ, base::CurrentFrontEnd, base::GetMsg, base::PlannedChange,
+    base::Reporter, base::ShowPathError;
 
 namespace {
 
@@ -30,13 +37,13 @@ struct TreeTally {
 class RemovalVisitor final : public WalkVisitor {
   public:
     // A dry run deletes nothing and shows each page it would delete.
-    RemovalVisitor(SearchRun& Run, Visit Kind, TreeTally& Tally)
+    RemovalVisitor(IndexingRun& Run, Visit Kind, TreeTally& Tally)
         : cursor_(Run.Cursor), reports_(Run.Reports()), kind_(Kind), dryRun_(Run.DryRun()),
           tally_(Tally) {}
 
     bool ReadsPages() const override { return false; }
     bool EndsDirectoryOnFailure() const override { return true; }
-    void Entered(const std::string& Dir) override { CurrentFrontEnd().ShowSearchPath(Dir); }
+    void Entered(const std::string& Dir) override { CurrentFrontEnd().ShowWalkedDirectory(Dir); }
     // A sub-directory that cannot be entered holds no index page that could be removed.
     void Skipped(const std::string&, int) override {}
     StepEnd SubDirectoriesDone(const std::string& Dir, DirectoryPages*) override {
@@ -50,18 +57,19 @@ class RemovalVisitor final : public WalkVisitor {
     // Dir is the current directory, open as the cursor's CurrentDirFd().
     void VisitIndexPage(const std::string& Dir) {
         const int dirFd = cursor_.CurrentDirFd();
-        if (!IsGeneratedIndexPageAt(dirFd, IndexFileName)) {
+        if (!page::IsGeneratedIndexPageAt(dirFd, page::IndexFileName)) {
             return;
         }
         if (kind_ == Visit::Delete && dryRun_) {
-            CurrentFrontEnd().ShowPlannedChange(PlannedChange::Delete, IndexPathOf(Dir));
+            CurrentFrontEnd().ShowPlannedChange(PlannedChange::Delete, indexpage::IndexPathOf(Dir));
         }
-        if (kind_ == Visit::Count || dryRun_ || Fs().UnlinkAt(dirFd, IndexFileName, 0) == 0) {
+        if (kind_ == Visit::Count || dryRun_ ||
+            platform::Fs().UnlinkAt(dirFd, page::IndexFileName, 0) == 0) {
             ++tally_.Pages;
             return;
         }
-        ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError), IndexPathOf(Dir),
-                      errno);
+        ShowPathError(ErrorCode::RemoveIndex, GetMsg(Msg::RemoveIndexError),
+                      indexpage::IndexPathOf(Dir), errno);
         tally_.Failed = true;
     }
 
@@ -69,10 +77,11 @@ class RemovalVisitor final : public WalkVisitor {
     void VisitSearchPage(const std::string& Dir) {
         const int dirFd = cursor_.CurrentDirFd();
         if (kind_ == Visit::Count) {
-            tally_.Pages += IsOwnFileAt(dirFd, std::string(SearchPageFileName));
+            tally_.Pages += page::IsOwnFileAt(dirFd, std::string(page::SearchPageFileName));
             return;
         }
-        const SearchPageRemoval removal = RemoveSearchPageAt(reports_, dirFd, Dir, dryRun_);
+        const searchpage::SearchPageRemoval removal =
+            searchpage::RemoveSearchPageAt(reports_, dirFd, Dir, dryRun_);
         reports_.ReportFailures(removal.Failures);
         tally_.Pages += removal.Pages;
         tally_.Failed = tally_.Failed || !removal.Failures.empty();
@@ -86,15 +95,15 @@ class RemovalVisitor final : public WalkVisitor {
 };
 
 // False when Dir cannot be entered as the top of a walk.
-bool VisitTopDirectory(SearchRun& Run, const std::string& Dir, Visit Kind, TreeTally& Tally) {
+bool VisitTopDirectory(IndexingRun& Run, const std::string& Dir, Visit Kind, TreeTally& Tally) {
     Run.Cursor.Reset();
-    if (!IsExistingDirectory(Dir) || !Run.Cursor.EnterTop(CanonicalPath(Dir))) {
+    if (!platform::IsExistingDirectory(Dir) || !Run.Cursor.EnterTop(platform::CanonicalPath(Dir))) {
         return false;
     }
-    Run.Cursor.ActivateSearch();
+    Run.Cursor.ActivateRun();
     RemovalVisitor removal(Run, Kind, Tally);
     WalkTree(Run, removal);
-    CurrentFrontEnd().ShowSearchPath("");
+    CurrentFrontEnd().ShowWalkedDirectory("");
     return true;
 }
 
@@ -103,13 +112,13 @@ bool VisitTopDirectory(SearchRun& Run, const std::string& Dir, Visit Kind, TreeT
 std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice,
                                           const std::string& SelectedDrives) {
     switch (Choice.Scope) {
-    case SearchScope::AllDrives:
+    case RunScope::AllDrives:
         return ParameterDirectories("ALL", SelectedDrives);
-    case SearchScope::CurrentDrive:
-        return {DriveRoot(Choice.Drive)};
-    case SearchScope::CurrentDirectory:
+    case RunScope::CurrentDrive:
+        return {platform::DriveRoot(Choice.Drive)};
+    case RunScope::CurrentDirectory:
         return {Choice.Directory};
-    case SearchScope::BrowserCache:
+    case RunScope::BrowserCache:
         return {Choice.CachePath};
     }
     return {};
@@ -124,17 +133,17 @@ std::vector<std::string> ParameterDirectories(const std::string& Param,
     return SelectedDriveRoots(SelectedDrives);
 }
 
-int CountIndexPages(SearchRun& Run, const std::vector<std::string>& Dirs) {
+int CountIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs) {
     TreeTally tally;
     for (const std::string& dir : Dirs) {
-        if (VisitTopDirectory(Run, dir, Visit::Count, tally) && !Run.Cursor.SearchActive()) {
+        if (VisitTopDirectory(Run, dir, Visit::Count, tally) && !Run.Cursor.RunActive()) {
             return -1;
         }
     }
     return tally.Pages;
 }
 
-bool RemoveIndexPages(SearchRun& Run, const std::vector<std::string>& Dirs) {
+bool RemoveIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs) {
     bool allDone = true;
     for (const std::string& dir : Dirs) {
         TreeTally tally;
@@ -142,9 +151,11 @@ bool RemoveIndexPages(SearchRun& Run, const std::vector<std::string>& Dirs) {
         const std::string message = entered ? "" : GetMsg(Msg::DirectoryMissing);
         CurrentFrontEnd().ShowResult(dir, message, {.Deleted = tally.Pages});
         allDone = allDone && entered && !tally.Failed;
-        if (entered && !Run.Cursor.SearchActive()) {
+        if (entered && !Run.Cursor.RunActive()) {
             return false;
         }
     }
     return allDone;
 }
+
+} // namespace sarnaby::scan

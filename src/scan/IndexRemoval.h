@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-class SearchRun;
+namespace sarnaby::scan {
+
+class IndexingRun;
 
 // The top directories that a search of Choice walks: the roots of SelectedDrives ("C,D,"
 // form), the drive's root, the directory or the cache folder.
@@ -22,10 +24,12 @@ std::vector<std::string> ParameterDirectories(const std::string& Param,
 
 // The number of index pages that the program wrote in the trees of Dirs, walked with Run's
 // cursor; a missing directory adds none. -1 when Stop ended the walk.
-int CountIndexPages(SearchRun& Run, const std::vector<std::string>& Dirs);
+int CountIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
 
 // Deletes those pages and shows one result for each directory, as a search does: the directory
 // with the number deleted, or the message of a missing one. A page that cannot be deleted is
 // an error report with its path and the system's reason. False when a directory was missing
 // or a deletion failed. Stop (Ctrl-C) ends the walk.
-bool RemoveIndexPages(SearchRun& Run, const std::vector<std::string>& Dirs);
+bool RemoveIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
+
+} // namespace sarnaby::scan

@@ -8,6 +8,11 @@
 #include <cerrno>
 #include <sys/stat.h>
 
+namespace sarnaby::scan {
+
+namespace Msg = base::Msg;
+using base::GetMsg;
+
 PageCacheSession::PageCacheSession() = default;
 
 PageCacheSession::~PageCacheSession() {
@@ -24,12 +29,12 @@ void PageCacheSession::Open() {
     if (cache_) {
         return;
     }
-    const std::string directory = PageCacheDirectory();
+    const std::string directory = pagecache::PageCacheDirectory();
     if (directory.empty()) {
         NoteFailure(GetMsg(Msg::NoHomeForPageCache));
         return;
     }
-    cache_ = std::make_unique<PageCache>(directory, PageReaderVersion);
+    cache_ = std::make_unique<pagecache::PageCache>(directory, page::PageReaderVersion);
 }
 
 void PageCacheSession::Close() {
@@ -82,3 +87,5 @@ OpenPageCacheScope::~OpenPageCacheScope() {
         opened_->Close();
     }
 }
+
+} // namespace sarnaby::scan

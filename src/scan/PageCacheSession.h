@@ -6,7 +6,11 @@
 #include <string>
 #include <unordered_set>
 
+namespace sarnaby::pagecache {
 class PageCache;
+} // namespace sarnaby::pagecache
+
+namespace sarnaby::scan {
 
 class PageCacheSession {
   public:
@@ -23,7 +27,7 @@ class PageCacheSession {
 
     // The cache open for the walk under way, or null when there is none or it is not used. For
     // the walk's thread only: the cache is not shared between threads.
-    PageCache* Cache() const { return cache_.get(); }
+    pagecache::PageCache* Cache() const { return cache_.get(); }
 
     // The walk read the directory Dir with the cache: its rows are up to date.
     void NoteWalked(const std::string& Dir) { walked_.insert(Dir); }
@@ -39,7 +43,7 @@ class PageCacheSession {
   private:
     void NoteFailure(const std::string& Reason);
 
-    std::unique_ptr<PageCache> cache_;
+    std::unique_ptr<pagecache::PageCache> cache_;
     std::unordered_set<std::string> walked_;
     std::string failure_;
 };
@@ -55,3 +59,5 @@ class OpenPageCacheScope {
   private:
     PageCacheSession* opened_ = nullptr;
 };
+
+} // namespace sarnaby::scan

@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+namespace sarnaby::scan {
+
 namespace {
 
 struct ListedRow {
-    PageRecord Record;
+    page::PageRecord Record;
     std::time_t ModifiedAt = 0;
 };
 
@@ -19,13 +21,13 @@ struct ListedRow {
 // writes its page then; a failure in a directory ends that directory only, with a report.
 class ListVisitor final : public PageTakingVisitor {
   public:
-    ListVisitor(SearchRun& Run, PageListSink& Sink) : PageTakingVisitor(Run), sink_(Sink) {}
+    ListVisitor(IndexingRun& Run, PageListSink& Sink) : PageTakingVisitor(Run), sink_(Sink) {}
 
     bool EndsDirectoryOnFailure() const override { return true; }
     StepEnd SubDirectoriesDone(const std::string&, DirectoryPages* Pages) override {
         // Only this directory's rows are held, so the memory does not grow with the tree.
         rows_.clear();
-        TakePages(run_, *Pages, [this](PageRecord&& Record, std::time_t ModifiedAt) {
+        TakePages(run_, *Pages, [this](page::PageRecord&& Record, std::time_t ModifiedAt) {
             rows_.push_back({std::move(Record), ModifiedAt});
         });
         // The paths share the directory: by the bytes of the names, as unsigned codes.
@@ -45,7 +47,9 @@ class ListVisitor final : public PageTakingVisitor {
 
 } // namespace
 
-bool ListTree(SearchRun& Run, PageListSink& Sink) {
+bool ListTree(IndexingRun& Run, PageListSink& Sink) {
     ListVisitor listing(Run, Sink);
     return WalkTree(Run, listing);
 }
+
+} // namespace sarnaby::scan

@@ -6,8 +6,13 @@
 
 #include <ctime>
 
+namespace sarnaby::page {
 struct PageRecord;
-class SearchRun;
+} // namespace sarnaby::page
+
+namespace sarnaby::scan {
+
+class IndexingRun;
 
 // Takes the pages of a listing, those of each directory in the order of the walk, and within a
 // directory by the bytes of their names, whatever the sort setting and the locale, so that equal
@@ -16,7 +21,7 @@ class PageListSink {
   public:
     // Record holds the path, title, kind, size, language and redirect target; ModifiedAt is the
     // file's modification time, to the second.
-    virtual void ListPage(const PageRecord& Record, std::time_t ModifiedAt) = 0;
+    virtual void ListPage(const page::PageRecord& Record, std::time_t ModifiedAt) = 0;
 
   protected:
     PageListSink() = default;
@@ -29,4 +34,6 @@ class PageListSink {
 // handing every page to Sink. A page that cannot be read is reported and left out, and a
 // directory that fails is reported, as in indexing; the walk goes on. True: the walk was ended
 // before its end (a Stop).
-bool ListTree(SearchRun& Run, PageListSink& Sink);
+bool ListTree(IndexingRun& Run, PageListSink& Sink);
+
+} // namespace sarnaby::scan

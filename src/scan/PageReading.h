@@ -7,6 +7,8 @@
 #include "scan/ReadPool.h"
 #include "scan/ReadWaitGauge.h"
 
+namespace sarnaby::scan {
+
 struct PageReading {
     explicit PageReading(int JobCount) : Jobs(JobCount) {}
 
@@ -16,3 +18,5 @@ struct PageReading {
     // Last, so that its workers end before what their jobs use.
     ReadPool Pool;
 };
+
+} // namespace sarnaby::scan

@@ -17,6 +17,12 @@
 #include <unistd.h>
 #include <utility>
 
+namespace sarnaby::scan {
+
+using base::Mutex, base::MutexLock;
+using page::PageReadResult, page::PageReaderScratch, page::WithText;
+using pagecache::PageCache, pagecache::StoredPage;
+
 namespace {
 
 // Pages read ahead of the walk for each worker: enough to keep every worker busy, while
@@ -58,7 +64,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     int OwnFd = -1; // a copy of the walk's descriptor, closed with this
     std::vector<std::string> Names;
     std::vector<ListedPage> Pages;
-    std::vector<PageKey> Keys;
+    std::vector<pagecache::PageKey> Keys;
     std::map<std::string, StoredPage, std::less<>> Rows; // the cache's, not yet looked at
     // Looked up in the cache and to be read: what is read is stored in the cache. The others
     // take their status from the file opened for reading.
@@ -93,7 +99,7 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         struct stat info {};
         bool answered = !LookUp(N, info); // gone: nothing to read
         if (!answered && page.Found) {
-            Keys[N] = PageKeyOf(info);
+            Keys[N] = pagecache::PageKeyOf(info);
             // A row without the text the run wants is read again.
             if (std::optional<StoredPage> cached = Stored(*cache, N);
                 cached && (Text == WithText::No || cached->HasText)) {
@@ -165,8 +171,8 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         try {
             // A page looked up for the cache has its status already.
             struct stat info {};
-            PageRead read =
-                ReadPageAt(Scratch, DirFd, Names[N], ReadFromFile[N] ? nullptr : &info, Text);
+            page::PageRead read =
+                page::ReadPageAt(Scratch, DirFd, Names[N], ReadFromFile[N] ? nullptr : &info, Text);
             if (read.Result == PageReadResult::Read && !ReadFromFile[N]) {
                 KeepStatus(page, info);
             }
@@ -348,3 +354,5 @@ ListedPage DirectoryPages::Next() {
     state.Given = n + 1;
     return std::move(state.Pages[n]);
 }
+
+} // namespace sarnaby::scan

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+namespace sarnaby::scan {
+
 struct PageReading;
 
 // What the walk learns about one listed page file. Of its status only what the walk shows is
@@ -18,8 +20,9 @@ struct ListedPage {
     bool Found = false; // looked up: Size and ModifiedAt hold its status
     off_t Size = 0;
     time_t ModifiedAt = 0;
-    PageReadResult Result = PageReadResult::Gone;
-    PageRecord Record; // its title and kind (and its text, when asked for), when Result is Read
+    page::PageReadResult Result = page::PageReadResult::Gone;
+    page::PageRecord
+        Record; // its title and kind (and its text, when asked for), when Result is Read
     bool Generated = false; // an index page the program wrote: Record means nothing
     std::string Reason;     // of a failure
 };
@@ -39,7 +42,7 @@ class DirectoryPages {
 
     DirectoryPages(PageReading& Reading, const std::string& Dir, int DirFd,
                    const std::vector<std::string>& Names, Descriptor Use = Descriptor::Borrowed,
-                   WithText Text = WithText::No);
+                   page::WithText Text = page::WithText::No);
     ~DirectoryPages(); // waits for the reads still running
     DirectoryPages(const DirectoryPages&) = delete;
     DirectoryPages& operator=(const DirectoryPages&) = delete;
@@ -53,3 +56,5 @@ class DirectoryPages {
     struct State;
     std::shared_ptr<State> state_; // shared with the workers' jobs
 };
+
+} // namespace sarnaby::scan

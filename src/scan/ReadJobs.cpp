@@ -6,6 +6,8 @@
 #include <system_error>
 #include <unistd.h>
 
+namespace sarnaby::scan {
+
 namespace {
 
 constexpr int MaxJobs = 256;
@@ -33,3 +35,5 @@ int ReadJobs(int Requested) {
     const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
     return cpus > 0 ? static_cast<int>(std::min<long>(cpus, MaxJobs)) : 1;
 }
+
+} // namespace sarnaby::scan

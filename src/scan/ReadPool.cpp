@@ -4,6 +4,11 @@
 
 #include <system_error>
 
+namespace sarnaby::scan {
+
+using base::MutexLock;
+using page::PageReaderScratch;
+
 namespace {
 
 // After a worker could not start, no other is tried for this long.
@@ -45,7 +50,7 @@ void ReadPool::StartWorkers(std::size_t Workers) {
     workers_.reserve(Workers); // so that a thread started is always kept
     try {
         while (workers_.size() < Workers) {
-            workers_.push_back(Threads().Start([this] { Work(); }));
+            workers_.push_back(platform::Threads().Start([this] { Work(); }));
         }
     } catch (const std::system_error&) {
         nextStart_ = now + StartRetryDelay;
@@ -70,3 +75,5 @@ void ReadPool::Work() {
         job(scratch);
     }
 }
+
+} // namespace sarnaby::scan

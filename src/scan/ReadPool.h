@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace sarnaby::scan {
+
 class ReadPool {
   public:
     ReadPool() = default;
@@ -28,23 +30,26 @@ class ReadPool {
     // with nothing queued, when no worker runs and none can start: the caller runs Job itself,
     // with CallerReader(). Job gets the scratch of the worker that runs it. Jobs catch their own
     // failures: one that throws ends the program. Called from one thread only.
-    bool Run(std::size_t Workers, std::function<void(PageReaderScratch&)> Job) EXCLUDES(mutex_);
+    bool Run(std::size_t Workers, std::function<void(page::PageReaderScratch&)> Job)
+        EXCLUDES(mutex_);
 
     // The scratch of the thread that hands out the jobs, for the pages it reads itself. For
     // that thread only, as Run is.
-    PageReaderScratch& CallerReader() { return callerReader_; }
+    page::PageReaderScratch& CallerReader() { return callerReader_; }
 
   private:
     // Threads start with no lock held: a start may take long, and workers take the lock.
     void StartWorkers(std::size_t Workers) EXCLUDES(mutex_);
     void Work() EXCLUDES(mutex_);
 
-    Mutex mutex_;
+    base::Mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void(PageReaderScratch&)>> jobs_ GUARDED_BY(mutex_);
+    std::deque<std::function<void(page::PageReaderScratch&)>> jobs_ GUARDED_BY(mutex_);
     bool stopping_ GUARDED_BY(mutex_) = false;
     // The thread that hands out jobs alone touches these (and the pool's end).
     std::vector<std::thread> workers_;
     std::chrono::steady_clock::time_point nextStart_;
-    PageReaderScratch callerReader_;
+    page::PageReaderScratch callerReader_;
 };
+
+} // namespace sarnaby::scan

@@ -1,5 +1,7 @@
 #include "scan/ReadWaitGauge.h"
 
+namespace sarnaby::scan {
+
 namespace {
 
 // A read that takes this long has waited for the disk; from memory, a page takes a few
@@ -24,3 +26,5 @@ void ReadWaitGauge::Note(std::chrono::steady_clock::duration Taken) {
 bool ReadWaitGauge::ReadsWaitForTheDisk() const {
     return slowShare_.load(std::memory_order_relaxed) > DiskBoundShare;
 }
+
+} // namespace sarnaby::scan

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 
+namespace sarnaby::scan {
+
 class ReadWaitGauge {
   public:
     // Safe to call from any thread.
@@ -20,3 +22,5 @@ class ReadWaitGauge {
     // least of all once extra workers make the CPUs busier still.
     std::atomic<std::int32_t> slowShare_{0};
 };
+
+} // namespace sarnaby::scan

@@ -6,13 +6,20 @@
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
+#include "scan/IndexingRun.h"
 #include "scan/PageListing.h"
-#include "scan/SearchRun.h"
 #include "scan/Walk.h"
 #include "settings/BrowserCaches.h"
 
 #include <cerrno>
 #include <sys/stat.h>
+
+namespace sarnaby::scan {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::CurrentFrontEnd, base::Expected, base::Fail, base::GetMsg, base::PageStyle,
+    base::PathFailure, base::RunConfig, base::ShowError, base::ShowPathError, base::ShownValue;
 
 namespace {
 
@@ -25,11 +32,11 @@ bool IsDrivePos(const std::string& Drives, int Pos) {
 
 // The root of the drive whose letter stands at Pos of Drives; the empty text past the end.
 std::string SelectedDriveRoot(const std::string& Drives, int Pos) {
-    return IsDrivePos(Drives, Pos) ? DriveRoot(Drives[static_cast<std::size_t>(Pos) - 1])
+    return IsDrivePos(Drives, Pos) ? platform::DriveRoot(Drives[static_cast<std::size_t>(Pos) - 1])
                                    : std::string();
 }
 
-void ShowScopeResult(SearchRun& Run) {
+void ShowScopeResult(IndexingRun& Run) {
     CurrentFrontEnd().ShowFoundCount(Run.Cursor.FoundCount());
     Run.SetResult(Run.Cursor.CurrentDir(), "");
     Run.ShowResult();
@@ -37,11 +44,11 @@ void ShowScopeResult(SearchRun& Run) {
 
 // The folder-by-folder cache: every existing cache folder collected into the entry table,
 // then one index page in the cache's top directory.
-Expected<> ScanFolderCache(SearchRun& Run, const std::string& CachePath) {
-    const int32_t count = ShownValue(ReadIECachePathCount());
+Expected<> IndexFolderCache(IndexingRun& Run, const std::string& CachePath) {
+    const int32_t count = ShownValue(settings::ReadIECachePathCount());
     for (int32_t n = 1; n <= count; ++n) {
-        const std::string folder = ShownValue(ReadIECachePath(n));
-        if (!IsExistingDirectory(folder)) {
+        const std::string folder = ShownValue(settings::ReadIECachePath(n));
+        if (!platform::IsExistingDirectory(folder)) {
             continue;
         }
         if (Expected<> entered = EnterTopDir(Run, folder); !entered) {
@@ -79,19 +86,19 @@ std::string FirstSelectedDriveRoot(const std::string& SelectedDrives) {
     return SelectedDriveRoot(SelectedDrives, FirstDrivePos);
 }
 
-Expected<> EnterTopDir(SearchRun& Run, const std::string& Dir) {
+Expected<> EnterTopDir(IndexingRun& Run, const std::string& Dir) {
     // As the system reports it: taken from the working directory, as the scopes checked it (not
     // from CurrentDir(), the previous walk's), with links and ".." resolved, so that CurrentDir()
     // and the drive the walk is on are those of the directory really entered.
     errno = 0;
-    if (!Run.Cursor.EnterTop(CanonicalPath(Dir))) {
-        return Fail(PathFailure(ErrorCode::Search, GetMsg(Msg::Error), Dir, errno));
+    if (!Run.Cursor.EnterTop(platform::CanonicalPath(Dir))) {
+        return Fail(PathFailure(ErrorCode::ScopeRun, GetMsg(Msg::Error), Dir, errno));
     }
     Run.ConfigureFor(Run.Cursor.CurrentDir());
     return {};
 }
 
-Expected<> WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
+Expected<> WalkTopDirectory(IndexingRun& Run, const std::string& Dir) {
     if (Expected<> entered = EnterTopDir(Run, Dir); !entered) {
         return entered;
     }
@@ -108,7 +115,7 @@ Expected<> WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
     } else {
         const std::string& outer = Run.Cursor.TreeTop();
         Run.Index.SearchPagePath =
-            SearchPageRun::PagePathFor(outer, Run.ConfigOf(outer).SearchPage);
+            searchpage::SearchPageRun::PagePathFor(outer, Run.ConfigOf(outer).SearchPage);
     }
     const bool completed = !WalkCurrentTree(Run);
     const RunConfig& pages = Run.Config();
@@ -117,35 +124,37 @@ Expected<> WalkTopDirectory(SearchRun& Run, const std::string& Dir) {
     return {};
 }
 
-Expected<> ScanAllDrives(SearchRun& Run) {
+Expected<> IndexAllDrives(IndexingRun& Run) {
     for (const std::string& root : SelectedDriveRoots(Run.Config().SelectedDrives)) {
         if (Expected<> walked = WalkTopDirectory(Run, root); !walked) {
             return walked;
         }
         Run.SetResult(Run.Cursor.CurrentDir(), "");
         Run.ShowResult();
-        if (!Run.Cursor.SearchActive()) {
+        if (!Run.Cursor.RunActive()) {
             break;
         }
     }
     return {};
 }
 
-Expected<> ScanCurrentDrive(SearchRun& Run, char Letter) {
-    return ScanCurrentDirectory(Run, DriveRoot(Letter));
+Expected<> IndexCurrentDrive(IndexingRun& Run, char Letter) {
+    return IndexCurrentDirectory(Run, platform::DriveRoot(Letter));
 }
 
-Expected<> ScanCurrentDirectory(SearchRun& Run, const std::string& Dir) {
+Expected<> IndexCurrentDirectory(IndexingRun& Run, const std::string& Dir) {
     return WalkTopDirectory(Run, Dir).map([&Run] { ShowScopeResult(Run); });
 }
 
-Expected<> ScanCache(SearchRun& Run, int Choice, const std::string& CachePath) {
-    if (!IsExistingDirectory(CachePath)) {
+Expected<> IndexBrowserCache(IndexingRun& Run, int Choice, const std::string& CachePath) {
+    if (!platform::IsExistingDirectory(CachePath)) {
         ReportInvalidCacheDirectory(CachePath);
         return {};
     }
     Expected<> scanned = Choice == IECache
-                             ? ScanFolderCache(Run, CachePath)
+                             ? IndexFolderCache(Run, CachePath)
                              : EnterTopDir(Run, CachePath).map([&Run] { WalkCurrentTree(Run); });
     return scanned.map([&Run] { ShowScopeResult(Run); });
 }
+
+} // namespace sarnaby::scan

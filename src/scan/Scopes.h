@@ -1,4 +1,4 @@
-// The search scopes: which trees a search walks and which directory its result names.
+// The run's scopes: which trees an indexing run walks and which directory its result names.
 #pragma once
 
 #include "base/Failure.h"
@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-class SearchRun;
+namespace sarnaby::scan {
 
-enum class SearchScope { AllDrives = 1, CurrentDrive = 2, CurrentDirectory = 3, BrowserCache = 4 };
+class IndexingRun;
+
+enum class RunScope { AllDrives = 1, CurrentDrive = 2, CurrentDirectory = 3, BrowserCache = 4 };
 
 // Browser choice, the index of the browser box's item; -1 when none is selected.
 enum BrowserChoice { NetscapeCache = 0, IECache = 1, ManualCache = 2, NoBrowser = -1 };
@@ -25,15 +27,17 @@ std::string FirstSelectedDriveRoot(const std::string& SelectedDrives);
 // cannot be entered fails with the search command's code "50", the directory and the system's
 // error number (0 when there is none), and ends the scope; the batch reports it as its own,
 // "51", and goes on with its next parameter.
-Expected<> EnterTopDir(SearchRun& Run, const std::string& Dir);
+base::Expected<> EnterTopDir(IndexingRun& Run, const std::string& Dir);
 
 // Enters Dir as EnterTopDir does and indexes its tree, with the tree's search page when the run
 // chooses one; a listing run lists its pages instead.
-Expected<> WalkTopDirectory(SearchRun& Run, const std::string& Dir);
+base::Expected<> WalkTopDirectory(IndexingRun& Run, const std::string& Dir);
 
 // The drives selected in Run's configuration, one after the other.
-Expected<> ScanAllDrives(SearchRun& Run);
-Expected<> ScanCurrentDrive(SearchRun& Run, char Letter);
-Expected<> ScanCurrentDirectory(SearchRun& Run, const std::string& Dir);
+base::Expected<> IndexAllDrives(IndexingRun& Run);
+base::Expected<> IndexCurrentDrive(IndexingRun& Run, char Letter);
+base::Expected<> IndexCurrentDirectory(IndexingRun& Run, const std::string& Dir);
 // A cache directory that is not one is reported here, and is no failure of the scope.
-Expected<> ScanCache(SearchRun& Run, int Choice, const std::string& CachePath);
+base::Expected<> IndexBrowserCache(IndexingRun& Run, int Choice, const std::string& CachePath);
+
+} // namespace sarnaby::scan

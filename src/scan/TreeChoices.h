@@ -7,6 +7,10 @@
 
 #include <string>
 
+namespace sarnaby::scan {
+
 // The choices of the tree whose top is Top that Options leave to it; none read where they
 // leave nothing.
-TreeChoices ChoicesOfTree(const std::string& Top, const RunOptions& Options);
+base::TreeChoices ChoicesOfTree(const std::string& Top, const base::RunOptions& Options);
+
+} // namespace sarnaby::scan

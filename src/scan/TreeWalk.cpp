@@ -3,8 +3,8 @@
 #include "base/ErrorReport.h"
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
+#include "scan/IndexingRun.h"
 #include "scan/PageSource.h"
-#include "scan/SearchRun.h"
 
 #include "base/Paths.h"
 
@@ -12,6 +12,13 @@
 #include <exception>
 #include <memory>
 #include <optional>
+
+namespace sarnaby::scan {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::CurrentFrontEnd, base::GetMsg, base::JoinPath, base::ParentPath, base::ShowPathError;
+using page::WithText;
 
 namespace {
 
@@ -26,13 +33,13 @@ constexpr std::size_t MaxFilesAhead = 1024;
 constexpr std::size_t MaxFilesAheadWithText = 64;
 
 // Whether the pages of Run's walk give their text.
-WithText TextOf(const SearchRun& Run) {
+WithText TextOf(const IndexingRun& Run) {
     return Run.Config().SearchText ? WithText::Yes : WithText::No;
 }
 
 class SiblingPages {
   public:
-    explicit SiblingPages(SearchRun& Run) : run_(Run) {}
+    explicit SiblingPages(IndexingRun& Run) : run_(Run) {}
 
     // The pages made ahead for SubDir, which the walk enters now, or null; then pages for the
     // siblings listed ahead that have none yet.
@@ -71,11 +78,11 @@ class SiblingPages {
     }
 
   private:
-    SearchRun& run_;
+    IndexingRun& run_;
     std::deque<PagesAhead> pages_;
 };
 
-PagesAhead PagesOfCurrentDir(SearchRun& Run) {
+PagesAhead PagesOfCurrentDir(IndexingRun& Run) {
     const WalkCursor& cursor = Run.Cursor;
     return std::make_unique<DirectoryPages>(Run.Reading, cursor.CurrentDir(), cursor.CurrentDirFd(),
                                             cursor.ListPageFiles(),
@@ -86,7 +93,7 @@ PagesAhead PagesOfCurrentDir(SearchRun& Run) {
 // sub-directories. Deep down the cursor lets that descriptor go meanwhile (and opens the
 // directory again on the way back), so there the pages are made, and read, only once the walk is
 // back: nothing is read ahead at that depth. Pages made ahead have their own.
-PagesAhead PagesBeforeSubDirectories(SearchRun& Run, PagesAhead Ahead) {
+PagesAhead PagesBeforeSubDirectories(IndexingRun& Run, PagesAhead Ahead) {
     if (Ahead && Ahead->Dir() == Run.Cursor.CurrentDir()) {
         return Ahead;
     }
@@ -109,7 +116,7 @@ struct DirectoryFrame {
 // depth can overflow it.
 class TreeWalker {
   public:
-    TreeWalker(SearchRun& Run, WalkVisitor& Visitor) : run_(Run), visitor_(Visitor) {}
+    TreeWalker(IndexingRun& Run, WalkVisitor& Visitor) : run_(Run), visitor_(Visitor) {}
     // The deepest frame first, each going back up to its parent as the walk would.
     ~TreeWalker() {
         while (!frames_.empty()) {
@@ -142,9 +149,9 @@ class TreeWalker {
     // Each directory's step makes the search active again and looks at the user's input; false
     // after a Stop, where the walk stays.
     bool StillActive() {
-        run_.Cursor.ActivateSearch();
+        run_.Cursor.ActivateRun();
         CurrentFrontEnd().PollUserInput();
-        if (!run_.Cursor.SearchActive()) {
+        if (!run_.Cursor.RunActive()) {
             StayHere();
             return false;
         }
@@ -179,7 +186,7 @@ class TreeWalker {
     std::optional<StepEnd> Step() {
         DirectoryFrame& frame = frames_.back();
         WalkCursor& cursor = run_.Cursor;
-        if (frame.SubDirsLeft == 0 || !cursor.SearchActive()) {
+        if (frame.SubDirsLeft == 0 || !cursor.RunActive()) {
             return Leave();
         }
         const std::size_t index = --frame.SubDirsLeft;
@@ -215,7 +222,7 @@ class TreeWalker {
             return StepEnd::Ended;
         }
         if (end == StepEnd::EndedAbove) {
-            run_.StopSearch();
+            run_.StopRun();
             StayHere();
             return end;
         }
@@ -254,7 +261,7 @@ class TreeWalker {
         return dir;
     }
 
-    SearchRun& run_;
+    IndexingRun& run_;
     WalkVisitor& visitor_;
     // A deque, so a frame, which holds its guard, never moves as frames are added.
     std::deque<DirectoryFrame> frames_;
@@ -263,7 +270,9 @@ class TreeWalker {
 
 } // namespace
 
-bool WalkTree(SearchRun& Run, WalkVisitor& Visitor) {
+bool WalkTree(IndexingRun& Run, WalkVisitor& Visitor) {
     TreeWalker walker(Run, Visitor);
     return walker.Walk();
 }
+
+} // namespace sarnaby::scan

@@ -5,8 +5,10 @@
 
 #include <string>
 
+namespace sarnaby::scan {
+
 class DirectoryPages;
-class SearchRun;
+class IndexingRun;
 
 // How a visitor's step in a directory leaves the walk.
 enum class StepEnd {
@@ -45,4 +47,6 @@ class WalkVisitor {
 // Each directory's step makes the search active again first and looks at the user's input; a
 // Stop there ends the walk. True: the walk was ended (a Stop, a visitor's step that ends it, a
 // directory that could not be gone back up to).
-bool WalkTree(SearchRun& Run, WalkVisitor& Visitor);
+bool WalkTree(IndexingRun& Run, WalkVisitor& Visitor);
+
+} // namespace sarnaby::scan

@@ -8,38 +8,46 @@
 #include "page/OwnFileNames.h"
 #include "page/PageReader.h"
 #include "platform/LocaleFormat.h"
+#include "scan/IndexingRun.h"
 #include "scan/PageSource.h"
-#include "scan/SearchRun.h"
 #include "scan/TreeWalk.h"
 
 #include <ctime>
+
+namespace sarnaby::scan {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::CurrentFrontEnd, base::GetMsg, base::JoinPath, base::ShowIfFailed, base::ShowPathError;
+using index::UsersIndexPage;
+using page::PageReadResult;
 
 namespace {
 
 // The walk's part of a page's record: its path, and the size and date of its file from its
 // look-up; a file that could not be looked up gets 0 and now.
 void AddPathSizeAndDate(const std::string& Dir, const std::string& name, ListedPage& page) {
-    PageRecord& record = page.Record;
+    page::PageRecord& record = page.Record;
     record.FilePath = JoinPath(Dir, name);
     if (page.Found) {
         record.Size = page.Size;
-        record.Date = DayNumberFromTime(page.ModifiedAt);
+        record.Date = platform::DayNumberFromTime(page.ModifiedAt);
     } else {
         record.Size = 0;
-        record.Date = NowDayNumber();
+        record.Date = platform::NowDayNumber();
     }
 }
 
 // The program's own files are no pages of the tree, whatever the mask: a search page or its
 // data below the top is left from a walk that had its directory as the top.
-bool IsOwnFile(const SearchRun& Run, const std::string& Name) {
-    return IsOwnFileAt(Run.Cursor.CurrentDirFd(), Name);
+bool IsOwnFile(const IndexingRun& Run, const std::string& Name) {
+    return page::IsOwnFileAt(Run.Cursor.CurrentDirFd(), Name);
 }
 
 // One page file of the current directory as the walk takes it. A page that cannot be read is
 // reported and left out, as an unreadable sub-directory is: the walk goes on, and the report
 // makes the run fail at its end.
-void TakePage(SearchRun& Run, const std::string& name, ListedPage page, const PageTaker& Take) {
+void TakePage(IndexingRun& Run, const std::string& name, ListedPage page, const PageTaker& Take) {
     const std::string& dir = Run.Cursor.CurrentDir();
     switch (page.Result) {
     case PageReadResult::Gone:
@@ -59,10 +67,10 @@ void TakePage(SearchRun& Run, const std::string& name, ListedPage page, const Pa
 }
 
 // Offers the pages of the current directory to Run's entry table, in listing order.
-void OfferPages(SearchRun& Run, DirectoryPages& pages) {
-    TakePages(Run, pages, [&Run](PageRecord&& Record, std::time_t) {
+void OfferPages(IndexingRun& Run, DirectoryPages& pages) {
+    TakePages(Run, pages, [&Run](page::PageRecord&& Record, std::time_t) {
         if (!ShowIfFailed(Run.Index.Entries.Add(std::move(Record)))) {
-            Run.StopSearch();
+            Run.StopRun();
         }
     });
 }
@@ -95,12 +103,12 @@ class IndexVisitor final : public PageTakingVisitor {
         run_.SearchPage.AddDirectory(cursor.CurrentDir(), run_.Index.Entries.Records());
         // A directory given as a top of its own gets its page from this walk as from its own, and
         // one inside an outer top gets its page as from that top's walk.
-        return ShowIfFailed(WriteDirIndex(
+        return ShowIfFailed(index::WriteDirIndex(
                    run_.Index, run_.Reports(), cursor.CurrentDir(), cursor.CurrentDirFd(),
                    cursor.TreeDepth(), depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept,
                    cursor.ExpectedListingDir(),
-                   cursor.CurrentDirIsBatchTop() ? EmptyIndexPage::Written
-                                                 : EmptyIndexPage::Deleted))
+                   cursor.CurrentDirIsBatchTop() ? index::EmptyIndexPage::Written
+                                                 : index::EmptyIndexPage::Deleted))
                    ? StepEnd::GoOn
                    : StepEnd::EndedAbove;
     }
@@ -112,27 +120,29 @@ void PageTakingVisitor::Skipped(const std::string& SubDir, int Error) {
     CurrentFrontEnd().ShowSkippedDirectory(SubDir, Error);
 }
 
-void TakePages(SearchRun& Run, DirectoryPages& Pages, const PageTaker& Take) {
-    CurrentFrontEnd().ShowSearchPath(Run.Cursor.CurrentDir());
+void TakePages(IndexingRun& Run, DirectoryPages& Pages, const PageTaker& Take) {
+    CurrentFrontEnd().ShowWalkedDirectory(Run.Cursor.CurrentDir());
     CurrentFrontEnd().ShowFoundCount(Run.Cursor.FoundCount());
     for (const std::string& name : Pages.Names()) {
         TakePage(Run, name, Pages.Next(), Take);
     }
 }
 
-bool WalkCurrentTree(SearchRun& Run) {
+bool WalkCurrentTree(IndexingRun& Run) {
     IndexVisitor indexing(Run);
     return WalkTree(Run, indexing);
 }
 
-bool WalkCacheFolder(SearchRun& Run) {
+bool WalkCacheFolder(IndexingRun& Run) {
     BrowserCacheVisitor collecting(Run);
     return WalkTree(Run, collecting);
 }
 
-void WriteCacheIndex(SearchRun& Run) {
-    if (!ShowIfFailed(WriteDirIndex(Run.Index, Run.Reports(), Run.Cursor.CurrentDir(),
-                                    Run.Cursor.CurrentDirFd(), 1, UsersIndexPage::Fails))) {
-        Run.StopSearch();
+void WriteCacheIndex(IndexingRun& Run) {
+    if (!ShowIfFailed(index::WriteDirIndex(Run.Index, Run.Reports(), Run.Cursor.CurrentDir(),
+                                           Run.Cursor.CurrentDirFd(), 1, UsersIndexPage::Fails))) {
+        Run.StopRun();
     }
 }
+
+} // namespace sarnaby::scan

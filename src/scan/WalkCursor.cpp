@@ -24,6 +24,17 @@
 #include <sys/stat.h>
 #include <utility>
 
+namespace sarnaby::scan {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::CompareUpperAZ, base::CurrentFrontEnd, base::Expected, base::Fail, base::Failure,
+    base::GetMsg, base::IsInsideDirectory, base::JoinPath, base::LastPathPart, base::ParentPath,
+    base::PassedOver, base::PathFailure, base::PathInside, base::ShowFailure, base::ShowPathError,
+    base::WithoutTrailingSlash;
+using page::IndexFileName;
+using platform::DirListing, platform::Fs, platform::OpenSubDirectory;
+
 namespace {
 
 constexpr const char* DefaultFileMask = "*.HTM";
@@ -102,8 +113,9 @@ void ForgetListedAhead(std::deque<std::unique_ptr<HeldListing>>& Listings) {
 // The directory at path opened: by name from parentFd, never through a link, or by path when
 // parentFd is AT_FDCWD. -1, with errno set, when it cannot be opened.
 int OpenDirectory(const std::string& path, int parentFd) {
-    return parentFd == AT_FDCWD ? OpenIn(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                                : OpenSubDirectory(parentFd, LastPathPart(path));
+    return parentFd == AT_FDCWD
+               ? platform::OpenIn(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+               : OpenSubDirectory(parentFd, LastPathPart(path));
 }
 
 // Closes the descriptor of a held slot between the top and the deepest ones, keeping the
@@ -151,7 +163,7 @@ bool ListsOrdinaryPage(const DirListing& Listing) {
 bool HoldsUsersIndexPage(int Fd, const DirListing& Listing) {
     const std::vector<std::string>& files = Listing.Files;
     return std::find(files.begin(), files.end(), IndexFileName) != files.end() &&
-           !IsGeneratedIndexPageAt(Fd, IndexFileName);
+           !page::IsGeneratedIndexPageAt(Fd, IndexFileName);
 }
 
 // Whether the walk enters a sub-directory of a directory that it lists, and why not when it
@@ -169,13 +181,13 @@ struct SubDirEntry {
 SubDirEntry EntryOf(const std::vector<std::string>& Excluded, int ParentFd, const std::string& Name,
                     const std::string& SubDir, const std::string& WalkRoot,
                     std::size_t ParentDepth) {
-    if (MatchesAnyGlob(Name, Excluded) || IsForeignMountPoint(SubDir, WalkRoot)) {
+    if (MatchesAnyGlob(Name, Excluded) || platform::IsForeignMountPoint(SubDir, WalkRoot)) {
         return {.Entered = false, .Warning = std::nullopt};
     }
     if (ParentDepth >= static_cast<std::size_t>(MaxWalkDepth)) {
         return {.Entered = false, .Warning = PassedOver::TooDeep};
     }
-    if (IsMountPointAt(ParentFd, Name)) {
+    if (platform::IsMountPointAt(ParentFd, Name)) {
         return {.Entered = false, .Warning = PassedOver::OtherFileSystem};
     }
     return {};
@@ -213,7 +225,7 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
     if (fd < 0) {
         return false;
     }
-    if (!ReadDirListing(fd, WantsFile(), Slot.Listing)) {
+    if (!platform::ReadDirListing(fd, WantsFile(), Slot.Listing)) {
         const int error = errno;
         Fs().Close(fd);
         errno = error;
@@ -224,10 +236,10 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
     Slot.Fd = fd;
     // Left by a killed run; a dry run tells of them.
     FrontEndReporter reports;
-    reports.ReportFailures(RemoveOwnFilesAt(
-        reports, fd, Path, StaleOwnTemporariesAt(fd, Slot.Listing.Temporaries), dryRun_));
+    reports.ReportFailures(page::RemoveOwnFilesAt(
+        reports, fd, Path, page::StaleOwnTemporariesAt(fd, Slot.Listing.Temporaries), dryRun_));
     PassOverSubDirs(Slot, Path, fd, WalkRoot, Depth);
-    SortSubDirNames(Slot.Listing.SubDirs);
+    platform::SortSubDirNames(Slot.Listing.SubDirs);
     SortPageFiles(Slot.Listing.Files);
     Slot.UsersIndexPage = HoldsUsersIndexPage(fd, Slot.Listing);
     return true;
@@ -261,7 +273,7 @@ void WalkCursor::WarnOnce(const std::string& Path, PassedOver Why) {
 // The directories held open, fitted to the descriptors free now beside those the rest of the run
 // holds: the top and deepest levels share them, and what is left lists siblings ahead.
 void WalkCursor::FitToOpenFileLimit() {
-    const long free = FreeDescriptors() - descriptorsForOthers_;
+    const long free = platform::FreeDescriptors() - descriptorsForOthers_;
     const std::size_t budget = free > 0 ? static_cast<std::size_t>(free) : 0;
     if (budget >= MostDescriptorsHeld) {
         topLevelsHeld_ = TopLevelsHeld;
@@ -458,7 +470,7 @@ ParentReturn::~ParentReturn() {
         ShowPathErrorQuietly(ParentPath(cursor_.CurrentDir()), failure.what());
     }
     if (!back) {
-        cursor_.StopSearch();
+        cursor_.StopRun();
         failed_ = true;
     }
 }
@@ -554,21 +566,22 @@ bool WalkCursor::OuterWalkReaches(const std::string& Outer, const std::string& T
                                   std::string& ListingDir) const {
     std::string dir = Outer;
     ListingDir = Outer;
-    int fd = OpenIn(AT_FDCWD, dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = platform::OpenIn(AT_FDCWD, dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const std::string_view inside = PathInside(Top, Outer);
     for (std::size_t from = 0, depth = 1; fd >= 0 && from <= inside.size(); ++depth) {
         const std::size_t slash = std::min(inside.find('/', from), inside.size());
         const std::string name(inside.substr(from, slash - from));
         from = slash + 1;
         const std::string subDir = JoinPath(dir, name);
-        const bool entered = !IsHiddenName(name) &&
+        const bool entered = !platform::IsHiddenName(name) &&
                              EntryOf(excludedNames_, fd, name, subDir, Outer, depth - 1).Entered;
         const int subFd = entered ? OpenSubDirectory(fd, name) : -1;
         Fs().Close(fd);
         fd = subFd;
         dir = subDir;
         DirListing listing;
-        if (fd >= 0 && from <= inside.size() && ReadDirListing(fd, WantsFile(), listing) &&
+        if (fd >= 0 && from <= inside.size() &&
+            platform::ReadDirListing(fd, WantsFile(), listing) &&
             (IsBatchTop(dir) || ListsOrdinaryPage(listing)) && !HoldsUsersIndexPage(fd, listing)) {
             ListingDir = dir;
         }
@@ -587,3 +600,5 @@ const std::vector<std::string>& WalkCursor::ListSubDirs() const {
 const std::vector<std::string>& WalkCursor::ListPageFiles() const {
     return CurrentListing().Files;
 }
+
+} // namespace sarnaby::scan

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace sarnaby::scan {
+
 // A directory whose listing the walk holds (defined where the cursor is).
 struct HeldListing;
 
@@ -34,12 +36,12 @@ class WalkCursor {
     // The directory being indexed: a full path without a trailing '/', except "/" itself.
     const std::string& CurrentDir() const { return currentDir_; }
 
-    // True while a walk may go on. StopSearch is the Stop command (and Ctrl-C, and a failure
+    // True while a walk may go on. StopRun is the Stop command (and Ctrl-C, and a failure
     // that ends the walk); each directory step of a walk makes the search active again first,
     // so a Stop takes effect at the step's look at the user's input.
-    bool SearchActive() const { return active_; }
-    void StopSearch() { active_ = false; }
-    void ActivateSearch() { active_ = true; }
+    bool RunActive() const { return active_; }
+    void StopRun() { active_ = false; }
+    void ActivateRun() { active_ = true; }
 
     // The depth of the current directory below the walk's top directory.
     int DirDepth() const { return heldCount_ == 0 ? 0 : static_cast<int>(heldCount_ - 1); }
@@ -156,12 +158,12 @@ class WalkCursor {
     void PlaceTopInBatch(const std::string& Top);
     bool OuterWalkReaches(const std::string& Outer, const std::string& Top,
                           std::string& ListingDir) const;
-    const DirListing& CurrentListing() const;
+    const platform::DirListing& CurrentListing() const;
     bool ReadListing(HeldListing& Slot, const std::string& Path, int ParentFd,
                      const std::string& WalkRoot, std::size_t Depth);
     void PassOverSubDirs(HeldListing& Slot, const std::string& Path, int Fd,
                          const std::string& WalkRoot, std::size_t Depth);
-    void WarnOnce(const std::string& Path, PassedOver Why);
+    void WarnOnce(const std::string& Path, base::PassedOver Why);
     void FitToOpenFileLimit();
     void EnsureSpareSlot();
     void ReleaseHeldFrom(std::size_t Level);
@@ -177,7 +179,7 @@ class WalkCursor {
     std::vector<std::string> excludedNames_;
     bool dryRun_ = false;
     std::function<void(const std::string&)> beforeListing_;
-    const DirListing emptyListing_{};
+    const platform::DirListing emptyListing_{};
     std::unordered_set<std::string> warned_; // the paths passed over with a warning
     std::vector<std::string> batchTops_;
     std::string treeTop_;
@@ -229,3 +231,5 @@ class ParentReturn {
     bool stays_ = false;
     bool& failed_;
 };
+
+} // namespace sarnaby::scan

@@ -17,6 +17,11 @@
 #include <unordered_map>
 #include <vector>
 
+namespace sarnaby::searchpage {
+
+using base::Expected, base::Fail, base::LastPathPart;
+using page::PageRecord;
+
 namespace {
 
 // Small enough that the files a query needs first are soon read and that the run's memory, a
@@ -50,7 +55,7 @@ std::string Base36(int64_t Value) {
 // A plain text of a page (its language, its redirect target) as a field: HTML text, so that no
 // control character parts the fields, in a template.
 std::string PlainTextField(std::string_view Text) {
-    return TemplateText(EscapeHtmlText(Text));
+    return TemplateText(indexpage::EscapeHtmlText(Text));
 }
 
 // The language most of Pages give (of a tie, the least); the pages' lines give theirs only
@@ -122,7 +127,7 @@ std::string PathBelowTop(const std::string& TopDir, const std::string& Dir) {
         return {};
     }
     const std::size_t start = TopDir.ends_with('/') ? TopDir.size() : TopDir.size() + 1;
-    return EncodeUrlPath(Dir.substr(start)) + "/";
+    return indexpage::EncodeUrlPath(Dir.substr(start)) + "/";
 }
 
 // The title without the directory's end, Title; one that does not have it is led by
@@ -196,7 +201,8 @@ std::string SearchDataWriter::PageLine(Shard& Into, const PageRecord& Page, cons
     std::string line =
         TemplateText(Name) + '\t' + TitleField(Title, HasEnd, Name) + '\t' + Base36(Page.Size) +
         '\t' + (minutes == Into.LastMinutes ? std::string() : Base36(minutes)) + '\t' +
-        (Page.Kind == PageKind::Text ? std::string() : std::string(1, KindLetter(Page.Kind))) +
+        (Page.Kind == page::PageKind::Text ? std::string()
+                                           : std::string(1, page::KindLetter(Page.Kind))) +
         '\t' + language + '\t' + RedirectField(Into, Page) +
         (numberPages_ ? '\t' + Base36(static_cast<int64_t>(pages_)) : std::string());
     Into.LastMinutes = minutes;
@@ -215,7 +221,7 @@ std::string SearchDataWriter::RedirectField(Shard& Into, const PageRecord& Page)
         return {};
     }
     const std::string name = LastPathPart(Page.FilePath);
-    const bool endsWithName = !name.empty() && target.ends_with(name) && IsValidUtf8(name);
+    const bool endsWithName = !name.empty() && target.ends_with(name) && page::IsValidUtf8(name);
     const std::string_view start =
         target.substr(0, target.size() - (endsWithName ? name.size() : 0));
     std::string field = !start.empty() && Into.LastTargetStart == start
@@ -238,8 +244,8 @@ Expected<> SearchDataWriter::Add(const std::string& Dir, std::span<const PageRec
     std::vector<std::string> titles;
     std::vector<std::string> names;
     for (const PageRecord& page : Pages) {
-        titles.push_back(PageTitleHtml(page.Title));
-        names.push_back(EncodeUrlPath(LastPathPart(page.FilePath)));
+        titles.push_back(indexpage::PageTitleHtml(page.Title));
+        names.push_back(indexpage::EncodeUrlPath(LastPathPart(page.FilePath)));
     }
     const std::string titleEnd = MostSharedEnd(titles);
     const std::string nameEnd = SharedEnd(names);
@@ -277,8 +283,9 @@ Expected<> SearchDataWriter::Add(const std::string& Dir, std::span<const PageRec
 
 Expected<> SearchDataWriter::WriteFile(Shard& Into) {
     std::string file;
-    file.reserve(SearchDataHead.size() + FileStart.size() + Into.Text.size() + FileEnd.size());
-    file.append(SearchDataHead).append(FileStart).append(Into.Text).append(FileEnd);
+    file.reserve(page::SearchDataHead.size() + FileStart.size() + Into.Text.size() +
+                 FileEnd.size());
+    file.append(page::SearchDataHead).append(FileStart).append(Into.Text).append(FileEnd);
     Expected<std::string> name = files_.Write(file);
     if (!name) {
         failure_ = name.error();
@@ -311,3 +318,5 @@ Expected<> SearchDataWriter::Finish() {
 void SearchDataWriter::RemoveNewFiles() {
     files_.RemoveNewFiles();
 }
+
+} // namespace sarnaby::searchpage

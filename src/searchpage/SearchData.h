@@ -49,6 +49,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sarnaby::searchpage {
+
 // The shards' letters, in the order in which the page lists their files: other first
 // characters, the digits, the letters, then the redirect pages.
 inline constexpr char OtherShard = '*';
@@ -58,7 +60,7 @@ inline constexpr char RedirectShard = '~';
 // redirect page; else the title's first character past blanks and the separators _ - . : /,
 // in lower case when it is an ASCII letter, kept when a digit, else OtherShard (a character
 // that folds to a letter, an accent's or a reference's, stays there).
-char SearchShardOf(const PageRecord& Page, std::string_view TitleHtml);
+char SearchShardOf(const page::PageRecord& Page, std::string_view TitleHtml);
 
 // Text inside a JavaScript template: '\', '`' and '$' (which could begin "${") escaped, and the
 // line and paragraph separators as escapes, which no reader of the file can take for line ends.
@@ -74,9 +76,9 @@ class SearchDataWriter {
     // Adds the pages of the directory Dir, in or below the top. Fails (code "21") when a data file
     // cannot be written, and every later call fails with the same: the search page is not to be
     // written then.
-    Expected<> Add(const std::string& Dir, std::span<const PageRecord> Pages);
+    base::Expected<> Add(const std::string& Dir, std::span<const page::PageRecord> Pages);
     // Writes what is left.
-    Expected<> Finish();
+    base::Expected<> Finish();
 
     // The data files, once Finish is done, in the order of their shards: what the search page
     // loads; and the shard of each, one letter per file.
@@ -95,11 +97,11 @@ class SearchDataWriter {
         std::optional<std::string> LastTargetStart; // of the last redirect line of the file
         std::vector<std::string> FileNames;         // those written, in their order
     };
-    Expected<> WriteFile(Shard& Into);
-    std::string PageLine(Shard& Into, const PageRecord& Page, const std::string& Name,
+    base::Expected<> WriteFile(Shard& Into);
+    std::string PageLine(Shard& Into, const page::PageRecord& Page, const std::string& Name,
                          const std::string& Title, bool HasEnd,
                          const std::string& DirLanguage) const;
-    static std::string RedirectField(Shard& Into, const PageRecord& Page);
+    static std::string RedirectField(Shard& Into, const page::PageRecord& Page);
 
     std::string topDir_;
     DataFileSet files_;
@@ -109,5 +111,7 @@ class SearchDataWriter {
     std::size_t pages_ = 0; // the pages added so far: the number of the next
     std::vector<std::string> fileNames_;
     std::string fileShards_;
-    std::optional<Failure> failure_; // the first, which every later call returns
+    std::optional<base::Failure> failure_; // the first, which every later call returns
 };
+
+} // namespace sarnaby::searchpage

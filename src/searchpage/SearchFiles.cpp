@@ -12,23 +12,31 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace sarnaby::searchpage {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::Expected, base::Fail, base::GetMsg, base::JoinPath, base::PathFailure, base::Reporter;
+using page::IsOwnFileAt, page::SearchPageFileName;
+
 FileWrite WriteOurFileAt(int DirFd, const std::string& Name, std::string_view Text) {
     struct stat info {};
     if (::fstatat(DirFd, Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!IsOwnFileAt(DirFd, Name)) {
             return FileWrite::Refused;
         }
-        if (FileHoldsTextAt(DirFd, Name, O_NOFOLLOW, Text)) {
+        if (platform::FileHoldsTextAt(DirFd, Name, O_NOFOLLOW, Text)) {
             return FileWrite::Unchanged;
         }
     }
-    return WriteFileAtomicallyAt(DirFd, Name, Text) ? FileWrite::Written : FileWrite::Failed;
+    return platform::WriteFileAtomicallyAt(DirFd, Name, Text) ? FileWrite::Written
+                                                              : FileWrite::Failed;
 }
 
 // The name of the first salt that neither another file of this set nor other content takes.
 DataFileSet::FreeName DataFileSet::NameFor(const std::string& File) const {
     for (unsigned salt = 0;; ++salt) {
-        std::string name = SearchDataFileName(File, salt);
+        std::string name = page::SearchDataFileName(File, salt);
         if (std::ranges::find(writtenNames_, name) != writtenNames_.end()) {
             continue;
         }
@@ -36,7 +44,7 @@ DataFileSet::FreeName DataFileSet::NameFor(const std::string& File) const {
         if (::fstatat(topFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             return {std::move(name), false};
         }
-        if (FileHoldsTextAt(topFd_, name, O_NOFOLLOW, File)) {
+        if (platform::FileHoldsTextAt(topFd_, name, O_NOFOLLOW, File)) {
             return {std::move(name), true};
         }
     }
@@ -45,7 +53,7 @@ DataFileSet::FreeName DataFileSet::NameFor(const std::string& File) const {
 Expected<std::string> DataFileSet::Write(const std::string& File) {
     FreeName free = NameFor(File);
     if (!free.Present && !dryRun_) {
-        if (!WriteFileAtomicallyAt(topFd_, free.Name, File)) {
+        if (!platform::WriteFileAtomicallyAt(topFd_, free.Name, File)) {
             return Fail(PathFailure(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError),
                                     JoinPath(topDir_, free.Name), errno));
         }
@@ -57,17 +65,17 @@ Expected<std::string> DataFileSet::Write(const std::string& File) {
 
 void DataFileSet::RemoveNewFiles() {
     for (const std::string& name : newFiles_) {
-        Fs().UnlinkAt(topFd_, name.c_str(), 0);
+        platform::Fs().UnlinkAt(topFd_, name.c_str(), 0);
     }
     newFiles_.clear();
 }
 
 std::vector<std::string> OwnSearchDataFilesAt(int DirFd) {
-    DirListing listing;
+    platform::DirListing listing;
     const auto dataName = [](std::string_view Name) {
-        return OwnFileKindOfName(Name) == OwnFileKind::SearchData;
+        return page::OwnFileKindOfName(Name) == page::OwnFileKind::SearchData;
     };
-    ReadDirListing(DirFd, dataName, listing);
+    platform::ReadDirListing(DirFd, dataName, listing);
     std::erase_if(listing.Files,
                   [DirFd](const std::string& Name) { return !IsOwnFileAt(DirFd, Name); });
     std::ranges::sort(listing.Files);
@@ -80,7 +88,8 @@ namespace {
 std::string OwnSearchPageAt(int DirFd) {
     const std::string pageName(SearchPageFileName);
     std::string page;
-    if (!IsOwnFileAt(DirFd, pageName) || !ReadWholeFileAt(DirFd, pageName, O_NOFOLLOW, page)) {
+    if (!IsOwnFileAt(DirFd, pageName) ||
+        !platform::ReadWholeFileAt(DirFd, pageName, O_NOFOLLOW, page)) {
         return {};
     }
     return page;
@@ -109,12 +118,15 @@ SearchPageRemoval RemoveSearchPageAt(Reporter& Reports, int DirFd, const std::st
     // The page goes first: data without its page is never loaded, a page without its data is.
     if (IsOwnFileAt(DirFd, std::string(SearchPageFileName))) {
         removal.Failures =
-            RemoveOwnFilesAt(Reports, DirFd, Dir, {std::string(SearchPageFileName)}, DryRun);
+            page::RemoveOwnFilesAt(Reports, DirFd, Dir, {std::string(SearchPageFileName)}, DryRun);
         if (!removal.Failures.empty()) {
             return removal;
         }
         removal.Pages = 1;
     }
-    removal.Failures = RemoveOwnFilesAt(Reports, DirFd, Dir, OwnSearchDataFilesAt(DirFd), DryRun);
+    removal.Failures =
+        page::RemoveOwnFilesAt(Reports, DirFd, Dir, OwnSearchDataFilesAt(DirFd), DryRun);
     return removal;
 }
+
+} // namespace sarnaby::searchpage

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sarnaby::searchpage {
+
 // How writing a file of the search page went.
 enum class FileWrite { Unchanged, Written, Refused, Failed };
 
@@ -30,7 +32,7 @@ class DataFileSet {
 
     // Writes File, a whole data file, and gives its name. Fails (code "21") when it cannot be
     // written.
-    Expected<std::string> Write(const std::string& File);
+    base::Expected<std::string> Write(const std::string& File);
     // Deletes the files written that were not there before, for a walk that ends without
     // switching its search page to them.
     void RemoveNewFiles();
@@ -65,11 +67,13 @@ SearchTextFiles TextFilesInPlaceAt(int DirFd);
 // page with its data), and the files that could not be deleted, for the caller to report.
 struct SearchPageRemoval {
     int Pages = 0;
-    std::vector<Failure> Failures;
+    std::vector<base::Failure> Failures;
 };
 
 // Deletes the search page of ours in the directory Dir, open as DirFd, and then every data file
 // of ours there, with or without their page; a page that cannot be deleted keeps its data. A dry
 // run deletes none and tells Reports each.
-SearchPageRemoval RemoveSearchPageAt(Reporter& Reports, int DirFd, const std::string& Dir,
+SearchPageRemoval RemoveSearchPageAt(base::Reporter& Reports, int DirFd, const std::string& Dir,
                                      bool DryRun);
+
+} // namespace sarnaby::searchpage

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace sarnaby::searchpage {
+
+using base::LastPathPart, base::PageLinks;
+using indexpage::EscapeHtmlText;
+
 namespace {
 
 constexpr std::string_view Style = R"CSS(body { font-family: sans-serif; margin: 1em; }
@@ -67,7 +72,7 @@ void AddOwnNames(std::string_view List, std::vector<std::string>& Names) {
     for (std::size_t from = 0; from < List.size();) {
         const std::size_t blank = std::min(List.find(' ', from), List.size());
         const std::string_view name = List.substr(from, blank - from);
-        if (OwnFileKindOfName(name) == OwnFileKind::SearchData) {
+        if (page::OwnFileKindOfName(name) == page::OwnFileKind::SearchData) {
             Names.emplace_back(name);
         }
         from = blank + 1;
@@ -91,7 +96,7 @@ std::string BaseAddress(const std::string& TopDir, PageLinks Links) {
     if (Links == PageLinks::Relative) {
         return {};
     }
-    return FileAddress(TopDir.ends_with('/') ? TopDir : TopDir + "/");
+    return indexpage::FileAddress(TopDir.ends_with('/') ? TopDir : TopDir + "/");
 }
 
 } // namespace
@@ -101,7 +106,7 @@ std::string SearchPageText(const std::string& TopDir, const std::vector<std::str
                            const SearchTextFiles* Text) {
     const std::string name = LastPathPart(TopDir);
     const std::string title = EscapeHtmlText("Sarnaby search: " + (name.empty() ? TopDir : name));
-    std::string page(Text != nullptr ? SearchTextPageHead : SearchPageHead);
+    std::string page(Text != nullptr ? page::SearchTextPageHead : page::SearchPageHead);
     page += WithCrLf(
         "<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -133,7 +138,7 @@ std::vector<std::string> SearchPageDataFiles(std::string_view Page) {
         std::ranges::all_of(list, [](char c) { return c >= '0' && c <= '9'; })) {
         const int count = std::stoi(std::string(list));
         for (int number = 1; number <= count; ++number) {
-            names.push_back(NumberedSearchDataFileName(number));
+            names.push_back(page::NumberedSearchDataFileName(number));
         }
         return names;
     }
@@ -161,3 +166,5 @@ SearchTextFiles SearchPageTextFiles(std::string_view Page) {
     files.MeanStep = mean.empty() ? 0 : std::atoi(mean.c_str());
     return files;
 }
+
+} // namespace sarnaby::searchpage

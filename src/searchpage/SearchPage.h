@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sarnaby::searchpage {
+
 // The page of the tree TopDir whose data lies in the files DataFiles beside it, which its body
 // names in data-files, parted by blanks, in their order, and the shard of each in data-shards,
 // one letter per file (DataShards, SearchData.h). Links says
@@ -29,7 +31,7 @@ struct SearchTextFiles {
     std::string WordsDelta{};
 };
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
-                           std::string_view DataShards, PageLinks Links,
+                           std::string_view DataShards, base::PageLinks Links,
                            const SearchTextFiles* Text = nullptr);
 
 // The data files that the search page Page loads, in their order: those its data-files names
@@ -40,3 +42,5 @@ std::vector<std::string> SearchPageDataFiles(std::string_view Page);
 
 // The text data's files that the search page Page names; none for a page of titles alone.
 SearchTextFiles SearchPageTextFiles(std::string_view Page);
+
+} // namespace sarnaby::searchpage

@@ -14,6 +14,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace sarnaby::searchpage {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::Expected, base::Fail, base::GetMsg, base::JoinPath, base::PageLinks, base::PathFailure,
+    base::PlannedChange;
+using page::SearchPageFileName;
+using platform::OpenIn;
+
 namespace {
 
 // Names without those that Left holds.
@@ -25,7 +34,7 @@ std::vector<std::string> Without(std::vector<std::string> Names,
 }
 
 bool HasOwnPage(int TopFd) {
-    return IsOwnFileAt(TopFd, std::string(SearchPageFileName));
+    return page::IsOwnFileAt(TopFd, std::string(SearchPageFileName));
 }
 
 // What Read tells of the directory TopDir, opened for it; none when it cannot be opened.
@@ -46,7 +55,7 @@ std::optional<bool> SearchPageShownBy(const std::string& TopDir) {
         if (HasOwnPage(TopFd)) {
             return true;
         }
-        if (IsOwnFileAt(TopFd, IndexFileName)) {
+        if (page::IsOwnFileAt(TopFd, page::IndexFileName)) {
             return false;
         }
         return std::nullopt;
@@ -54,7 +63,7 @@ std::optional<bool> SearchPageShownBy(const std::string& TopDir) {
 }
 
 std::optional<bool> SearchTextShownBy(const std::string& TopDir) {
-    return ReadTop(TopDir, SearchPageSearchesTextAt);
+    return ReadTop(TopDir, page::SearchPageSearchesTextAt);
 }
 
 SearchPageRun::~SearchPageRun() {
@@ -88,7 +97,7 @@ void SearchPageRun::Begin(const std::string& TopDir, bool Chosen, bool SearchTex
     RemoveOwnFiles(Without(OwnSearchDataFilesAt(topFd_), oldFiles_));
 }
 
-void SearchPageRun::AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages) {
+void SearchPageRun::AddDirectory(const std::string& Dir, std::span<const page::PageRecord> Pages) {
     if (data_ == nullptr) {
         return;
     }
@@ -138,7 +147,7 @@ Expected<> SearchPageRun::WritePage(PageLinks Links) {
 }
 
 void SearchPageRun::RemoveOwnFiles(const std::vector<std::string>& Names) {
-    reports_.ReportFailures(RemoveOwnFilesAt(reports_, topFd_, topDir_, Names, dryRun_));
+    reports_.ReportFailures(page::RemoveOwnFilesAt(reports_, topFd_, topDir_, Names, dryRun_));
 }
 
 bool SearchPageRun::FinishData() {
@@ -208,3 +217,5 @@ void SearchPageRun::LetGoOfTop() {
         topFd_ = -1;
     }
 }
+
+} // namespace sarnaby::searchpage

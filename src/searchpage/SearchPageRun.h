@@ -18,6 +18,12 @@
 #include <string>
 #include <vector>
 
+namespace sarnaby::base {
+class Reporter;
+} // namespace sarnaby::base
+
+namespace sarnaby::searchpage {
+
 // What the tree TopDir shows of its search page: true for a search page of ours, false for an
 // index page of ours without one, none for neither (or a top that cannot be opened).
 std::optional<bool> SearchPageShownBy(const std::string& TopDir);
@@ -25,13 +31,11 @@ std::optional<bool> SearchPageShownBy(const std::string& TopDir);
 // there is no such page (or a top that cannot be opened).
 std::optional<bool> SearchTextShownBy(const std::string& TopDir);
 
-class Reporter;
-
 class SearchPageRun {
   public:
     // What the run has to say (a page that cannot be written, a dry run's changes) goes to
     // Reports, which outlives it.
-    explicit SearchPageRun(Reporter& Reports) : reports_(Reports) {}
+    explicit SearchPageRun(base::Reporter& Reports) : reports_(Reports) {}
     ~SearchPageRun();
     SearchPageRun(const SearchPageRun&) = delete;
     SearchPageRun& operator=(const SearchPageRun&) = delete;
@@ -47,13 +51,13 @@ class SearchPageRun {
     // one: a failure told to Reports.
     void Begin(const std::string& TopDir, bool Chosen, bool SearchText);
     // The pages of Dir, a directory of the tree being walked.
-    void AddDirectory(const std::string& Dir, std::span<const PageRecord> Pages);
+    void AddDirectory(const std::string& Dir, std::span<const page::PageRecord> Pages);
     // The walk is over; Completed false when it ended early, which leaves the search page and
     // its data as they were. Where there was none and the index pages
     // link it (Linked: their search box), it is written of the pages read so far, so that no
     // box leads nowhere. Links are those of the run's index
     // pages. A page that cannot be written is a failure told to Reports.
-    void End(bool Completed, PageLinks Links, bool Linked);
+    void End(bool Completed, base::PageLinks Links, bool Linked);
 
     // Whether the tree being walked gets a search page, and its full path: what an index page
     // of the tree needs to link it (RelativeAddress(Dir, PagePath()) with relative links).
@@ -69,12 +73,12 @@ class SearchPageRun {
   private:
     bool HasUsersPage() const;
     // Writes the page over the data written; fails with code "21" and the page's path.
-    Expected<> WritePage(PageLinks Links);
+    base::Expected<> WritePage(base::PageLinks Links);
     // Deletes the files Names of ours in the top, or tells them in a dry run; a file that cannot
     // be deleted is told to the reporter as a failure.
     void RemoveOwnFiles(const std::vector<std::string>& Names);
     // Switches the page to the new data, or leaves the old page and data as they were.
-    void SwitchToNewData(PageLinks Links);
+    void SwitchToNewData(base::PageLinks Links);
     // Ends the walk of the tree without its page: its data and its directory are let go.
     void LetGoOfTop();
     // Finishes the new data, or deletes what it wrote when it cannot be finished (reported).
@@ -83,7 +87,7 @@ class SearchPageRun {
     // Every file of the new data.
     std::vector<std::string> NewDataFiles() const;
 
-    Reporter& reports_;
+    base::Reporter& reports_;
     std::string topDir_;
     int topFd_ = -1;
     bool dryRun_ = false;
@@ -93,3 +97,5 @@ class SearchPageRun {
     std::vector<std::string> oldFiles_;      // the data files that the page in place loads
     std::vector<std::string> pages_;
 };
+
+} // namespace sarnaby::searchpage

@@ -1,5 +1,7 @@
 #include "searchpage/SearchPageScript.h"
 
+namespace sarnaby::searchpage {
+
 namespace {
 
 // The title search. Reads from the body: data-files (the names of the data files, parted by
@@ -704,3 +706,5 @@ std::string SearchPageScript(bool SearchText) {
     }
     return script.append(ScriptEnd);
 }
+
+} // namespace sarnaby::searchpage

@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace sarnaby::searchpage {
+
 // The script, without <script> tags; it holds no "</" so it cannot end its element early. With
 // SearchText it searches the pages' text too (searchpage/SearchTextData.h).
 std::string SearchPageScript(bool SearchText);
+
+} // namespace sarnaby::searchpage

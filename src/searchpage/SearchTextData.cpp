@@ -15,6 +15,13 @@
 #include <tuple>
 #include <unistd.h>
 
+namespace sarnaby::searchpage {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::Expected, base::Fail, base::Failure, base::GetMsg, base::PathFailure;
+using page::PageRecord;
+
 namespace {
 
 using WeightedPage = SearchWordPage;
@@ -200,7 +207,8 @@ class SearchTextWriter::HashesInPlace {
         loaded_ = File;
         hashes_.clear();
         std::string text;
-        if (File >= files_.size() || !ReadWholeFileAt(topFd_, files_[File], O_NOFOLLOW, text) ||
+        if (File >= files_.size() ||
+            !platform::ReadWholeFileAt(topFd_, files_[File], O_NOFOLLOW, text) ||
             text.find('`') == std::string::npos) {
             return;
         }
@@ -295,7 +303,7 @@ Expected<> SearchTextWriter::Add(std::span<const PageRecord> Pages) {
 }
 
 Expected<std::string> SearchTextWriter::WriteFile(const std::string& Script) {
-    Expected<std::string> name = files_.Write(std::string(SearchDataHead) + Script);
+    Expected<std::string> name = files_.Write(std::string(page::SearchDataHead) + Script);
     if (!name) {
         failure_ = name.error();
     }
@@ -409,7 +417,7 @@ class WordLinesInPlace {
   private:
     bool ReadTemplate(const std::string& Name, std::string& Text) const {
         std::string file;
-        if (!ReadWholeFileAt(topFd_, Name, O_NOFOLLOW, file) ||
+        if (!platform::ReadWholeFileAt(topFd_, Name, O_NOFOLLOW, file) ||
             file.find('`') == std::string::npos) {
             return false;
         }
@@ -647,3 +655,5 @@ Expected<> SearchTextWriter::Finish() {
     runs_.clear();
     return written;
 }
+
+} // namespace sarnaby::searchpage

@@ -51,6 +51,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace sarnaby::searchpage {
+
 inline constexpr std::size_t PagesPerRecordFile = 64;
 inline constexpr std::size_t MaxDeltaText = 128 * 1024;
 
@@ -76,9 +78,9 @@ class SearchTextWriter {
     void KeepWordFilesOf(SearchTextFiles InPlace);
     // Adds Pages, numbered on from the pages added before. Fails (code "21") when a file cannot
     // be written, and every later call fails with the same.
-    Expected<> Add(std::span<const PageRecord> Pages);
+    base::Expected<> Add(std::span<const page::PageRecord> Pages);
     // Writes what is left and merges the runs into the word files.
-    Expected<> Finish();
+    base::Expected<> Finish();
 
     // The files, once Finish is done.
     const SearchTextFiles& Files() const { return done_; }
@@ -98,22 +100,22 @@ class SearchTextWriter {
         std::size_t Count = 0;
     };
 
-    void AddWords(uint32_t Page, const PageRecord& Record);
-    void AddRecord(const PageRecord& Record, const std::string& Hash);
-    Expected<> WriteRun();
-    Expected<> WriteRecords();
+    void AddWords(uint32_t Page, const page::PageRecord& Record);
+    void AddRecord(const page::PageRecord& Record, const std::string& Hash);
+    base::Expected<> WriteRun();
+    base::Expected<> WriteRecords();
     // Hands each word of the runs with its postings, in order, to Take, while Take gives true.
     using PostingsTake =
-        std::function<Expected<bool>(const std::string& Word, const std::vector<Posting>&)>;
-    Expected<> MergeRuns(const PostingsTake& Take);
-    using WordLineSink = std::function<Expected<bool>(
+        std::function<base::Expected<bool>(const std::string& Word, const std::vector<Posting>&)>;
+    base::Expected<> MergeRuns(const PostingsTake& Take);
+    using WordLineSink = std::function<base::Expected<bool>(
         const std::string& Word, const std::string& FileLine, const std::string& Line)>;
-    Expected<bool> EachWordLine(const WordLineSink& Take);
+    base::Expected<bool> EachWordLine(const WordLineSink& Take);
     std::vector<SearchWordPage> Weighted(const std::vector<Posting>& Postings) const;
-    Expected<> WriteWordFiles();
-    Expected<bool> WriteDelta();
-    Expected<> WriteWordFile();
-    Expected<std::string> WriteFile(const std::string& Script);
+    base::Expected<> WriteWordFiles();
+    base::Expected<bool> WriteDelta();
+    base::Expected<> WriteWordFile();
+    base::Expected<std::string> WriteFile(const std::string& Script);
 
     DataFileSet files_;
     int topFd_;
@@ -130,5 +132,7 @@ class SearchTextWriter {
     Records records_;
     std::string wordText_; // of the word file being filled
     SearchTextFiles done_;
-    std::optional<Failure> failure_;
+    std::optional<base::Failure> failure_;
 };
+
+} // namespace sarnaby::searchpage

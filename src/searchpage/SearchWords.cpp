@@ -7,6 +7,8 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+namespace sarnaby::searchpage {
+
 namespace {
 
 bool IsWordCharacter(UChar32 C) {
@@ -131,3 +133,5 @@ std::vector<std::string> SearchWords(std::string_view Text, WordForm Form) {
     endCompound();
     return words;
 }
+
+} // namespace sarnaby::searchpage

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sarnaby::searchpage {
+
 enum class WordForm {
     Plain,
     // Titles and headings: a word that joins parts by the separators _ - . : / is also given
@@ -20,3 +22,5 @@ enum class WordForm {
 
 // The words of the UTF-8 text Text, in their order, each as often as it stands there.
 std::vector<std::string> SearchWords(std::string_view Text, WordForm Form);
+
+} // namespace sarnaby::searchpage

@@ -3,6 +3,11 @@
 #include "base/ErrorReport.h"
 #include "settings/RegistryValues.h"
 
+namespace sarnaby::settings {
+
+namespace ErrorCode = base::ErrorCode;
+using base::WithFailure;
+
 namespace {
 
 constexpr char NetscapeCacheKey[] = "SOFTWARE\\Netscape\\Netscape Navigator\\Cache";
@@ -31,3 +36,5 @@ WithFailure<std::string> ReadIECachePath(int32_t n) {
                            std::string(IECachePathsKey) + "\\path" + std::to_string(n), "CachePath",
                            ErrorCode::ReadIECachePath);
 }
+
+} // namespace sarnaby::settings

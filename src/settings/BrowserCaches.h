@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <string>
 
-WithFailure<std::string> ReadNetscapeCacheDir();
-WithFailure<std::string> ReadIECacheDir();
-WithFailure<int32_t> ReadIECachePathCount();
-WithFailure<std::string> ReadIECachePath(int32_t n);
+namespace sarnaby::settings {
+
+base::WithFailure<std::string> ReadNetscapeCacheDir();
+base::WithFailure<std::string> ReadIECacheDir();
+base::WithFailure<int32_t> ReadIECachePathCount();
+base::WithFailure<std::string> ReadIECachePath(int32_t n);
+
+} // namespace sarnaby::settings

@@ -12,6 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
+namespace sarnaby::settings {
+
+using base::CompareUpperAZ;
+
 namespace {
 
 constexpr std::string_view FileHeader = "REGEDIT4";
@@ -367,12 +371,13 @@ LoadState Load(RegRoot Root, Document& doc) {
         return (errno == ENOENT || errno == ENOTDIR) ? LoadState::Missing : LoadState::Unusable;
     }
     std::string text;
-    return ReadWholeFile(path, text) && Parse(text, doc) ? LoadState::Loaded : LoadState::Unusable;
+    return platform::ReadWholeFile(path, text) && Parse(text, doc) ? LoadState::Loaded
+                                                                   : LoadState::Unusable;
 }
 
 bool Save(RegRoot Root, const Document& doc) {
     return MakeDirectories(RegistryDirectory()) &&
-           WriteFileAtomically(StoreFilePath(Root), Serialize(doc), true);
+           platform::WriteFileAtomically(StoreFilePath(Root), Serialize(doc), true);
 }
 
 // ---- Keys and values ----
@@ -536,3 +541,5 @@ bool RegistryCreateKey(RegRoot Root, const std::string& Key) {
     }
     return Save(Root, doc);
 }
+
+} // namespace sarnaby::settings

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace sarnaby::settings {
+
 enum class RegRoot {
     LocalMachine, // HKEY_LOCAL_MACHINE.reg
     CurrentUser,  // HKEY_CURRENT_USER.reg
@@ -53,3 +55,5 @@ bool RegistrySetString(RegRoot Root, const std::string& Key, const std::string& 
                        const std::string& Value);
 // Creates Key and its missing parents (or finds it). False when the store refuses.
 bool RegistryCreateKey(RegRoot Root, const std::string& Key);
+
+} // namespace sarnaby::settings

@@ -2,6 +2,11 @@
 
 #include "base/Messages.h"
 
+namespace sarnaby::settings {
+
+namespace Msg = base::Msg;
+using base::Failure, base::GetMsg, base::WithFailure;
+
 namespace {
 
 // The longest text WriteRegStr stores; a longer one is refused rather than cut, since a cut
@@ -76,3 +81,5 @@ WithFailure<std::string> ReadGuardedText(RegRoot Root, const std::string& Key,
 Failure SettingFailure(const char* Code) {
     return {.Code = Code, .Text = GetMsg(Msg::Error)};
 }
+
+} // namespace sarnaby::settings

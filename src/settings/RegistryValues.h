@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+namespace sarnaby::settings {
+
 // The reads leave Value untouched when the key is missing or the value has another type;
 // ReadRegStr empties Value for a missing value and answers true only for a non-empty text.
 // The writes never create a key and answer false when the store refuses; WriteRegStr refuses
@@ -24,22 +26,25 @@ bool CreateRegKey(RegRoot Root, const std::string& Key);
 
 // Reads in which a missing key or value is no failure (Default, or the empty text); anything
 // else that goes wrong gives the same with a failure of Code, for the caller to report.
-WithFailure<int32_t> ReadGuardedInt(RegRoot Root, const std::string& Key, const std::string& Name,
-                                    int32_t Default, const char* Code);
-WithFailure<std::string> ReadGuardedText(RegRoot Root, const std::string& Key,
-                                         const std::string& Name, const char* Code);
+base::WithFailure<int32_t> ReadGuardedInt(RegRoot Root, const std::string& Key,
+                                          const std::string& Name, int32_t Default,
+                                          const char* Code);
+base::WithFailure<std::string> ReadGuardedText(RegRoot Root, const std::string& Key,
+                                               const std::string& Name, const char* Code);
 
 // The failure of a setting that could not be read or written for an unforeseen reason: Code,
 // with the text "Error ".
-Failure SettingFailure(const char* Code);
+base::Failure SettingFailure(const char* Code);
 
 // Runs a read. Missing entries are no failure (the read gives its default itself); anything
 // else that goes wrong gives Fallback with the failure of Code.
 template <typename Result, typename Read>
-WithFailure<Result> GuardedRead(const char* Code, Result Fallback, Read read) {
+base::WithFailure<Result> GuardedRead(const char* Code, Result Fallback, Read read) {
     try {
         return {.Value = read()};
     } catch (const std::exception&) {
         return {.Value = std::move(Fallback), .Failed = SettingFailure(Code)};
     }
 }
+
+} // namespace sarnaby::settings

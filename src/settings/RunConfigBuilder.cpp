@@ -1,5 +1,10 @@
 #include "settings/RunConfigBuilder.h"
 
+namespace sarnaby::settings {
+
+using base::PageColumns, base::PageLinks, base::PageStyle, base::RunConfig, base::RunOptions,
+    base::SearchPageChoice, base::SortKey, base::TreeChoices;
+
 namespace {
 
 // The stored numbers: 1 to 4 sort, any other value leaves the listing order.
@@ -83,3 +88,5 @@ RunConfig BuildRunConfig(const IndexSettings& Stored, const TreeChoices& Tree,
 RunConfig CurrentRunConfig(const TreeChoices& Tree, const RunOptions& Options) {
     return BuildRunConfig(CurrentSettings(), Tree, Options);
 }
+
+} // namespace sarnaby::settings

@@ -5,9 +5,13 @@
 #include "base/RunConfig.h"
 #include "settings/Settings.h"
 
+namespace sarnaby::settings {
+
 // Each option given wins; then, where the run lets trees keep their look, what the tree's top
 // tells; then the stored value, read as the settings file numbers it.
-RunConfig BuildRunConfig(const IndexSettings& Stored, const TreeChoices& Tree,
-                         const RunOptions& Options);
+base::RunConfig BuildRunConfig(const IndexSettings& Stored, const base::TreeChoices& Tree,
+                               const base::RunOptions& Options);
 // The same over the stored settings as they are now.
-RunConfig CurrentRunConfig(const TreeChoices& Tree, const RunOptions& Options);
+base::RunConfig CurrentRunConfig(const base::TreeChoices& Tree, const base::RunOptions& Options);
+
+} // namespace sarnaby::settings

@@ -11,6 +11,13 @@
 #include <utility>
 #include <variant>
 
+namespace sarnaby::settings {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::Expected, base::Fail, base::Failure, base::GetMsg, base::SettingsKey, base::WithFailure;
+using platform::DriveType;
+
 namespace {
 
 IndexSettings Settings;
@@ -195,7 +202,7 @@ Expected<std::string> BuildAvailableDrives() {
     try {
         Settings.AvailableDrives.clear();
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
-            const DriveType type = GetDriveType(letter);
+            const DriveType type = platform::GetDriveType(letter);
             if (type == DriveType::Fixed || type == DriveType::Remote) {
                 Settings.AvailableDrives += letter;
                 Settings.AvailableDrives += ',';
@@ -229,3 +236,5 @@ std::vector<Failure> ReadStartupSettings() {
     Take(ReadSettingText("StyleSheet", ErrorCode::ReadStyleSheet), Settings.StyleSheet, failures);
     return failures;
 }
+
+} // namespace sarnaby::settings

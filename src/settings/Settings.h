@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace sarnaby::settings {
+
 // How index pages address files and pictures: "FILE:///" addresses, or addresses relative
 // to the page with the pictures embedded, so that the tree can be moved or served.
 inline constexpr int32_t AbsoluteLinks = 0;
@@ -52,8 +54,8 @@ void ResetSettings();
 
 void EnsureSettingsKey();
 // The window's own settings, read as it starts; a read that fails gives the default.
-WithFailure<int32_t> ReadBrowserChoice(); // "Cache", default 0
-WithFailure<int32_t> ReadDefaultScope();  // "DefaultDir", default 3
+base::WithFailure<int32_t> ReadBrowserChoice(); // "Cache", default 0
+base::WithFailure<int32_t> ReadDefaultScope();  // "DefaultDir", default 3
 
 // What the window stores as it closes beside the in-memory settings.
 struct WindowChoices {
@@ -64,15 +66,17 @@ struct WindowChoices {
 // Stores every setting: the in-memory ones and the window's Choices, each tried in the order
 // the settings file has always been written in. A value the store refuses fails with its write
 // code and "b"; an unforeseen failure with the code alone. The failures, in that order.
-std::vector<Failure> StoreSettings(const WindowChoices& Choices);
+std::vector<base::Failure> StoreSettings(const WindowChoices& Choices);
 
 // Builds AvailableDrives from the drive table and, when SelectedDrives is empty, makes it a
 // copy. Gives the caption of the all-drives label (SelectedDrives afterwards).
-Expected<std::string> BuildAvailableDrives();
+base::Expected<std::string> BuildAvailableDrives();
 
 // What every front end reads at start, without writing anything: ManualCacheDir,
 // SelectedDrives with AvailableDrives, SortOrder, the three field flags, PageCache, Links,
 // SearchPage, SearchText, Style and StyleSheet. A setting that cannot be read takes its
 // default, but for the field flags, which keep theirs except those before a bad digit of
 // "Fields"; the failures, in reading order, for the caller to report.
-std::vector<Failure> ReadStartupSettings();
+std::vector<base::Failure> ReadStartupSettings();
+
+} // namespace sarnaby::settings

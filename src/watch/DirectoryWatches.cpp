@@ -7,6 +7,11 @@
 #include <sys/inotify.h>
 #include <vector>
 
+namespace sarnaby::watch {
+
+using base::IsInsideDirectory;
+using platform::Fs;
+
 namespace {
 
 // What changes a directory's index page or the watches: its entries come and go, are written
@@ -80,3 +85,5 @@ void DirectoryWatches::RemoveTree(const std::string& Dir) {
         paths_.erase(wd);
     }
 }
+
+} // namespace sarnaby::watch

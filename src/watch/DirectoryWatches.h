@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace sarnaby::watch {
+
 enum class WatchAdd {
     Watched,     // watched now, or already
     Failed,      // not watched (gone, refused): the walk that lists it reports why
@@ -41,3 +43,5 @@ class DirectoryWatches {
     int fd_ = -1;
     std::unordered_map<int, std::string> paths_;
 };
+
+} // namespace sarnaby::watch

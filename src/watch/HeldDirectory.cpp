@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <utility>
 
+namespace sarnaby::watch {
+
 HeldDirectory::~HeldDirectory() {
     Close();
 }
@@ -28,7 +30,7 @@ HeldDirectory& HeldDirectory::operator=(HeldDirectory&& Other) noexcept {
 
 void HeldDirectory::Close() {
     if (fd_ >= 0) {
-        Fs().Close(fd_);
+        platform::Fs().Close(fd_);
         fd_ = -1;
     }
 }
@@ -37,7 +39,7 @@ bool HeldDirectory::Open(const std::string& Path) {
     Close();
     path_ = Path;
     // O_PATH: held, never read, so even a directory that cannot be listed is held.
-    fd_ = Fs().Open(Path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+    fd_ = platform::Fs().Open(Path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
     struct stat info {};
     if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
         const int error = errno;
@@ -61,3 +63,5 @@ HeldPlace HeldDirectory::Place() const {
     }
     return there.st_dev == device_ && there.st_ino == inode_ ? HeldPlace::Here : HeldPlace::Moved;
 }
+
+} // namespace sarnaby::watch

@@ -6,6 +6,8 @@
 #include <string>
 #include <sys/types.h>
 
+namespace sarnaby::watch {
+
 enum class HeldPlace {
     Here,  // the path leads to the directory held
     Moved, // it leads elsewhere, or nowhere while the directory lives on
@@ -36,3 +38,5 @@ class HeldDirectory {
     dev_t device_ = 0;
     ino_t inode_ = 0;
 };
+
+} // namespace sarnaby::watch

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace sarnaby::watch {
+
 struct WatchedNames {
     std::string Mask;                  // the page files' patterns, as the walk has them
     std::vector<std::string> Excludes; // the names the walk leaves out
@@ -25,3 +27,5 @@ bool IsOwnFile(const std::string& Dir, const std::string& Name);
 // names.
 bool MattersToIndex(const std::string& Dir, const std::string& Name, bool IsDir,
                     const WatchedNames& Names);
+
+} // namespace sarnaby::watch

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace sarnaby::watch {
+
 bool RetryBackoff::Failed(Clock::time_point Now) {
     const bool first = !Failing();
     delay_ = first ? first_ : std::min(delay_ * 2, longest_);
@@ -22,3 +24,5 @@ std::optional<RetryBackoff::Clock::duration> RetryBackoff::TimeLeft(Clock::time_
     }
     return *retryAt_ > Now ? *retryAt_ - Now : Clock::duration::zero();
 }
+
+} // namespace sarnaby::watch

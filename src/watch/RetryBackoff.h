@@ -6,6 +6,8 @@
 #include <chrono>
 #include <optional>
 
+namespace sarnaby::watch {
+
 class RetryBackoff {
   public:
     using Clock = std::chrono::steady_clock;
@@ -35,3 +37,5 @@ class RetryBackoff {
     std::optional<Clock::time_point> retryAt_;
     Clock::duration delay_{};
 };
+
+} // namespace sarnaby::watch

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace sarnaby::watch {
+
 void RoundTimer::Changed(Clock::time_point Now) {
     if (!first_) {
         first_ = Now;
@@ -20,3 +22,5 @@ std::optional<RoundTimer::Clock::duration> RoundTimer::TimeLeft(Clock::time_poin
     const Clock::time_point due = std::min(last_ + Quiet, *first_ + Longest);
     return due > Now ? due - Now : Clock::duration::zero();
 }
+
+} // namespace sarnaby::watch

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <optional>
 
+namespace sarnaby::watch {
+
 class RoundTimer {
   public:
     using Clock = std::chrono::steady_clock;
@@ -25,3 +27,5 @@ class RoundTimer {
     std::optional<Clock::time_point> first_;
     Clock::time_point last_{};
 };
+
+} // namespace sarnaby::watch

@@ -7,8 +7,8 @@
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
+#include "scan/IndexingRun.h"
 #include "scan/Scopes.h"
-#include "scan/SearchRun.h"
 
 #include <algorithm>
 #include <array>
@@ -20,6 +20,13 @@
 #include <fstream>
 #include <poll.h>
 #include <sys/inotify.h>
+
+namespace sarnaby::watch {
+
+namespace Msg = base::Msg;
+using base::Expected, base::Failure, base::GetMsg, base::IsInsideDirectory, base::JoinPath,
+    base::LastPathPart, base::ParentPath, base::ShowIfFailed;
+using platform::Fs;
 
 namespace {
 
@@ -62,7 +69,7 @@ long CurrentWatchLimit() {
 
 } // namespace
 
-TreeWatcher::TreeWatcher(SearchRun& Run, WatchOptions Options)
+TreeWatcher::TreeWatcher(scan::IndexingRun& Run, WatchOptions Options)
     : run_(Run), options_(std::move(Options)), reports_(Run.Cursor) {
     if (!watches_.Open()) {
         Warn(GetMsg(Msg::CannotWatchChanges, std::strerror(errno)));
@@ -127,7 +134,7 @@ bool TreeWatcher::Begin(const std::vector<std::string>& Tops) {
             continue;
         }
         HeldDirectory held;
-        if (!IsExistingDirectory(top)) {
+        if (!platform::IsExistingDirectory(top)) {
             Warn(GetMsg(Msg::NoSuchWatchedDirectory, top));
         } else if (reports_.FirstRunFailed(top)) {
             Warn(GetMsg(Msg::FirstRunFailed, top));
@@ -137,7 +144,7 @@ bool TreeWatcher::Begin(const std::vector<std::string>& Tops) {
             watches_.RemoveTree(top);
         } else {
             tops_.push_back(std::move(held));
-            if (IsOnNetworkFileSystem(top)) {
+            if (platform::IsOnNetworkFileSystem(top)) {
                 networkTops_.insert(top);
             }
         }
@@ -150,7 +157,8 @@ bool TreeWatcher::Begin(const std::vector<std::string>& Tops) {
 // directory is watched, not the file.
 void TreeWatcher::WatchStyleSheet() {
     const std::string& styleSheet = run_.Config().StyleSheet;
-    const std::string path = styleSheet.empty() ? std::string() : CanonicalPath(styleSheet);
+    const std::string path =
+        styleSheet.empty() ? std::string() : platform::CanonicalPath(styleSheet);
     if (path.empty()) {
         return;
     }
@@ -371,14 +379,14 @@ bool TreeWatcher::Matters(const std::string& Dir, const std::string& Name, bool 
 // The trees at or below a mount point that came or went, and those it now lies over. A table
 // that cannot be read tells nothing of which: every tree is walked.
 void TreeWatcher::MountsChanged() {
-    const std::vector<MountEntry> before = MountTable();
-    ReloadDriveTable();
-    const std::vector<MountEntry> after = MountTable();
+    const std::vector<platform::MountEntry> before = platform::MountTable();
+    platform::ReloadDriveTable();
+    const std::vector<platform::MountEntry> after = platform::MountTable();
     if (after.empty()) {
         MarkAllChanged();
         return;
     }
-    for (const std::string& point : ChangedMountPoints(before, after)) {
+    for (const std::string& point : platform::ChangedMountPoints(before, after)) {
         for (const HeldDirectory& top : tops_) {
             if (IsInsideDirectory(point, top.Path()) || IsInsideDirectory(top.Path(), point)) {
                 changedTops_.insert(top.Path());
@@ -462,7 +470,7 @@ bool TreeWatcher::ReadStyleSheet(const std::vector<std::string>& Tops) {
         return retry != retries_.end() && retry->second.Failing();
     });
     reports_.HoldBack(allFailing);
-    const bool read = ShowIfFailed(ReadUserStyleSheet(run_.Index.Texts));
+    const bool read = ShowIfFailed(index::ReadUserStyleSheet(run_.Index.Texts));
     reports_.HoldBack(false);
     if (!read) {
         for (const std::string& top : Tops) {
@@ -481,7 +489,7 @@ void TreeWatcher::WalkTop(const std::string& Top) {
     std::string reason;
     try {
         run_.ResetIndexTables();
-        if (const Expected<> walked = WalkTopDirectory(run_, Top); !walked) {
+        if (const Expected<> walked = scan::WalkTopDirectory(run_, Top); !walked) {
             const Failure& failed = walked.error();
             reason = GetMsg(Msg::CannotEnter, failed.Path, std::strerror(failed.SystemError));
         }
@@ -508,3 +516,5 @@ void TreeWatcher::Settle(const std::string& Top, bool Failed, const std::string&
     }
     retries_.erase(Top);
 }
+
+} // namespace sarnaby::watch

@@ -23,7 +23,11 @@
 #include <string>
 #include <vector>
 
-class SearchRun;
+namespace sarnaby::scan {
+class IndexingRun;
+} // namespace sarnaby::scan
+
+namespace sarnaby::watch {
 
 struct WatchOptions {
     WatchedNames Names;
@@ -44,7 +48,7 @@ class TreeWatcher {
 
     // Watches the directories that Run's walks list from now on, the first run's included, and
     // the reports the first run shows.
-    TreeWatcher(SearchRun& Run, WatchOptions Options);
+    TreeWatcher(scan::IndexingRun& Run, WatchOptions Options);
     ~TreeWatcher();
     TreeWatcher(const TreeWatcher&) = delete;
     TreeWatcher& operator=(const TreeWatcher&) = delete;
@@ -88,7 +92,7 @@ class TreeWatcher {
     void Settle(const std::string& Top, bool Failed, const std::string& Reason);
     std::optional<Clock::duration> TimeToWait() const;
 
-    SearchRun& run_;
+    scan::IndexingRun& run_;
     WatchOptions options_;
     WatchReports reports_;
     DirectoryWatches watches_;
@@ -110,3 +114,5 @@ class TreeWatcher {
     bool limitShown_ = false;
     std::size_t listed_ = 0; // directories listed by this round's walks (or the first run's)
 };
+
+} // namespace sarnaby::watch

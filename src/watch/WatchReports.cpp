@@ -3,7 +3,11 @@
 #include "platform/FileSystem.h"
 #include "scan/WalkCursor.h"
 
-WatchReports::WatchReports(const WalkCursor& Cursor)
+namespace sarnaby::watch {
+
+using base::CurrentFrontEnd, base::InstallFrontEnd, base::RunCounts;
+
+WatchReports::WatchReports(const scan::WalkCursor& Cursor)
     : cursor_(Cursor), previous_(CurrentFrontEnd()) {
     InstallFrontEnd(this);
 }
@@ -21,9 +25,9 @@ void WatchReports::ShowResult(const std::string& directory, const std::string& m
     if (!firstRunOver_) {
         anyResult_ = true;
         // A report that left the walk going (a page that cannot be read) is no end of it.
-        const bool endedOnReport = count_ > countAtLastResult_ && !cursor_.SearchActive();
+        const bool endedOnReport = count_ > countAtLastResult_ && !cursor_.RunActive();
         if (!message.empty() || endedOnReport) {
-            const std::string top = CanonicalPath(directory);
+            const std::string top = platform::CanonicalPath(directory);
             failedTops_.insert(top.empty() ? directory : top);
         }
         countAtLastResult_ = count_;
@@ -37,3 +41,5 @@ void WatchReports::ShowErrorReport(const std::string& caption, const std::string
         previous_.ShowErrorReport(caption, body);
     }
 }
+
+} // namespace sarnaby::watch

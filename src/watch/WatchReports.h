@@ -9,12 +9,16 @@
 #include <set>
 #include <string>
 
+namespace sarnaby::scan {
 class WalkCursor;
+} // namespace sarnaby::scan
 
-class WatchReports final : public FrontEnd {
+namespace sarnaby::watch {
+
+class WatchReports final : public base::FrontEnd {
   public:
     // Installs itself. Cursor tells, when a tree's result is shown, whether its walk ended early.
-    explicit WatchReports(const WalkCursor& Cursor);
+    explicit WatchReports(const scan::WalkCursor& Cursor);
     // Puts the front end back that was installed before.
     ~WatchReports() override;
     WatchReports(const WatchReports&) = delete;
@@ -35,11 +39,13 @@ class WatchReports final : public FrontEnd {
     bool ForgetKept(const std::string& IndexPath) { return kept_.erase(IndexPath) > 0; }
 
     void PollUserInput() override { previous_.PollUserInput(); }
-    void ShowSearchPath(const std::string& path) override { previous_.ShowSearchPath(path); }
+    void ShowWalkedDirectory(const std::string& path) override {
+        previous_.ShowWalkedDirectory(path);
+    }
     void ShowFoundCount(int count) override { previous_.ShowFoundCount(count); }
-    void ShowSearchMode(SearchMode mode) override { previous_.ShowSearchMode(mode); }
+    void ShowRunMode(base::RunMode mode) override { previous_.ShowRunMode(mode); }
     void ShowResult(const std::string& directory, const std::string& message,
-                    const RunCounts& counts) override;
+                    const base::RunCounts& counts) override;
     void ShowErrorReport(const std::string& caption, const std::string& body) override;
     void ShowSkippedDirectory(const std::string& path, int error) override {
         previous_.ShowSkippedDirectory(path, error);
@@ -48,7 +54,7 @@ class WatchReports final : public FrontEnd {
         kept_.insert(indexPath);
         previous_.ShowKeptIndexPage(indexPath);
     }
-    void ShowPlannedChange(PlannedChange change, const std::string& path) override {
+    void ShowPlannedChange(base::PlannedChange change, const std::string& path) override {
         previous_.ShowPlannedChange(change, path);
     }
     void ShowChangedIndexPage(const std::string& path) override {
@@ -56,8 +62,8 @@ class WatchReports final : public FrontEnd {
     }
 
   private:
-    const WalkCursor& cursor_;
-    FrontEnd& previous_;
+    const scan::WalkCursor& cursor_;
+    base::FrontEnd& previous_;
     int count_ = 0;
     int countAtLastResult_ = 0;
     bool holding_ = false;
@@ -66,3 +72,5 @@ class WatchReports final : public FrontEnd {
     std::set<std::string> failedTops_;
     std::set<std::string> kept_;
 };
+
+} // namespace sarnaby::watch

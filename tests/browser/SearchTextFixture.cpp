@@ -13,6 +13,11 @@
 #include <sstream>
 #include <sys/stat.h>
 
+using sarnaby::base::Failure, sarnaby::base::PageLinks, sarnaby::base::PlannedChange,
+    sarnaby::base::Reporter;
+using sarnaby::page::PageRecord;
+using sarnaby::searchpage::SearchPageRun;
+
 namespace {
 
 class PrintingReporter : public Reporter {

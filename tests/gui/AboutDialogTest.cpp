@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::desktop;
+
 namespace {
 
 TEST(AboutDialogTest, EveryShowingSetsTheCaptionAndTheVersionFromTheMessageTable) {

@@ -2,6 +2,11 @@
 #include "settings/Settings.h"
 #include "support/GuiTest.h"
 
+using namespace sarnaby::desktop;
+using sarnaby::scan::RunScope, sarnaby::scan::ScopeChoice;
+using sarnaby::settings::SetSelectedDrives;
+using sarnaby::test::GuiTest, sarnaby::test::ScopedDriveSetting;
+
 namespace {
 
 using BrowserStartTest = GuiTest;
@@ -14,21 +19,21 @@ TEST_F(BrowserStartTest, IndexPathAtTheTopOfEachScope) {
     };
     SetSelectedDrives("D,C,");
     const Case cases[] = {
-        {{SearchScope::AllDrives, 'C', "", 0, ""}, tree_.Path("d/_dir.htm")},
-        {{SearchScope::CurrentDrive, 'C', "", 0, ""}, "/_dir.htm"},
-        {{SearchScope::CurrentDrive, 'D', "", 0, ""}, tree_.Path("d/_dir.htm")},
-        {{SearchScope::CurrentDrive, 'Q', "", 0, ""}, ""},
-        {{SearchScope::CurrentDirectory, 'C', "/web", 0, ""}, "/web/_dir.htm"},
-        {{SearchScope::CurrentDirectory, 'C', "/", 0, ""}, "/_dir.htm"},
-        {{SearchScope::BrowserCache, 'C', "", 2, "/cache/"}, "/cache//_dir.htm"},
-        {{SearchScope::BrowserCache, 'C', "", 0, "Cache not found"}, "Cache not found/_dir.htm"},
-        {{SearchScope::BrowserCache, 'C', "", 2, ""}, ""},
+        {{RunScope::AllDrives, 'C', "", 0, ""}, tree_.Path("d/_dir.htm")},
+        {{RunScope::CurrentDrive, 'C', "", 0, ""}, "/_dir.htm"},
+        {{RunScope::CurrentDrive, 'D', "", 0, ""}, tree_.Path("d/_dir.htm")},
+        {{RunScope::CurrentDrive, 'Q', "", 0, ""}, ""},
+        {{RunScope::CurrentDirectory, 'C', "/web", 0, ""}, "/web/_dir.htm"},
+        {{RunScope::CurrentDirectory, 'C', "/", 0, ""}, "/_dir.htm"},
+        {{RunScope::BrowserCache, 'C', "", 2, "/cache/"}, "/cache//_dir.htm"},
+        {{RunScope::BrowserCache, 'C', "", 0, "Cache not found"}, "Cache not found/_dir.htm"},
+        {{RunScope::BrowserCache, 'C', "", 2, ""}, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ScopeIndexPath(c.Choice), c.Path) << static_cast<int>(c.Choice.Scope);
     }
     SetSelectedDrives("");
-    EXPECT_EQ(ScopeIndexPath({SearchScope::AllDrives, 'C', "", 0, ""}), "");
+    EXPECT_EQ(ScopeIndexPath({RunScope::AllDrives, 'C', "", 0, ""}), "");
 }
 
 } // namespace

@@ -10,6 +10,10 @@
 
 #include <filesystem>
 
+using namespace sarnaby::desktop;
+using sarnaby::settings::CurrentSettings, sarnaby::settings::SetManualCacheDir;
+using sarnaby::test::TempTree;
+
 namespace {
 
 class CacheFolderDialogTest : public ::testing::Test {

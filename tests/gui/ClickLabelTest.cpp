@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::desktop;
+
 TEST(ClickLabelTest, OnlyALeftClickReleasedOnTheEnabledLabelCounts) {
     ClickLabel label(QStringLiteral("&Drives"));
     label.resize(80, 20);

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <sys/wait.h>
 
+using namespace sarnaby::desktop;
+using sarnaby::test::CloseModal, sarnaby::test::GuiTest, sarnaby::test::WaitUntil;
+
 namespace {
 
 using DesktopProgramTest = GuiTest;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::desktop;
+
 TEST(DialogFrameTest, TheDialogIsNamedModalFixedAndHasOnlyACloseBox) {
     QDialog dialog;
     auto* layout = new QVBoxLayout(&dialog);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::desktop;
+using sarnaby::test::ScopedDriveSetting, sarnaby::test::TempTree;
+
 namespace {
 
 class DirectoryControlsTest : public ::testing::Test {

@@ -16,6 +16,11 @@
 #include <optional>
 #include <string>
 
+using namespace sarnaby::desktop;
+using sarnaby::settings::BuildAvailableDrives, sarnaby::settings::CurrentSettings,
+    sarnaby::settings::SetSelectedDrives;
+using sarnaby::test::ScopedDriveSetting;
+
 namespace {
 
 class DrivesDialogTest : public ::testing::Test {

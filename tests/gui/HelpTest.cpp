@@ -9,6 +9,10 @@
 #include <QTest>
 #include <QWidget>
 
+using namespace sarnaby::desktop;
+using sarnaby::platform::ProgramDirectory;
+using sarnaby::test::CloseModal, sarnaby::test::GuiTest;
+
 namespace {
 
 using HelpTest = GuiTest;

@@ -13,6 +13,11 @@
 #include <QRadioButton>
 #include <QTest>
 
+using namespace sarnaby::desktop;
+using sarnaby::platform::ProgramDirectory;
+using sarnaby::settings::CurrentSettings, sarnaby::settings::StoreSettings;
+using sarnaby::test::CloseModal, sarnaby::test::GuiTest;
+
 namespace {
 
 using MainWindowMenuTest = GuiTest;

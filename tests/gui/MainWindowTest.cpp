@@ -17,6 +17,13 @@
 
 #include <cerrno>
 
+using namespace sarnaby::desktop;
+using sarnaby::platform::Fs, sarnaby::platform::RestoreFileSystemCalls;
+using sarnaby::settings::CurrentSettings, sarnaby::settings::RegRoot,
+    sarnaby::settings::StoreSettings;
+using sarnaby::test::GuiTest, sarnaby::test::SeenModal, sarnaby::test::StoreFileText,
+    sarnaby::test::StoreSection;
+
 namespace {
 
 using MainWindowTest = GuiTest;
@@ -232,7 +239,7 @@ TEST_F(MainWindowTest, ChoosingADirectoryOrADriveResetsTheFoundCount) {
     };
     for (const auto& choose : choices) {
         w.ShowFoundCount(7);
-        w.ShowSearchPath("/web");
+        w.ShowWalkedDirectory("/web");
         choose();
         EXPECT_EQ(w.foundCountLabel->text(), "0");
         EXPECT_EQ(w.searchPathLabel->text(), "");

@@ -9,6 +9,13 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::desktop;
+using sarnaby::settings::AbsoluteLinks, sarnaby::settings::ClassicStyle,
+    sarnaby::settings::CurrentSettings, sarnaby::settings::ModernStyle,
+    sarnaby::settings::RelativeLinks, sarnaby::settings::SetIndexOptions,
+    sarnaby::settings::SetLinks, sarnaby::settings::SetPageCacheChoice,
+    sarnaby::settings::SetSearchPage, sarnaby::settings::SetSearchText, sarnaby::settings::SetStyle;
+
 namespace {
 
 class OptionsDialogTest : public ::testing::Test {

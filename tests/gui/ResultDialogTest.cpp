@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sarnaby::desktop;
+
 namespace {
 
 class ResultDialogTest : public ::testing::Test {

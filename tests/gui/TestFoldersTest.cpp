@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <string>
 
+using sarnaby::pagecache::PageCacheDirectory;
+using sarnaby::settings::RegistryDirectory;
+
 namespace {
 
 std::string Environment(const char* Name) {

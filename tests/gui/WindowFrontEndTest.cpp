@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+using namespace sarnaby::desktop;
+using sarnaby::test::CloseModal, sarnaby::test::GuiTest;
+
 namespace {
 
 using WindowFrontEndTest = GuiTest;

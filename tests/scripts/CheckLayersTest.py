@@ -2,7 +2,8 @@
 """The layering check (scripts/check-layers.sh) over small trees of stages of its own.
 
 Each case changes one thing in a sound tree of four stages and two front ends and says
-whether the check passes and, if not, what its report must say.
+whether the check passes and, if not, what its report must say. Every file of a stage is
+written in its stage's namespace unless the case's text names a namespace itself.
 
 Usage: CheckLayersTest.py CHECK_LAYERS_SCRIPT
 """
@@ -72,10 +73,27 @@ CASES = [
      {}, "the stage console names page, but none of its files includes it"),
     ("the nested folder of a window stage is its own stage", None,
      {"desktop/window/Other.cpp": '#include "desktop/window/Main.h"\n'}, None),
+    ("a file of a stage outside its namespace", None,
+     {"page/Loose.cpp": '#include "page/Page.h"\nnamespace {\n}\n'},
+     "page/Loose.cpp does not hold its code in namespace sarnaby::page"),
+    ("a file of a stage in another stage's namespace", None,
+     {"scan/Other.cpp": '#include "scan/Walk.h"\nnamespace sarnaby::page {\n}\n'},
+     "scan/Other.cpp does not hold its code in namespace sarnaby::scan"),
+    ("the window's stages share one namespace", None,
+     {"desktop/window/Own.cpp": '#include "scan/Walk.h"\nnamespace sarnaby::window {\n}\n'},
+     "desktop/window/Own.cpp does not hold its code in namespace sarnaby::desktop"),
     ("an unknown target", ("sarnaby_stage(sarnaby_console console sarnaby_scan)",
                            "sarnaby_stage(sarnaby_console console sarnaby_scan sarnaby_core)"),
      {}, "console uses sarnaby_core, which is not a stage listed before it"),
 ]
+
+
+def in_namespace(path, text):
+    """The file's text with its stage's namespace after it, as the stages' files have it."""
+    if "/" not in path or "namespace" in text:
+        return text
+    namespace = "sarnaby::" + path.split("/")[0]
+    return f"{text}\nnamespace {namespace} {{\n}} // namespace {namespace}\n"
 
 
 def write_tree(root, cmake, files):
@@ -85,7 +103,7 @@ def write_tree(root, cmake, files):
     for path, text in files.items():
         os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
         with open(os.path.join(root, path), "w") as out:
-            out.write(text)
+            out.write(in_namespace(path, text))
 
 
 def main():

@@ -11,6 +11,8 @@
 
 extern char** environ;
 
+namespace sarnaby::test {
+
 namespace {
 
 std::string_view NameOf(std::string_view Variable) {
@@ -83,3 +85,5 @@ pid_t EndedProcessId() {
     ::waitpid(child, nullptr, 0);
     return child;
 }
+
+} // namespace sarnaby::test

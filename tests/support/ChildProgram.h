@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <vector>
 
+namespace sarnaby::test {
+
 class ChildProgram {
   public:
     // Starts Args[0] with the arguments Args, standard input from /dev/null, standard output
@@ -29,3 +31,5 @@ class ChildProgram {
 
 // The id of a process that has ended: no process runs under it (until the system reuses it).
 pid_t EndedProcessId();
+
+} // namespace sarnaby::test

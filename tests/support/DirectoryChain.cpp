@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace sarnaby::test {
+
 std::string ChainPath(int Levels) {
     std::string path;
     for (int level = 0; level < Levels; ++level) {
@@ -33,3 +35,5 @@ void ForEachLevelOfChain(const std::string& Top, int Depth, bool Make,
         ::close(fd);
     }
 }
+
+} // namespace sarnaby::test

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+namespace sarnaby::test {
+
 // The relative path of the directory Levels deep in a chain: "d/d/.../d".
 std::string ChainPath(int Levels);
 
@@ -12,3 +14,5 @@ std::string ChainPath(int Levels);
 // creates each level first.
 void ForEachLevelOfChain(const std::string& Top, int Depth, bool Make,
                          const std::function<void(int Level, int Fd)>& Visit);
+
+} // namespace sarnaby::test

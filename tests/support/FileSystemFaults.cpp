@@ -8,6 +8,11 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+namespace sarnaby::test {
+
+using base::Mutex, base::MutexLock;
+using platform::Fs;
+
 namespace {
 
 Mutex OpenedMutex; // pages are opened on worker threads
@@ -73,3 +78,5 @@ void PretendFileSystemType(long Type) {
         return 0;
     };
 }
+
+} // namespace sarnaby::test

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
+namespace sarnaby::test {
+
 FixedTimeZone::FixedTimeZone(const char* zone) {
     const char* old = std::getenv("TZ");
     hadZone_ = old != nullptr;
@@ -25,3 +27,5 @@ void FixedTimeZone::Use(const char* zone) {
     ::setenv("TZ", zone, 1);
     ::tzset();
 }
+
+} // namespace sarnaby::test

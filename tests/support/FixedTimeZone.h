@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace sarnaby::test {
+
 class FixedTimeZone {
   public:
     explicit FixedTimeZone(const char* zone = "UTC");
@@ -18,3 +20,5 @@ class FixedTimeZone {
     bool hadZone_ = false;
     std::string oldZone_;
 };
+
+} // namespace sarnaby::test

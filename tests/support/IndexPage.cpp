@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+namespace sarnaby::test {
+
 namespace {
 
 std::string LinkOf(const std::string& row) {
@@ -56,3 +58,5 @@ std::string CrLfLines(const std::vector<std::string>& Lines) {
     }
     return text;
 }
+
+} // namespace sarnaby::test

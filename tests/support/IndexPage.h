@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace sarnaby::test {
+
 // The rows of one index page, told apart by their pictures.
 struct IndexRows {
     std::vector<std::string> SubDirs;  // links of the sub-directory rows, in page order
@@ -18,3 +20,5 @@ IndexRows ReadIndexRows(const std::string& Path);
 
 // Lines joined with CR LF after each, as the index pages are written.
 std::string CrLfLines(const std::vector<std::string>& Lines);
+
+} // namespace sarnaby::test

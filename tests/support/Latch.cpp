@@ -1,5 +1,9 @@
 #include "support/Latch.h"
 
+namespace sarnaby::test {
+
+using base::MutexLock;
+
 Latch::Latch(std::ptrdiff_t Count) : count_(Count) {}
 
 void Latch::CountDown() {
@@ -22,3 +26,5 @@ bool Latch::WaitFor(std::chrono::milliseconds Timeout) {
     }
     return true;
 }
+
+} // namespace sarnaby::test

@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <cstddef>
 
+namespace sarnaby::test {
+
 class Latch {
   public:
     explicit Latch(std::ptrdiff_t Count);
@@ -19,7 +21,9 @@ class Latch {
     bool WaitFor(std::chrono::milliseconds Timeout = std::chrono::seconds(30)) EXCLUDES(mutex_);
 
   private:
-    Mutex mutex_;
+    base::Mutex mutex_;
     std::condition_variable changed_;
     std::ptrdiff_t count_ GUARDED_BY(mutex_);
 };
+
+} // namespace sarnaby::test

@@ -2,6 +2,10 @@
 
 #include "base/ErrorReport.h"
 
+namespace sarnaby::test {
+
+using base::Failure, base::InstallFrontEnd, base::RunCounts, base::RunMode, base::ShowFailure;
+
 RecordingFrontEnd::RecordingFrontEnd() {
     InstallFrontEnd(this);
 }
@@ -17,7 +21,7 @@ void RecordingFrontEnd::PollUserInput() {
     }
 }
 
-void RecordingFrontEnd::ShowSearchPath(const std::string& path) {
+void RecordingFrontEnd::ShowWalkedDirectory(const std::string& path) {
     Paths.push_back(path);
 }
 
@@ -25,7 +29,7 @@ void RecordingFrontEnd::ShowFoundCount(int count) {
     LastFoundCount = count;
 }
 
-void RecordingFrontEnd::ShowSearchMode(SearchMode mode) {
+void RecordingFrontEnd::ShowRunMode(RunMode mode) {
     Modes.push_back(mode);
 }
 
@@ -47,3 +51,5 @@ void RecordingFrontEnd::ShowKeptIndexPage(const std::string& indexPath) {
 void RecordingFrontEnd::ReportFailure(const Failure& Failed) {
     ShowFailure(Failed);
 }
+
+} // namespace sarnaby::test

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace sarnaby::test {
+
 struct ErrorReport {
     std::string Caption;
     std::string Body;
@@ -23,31 +25,31 @@ struct ShownResult {
     std::string DeletedCount;
 };
 
-class RecordingFrontEnd : public FrontEnd, public Reporter {
+class RecordingFrontEnd : public base::FrontEnd, public base::Reporter {
   public:
     // Installs itself for the lifetime of the object.
     RecordingFrontEnd();
     ~RecordingFrontEnd() override;
 
     void PollUserInput() override;
-    void ShowSearchPath(const std::string& path) override;
+    void ShowWalkedDirectory(const std::string& path) override;
     void ShowFoundCount(int count) override;
-    void ShowSearchMode(SearchMode mode) override;
+    void ShowRunMode(base::RunMode mode) override;
     void ShowResult(const std::string& directory, const std::string& message,
-                    const RunCounts& counts) override;
+                    const base::RunCounts& counts) override;
     void ShowErrorReport(const std::string& caption, const std::string& body) override;
     void ShowKeptIndexPage(const std::string& indexPath) override;
-    void ShowPlannedChange(PlannedChange change, const std::string& path) override {
+    void ShowPlannedChange(base::PlannedChange change, const std::string& path) override {
         Planned.emplace_back(change, path);
     }
-    void ShowPassedOverDirectory(const std::string& path, PassedOver why) override {
+    void ShowPassedOverDirectory(const std::string& path, base::PassedOver why) override {
         PassedOverDirs.emplace_back(path, why);
     }
 
     // What a stage tells its reporter is recorded as the front end records it: a failure as the
     // report that the walk would show.
-    void ReportFailure(const Failure& Failed) override;
-    void ReportPlannedChange(PlannedChange change, const std::string& path) override {
+    void ReportFailure(const base::Failure& Failed) override;
+    void ReportPlannedChange(base::PlannedChange change, const std::string& path) override {
         ShowPlannedChange(change, path);
     }
     void ReportChangedIndexPage(const std::string& path) override { ShowChangedIndexPage(path); }
@@ -62,8 +64,10 @@ class RecordingFrontEnd : public FrontEnd, public Reporter {
     std::vector<ShownResult> Results;
     std::vector<std::string> Paths;
     std::vector<std::string> KeptIndexPages;
-    std::vector<SearchMode> Modes;
-    std::vector<std::pair<PlannedChange, std::string>> Planned; // of a dry run
-    std::vector<std::pair<std::string, PassedOver>> PassedOverDirs;
+    std::vector<base::RunMode> Modes;
+    std::vector<std::pair<base::PlannedChange, std::string>> Planned; // of a dry run
+    std::vector<std::pair<std::string, base::PassedOver>> PassedOverDirs;
     int LastFoundCount = -1;
 };
+
+} // namespace sarnaby::test

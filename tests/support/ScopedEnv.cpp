@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <utility>
 
+namespace sarnaby::test {
+
 ScopedEnv::ScopedEnv(std::string Name, const char* Value) : name_(std::move(Name)) {
     if (const char* previous = std::getenv(name_.c_str())) {
         previous_ = previous;
@@ -19,12 +21,12 @@ ScopedEnv::~ScopedEnv() {
 
 ScopedDriveSetting::ScopedDriveSetting(const char* Setting) {
     setting_.emplace("SARNABY_DRIVES", Setting);
-    ReloadDriveTable();
+    platform::ReloadDriveTable();
 }
 
 ScopedDriveSetting::~ScopedDriveSetting() {
     setting_.reset();
-    ReloadDriveTable();
+    platform::ReloadDriveTable();
 }
 
 ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& Dir)
@@ -36,3 +38,5 @@ ScopedWorkingDirectory::~ScopedWorkingDirectory() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
 }
+
+} // namespace sarnaby::test

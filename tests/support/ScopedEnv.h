@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace sarnaby::test {
+
 class ScopedEnv {
   public:
     // Sets Name to Value, or removes it when Value is nullptr.
@@ -39,3 +41,5 @@ class ScopedWorkingDirectory {
   private:
     std::string previous_;
 };
+
+} // namespace sarnaby::test

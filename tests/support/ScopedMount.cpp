@@ -5,6 +5,8 @@
 #include <sys/mount.h>
 #include <utility>
 
+namespace sarnaby::test {
+
 ScopedMount::ScopedMount(std::string Point, const std::string& BindFrom)
     : point_(std::move(Point)) {
     const int result = BindFrom.empty()
@@ -26,3 +28,5 @@ void ScopedMount::Unmount() {
         mounted_ = false;
     }
 }
+
+} // namespace sarnaby::test

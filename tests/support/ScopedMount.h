@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace sarnaby::test {
+
 class ScopedMount {
   public:
     // Mounts a small tmpfs on the directory Point, or, when BindFrom is given, that directory
@@ -24,3 +26,5 @@ class ScopedMount {
     bool mounted_ = false;
     std::string failure_;
 };
+
+} // namespace sarnaby::test

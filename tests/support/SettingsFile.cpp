@@ -1,5 +1,7 @@
 #include "support/SettingsFile.h"
 
+namespace sarnaby::test {
+
 std::string StoreSection(std::string_view Root, std::string_view Key, std::string_view Values) {
     return "[" + std::string(Root) + "\\" + std::string(Key) + "]\r\n" + std::string(Values) +
            "\r\n";
@@ -17,3 +19,5 @@ std::string SettingsFileText(std::string_view Values) {
 std::string WriteSettingsFile(const TempTree& Tree, std::string_view Dir, std::string_view Values) {
     return Tree.WriteFile(std::string(Dir) + "/HKEY_LOCAL_MACHINE.reg", SettingsFileText(Values));
 }
+
+} // namespace sarnaby::test

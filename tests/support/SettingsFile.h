@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::test {
+
 // One section: "[Root\Key]" and its value lines Values (each ended by CR LF, such as
 // "\"Sort\"=dword:00000002\r\n"), then the blank line that ends it.
 std::string StoreSection(std::string_view Root, std::string_view Key, std::string_view Values);
@@ -22,3 +24,5 @@ std::string SettingsFileText(std::string_view Values);
 // Writes SettingsFileText(Values) as the store file of HKEY_LOCAL_MACHINE into the directory Dir
 // of Tree (created when missing), where SARNABY_REGISTRY_DIR of a program run points; its path.
 std::string WriteSettingsFile(const TempTree& Tree, std::string_view Dir, std::string_view Values);
+
+} // namespace sarnaby::test

@@ -1,9 +1,13 @@
 #include "support/TempRegistry.h"
 
+namespace sarnaby::test {
+
+using settings::RegRoot;
+
 namespace {
 
 std::string FileName(RegRoot Root) {
-    return "registry/" + RegistryRootName(Root) + ".reg";
+    return "registry/" + settings::RegistryRootName(Root) + ".reg";
 }
 
 } // namespace
@@ -22,3 +26,5 @@ std::string TempRegistry::ReadFile(RegRoot Root) const {
 bool TempRegistry::FileExists(RegRoot Root) const {
     return tree_.Exists(FileName(Root));
 }
+
+} // namespace sarnaby::test

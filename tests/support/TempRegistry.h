@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::test {
+
 class TempRegistry {
   public:
     // SARNABY_REGISTRY_DIR names a directory that does not exist yet.
@@ -17,10 +19,10 @@ class TempRegistry {
     TempRegistry& operator=(const TempRegistry&) = delete;
 
     const std::string& Dir() const { return dir_; }
-    void WriteFile(RegRoot Root, std::string_view content) const;
+    void WriteFile(settings::RegRoot Root, std::string_view content) const;
     // The file's bytes, or the empty text when it does not exist.
-    std::string ReadFile(RegRoot Root) const;
-    bool FileExists(RegRoot Root) const;
+    std::string ReadFile(settings::RegRoot Root) const;
+    bool FileExists(settings::RegRoot Root) const;
     const TempTree& Tree() const { return tree_; }
 
   private:
@@ -28,3 +30,5 @@ class TempRegistry {
     std::string dir_;
     ScopedEnv registryDir_;
 };
+
+} // namespace sarnaby::test

@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace sarnaby::test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -126,3 +128,5 @@ bool TempTree::Exists(std::string_view relative) const {
     std::error_code ignored;
     return fs::exists(fs::symlink_status(Path(relative), ignored));
 }
+
+} // namespace sarnaby::test

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace sarnaby::test {
+
 class TempTree {
   public:
     TempTree();
@@ -27,3 +29,5 @@ class TempTree {
   private:
     std::string root_;
 };
+
+} // namespace sarnaby::test

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+namespace sarnaby::test {
+
 namespace {
 
 class ReplaceableCallsRestorer : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override {
-        RestoreFileSystemCalls();
-        RestoreThreadCalls();
+        platform::RestoreFileSystemCalls();
+        platform::RestoreThreadCalls();
     }
 };
 
@@ -20,3 +22,5 @@ void InstallTestListeners() {
     // The list owns its listeners.
     ::testing::UnitTest::GetInstance()->listeners().Append(new ReplaceableCallsRestorer);
 }
+
+} // namespace sarnaby::test

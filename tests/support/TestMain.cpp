@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using sarnaby::test::InstallTestListeners;
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     InstallTestListeners();

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+namespace sarnaby::test {
+
 std::map<std::string, std::string> TreeSnapshot(const std::string& Root) {
     std::map<std::string, std::string> entries;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(Root)) {
@@ -14,3 +16,5 @@ std::map<std::string, std::string> TreeSnapshot(const std::string& Root) {
     }
     return entries;
 }
+
+} // namespace sarnaby::test

@@ -12,6 +12,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace sarnaby::desktop {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::GetMsg, base::ShowError;
+
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QGridLayout(this);
     SetDialogFrame(*this, *layout, "aboutDialog", QStringLiteral("Über Sarnaby"));
@@ -64,3 +70,5 @@ void AboutDialog::showEvent(QShowEvent* event) {
 void AboutDialog::closeAbout() {
     accept();
 }
+
+} // namespace sarnaby::desktop

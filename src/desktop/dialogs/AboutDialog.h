@@ -6,6 +6,8 @@
 class QLabel;
 class QPushButton;
 
+namespace sarnaby::desktop {
+
 // Joined to message 101 "Version " after a blank: the label reads "Version  2.0.1".
 
 class AboutDialog : public QDialog {
@@ -27,3 +29,5 @@ class AboutDialog : public QDialog {
   protected:
     void showEvent(QShowEvent* event) override;
 };
+
+} // namespace sarnaby::desktop

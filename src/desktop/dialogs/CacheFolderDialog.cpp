@@ -11,6 +11,11 @@
 
 #include <filesystem>
 
+namespace sarnaby::desktop {
+
+namespace Msg = base::Msg;
+using base::GetMsg;
+
 CacheFolderDialog::CacheFolderDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     SetDialogFrame(*this, *layout, "cacheFolderDialog", QStringLiteral("Suche Cache"));
@@ -42,6 +47,8 @@ void CacheFolderDialog::SetCaptions() {
 }
 
 void CacheFolderDialog::takeCacheFolder() {
-    SetManualCacheDir(directoryList->Directory());
+    settings::SetManualCacheDir(directoryList->Directory());
     accept();
 }
+
+} // namespace sarnaby::desktop

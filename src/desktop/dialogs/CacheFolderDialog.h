@@ -3,9 +3,12 @@
 
 #include <QDialog>
 
+class QPushButton;
+
+namespace sarnaby::desktop {
+
 class DirectoryList;
 class DriveBox;
-class QPushButton;
 
 // Choosing a drive is the drive box's own work (it moves the list, or goes back when the
 // drive cannot be read).
@@ -23,3 +26,5 @@ class CacheFolderDialog : public QDialog {
     QPushButton* okButton;
     QPushButton* cancelButton;
 };
+
+} // namespace sarnaby::desktop

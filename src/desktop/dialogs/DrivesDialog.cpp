@@ -13,6 +13,12 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+namespace sarnaby::desktop {
+
+namespace Msg = base::Msg;
+using base::GetMsg;
+using settings::CurrentSettings;
+
 namespace {
 
 // A multiple-selection list in which a drag selects nothing more: each click toggles one item.
@@ -103,9 +109,11 @@ void DrivesDialog::takeSelectedDrives() {
             selected += FromQt(driveList->item(row)->text().left(1)) + ",";
         }
     }
-    SetSelectedDrives(selected);
+    settings::SetSelectedDrives(selected);
 }
 
 void DrivesDialog::closeDrives() {
     accept();
 }
+
+} // namespace sarnaby::desktop

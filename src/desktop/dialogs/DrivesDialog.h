@@ -6,6 +6,8 @@
 class QListWidget;
 class QPushButton;
 
+namespace sarnaby::desktop {
+
 class DrivesDialog : public QDialog {
     Q_OBJECT
   public:
@@ -24,3 +26,5 @@ class DrivesDialog : public QDialog {
   protected:
     void showEvent(QShowEvent* event) override;
 };
+
+} // namespace sarnaby::desktop

@@ -13,6 +13,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace sarnaby::desktop {
+
+namespace Msg = base::Msg;
+using base::GetMsg;
+
 namespace {
 
 template <typename Control>
@@ -127,16 +132,16 @@ void OptionsDialog::showEvent(QShowEvent* event) {
 
 // A sort order outside 1 to 4 leaves the buttons as they are.
 void OptionsDialog::LoadControls() {
-    const IndexSettings& settings = CurrentSettings();
+    const settings::IndexSettings& settings = settings::CurrentSettings();
     fileNameCheckBox->setChecked(settings.FieldFileName == 1);
     sizeCheckBox->setChecked(settings.FieldSize == 1);
     dateCheckBox->setChecked(settings.FieldDate == 1);
     pageCacheCheckBox->setChecked(settings.PageCache != 0);
-    relativeLinksCheckBox->setChecked(settings.Links == RelativeLinks);
+    relativeLinksCheckBox->setChecked(settings.Links == settings::RelativeLinks);
     searchPageCheckBox->setChecked(settings.SearchPage == 1);
     searchTextCheckBox->setChecked(settings.SearchText == 1);
     searchTextCheckBox->setEnabled(searchPageCheckBox->isChecked());
-    modernStyleCheckBox->setChecked(settings.Style == ModernStyle);
+    modernStyleCheckBox->setChecked(settings.Style == settings::ModernStyle);
     if (settings.SortOrder >= 1 && settings.SortOrder <= 4) {
         SortButtons()[static_cast<std::size_t>(settings.SortOrder - 1)]->setChecked(true);
     }
@@ -147,19 +152,22 @@ std::array<QRadioButton*, 4> OptionsDialog::SortButtons() const {
 }
 
 void OptionsDialog::takeOptions() {
-    int32_t sortOrder = CurrentSettings().SortOrder;
+    int32_t sortOrder = settings::CurrentSettings().SortOrder;
     const std::array<QRadioButton*, 4> sortButtons = SortButtons();
     for (std::size_t i = 0; i < sortButtons.size(); ++i) {
         if (sortButtons[i]->isChecked()) {
             sortOrder = static_cast<int32_t>(i + 1);
         }
     }
-    SetIndexOptions(sortOrder, Flag(fileNameCheckBox), Flag(sizeCheckBox), Flag(dateCheckBox));
-    SetPageCacheChoice(Flag(pageCacheCheckBox));
-    SetLinks(relativeLinksCheckBox->isChecked() ? RelativeLinks : AbsoluteLinks);
-    SetSearchPage(Flag(searchPageCheckBox));
-    SetSearchText(Flag(searchTextCheckBox));
-    SetStyle(modernStyleCheckBox->isChecked() ? ModernStyle : ClassicStyle);
+    settings::SetIndexOptions(sortOrder, Flag(fileNameCheckBox), Flag(sizeCheckBox),
+                              Flag(dateCheckBox));
+    settings::SetPageCacheChoice(Flag(pageCacheCheckBox));
+    settings::SetLinks(relativeLinksCheckBox->isChecked() ? settings::RelativeLinks
+                                                          : settings::AbsoluteLinks);
+    settings::SetSearchPage(Flag(searchPageCheckBox));
+    settings::SetSearchText(Flag(searchTextCheckBox));
+    settings::SetStyle(modernStyleCheckBox->isChecked() ? settings::ModernStyle
+                                                        : settings::ClassicStyle);
     accept();
 }
 
@@ -167,3 +175,5 @@ void OptionsDialog::takeOptions() {
 void OptionsDialog::cancelOptions() {
     reject();
 }
+
+} // namespace sarnaby::desktop

@@ -12,6 +12,8 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
+namespace sarnaby::desktop {
+
 class OptionsDialog : public QDialog {
     Q_OBJECT
   public:
@@ -49,3 +51,5 @@ class OptionsDialog : public QDialog {
     // In the order of the sort values 1 to 4.
     std::array<QRadioButton*, 4> SortButtons() const;
 };
+
+} // namespace sarnaby::desktop

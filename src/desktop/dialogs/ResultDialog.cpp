@@ -11,6 +11,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace sarnaby::desktop {
+
+namespace Msg = base::Msg;
+using base::GetMsg, base::RunCounts;
+
 namespace {
 
 QLabel* AddLabel(QWidget* parent, QLayout* layout, const char* name, const QString& caption) {
@@ -99,3 +104,5 @@ void ResultDialog::hideEvent(QHideEvent* event) {
     closeTimer->stop();
     QDialog::hideEvent(event);
 }
+
+} // namespace sarnaby::desktop

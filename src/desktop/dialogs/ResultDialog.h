@@ -12,6 +12,8 @@ class QLabel;
 class QLineEdit;
 class QTimer;
 
+namespace sarnaby::desktop {
+
 class ResultDialog : public QDialog {
     Q_OBJECT
   public:
@@ -19,7 +21,7 @@ class ResultDialog : public QDialog {
 
     // The two lines and the counts that the next showing shows.
     void SetResult(const std::string& Directory, const std::string& Message,
-                   const RunCounts& Counts);
+                   const base::RunCounts& Counts);
 
     // The captions and the counts, and the timer that closes the dialog; run on each
     // showing.
@@ -38,9 +40,11 @@ class ResultDialog : public QDialog {
     QTimer* closeTimer;
 
   private:
-    RunCounts counts_;
+    base::RunCounts counts_;
 
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 };
+
+} // namespace sarnaby::desktop

@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+namespace sarnaby::desktop {
+
 ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setCursor(Qt::PointingHandCursor);
 }
@@ -13,3 +15,5 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     }
     QLabel::mouseReleaseEvent(event);
 }
+
+} // namespace sarnaby::desktop

@@ -3,6 +3,8 @@
 
 #include <QLabel>
 
+namespace sarnaby::desktop {
+
 class ClickLabel : public QLabel {
     Q_OBJECT
   public:
@@ -14,3 +16,5 @@ class ClickLabel : public QLabel {
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
+
+} // namespace sarnaby::desktop

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+namespace sarnaby::desktop {
+
 void SetDialogFrame(QDialog& Dialog, QLayout& Layout, const char* Name,
                     const QString& StoredCaption) {
     Dialog.setObjectName(QLatin1String(Name));
@@ -28,3 +30,5 @@ OkCancelButtons AddOkCancelRow(QDialog& Dialog, QBoxLayout& Layout, const char* 
     row->addWidget(buttons.Cancel);
     return buttons;
 }
+
+} // namespace sarnaby::desktop

@@ -8,6 +8,8 @@ class QDialog;
 class QLayout;
 class QPushButton;
 
+namespace sarnaby::desktop {
+
 // Names the dialog and gives it its stored caption, a frame with a close box only, and a size
 // fixed by the contents of its layout.
 void SetDialogFrame(QDialog& Dialog, QLayout& Layout, const char* Name,
@@ -21,3 +23,5 @@ struct OkCancelButtons {
 // A right-aligned row of the two buttons, with their stored captions, below the layout.
 OkCancelButtons AddOkCancelRow(QDialog& Dialog, QBoxLayout& Layout, const char* OkName,
                                const char* CancelName);
+
+} // namespace sarnaby::desktop

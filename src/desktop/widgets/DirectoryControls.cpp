@@ -11,6 +11,11 @@
 #include <cstring>
 #include <filesystem>
 
+namespace sarnaby::desktop {
+
+using base::IsInsideDirectory, base::WithoutTrailingSlash;
+using platform::DriveOfPath, platform::DriveRoot;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,7 +46,7 @@ bool ReadSubDirs(const std::string& directory, std::vector<std::string>& names) 
             names.push_back(name);
         }
     }
-    SortSubDirNames(names);
+    platform::SortSubDirNames(names);
     return true;
 }
 
@@ -137,7 +142,7 @@ QString DriveCaption(char Letter) {
 }
 
 DriveBox::DriveBox(QWidget* parent) : QComboBox(parent) {
-    for (const ::Drive& drive : DriveTable()) {
+    for (const platform::Drive& drive : platform::DriveTable()) {
         addItem(DriveCaption(drive.Letter), QChar(drive.Letter));
     }
     connect(this, &QComboBox::activated, this,
@@ -170,3 +175,5 @@ void DriveBox::ChooseDrive(char Letter) {
 void DriveBox::ShowDrive(char Letter) {
     setCurrentIndex(findData(QChar(Letter)));
 }
+
+} // namespace sarnaby::desktop

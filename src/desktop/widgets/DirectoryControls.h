@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+namespace sarnaby::desktop {
+
 // The way down from the open directory's drive root to the open directory, then the open
 // directory's sub-directories. A double click or Enter on an entry opens it; an entry that is
 // only highlighted is not open.
@@ -69,3 +71,5 @@ class DriveBox : public QComboBox {
 
     DirectoryList* list_ = nullptr;
 };
+
+} // namespace sarnaby::desktop

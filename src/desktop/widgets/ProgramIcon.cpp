@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace sarnaby::desktop {
+
 namespace {
 
 // The drawing in the 64 x 64 units of the SVG.
@@ -56,3 +58,5 @@ QIcon ProgramIcon() {
     }
     return icon;
 }
+
+} // namespace sarnaby::desktop

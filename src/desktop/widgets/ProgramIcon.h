@@ -5,6 +5,10 @@
 #include <QIcon>
 #include <QPixmap>
 
+namespace sarnaby::desktop {
+
 // The picture at Size x Size device-independent pixels.
 QPixmap ProgramPixmap(int Size);
 QIcon ProgramIcon();
+
+} // namespace sarnaby::desktop

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace sarnaby::desktop {
+
 inline QString ToQt(const std::string& text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -13,3 +15,5 @@ inline QString ToQt(const std::string& text) {
 inline std::string FromQt(const QString& text) {
     return text.toLocal8Bit().toStdString();
 }
+
+} // namespace sarnaby::desktop

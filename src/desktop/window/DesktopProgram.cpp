@@ -10,6 +10,10 @@
 #include <QApplication>
 #include <QTimer>
 
+namespace sarnaby::desktop {
+
+using base::CurrentFrontEnd, base::InstallFrontEnd;
+
 DesktopProgram::DesktopProgram(const std::vector<std::string>& Params) {
     InstallFrontEnd(&frontEnd_);
     qApp->installEventFilter(&helpKey_);
@@ -43,3 +47,5 @@ int DesktopProgram::Run() {
     Start();
     return QApplication::exec();
 }
+
+} // namespace sarnaby::desktop

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace sarnaby::desktop {
+
 class DesktopProgram {
   public:
     // Installs the window front end, then creates the main window (which reads the settings
@@ -33,3 +35,5 @@ class DesktopProgram {
     std::unique_ptr<MainWindow> mainWindow_;
     MainDialogs dialogs_; // owned by the main window
 };
+
+} // namespace sarnaby::desktop

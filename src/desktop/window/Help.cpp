@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QWidget>
 
+namespace sarnaby::desktop {
+
 namespace {
 
 struct HelpTopic {
@@ -38,7 +40,7 @@ HelpPlace HelpPlaceOf(const QWidget& Window) {
 }
 
 std::string HelpAddress(HelpPlace Place) {
-    QUrl address = QUrl::fromLocalFile(ToQt(ProgramDirectory() + "/Sarnaby.html"));
+    QUrl address = QUrl::fromLocalFile(ToQt(platform::ProgramDirectory() + "/Sarnaby.html"));
     for (const HelpTopic& topic : HelpTopics) {
         if (topic.Place == Place) {
             address.setFragment(QLatin1String(topic.Anchor));
@@ -59,3 +61,5 @@ bool HelpKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace sarnaby::desktop

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <QObject>
+#include <string>
 
 class QWidget;
 
-#include <string>
+namespace sarnaby::desktop {
 
 enum class HelpPlace { Contents, Topic1, Options, Drives, CacheFolder, Result, About };
 
@@ -28,3 +29,5 @@ class HelpKeyFilter : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+} // namespace sarnaby::desktop

@@ -6,8 +6,8 @@
 #include "desktop/widgets/ClickLabel.h"
 #include "desktop/widgets/DirectoryControls.h"
 #include "desktop/widgets/QtText.h"
+#include "scan/IndexingRun.h"
 #include "scan/Scopes.h"
-#include "scan/SearchRun.h"
 #include "settings/BrowserCaches.h"
 #include "settings/Settings.h"
 
@@ -23,6 +23,13 @@
 #include <QSignalBlocker>
 
 #include <filesystem>
+
+namespace sarnaby::desktop {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::GetMsg, base::RunMode, base::ShowError, base::ShowFailures, base::ShownValue;
+using scan::RunScope;
 
 MainWindow::MainWindow(const std::vector<std::string>& Params, QWidget* parent)
     : QMainWindow(parent), params_(Params) {
@@ -51,7 +58,7 @@ void MainWindow::ConnectHandlers() {
     connect(directoryList, &DirectoryList::DirectoryOpened, this, &MainWindow::onDirectoryOpened);
     connect(browserBox, &QComboBox::currentIndexChanged, this, &MainWindow::onBrowserChanged);
     connect(cacheFolderButton, &QPushButton::clicked, this, &MainWindow::chooseCacheFolder);
-    connect(startButton, &QPushButton::clicked, this, &MainWindow::startSearch);
+    connect(startButton, &QPushButton::clicked, this, &MainWindow::startRun);
     connect(stopOrEndButton, &QPushButton::clicked, this, &MainWindow::onStopOrEndClicked);
     connect(startBrowserButton, &QPushButton::clicked, this, &MainWindow::openTopIndex);
 }
@@ -64,15 +71,15 @@ void MainWindow::ReadSettingsAndCommandLine() {
         // The cache folder, the drives (available and selected), the sort order and the
         // columns: what every front end reads at start. Reading them before the settings key
         // is made sure of changes nothing, since a missing key reads as the defaults.
-        ShowFailures(ReadStartupSettings());
+        ShowFailures(settings::ReadStartupSettings());
         ShowSelectedDrives();
         searchPathLabel->clear();
         setWindowTitle(ToQt(GetMsg(Msg::ProgramName)));
-        EnsureSettingsKey();
-        CheckDefaultScope(ShownValue(ReadDefaultScope()));
-        FillBrowserBox(ShownValue(ReadBrowserChoice()));
+        settings::EnsureSettingsKey();
+        CheckDefaultScope(ShownValue(settings::ReadDefaultScope()));
+        FillBrowserBox(ShownValue(settings::ReadBrowserChoice()));
         ApplyCacheFieldRule();
-        batchDue_ = IsBatchCommandLine(params_);
+        batchDue_ = scan::IsBatchCommandLine(params_);
     } catch (...) {
         ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
     }
@@ -102,15 +109,15 @@ void MainWindow::SetMainCaptions() {
 }
 
 void MainWindow::CheckDefaultScope(int32_t Scope) {
-    // The stored "DefaultDir" numbers the scopes as SearchScope does; any other value is the cache.
-    switch (static_cast<SearchScope>(Scope)) {
-    case SearchScope::AllDrives:
+    // The stored "DefaultDir" numbers the scopes as RunScope does; any other value is the cache.
+    switch (static_cast<RunScope>(Scope)) {
+    case RunScope::AllDrives:
         allDrivesButton->setChecked(true);
         break;
-    case SearchScope::CurrentDrive:
+    case RunScope::CurrentDrive:
         currentDriveButton->setChecked(true);
         break;
-    case SearchScope::CurrentDirectory:
+    case RunScope::CurrentDirectory:
         currentDirectoryButton->setChecked(true);
         break;
     default:
@@ -132,14 +139,15 @@ void MainWindow::FillBrowserBox(int32_t Choice) {
 // (or no choice) can be typed and picked with the cache folder button.
 void MainWindow::ApplyCacheFieldRule() {
     const int choice = browserBox->currentIndex();
-    if (choice == NetscapeCache || choice == IECache) {
+    if (choice == scan::NetscapeCache || choice == scan::IECache) {
         const std::string cache =
-            ShownValue(choice == NetscapeCache ? ReadNetscapeCacheDir() : ReadIECacheDir());
+            ShownValue(choice == scan::NetscapeCache ? settings::ReadNetscapeCacheDir()
+                                                     : settings::ReadIECacheDir());
         SetCacheFieldText(cache.empty() ? GetMsg(Msg::CacheNotFound) : cache);
         cacheField->setEnabled(false);
         cacheFolderButton->hide();
     } else {
-        SetCacheFieldText(CurrentSettings().ManualCacheDir);
+        SetCacheFieldText(settings::CurrentSettings().ManualCacheDir);
         cacheField->setEnabled(true);
         cacheFolderButton->show();
     }
@@ -149,18 +157,18 @@ void MainWindow::onBrowserChanged() {
     ApplyCacheFieldRule();
 }
 
-void MainWindow::ClearSearchDisplay() {
+void MainWindow::ClearRunDisplay() {
     foundCountLabel->setText(QStringLiteral("0"));
     searchPathLabel->clear();
 }
 
 // The directory list has already moved to the drive (or the box has gone back to its drive).
 void MainWindow::onDriveChanged() {
-    ClearSearchDisplay();
+    ClearRunDisplay();
 }
 
 void MainWindow::onDirectoryOpened() {
-    ClearSearchDisplay();
+    ClearRunDisplay();
 }
 
 void MainWindow::SetCacheFieldText(const std::string& Text) {
@@ -174,43 +182,43 @@ std::string MainWindow::CacheFieldText() const {
 }
 
 int32_t MainWindow::CheckedScopeNumber() const {
-    SearchScope scope = SearchScope::AllDrives; // also when none is checked
+    RunScope scope = RunScope::AllDrives; // also when none is checked
     if (currentDriveButton->isChecked()) {
-        scope = SearchScope::CurrentDrive;
+        scope = RunScope::CurrentDrive;
     } else if (currentDirectoryButton->isChecked()) {
-        scope = SearchScope::CurrentDirectory;
+        scope = RunScope::CurrentDirectory;
     } else if (cacheButton->isChecked()) {
-        scope = SearchScope::BrowserCache;
+        scope = RunScope::BrowserCache;
     }
     return static_cast<int32_t>(scope);
 }
 
 void MainWindow::WriteSettings() {
-    ShowFailures(StoreSettings(
+    ShowFailures(settings::StoreSettings(
         {.DefaultScope = CheckedScopeNumber(), .BrowserChoice = browserBox->currentIndex()}));
 }
 
 void MainWindow::SaveSettingsAndClose() {
-    if (searching_) {
-        CloseAfterSearch(PendingClose::SaveAndClose);
+    if (running_) {
+        CloseAfterRun(PendingClose::SaveAndClose);
         return;
     }
     WriteSettings();
     close();
 }
 
-// The close box saves nothing. During a search the walk is stopped first; the window closes
-// when the search has returned.
+// The close box saves nothing. During an indexing run the walk is stopped first; the window
+// closes when the run has returned.
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (searching_) {
-        CloseAfterSearch(PendingClose::Close);
+    if (running_) {
+        CloseAfterRun(PendingClose::Close);
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
 }
 
-void MainWindow::CloseAfterSearch(PendingClose Kind) {
+void MainWindow::CloseAfterRun(PendingClose Kind) {
     if (pendingClose_ == PendingClose::None) {
         pendingClose_ = Kind;
     }
@@ -245,7 +253,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void MainWindow::ShowSearchPath(const std::string& Path) {
+void MainWindow::ShowWalkedDirectory(const std::string& Path) {
     searchPathLabel->setText(ToQt(Path));
 }
 
@@ -253,9 +261,11 @@ void MainWindow::ShowFoundCount(int Count) {
     foundCountLabel->setText(QString::number(Count));
 }
 
-void MainWindow::ShowSearchMode(SearchMode Mode) {
+void MainWindow::ShowRunMode(RunMode Mode) {
     stopOrEndButton->setText(
-        ToQt(GetMsg(Mode == SearchMode::AtRest ? Msg::EndButton : Msg::StopButton)));
+        ToQt(GetMsg(Mode == RunMode::AtRest ? Msg::EndButton : Msg::StopButton)));
     searchHeadingLabel->setText(
-        ToQt(GetMsg(Mode == SearchMode::Batch ? Msg::BatchHeading : Msg::SearchHeading)));
+        ToQt(GetMsg(Mode == RunMode::Batch ? Msg::BatchHeading : Msg::SearchHeading)));
 }
+
+} // namespace sarnaby::desktop

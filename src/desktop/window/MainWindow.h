@@ -1,6 +1,6 @@
-// The main window: the file mask, the found count, the four search scopes with their
+// The main window: the file mask, the found count, the four scopes of a run with their
 // controls, the path being indexed, and the start, browser and end buttons. Its creation
-// reads the settings and the command line; the search and the batch run start from here.
+// reads the settings and the command line; a run of one scope and the batch start from here.
 #pragma once
 
 #include "base/FrontEnd.h"
@@ -11,11 +11,6 @@
 #include <string>
 #include <vector>
 
-class SearchRun;
-
-class ClickLabel;
-class DirectoryList;
-class DriveBox;
 class QAction;
 class QComboBox;
 class QDialog;
@@ -25,6 +20,16 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+
+namespace sarnaby::scan {
+class IndexingRun;
+} // namespace sarnaby::scan
+
+namespace sarnaby::desktop {
+
+class ClickLabel;
+class DirectoryList;
+class DriveBox;
 class AboutDialog;
 class DrivesDialog;
 class OptionsDialog;
@@ -67,16 +72,16 @@ class MainWindow : public QMainWindow {
     void ShowCentredDialog(QDialog& Dialog);
 
     // What the scan engine shows while it works.
-    void ShowSearchPath(const std::string& Path);
+    void ShowWalkedDirectory(const std::string& Path);
     void ShowFoundCount(int Count);
-    void ShowSearchMode(SearchMode Mode);
-    // True while a search runs.
-    bool Searching() const { return searching_; }
-    // True when the window is to close as soon as the running search has stopped.
+    void ShowRunMode(base::RunMode Mode);
+    // True while an indexing run goes.
+    bool Running() const { return running_; }
+    // True when the window is to close as soon as the indexing run has stopped.
     bool ClosePending() const { return pendingClose_ != PendingClose::None; }
 
     // What the checked scope button and the scope controls say.
-    ScopeChoice CurrentScopeChoice() const;
+    scan::ScopeChoice CurrentScopeChoice() const;
 
     // Handlers.
     void showOptions();
@@ -90,11 +95,11 @@ class MainWindow : public QMainWindow {
     void onDirectoryOpened();
     void onBrowserChanged();
     void chooseCacheFolder();
-    void startSearch();
+    void startRun();
     void onStopOrEndClicked();
     void openTopIndex();
     // Asks, naming the scope and the number of index pages, then deletes the index pages
-    // that the program wrote in the chosen scope and shows the result as a search does.
+    // that the program wrote in the chosen scope and shows the result as an indexing run does.
     void removeIndexPages();
 
     // Controls.
@@ -138,7 +143,7 @@ class MainWindow : public QMainWindow {
 
   private:
     enum class PendingClose { None, Close, SaveAndClose };
-    class SearchBusy;
+    class RunBusy;
 
     void BuildControls();
     void BuildScopeControls();
@@ -156,17 +161,19 @@ class MainWindow : public QMainWindow {
     std::string CacheFieldText() const;
     // The number of the checked scope button: 1, unless another one is checked.
     int32_t CheckedScopeNumber() const;
-    void ClearSearchDisplay();
+    void ClearRunDisplay();
     void WriteSettings();
-    // Stops the running walk and closes the window once the search has returned.
-    void CloseAfterSearch(PendingClose Kind);
+    // Stops the running walk and closes the window once the run has returned.
+    void CloseAfterRun(PendingClose Kind);
     void FinishPendingClose();
 
     std::vector<std::string> params_;
     std::string cacheFieldBytes_;
     MainDialogs dialogs_;
     bool batchDue_ = false;
-    bool searching_ = false;
-    SearchRun* activeRun_ = nullptr; // the search under way, which Stop ends
+    bool running_ = false;
+    scan::IndexingRun* activeRun_ = nullptr; // the run under way, which Stop ends
     PendingClose pendingClose_ = PendingClose::None;
 };
+
+} // namespace sarnaby::desktop

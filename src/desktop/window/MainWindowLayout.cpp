@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace sarnaby::desktop {
+
 namespace {
 
 template <typename Control> Control* Named(Control* control, const char* name) {
@@ -156,3 +158,5 @@ void MainWindow::BuildMenu() {
     helpSeparator = Named(helpMenu->addSeparator(), "helpSeparator");
     aboutAction = NamedAction(helpMenu, "aboutAction", QStringLiteral("Über Sarnaby"));
 }
+
+} // namespace sarnaby::desktop

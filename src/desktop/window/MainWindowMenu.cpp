@@ -19,6 +19,13 @@
 
 #include <cmath>
 
+namespace sarnaby::desktop {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::GetMsg, base::ShowError;
+using settings::CurrentSettings;
+
 int CentredEdge(int MainEdge, int MainSize, int DialogSize) {
     return static_cast<int>(std::trunc(MainEdge + (MainSize - DialogSize) / 2.0));
 }
@@ -93,3 +100,5 @@ void MainWindow::chooseCacheFolder() {
         SetCacheFieldText(CurrentSettings().ManualCacheDir);
     }
 }
+
+} // namespace sarnaby::desktop

@@ -12,6 +12,11 @@
 
 #include <utility>
 
+namespace sarnaby::desktop {
+
+namespace Msg = base::Msg;
+using base::GetMsg, base::RunCounts, base::RunMode;
+
 void WindowFrontEnd::Attach(MainWindow* Main, ResultDialog* Result) {
     main_ = Main;
     result_ = Result;
@@ -21,9 +26,9 @@ void WindowFrontEnd::PollUserInput() {
     QCoreApplication::processEvents();
 }
 
-void WindowFrontEnd::ShowSearchPath(const std::string& path) {
+void WindowFrontEnd::ShowWalkedDirectory(const std::string& path) {
     if (main_ != nullptr) {
-        main_->ShowSearchPath(path);
+        main_->ShowWalkedDirectory(path);
     }
 }
 
@@ -33,9 +38,9 @@ void WindowFrontEnd::ShowFoundCount(int count) {
     }
 }
 
-void WindowFrontEnd::ShowSearchMode(SearchMode mode) {
+void WindowFrontEnd::ShowRunMode(RunMode mode) {
     if (main_ != nullptr) {
-        main_->ShowSearchMode(mode);
+        main_->ShowRunMode(mode);
     }
 }
 
@@ -85,3 +90,5 @@ void WindowFrontEnd::ShowErrorReport(const std::string& caption, const std::stri
     WidenForTitle(box);
     box.exec();
 }
+
+} // namespace sarnaby::desktop

@@ -4,20 +4,22 @@
 
 #include "base/FrontEnd.h"
 
+namespace sarnaby::desktop {
+
 class MainWindow;
 class ResultDialog;
 
-class WindowFrontEnd final : public FrontEnd {
+class WindowFrontEnd final : public base::FrontEnd {
   public:
     // Error reports can be shown before the windows exist; the rest needs them.
     void Attach(MainWindow* Main, ResultDialog* Result);
 
     void PollUserInput() override;
-    void ShowSearchPath(const std::string& path) override;
+    void ShowWalkedDirectory(const std::string& path) override;
     void ShowFoundCount(int count) override;
-    void ShowSearchMode(SearchMode mode) override;
+    void ShowRunMode(base::RunMode mode) override;
     void ShowResult(const std::string& directory, const std::string& message,
-                    const RunCounts& counts) override;
+                    const base::RunCounts& counts) override;
     void ShowErrorReport(const std::string& caption, const std::string& body) override;
     void ShowKeptIndexPage(const std::string& indexPath) override;
 
@@ -27,3 +29,5 @@ class WindowFrontEnd final : public FrontEnd {
     MainWindow* main_ = nullptr;
     ResultDialog* result_ = nullptr;
 };
+
+} // namespace sarnaby::desktop

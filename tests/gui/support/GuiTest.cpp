@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+namespace sarnaby::test {
+
 namespace {
 
 std::string DriveSetting(const TempTree& tree) {
@@ -22,19 +24,19 @@ GuiTest::~GuiTest() {
     program_.reset();
 }
 
-DesktopProgram& GuiTest::StartProgram(const std::vector<std::string>& Params) {
+desktop::DesktopProgram& GuiTest::StartProgram(const std::vector<std::string>& Params) {
     program_.reset();
-    program_ = std::make_unique<DesktopProgram>(Params);
+    program_ = std::make_unique<desktop::DesktopProgram>(Params);
     program_->Start();
     return *program_;
 }
 
 std::string GuiTest::StoredSettings() const {
-    return registry_.ReadFile(RegRoot::LocalMachine);
+    return registry_.ReadFile(settings::RegRoot::LocalMachine);
 }
 
 void GuiTest::StoreSettings(const std::string& Values) const {
-    registry_.WriteFile(RegRoot::LocalMachine, SettingsFileText(Values + "\r\n"));
+    registry_.WriteFile(settings::RegRoot::LocalMachine, SettingsFileText(Values + "\r\n"));
 }
 
 void GuiTest::UseOpener(int ExitStatus) {
@@ -61,3 +63,5 @@ bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs) {
     }
     return true;
 }
+
+} // namespace sarnaby::test

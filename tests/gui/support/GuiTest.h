@@ -18,10 +18,12 @@
 #include <string>
 #include <vector>
 
-// Failure messages show Qt texts as texts.
+// Failure messages show Qt texts as texts (beside QString, where gtest looks for it).
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
+
+namespace sarnaby::test {
 
 // Lets events run until Condition holds; false when it still does not after TimeoutMs.
 bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 15000);
@@ -33,8 +35,8 @@ class GuiTest : public ::testing::Test {
 
     // Creates the program's windows (reading the settings and the parameters) and shows the
     // main window.
-    DesktopProgram& StartProgram(const std::vector<std::string>& Params = {});
-    MainWindow& Main() const { return program_->mainWindow(); }
+    desktop::DesktopProgram& StartProgram(const std::vector<std::string>& Params = {});
+    desktop::MainWindow& Main() const { return program_->mainWindow(); }
 
     // The settings store of HKEY_LOCAL_MACHINE as text.
     std::string StoredSettings() const;
@@ -51,5 +53,7 @@ class GuiTest : public ::testing::Test {
     ScopedDriveSetting drives_;
     ModalWatcher modals_;
     std::unique_ptr<ScopedEnv> opener_;
-    std::unique_ptr<DesktopProgram> program_;
+    std::unique_ptr<desktop::DesktopProgram> program_;
 };
+
+} // namespace sarnaby::test

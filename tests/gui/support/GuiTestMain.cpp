@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using sarnaby::test::InstallTestListeners, sarnaby::test::ScopedEnv, sarnaby::test::TempTree;
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -7,13 +7,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+namespace sarnaby::test {
+
 namespace {
 
 QStringList LinesOf(QWidget& window) {
     if (auto* box = qobject_cast<QMessageBox*>(&window)) {
         return {box->text()};
     }
-    if (auto* result = qobject_cast<ResultDialog*>(&window)) {
+    if (auto* result = qobject_cast<desktop::ResultDialog*>(&window)) {
         return {result->directoryLabel->text(), result->messageLabel->text(),
                 result->newCountField->text(), result->changedCountField->text(),
                 result->deletedCountField->text()};
@@ -67,3 +69,5 @@ void CloseModal(QWidget& window) {
         window.close();
     }
 }
+
+} // namespace sarnaby::test

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace sarnaby::test {
+
 struct SeenModal {
     QString ObjectName;
     QString Title;
@@ -38,3 +40,5 @@ class ModalWatcher : public QObject {
 
 // Closes a modal window as its close box does.
 void CloseModal(QWidget& window);
+
+} // namespace sarnaby::test

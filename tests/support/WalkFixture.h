@@ -3,7 +3,7 @@
 // settings, the drive table "C=/", an empty registry store and a page cache of its own.
 #pragma once
 
-#include "scan/SearchRun.h"
+#include "scan/IndexingRun.h"
 #include "support/RecordingFrontEnd.h"
 #include "support/ScopedEnv.h"
 #include "support/TempRegistry.h"
@@ -14,10 +14,12 @@
 #include <optional>
 #include <string>
 
-class ScanFixture : public ::testing::Test {
+namespace sarnaby::test {
+
+class WalkFixture : public ::testing::Test {
   protected:
-    ScanFixture();
-    ~ScanFixture() override;
+    WalkFixture();
+    ~WalkFixture() override;
 
     // Replaces the drive table, as SARNABY_DRIVES does ("C=/;D=/mnt/data").
     void UseDrives(const std::string& Table);
@@ -26,9 +28,9 @@ class ScanFixture : public ::testing::Test {
     // A page with the given title at the relative path.
     std::string WritePage(const std::string& Relative, const std::string& Title = "A page");
     // The run of the test's walks, searches and batches.
-    SearchRun& Run() { return *run; }
+    scan::IndexingRun& Run() { return *run; }
     // Replaces it with a new run: a second search, or one with other options.
-    void NewRun(const RunOptions& Options = {.Jobs = 1});
+    void NewRun(const base::RunOptions& Options = {.Jobs = 1});
     // Enters Top as a new walk's top directory and walks it; the walk's result.
     bool WalkTree(const std::string& Top);
     // The index page path of a directory of the tree ("" for the top).
@@ -39,5 +41,7 @@ class ScanFixture : public ::testing::Test {
     ScopedEnv cacheDir{"SARNABY_CACHE_DIR", tree.Path(".page-cache").c_str()};
     std::optional<ScopedDriveSetting> drives;
     RecordingFrontEnd frontEnd;
-    std::optional<SearchRun> run;
+    std::optional<scan::IndexingRun> run;
 };
+
+} // namespace sarnaby::test

@@ -1,7 +1,7 @@
-// One search, or one batch run, and everything it keeps: the walk cursor, the entry table, the
-// pending index pages and the counts, the reads of its pages with the page cache, the batch
-// parameters and the result it shows. A front end makes one for each search it starts and
-// passes it down; nothing of it outlives the run, so no run inherits another's state.
+// One indexing run, of a scope or a batch, and everything it keeps: the walk cursor, the entry
+// table, the pending index pages and the counts, the reads of its pages with the page cache, the
+// batch parameters and the result it shows. A front end makes one for each run it starts and passes
+// it down; nothing of it outlives the run, so no run inherits another's state.
 #pragma once
 
 #include "base/RunConfig.h"
@@ -14,30 +14,32 @@
 #include <string>
 #include <vector>
 
+namespace sarnaby::scan {
+
 class PageListSink;
 
-class SearchRun {
+class IndexingRun {
     // First, so that the stages made below can keep it.
     FrontEndReporter reports_;
 
   public:
-    explicit SearchRun(const RunOptions& Options = {});
+    explicit IndexingRun(const base::RunOptions& Options = {});
     // Out of line, so that a front end that makes a run links only the stages it calls itself.
-    ~SearchRun();
-    SearchRun(const SearchRun&) = delete;
-    SearchRun& operator=(const SearchRun&) = delete;
+    ~IndexingRun();
+    IndexingRun(const IndexingRun&) = delete;
+    IndexingRun& operator=(const IndexingRun&) = delete;
 
     WalkCursor Cursor;
-    IndexRun Index;
+    index::IndexRun Index;
     PageReading Reading;
-    SearchPageRun SearchPage;
+    searchpage::SearchPageRun SearchPage;
 
     // What the stages below the walk say while they work (dry runs' changes, pages kept, failures
     // they go on after), handed to the front end installed at the moment.
-    Reporter& Reports() { return reports_; }
+    base::Reporter& Reports() { return reports_; }
 
     // The Stop command: ends the walk under way.
-    void StopSearch() { Cursor.StopSearch(); }
+    void StopRun() { Cursor.StopRun(); }
     // Ends the batch run after the walk that is running, as the Stop command ends that walk
     // (Ctrl-C in the console, the window closed during a batch): no further parameter is
     // searched. The batch lets the front end's pending input run before each parameter, so a
@@ -51,13 +53,13 @@ class SearchRun {
     const std::vector<std::string>& Params() const { return params_; }
 
     // What the front end chose for the run, in place of the stored settings.
-    const RunOptions& Options() const { return options_; }
+    const base::RunOptions& Options() const { return options_; }
     // The configuration of the tree being walked: of the run alone (no tree's choices) until
     // a walk enters its top. The pages follow it; nothing changes it but the next top.
-    const RunConfig& Config() const { return Index.Texts.Config(); }
+    const base::RunConfig& Config() const { return Index.Texts.Config(); }
     // The configuration of the tree whose top is Top, as the stored settings, the tree and the
     // run's options make it now.
-    RunConfig ConfigOf(const std::string& Top) const;
+    base::RunConfig ConfigOf(const std::string& Top) const;
     // The pages follow the configuration of the tree whose top is Top from now on.
     void ConfigureFor(const std::string& Top);
 
@@ -77,16 +79,18 @@ class SearchRun {
     // Shows the result with the run's counts. It writes nothing: the walks write their pages.
     void ShowResult() const;
 
-    // A new batch parameter or search starts with an empty entry table, no pending index page,
+    // A new batch parameter or run starts with an empty entry table, no pending index page,
     // zero counts and the run's configuration from the stored settings as they are now; the
     // user's style sheet, read once for the run, stays.
     void ResetIndexTables();
 
   private:
-    RunOptions options_;
+    base::RunOptions options_;
     std::vector<std::string> params_;
     bool cancelled_ = false;
     PageListSink* listing_ = nullptr;
     std::string resultDirectory_;
     std::string resultMessage_;
 };
+
+} // namespace sarnaby::scan

@@ -1,13 +1,17 @@
 // The run object: what a new batch parameter resets and what it keeps, the cancel of a batch,
 // and the result it shows.
-#include "scan/SearchRun.h"
+#include "scan/IndexingRun.h"
 #include "page/PageKind.h"
 #include "support/RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
 
-TEST(SearchRunTest, NewIndexTablesKeepTheStyleSheetAndTheDryRun) {
-    SearchRun run;
+using namespace sarnaby::scan;
+using sarnaby::page::PageKind;
+using sarnaby::test::RecordingFrontEnd;
+
+TEST(IndexingRunTest, NewIndexTablesKeepTheStyleSheetAndTheDryRun) {
+    IndexingRun run;
     run.SetDryRun(true);
     run.Index.Texts.SetStyleSheet("body{color:red}");
     ASSERT_TRUE(run.Index.Entries.Add({"Title", PageKind::Text, "/w/a.htm", 10, 1.0}));
@@ -22,18 +26,18 @@ TEST(SearchRunTest, NewIndexTablesKeepTheStyleSheetAndTheDryRun) {
     EXPECT_TRUE(run.DryRun());
 }
 
-TEST(SearchRunTest, ACancelledBatchStopsTheWalkAndStaysCancelled) {
-    SearchRun run;
-    run.Cursor.ActivateSearch(); // a walk under way
+TEST(IndexingRunTest, ACancelledBatchStopsTheWalkAndStaysCancelled) {
+    IndexingRun run;
+    run.Cursor.ActivateRun(); // a walk under way
     EXPECT_FALSE(run.BatchCancelled());
     run.CancelBatch();
-    EXPECT_FALSE(run.Cursor.SearchActive());
+    EXPECT_FALSE(run.Cursor.RunActive());
     EXPECT_TRUE(run.BatchCancelled());
 }
 
-TEST(SearchRunTest, TheResultShowsItsDirectoryMessageAndTheCounts) {
+TEST(IndexingRunTest, TheResultShowsItsDirectoryMessageAndTheCounts) {
     const RecordingFrontEnd frontEnd;
-    SearchRun run;
+    IndexingRun run;
     run.SetResult("/w", "Done");
     run.Index.Counts = {4, 5, 6};
     run.ShowResult();

@@ -1,4 +1,4 @@
-#include "scan/SearchRun.h"
+#include "scan/IndexingRun.h"
 
 #include "base/FrontEnd.h"
 #include "index/RowPictureFiles.h"
@@ -8,12 +8,17 @@
 
 #include <utility>
 
+namespace sarnaby::scan {
+
+using base::CurrentFrontEnd, base::RunConfig, base::RunOptions;
+
 namespace {
 
 // Empty tables whose pages follow the run's configuration, of no tree yet, with the program's
 // pictures as they are now.
-IndexRun FreshIndexTables(const RunOptions& Options, bool DryRun) {
-    IndexRun tables(IndexPageTexts(ProgramRowPictures(), CurrentRunConfig({}, Options)));
+index::IndexRun FreshIndexTables(const RunOptions& Options, bool DryRun) {
+    index::IndexRun tables(indexpage::IndexPageTexts(index::ProgramRowPictures(),
+                                                     settings::CurrentRunConfig({}, Options)));
     tables.DryRun = DryRun;
     return tables;
 }
@@ -24,53 +29,55 @@ constexpr int DescriptorsBesideReads = 12;
 
 } // namespace
 
-SearchRun::SearchRun(const RunOptions& Options)
+IndexingRun::IndexingRun(const RunOptions& Options)
     : Index(FreshIndexTables(Options, false)), Reading(ReadJobs(Options.Jobs)),
       SearchPage(reports_), options_(Options) {
     Cursor.LeaveDescriptorsFor(Reading.Jobs + DescriptorsBesideReads);
 }
 
-SearchRun::~SearchRun() = default;
+IndexingRun::~IndexingRun() = default;
 
-void SearchRun::CancelBatch() {
-    StopSearch();
+void IndexingRun::CancelBatch() {
+    StopRun();
     cancelled_ = true;
 }
 
-void SearchRun::SetParams(const std::vector<std::string>& Params) {
+void IndexingRun::SetParams(const std::vector<std::string>& Params) {
     params_ = Params;
 }
 
-RunConfig SearchRun::ConfigOf(const std::string& Top) const {
-    return CurrentRunConfig(ChoicesOfTree(Top, options_), options_);
+RunConfig IndexingRun::ConfigOf(const std::string& Top) const {
+    return settings::CurrentRunConfig(ChoicesOfTree(Top, options_), options_);
 }
 
-void SearchRun::ConfigureFor(const std::string& Top) {
+void IndexingRun::ConfigureFor(const std::string& Top) {
     Index.Texts.SetConfig(ConfigOf(Top));
 }
 
-void SearchRun::SetDryRun(bool DryRun) {
+void IndexingRun::SetDryRun(bool DryRun) {
     Index.DryRun = DryRun;
     SearchPage.SetDryRun(DryRun);
     Cursor.SetDryRun(DryRun || listing_ != nullptr);
 }
 
-void SearchRun::SetListing(PageListSink* Sink) {
+void IndexingRun::SetListing(PageListSink* Sink) {
     listing_ = Sink;
     Cursor.SetDryRun(Index.DryRun || listing_ != nullptr);
 }
 
-void SearchRun::SetResult(const std::string& Directory, const std::string& Message) {
+void IndexingRun::SetResult(const std::string& Directory, const std::string& Message) {
     resultDirectory_ = Directory;
     resultMessage_ = Message;
 }
 
-void SearchRun::ShowResult() const {
+void IndexingRun::ShowResult() const {
     CurrentFrontEnd().ShowResult(resultDirectory_, resultMessage_, Index.Counts);
 }
 
-void SearchRun::ResetIndexTables() {
+void IndexingRun::ResetIndexTables() {
     std::string styleSheet = Index.Texts.StyleSheet();
     Index = FreshIndexTables(options_, Index.DryRun);
     Index.Texts.SetStyleSheet(std::move(styleSheet));
 }
+
+} // namespace sarnaby::scan

@@ -10,11 +10,15 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace sarnaby::desktop;
+using sarnaby::test::CloseModal, sarnaby::test::GuiTest, sarnaby::test::SeenModal,
+    sarnaby::test::WaitUntil;
+
 namespace {
 
-class MainWindowSearchTest : public GuiTest {
+class MainWindowRunTest : public GuiTest {
   protected:
-    MainWindowSearchTest() {
+    MainWindowRunTest() {
         tree_.WriteFile("c/web/a.htm", "<html><title>Alpha</title></html>\n");
         tree_.WriteFile("c/web/docs/b.htm", "<html><title>Beta</title></html>\n");
         web_ = tree_.Path("c/web");
@@ -29,16 +33,14 @@ class MainWindowSearchTest : public GuiTest {
 
     // Runs Action once the search has begun (a batch run: once it is due): at the walk's first
     // look at pending events.
-    void DuringSearch(const std::function<void()>& Action) {
-        QTimer::singleShot(0, &Main(), Action);
-    }
+    void DuringRun(const std::function<void()>& Action) { QTimer::singleShot(0, &Main(), Action); }
 
     std::vector<SeenModal> Results() const { return modals_.SeenNamed("resultDialog"); }
 
     std::string web_;
 };
 
-TEST_F(MainWindowSearchTest, StartIndexesTheCheckedDirectoryAndShowsTheResult) {
+TEST_F(MainWindowRunTest, StartIndexesTheCheckedDirectoryAndShowsTheResult) {
     StartOnWeb();
     Main().startButton->click();
     ASSERT_EQ(Results().size(), 1u);
@@ -57,7 +59,7 @@ TEST_F(MainWindowSearchTest, StartIndexesTheCheckedDirectoryAndShowsTheResult) {
 }
 
 // A user's own index page below the top is a note in the result, not an error report.
-TEST_F(MainWindowSearchTest, AUsersOwnIndexPageIsANoteInTheResult) {
+TEST_F(MainWindowRunTest, AUsersOwnIndexPageIsANoteInTheResult) {
     const std::string keptNote =
         " was not written by Sarnaby and is kept; its directory is not indexed";
     tree_.WriteFile("c/web/docs/_dir.htm", "<html><title>Mine</title></html>\n");
@@ -77,20 +79,20 @@ TEST_F(MainWindowSearchTest, AUsersOwnIndexPageIsANoteInTheResult) {
               QStringList({QString::fromStdString(web_ + "/docs/_dir.htm" + keptNote), "0"}));
 }
 
-TEST_F(MainWindowSearchTest, WhileASearchRunsOnlyStopAndTheHelpItemsStayUsable) {
+TEST_F(MainWindowRunTest, WhileARunGoesOnlyStopAndTheHelpItemsStayUsable) {
     StartOnWeb();
     QStringList seenDuring;
-    DuringSearch([&] {
+    DuringRun([&] {
         MainWindow& w = Main();
         seenDuring << w.stopOrEndButton->text() << w.searchHeadingLabel->text();
-        EXPECT_TRUE(w.Searching());
+        EXPECT_TRUE(w.Running());
         EXPECT_FALSE(w.startButton->isEnabled());
         EXPECT_FALSE(w.scopeGroup->isEnabled());
         EXPECT_FALSE(w.optionsAction->isEnabled());
         EXPECT_FALSE(w.drivesAction->isEnabled());
         EXPECT_TRUE(w.stopOrEndButton->isEnabled());
         EXPECT_TRUE(w.aboutAction->isEnabled());
-        w.startSearch(); // a second start is held off
+        w.startRun(); // a second start is held off
     });
     Main().startButton->click();
     EXPECT_EQ(seenDuring, QStringList({"St&op", "Search:"}));
@@ -100,7 +102,7 @@ TEST_F(MainWindowSearchTest, WhileASearchRunsOnlyStopAndTheHelpItemsStayUsable) 
     EXPECT_TRUE(Main().optionsAction->isEnabled());
 }
 
-TEST_F(MainWindowSearchTest, StopAndEscEndTheWalkAtTheNextDirectory) {
+TEST_F(MainWindowRunTest, StopAndEscEndTheWalkAtTheNextDirectory) {
     const std::function<void(MainWindow&)> stops[] = {
         [](MainWindow& w) { w.stopOrEndButton->click(); },
         [](MainWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); },
@@ -108,7 +110,7 @@ TEST_F(MainWindowSearchTest, StopAndEscEndTheWalkAtTheNextDirectory) {
     for (const auto& stop : stops) {
         StartOnWeb();
         modals_.Seen.clear();
-        DuringSearch([&] { stop(Main()); });
+        DuringRun([&] { stop(Main()); });
         Main().startButton->click();
         ASSERT_EQ(Results().size(), 1u);
         EXPECT_EQ(Results()[0].Lines[0].toStdString(), web_);
@@ -119,9 +121,9 @@ TEST_F(MainWindowSearchTest, StopAndEscEndTheWalkAtTheNextDirectory) {
     EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
 }
 
-TEST_F(MainWindowSearchTest, CloseBoxDuringASearchStopsItThenClosesWithoutSaving) {
+TEST_F(MainWindowRunTest, CloseBoxDuringARunStopsItThenClosesWithoutSaving) {
     StartOnWeb();
-    DuringSearch([&] { EXPECT_FALSE(Main().close()); });
+    DuringRun([&] { EXPECT_FALSE(Main().close()); });
     Main().startButton->click();
     EXPECT_FALSE(Main().isVisible());
     EXPECT_TRUE(Results().empty());
@@ -129,15 +131,15 @@ TEST_F(MainWindowSearchTest, CloseBoxDuringASearchStopsItThenClosesWithoutSaving
     EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
 }
 
-TEST_F(MainWindowSearchTest, EndItemDuringASearchStopsItThenSavesAndCloses) {
+TEST_F(MainWindowRunTest, EndItemDuringARunStopsItThenSavesAndCloses) {
     StartOnWeb();
-    DuringSearch([&] { Main().endAction->trigger(); });
+    DuringRun([&] { Main().endAction->trigger(); });
     Main().startButton->click();
     EXPECT_FALSE(Main().isVisible());
     EXPECT_NE(StoredSettings().find("\"DefaultDir\"=dword:00000003"), std::string::npos);
 }
 
-TEST_F(MainWindowSearchTest, ASelectedDriveThatCannotBeEnteredIsReportedAsFailure50) {
+TEST_F(MainWindowRunTest, ASelectedDriveThatCannotBeEnteredIsReportedAsFailure50) {
     StoreSettings("\"Drives\"=\"E,\"");
     StartProgram();
     Main().allDrivesButton->setChecked(true);
@@ -152,7 +154,7 @@ TEST_F(MainWindowSearchTest, ASelectedDriveThatCannotBeEnteredIsReportedAsFailur
     EXPECT_EQ(Main().stopOrEndButton->text(), "&End");
 }
 
-TEST_F(MainWindowSearchTest, BatchEndingInSlashSSearchesEachParameterAndStaysOpen) {
+TEST_F(MainWindowRunTest, BatchEndingInSlashSIndexesEachParameterAndStaysOpen) {
     QStringList headingsDuring;
     modals_.OnModal = [&](QWidget& dialog) {
         headingsDuring << Main().searchHeadingLabel->text() + " " + Main().stopOrEndButton->text();
@@ -160,7 +162,7 @@ TEST_F(MainWindowSearchTest, BatchEndingInSlashSSearchesEachParameterAndStaysOpe
     };
     const std::string missing = tree_.Path("c/nothing");
     StartProgram({web_, missing, "/S"});
-    ASSERT_TRUE(WaitUntil([&] { return Results().size() == 2 && !Main().Searching(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Results().size() == 2 && !Main().Running(); }));
     EXPECT_EQ(Results()[0].Lines, QStringList({QString::fromStdString(web_), "", "2", "0", "0"}));
     EXPECT_EQ(Results()[1].Lines[0].toStdString(), missing);
     EXPECT_EQ(Results()[1].Lines[1], "Directory does not exist");
@@ -172,7 +174,7 @@ TEST_F(MainWindowSearchTest, BatchEndingInSlashSSearchesEachParameterAndStaysOpe
     EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
 }
 
-TEST_F(MainWindowSearchTest, BatchWithoutSlashSAtTheEndStoresTheSettingsAndCloses) {
+TEST_F(MainWindowRunTest, BatchWithoutSlashSAtTheEndStoresTheSettingsAndCloses) {
     StartProgram({"/S", web_});
     ASSERT_TRUE(WaitUntil([&] { return !Main().isVisible(); }));
     EXPECT_EQ(Results().size(), 1u);
@@ -180,19 +182,19 @@ TEST_F(MainWindowSearchTest, BatchWithoutSlashSAtTheEndStoresTheSettingsAndClose
     EXPECT_NE(StoredSettings().find("\"Sort\"=dword:00000001"), std::string::npos);
 }
 
-TEST_F(MainWindowSearchTest, CloseBoxDuringABatchRunSearchesNoFurtherParameter) {
+TEST_F(MainWindowRunTest, CloseBoxDuringABatchRunIndexesNoFurtherParameter) {
     tree_.WriteFile("c/other/c.htm", "<html><title>Gamma</title></html>\n");
     program_ =
         std::make_unique<DesktopProgram>(std::vector<std::string>{web_, tree_.Path("c/other")});
     program_->Start();
-    DuringSearch([&] { Main().close(); });
+    DuringRun([&] { Main().close(); });
     ASSERT_TRUE(WaitUntil([&] { return !Main().isVisible(); }));
     EXPECT_TRUE(Results().empty());
     EXPECT_FALSE(tree_.Exists("c/other/_dir.htm"));
     EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
 }
 
-TEST_F(MainWindowSearchTest, StartBrowserWithoutAnIndexSaysTheFileDoesNotExist) {
+TEST_F(MainWindowRunTest, StartBrowserWithoutAnIndexSaysTheFileDoesNotExist) {
     UseOpener(0);
     StartOnWeb();
     Main().startBrowserButton->click();
@@ -201,7 +203,7 @@ TEST_F(MainWindowSearchTest, StartBrowserWithoutAnIndexSaysTheFileDoesNotExist) 
     EXPECT_EQ(OpenedPath(), "");
 }
 
-TEST_F(MainWindowSearchTest, StartBrowserHandsTheIndexToTheShellAndReportsItsFailures) {
+TEST_F(MainWindowRunTest, StartBrowserHandsTheIndexToTheShellAndReportsItsFailures) {
     struct Case {
         int Exit;
         const char* Title; // empty: nothing is shown
@@ -233,7 +235,7 @@ TEST_F(MainWindowSearchTest, StartBrowserHandsTheIndexToTheShellAndReportsItsFai
     }
 }
 
-TEST_F(MainWindowSearchTest, RemoveIndexPagesAsksWithTheScopeAndCountThenShowsTheResult) {
+TEST_F(MainWindowRunTest, RemoveIndexPagesAsksWithTheScopeAndCountThenShowsTheResult) {
     StartOnWeb();
     Main().startButton->click();
     const std::string own = "<HTML>\r\n<TITLE>Mine</TITLE>\r\n</HTML>\r\n";
@@ -269,7 +271,7 @@ TEST_F(MainWindowSearchTest, RemoveIndexPagesAsksWithTheScopeAndCountThenShowsTh
 
 // The question fills the scope and the count in one go: a '%2' in a directory's name is not
 // taken for the place of the count.
-TEST_F(MainWindowSearchTest, RemoveIndexPagesAsksWithTheScopeAsItIsNamed) {
+TEST_F(MainWindowRunTest, RemoveIndexPagesAsksWithTheScopeAsItIsNamed) {
     StartProgram();
     tree_.MakeDir("c/web/100%2");
     const std::string dir = tree_.Path("c/web/100%2");

@@ -1,4 +1,4 @@
-// The search command, the stop and end button, the batch run and opening the index.
+// The start of an indexing run, the stop and end button, the batch run and opening the index.
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "base/Text.h"
@@ -8,7 +8,7 @@
 #include "desktop/window/BrowserStart.h"
 #include "desktop/window/MainWindow.h"
 #include "scan/IndexRemoval.h"
-#include "scan/SearchRun.h"
+#include "scan/IndexingRun.h"
 #include "settings/Settings.h"
 
 #include <QComboBox>
@@ -21,27 +21,34 @@
 
 #include <filesystem>
 
-// One search at a time, with a run of its own: while one runs, the commands that would start
-// another or change what it searches are disabled. "Stop" (and Esc), the about box and help stay
-// usable; they reach the run under way.
-class MainWindow::SearchBusy {
+namespace sarnaby::desktop {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::GetMsg, base::JoinTexts, base::RunMode, base::ShowError;
+using scan::RunScope;
+
+// One indexing run at a time, with a run object of its own: while one goes, the commands that
+// would start another or change what it walks are disabled. "Stop" (and Esc), the about box and
+// help stay usable; they reach the run under way.
+class MainWindow::RunBusy {
   public:
-    explicit SearchBusy(MainWindow& window) : window_(window) {
+    explicit RunBusy(MainWindow& window) : window_(window) {
         Enable(false);
         window_.activeRun_ = &run_;
     }
-    ~SearchBusy() {
+    ~RunBusy() {
         window_.activeRun_ = nullptr;
         Enable(true);
     }
-    SearchBusy(const SearchBusy&) = delete;
-    SearchBusy& operator=(const SearchBusy&) = delete;
+    RunBusy(const RunBusy&) = delete;
+    RunBusy& operator=(const RunBusy&) = delete;
 
-    SearchRun& Run() { return run_; }
+    scan::IndexingRun& Run() { return run_; }
 
   private:
     void Enable(bool enabled) {
-        window_.searching_ = !enabled;
+        window_.running_ = !enabled;
         window_.startButton->setEnabled(enabled);
         window_.scopeGroup->setEnabled(enabled);
         window_.optionsAction->setEnabled(enabled);
@@ -50,19 +57,19 @@ class MainWindow::SearchBusy {
     }
 
     MainWindow& window_;
-    SearchRun run_;
+    scan::IndexingRun run_;
 };
 
-ScopeChoice MainWindow::CurrentScopeChoice() const {
-    ScopeChoice choice;
+scan::ScopeChoice MainWindow::CurrentScopeChoice() const {
+    scan::ScopeChoice choice;
     if (allDrivesButton->isChecked()) {
-        choice.Scope = SearchScope::AllDrives;
+        choice.Scope = RunScope::AllDrives;
     } else if (currentDriveButton->isChecked()) {
-        choice.Scope = SearchScope::CurrentDrive;
+        choice.Scope = RunScope::CurrentDrive;
     } else if (currentDirectoryButton->isChecked()) {
-        choice.Scope = SearchScope::CurrentDirectory;
+        choice.Scope = RunScope::CurrentDirectory;
     } else {
-        choice.Scope = SearchScope::BrowserCache;
+        choice.Scope = RunScope::BrowserCache;
     }
     choice.Drive = driveBox->Drive();
     choice.Directory = directoryList->Directory();
@@ -71,17 +78,17 @@ ScopeChoice MainWindow::CurrentScopeChoice() const {
     return choice;
 }
 
-void MainWindow::startSearch() {
-    if (searching_) {
+void MainWindow::startRun() {
+    if (running_) {
         return;
     }
     {
-        SearchBusy busy(*this);
+        RunBusy busy(*this);
         try {
-            RunSearch(busy.Run(), CurrentScopeChoice(), FromQt(maskField->text()));
+            scan::RunIndexing(busy.Run(), CurrentScopeChoice(), FromQt(maskField->text()));
         } catch (...) {
-            ShowSearchMode(SearchMode::AtRest);
-            ShowError(ErrorCode::Search, GetMsg(Msg::Error));
+            ShowRunMode(RunMode::AtRest);
+            ShowError(ErrorCode::ScopeRun, GetMsg(Msg::Error));
         }
     }
     startButton->setFocus();
@@ -94,7 +101,7 @@ void MainWindow::onStopOrEndClicked() {
     if (stopOrEndButton->text() == ToQt(GetMsg(Msg::EndButton))) {
         SaveSettingsAndClose();
     } else if (activeRun_ != nullptr) {
-        activeRun_->StopSearch();
+        activeRun_->StopRun();
     }
 }
 
@@ -103,10 +110,10 @@ void MainWindow::onStopOrEndClicked() {
 void MainWindow::StartBatch() {
     bool closeAtEnd = false;
     {
-        SearchBusy busy(*this);
+        RunBusy busy(*this);
         try {
             busy.Run().SetParams(params_);
-            closeAtEnd = RunBatch(busy.Run(), FromQt(maskField->text()));
+            closeAtEnd = scan::RunBatch(busy.Run(), FromQt(maskField->text()));
         } catch (...) {
             ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
         }
@@ -116,7 +123,7 @@ void MainWindow::StartBatch() {
     } else if (closeAtEnd) {
         SaveSettingsAndClose();
     } else {
-        ShowSearchMode(SearchMode::AtRest);
+        ShowRunMode(RunMode::AtRest);
     }
 }
 
@@ -132,17 +139,17 @@ void MainWindow::openTopIndex() {
 }
 
 void MainWindow::removeIndexPages() {
-    if (searching_) {
+    if (running_) {
         return;
     }
     const std::vector<std::string> dirs =
-        ScopeDirectories(CurrentScopeChoice(), CurrentSettings().SelectedDrives);
+        scan::ScopeDirectories(CurrentScopeChoice(), settings::CurrentSettings().SelectedDrives);
     int pages = 0;
     {
-        SearchBusy busy(*this);
-        ShowSearchMode(SearchMode::Interactive);
-        pages = CountIndexPages(busy.Run(), dirs);
-        ShowSearchMode(SearchMode::AtRest);
+        RunBusy busy(*this);
+        ShowRunMode(RunMode::Interactive);
+        pages = scan::CountIndexPages(busy.Run(), dirs);
+        ShowRunMode(RunMode::AtRest);
     }
     if (ClosePending() || pages < 0) {
         FinishPendingClose();
@@ -156,10 +163,12 @@ void MainWindow::removeIndexPages() {
         return;
     }
     {
-        SearchBusy busy(*this);
-        ShowSearchMode(SearchMode::Interactive);
-        RemoveIndexPages(busy.Run(), dirs);
-        ShowSearchMode(SearchMode::AtRest);
+        RunBusy busy(*this);
+        ShowRunMode(RunMode::Interactive);
+        scan::RemoveIndexPages(busy.Run(), dirs);
+        ShowRunMode(RunMode::AtRest);
     }
     FinishPendingClose();
 }
+
+} // namespace sarnaby::desktop
