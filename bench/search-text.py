@@ -9,13 +9,13 @@ For each tree it prints, each against its aim where the issue gives one:
     until its answer is whole, the text data among them (aims: 200 KB Python, 400 KB Rust);
   - the time from opening _search.htm#q=... to the first results (aim: 200 ms) and the 95th
     percentile of later answers, typed one character at a time (aim: 20 ms);
-  - a full run with --search-text (empty page cache, no index pages) against a raw read of the
+  - a full run with --search-text (--no-cache, no index pages) against a raw read of the
     pages (find | xargs cat; aims: 1.5x Python docs, 2x Rust docs), and the same run without
     the text;
   - a rerun of the unchanged tree with the text against the same rerun without it (aim: 1.2x),
     and the search files the rerun wrote (aim: none);
   - the peak memory of the full run with the text (aim: under 64 MiB);
-  - the page cache's size after the full run with the text and after the one without;
+  - the page cache's size with the text and without it, once a run has filled it;
   - the search data written by a run after a change to one page (aim: at most 256 KB).
 
 Usage: bench/search-text.py SARNABY_EXE [TREE [QUERY]]
@@ -103,33 +103,14 @@ def raw_read(tree):
     return time.perf_counter() - start
 
 
-def run(exe, args, env):
-    """Wall time and peak memory (KiB) of one run of the program."""
-    start = time.perf_counter()
-    process = subprocess.Popen([exe, "--console"] + args, env=env, stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    if status != 0:
-        sys.exit("sarnaby %s failed: %d" % (" ".join(args), status))
-    return time.perf_counter() - start, usage.ru_maxrss
-
-
-def full_runs(exe, tree, env, choice):
-    """Median time and peak memory of full runs: no index pages, an empty page cache."""
-    times, peaks = [], []
-    for _ in range(RUNS):
-        subprocess.run([exe, "--console", "--remove", tree], env=env, stdout=subprocess.DEVNULL,
-                       check=True)
-        shutil.rmtree(env["SARNABY_CACHE_DIR"], ignore_errors=True)
-        seconds, peak = run(exe, choice + [tree], env)
-        times.append(seconds)
-        peaks.append(peak)
-    return statistics.median(times), max(peaks)
-
-
-def reruns(exe, tree, env, choice):
+def reruns(exe, tree, env, options):
+    """Median time of reruns of the unchanged tree with options, after a run that fills the
+    page cache; the page cache's size."""
+    search_page.timed_run(exe, options + [tree], env)
     time.sleep(0.2)  # pages changed under the page cache's settle time are not stored
-    run(exe, choice + [tree], env)
-    return statistics.median(run(exe, choice + [tree], env)[0] for _ in range(RUNS))
+    return (statistics.median(search_page.timed_run(exe, options + [tree], env)[0]
+                              for _ in range(RUNS)),
+            directory_bytes(env["SARNABY_CACHE_DIR"]))
 
 
 def search_files(tree):
@@ -192,21 +173,20 @@ def measure(exe, tree, work, query, name):
     raw_read(tree)  # warms the system cache
     raw = statistics.median(raw_read(tree) for _ in range(RUNS))
 
-    full, peak = full_runs(exe, tree, text_env, ["--search-text"])
-    text_cache = directory_bytes(text_env["SARNABY_CACHE_DIR"])
+    full, peak = search_page.full_runs(exe, tree, text_env, ["--search-text"])
     data = sum(size for file, (size, _) in search_files(tree).items() if file.endswith(".js"))
     first, read_first, read_whole, read_text, later = cold_query(tree, work, query)
     before = search_files(tree)
-    rerun = reruns(exe, tree, text_env, ["--search-text"])
+    rerun, text_cache = reruns(exe, tree, text_env, ["--search-text"])
     rerun_wrote = written_since(before, tree)
     before = search_files(tree)
     change_one_page(tree)
-    run(exe, ["--search-text", tree], text_env)
+    search_page.timed_run(exe, ["--search-text", tree], text_env)
     change = written_since(before, tree)
 
-    plain_full, plain_peak = full_runs(exe, tree, plain_env, ["--search-page", "--no-search-text"])
-    plain_cache = directory_bytes(plain_env["SARNABY_CACHE_DIR"])
-    plain_rerun = reruns(exe, tree, plain_env, ["--search-page", "--no-search-text"])
+    without = ["--search-page", "--no-search-text"]
+    plain_full, plain_peak = search_page.full_runs(exe, tree, plain_env, without)
+    plain_rerun, plain_cache = reruns(exe, tree, plain_env, without)
 
     print("%s: %d pages, %.1f MB of text, %.1f MB of search data" % (
         name, len(pages), text / 1e6, data / 1e6))
