@@ -13,6 +13,9 @@
 #     run, the page cache warm), and, with the Rust documentation, the size of the largest
 #     page (core/arch/x86_64, 6,660 rows) in both styles with relative links and its load and
 #     sort times in headless Chromium (bench/modern_page.py);
+#   - the search over the pages' text on the corpus and the Rust documentation
+#     (bench/search-text.py: its data, a cold query in headless Chromium, full runs and reruns
+#     with and without the text, memory, the page cache, a change to one page);
 #   - `sarnaby --version`, the least the program takes.
 # It measures the program that users run: a Release build with the window, whose console
 # program sarnaby is what the package installs.
@@ -232,6 +235,18 @@ if [ "${BENCH_RUST_DOCS:-1}" != 0 ] && [ -d "$largest" ]; then
     else
         echo "  modern page in Chromium: not measured (chromium is not installed)"
     fi
+fi
+
+# The search over the pages' text, on the corpus and the Rust documentation, each copied again
+# by bench/search-text.py (full runs, reruns, a change, the search page in Chromium).
+if command -v chromium >/dev/null; then
+    echo "  the search over the pages' text (bench/search-text.py):"
+    /usr/bin/python3 bench/search-text.py "$sarnaby_exe" "$corpus" harbour | sed 's/^/    /'
+    if [ "${BENCH_RUST_DOCS:-1}" != 0 ] && [ -d "$rust_docs" ]; then
+        /usr/bin/python3 bench/search-text.py "$sarnaby_exe" "$rust_docs" iterator | sed 's/^/    /'
+    fi
+else
+    echo "  the search over the pages' text: not measured (chromium is not installed)"
 fi
 
 printf '  %-34s %8s    %6s MiB  (target: under 6 MiB)\n' "sarnaby --version" "" \

@@ -63,20 +63,20 @@ def docs_dir():
 def timed_run(exe, args, env):
     """Wall time and peak memory (KiB) of one run of the program."""
     start = time.perf_counter()
-    process = subprocess.Popen([exe, "--console", "--no-cache"] + args, env=env,
-                               stdout=subprocess.DEVNULL)
+    process = subprocess.Popen([exe, "--console"] + args, env=env, stdout=subprocess.DEVNULL)
     _, status, usage = os.wait4(process.pid, 0)
     if status != 0:
-        sys.exit("sarnaby failed: %d" % status)
+        sys.exit("sarnaby %s failed: %d" % (" ".join(args), status))
     return time.perf_counter() - start, usage.ru_maxrss
 
 
-def full_runs(exe, tree, env, choice):
+def full_runs(exe, tree, env, options):
+    """Median time and peak memory of full runs with options: no index pages, no page cache."""
     times, peaks = [], []
     for _ in range(RUNS):
         subprocess.run([exe, "--console", "--remove", tree], env=env, stdout=subprocess.DEVNULL,
                        check=True)
-        seconds, peak = timed_run(exe, [choice, tree], env)
+        seconds, peak = timed_run(exe, ["--no-cache"] + options + [tree], env)
         times.append(seconds)
         peaks.append(peak)
     return statistics.median(times), max(peaks)
@@ -134,8 +134,8 @@ def main():
         tree = os.path.join(work, "docs")
         shutil.copytree(docs_dir(), tree, symlinks=True)
         env = program_env(work)
-        plain_time, plain_peak = full_runs(exe, tree, env, "--no-search-page")
-        search_time, search_peak = full_runs(exe, tree, env, "--search-page")
+        plain_time, plain_peak = full_runs(exe, tree, env, ["--no-search-page"])
+        search_time, search_peak = full_runs(exe, tree, env, ["--search-page"])
         pages = page_count(tree)
         data = sum(os.path.getsize(os.path.join(tree, name)) for name in os.listdir(tree)
                    if name.startswith("_search") and name.endswith(".js"))

@@ -1,30 +1,39 @@
 #!/usr/bin/env python3
-"""Measures the search over the pages' text on a tree of HTML pages, from file:// in Chromium.
+"""Measures the search over the pages' text as users run it: the program (a Release build) on
+a copy of a tree, the search page from file:// in headless Chromium.
 
-Reads each page's text as the page reader gives it (title, headings <h1> to <h3>, the rest of
-the visible text, navigation, scripts and styles left out, the description), hands the records
-to SearchTextFixture, which writes the search page and its data into a temporary folder (the
-tree itself is never written), and prints:
-  - the search data against the bytes of the text (aims: 15% for the Python docs, 20% for the
-    Rust docs);
-  - the bytes of the data files read for a cold one-word query before its first results, until
-    its answer is whole, and of the text data among them (aims: 200 KB Python, 400 KB Rust);
+For each tree it prints, each against its aim where the issue gives one:
+  - the search data against the bytes of the pages' text (headings and body, taken by the
+    bench's own parser with the navigation left out; aims: 15% Python docs, 20% Rust docs);
+  - the bytes of the data files a cold one-word query reads before its first results and
+    until its answer is whole, the text data among them (aims: 200 KB Python, 400 KB Rust);
   - the time from opening _search.htm#q=... to the first results (aim: 200 ms) and the 95th
     percentile of later answers, typed one character at a time (aim: 20 ms);
-  - the time and peak memory of writing the data from the records, against a raw read of the
-    pages, and again for an unchanged tree;
-  - the bytes written for a change to one page (aim: at most 256 KB).
+  - a full run with --search-text (--no-cache, no index pages) against a raw read of the
+    pages (find | xargs cat; aims: 1.5x Python docs, 2x Rust docs), and the same run without
+    the text;
+  - a rerun of the unchanged tree with the text against the same rerun without it (aim: 1.2x),
+    and the search files the rerun wrote (aim: none);
+  - the peak memory of the full run with the text (aim: under 64 MiB);
+  - the page cache's size with the text and without it, once a run has filled it;
+  - the search data written by a run after a change to one page (aim: at most 256 KB).
 
-Usage: bench/search-text.py SEARCH_TEXT_FIXTURE [TREE] [QUERY]
-TREE defaults to the documentation of the rustc on the PATH, QUERY to "iterator". Build the
-fixture for release: cmake -S . -B build-bench-text -G Ninja -DCMAKE_BUILD_TYPE=Release &&
-cmake --build build-bench-text --target SearchTextFixture. Run with /usr/bin/python3.
+Usage: bench/search-text.py SARNABY_EXE [TREE [QUERY]]
+Without TREE: the documentation of the rustc on the PATH (query "iterator"), then a tree of
+bench/make_corpus.py (BENCH_DIRS / BENCH_PAGES directories and pages, default 2000 / 40000;
+query "harbour"). BENCH_RUNS timed runs of each (default 3; the median is shown). The copies,
+the page caches, the settings and the browser profile all lie in a temporary folder. Build the
+program for release (bench/run.sh does: cmake -S . -B build-bench -G Ninja
+-DCMAKE_BUILD_TYPE=Release -DSARNABY_TESTS=OFF && cmake --build build-bench --target sarnaby)
+and run with /usr/bin/python3; Chromium is Debian's, driven by puppeteer-core from tests/clients.
 """
 
 import html.parser
 import importlib.util
+import multiprocessing
 import os
 import pathlib
+import shutil
 import statistics
 import subprocess
 import sys
@@ -35,179 +44,197 @@ import urllib.parse
 sys.dont_write_bytecode = True  # nothing written into the source tree
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "tests" / "browser"))
-from browsing import start_browser  # noqa: E402
+from browsing import (first_results_time, program_env, start_browser,  # noqa: E402
+                      watch_first_results)
 
 _spec = importlib.util.spec_from_file_location("search_page", HERE / "search-page.py")
 search_page = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(search_page)
 
 RUNS = int(os.environ.get("BENCH_RUNS", "3"))
-SILENT = {"script", "style", "template", "nav", "header", "footer", "aside", "noscript"}
+MIB = 1024 * 1024
+SILENT = {"script", "style", "template", "nav", "header", "footer", "aside", "noscript", "title"}
 SILENT_ROLES = {"navigation", "search", "banner", "contentinfo", "complementary"}
-HEADINGS = {"h1", "h2", "h3"}
-BLOCKS = {"p", "div", "li", "tr", "pre", "section", "article", "dt", "dd", "td", "th", "br"}
 VOID = {"br", "img", "meta", "link", "input", "hr", "wbr", "area", "base", "col", "source"}
+CHANGED_WORD = "sarnabybenchword"
 
 
 class PageText(html.parser.HTMLParser):
+    """Counts the bytes of a page's visible text outside its navigation."""
+
     def __init__(self):
         super().__init__(convert_charrefs=True)
-        self.stack, self.title, self.headings, self.body = [], "", [""], [""]
-        self.description, self.silent, self.in_title, self.in_heading = None, 0, False, 0
+        self.stack, self.silent, self.text = [], 0, []
 
     def handle_starttag(self, tag, attrs):
-        attrs = dict(attrs)
-        if tag == "meta" and (attrs.get("name") or "").lower() == "description":
-            self.description = attrs.get("content") or ""
         if tag in VOID:
-            if tag == "br":
-                self.body.append("")
             return
-        quiet = tag in SILENT or (attrs.get("role") or "") in SILENT_ROLES
-        self.stack.append((tag, quiet))
+        quiet = tag in SILENT or (dict(attrs).get("role") or "") in SILENT_ROLES
+        self.stack.append(quiet)
         self.silent += quiet
-        self.in_title = self.in_title or tag == "title"
-        if tag in HEADINGS:
-            self.in_heading += 1
-            self.headings.append("")
-        elif tag in BLOCKS:
-            self.body.append("")
 
     def handle_endtag(self, tag):
-        while self.stack:
-            open_tag, quiet = self.stack.pop()
-            self.silent -= quiet
-            if open_tag == "title":
-                self.in_title = False
-            if open_tag in HEADINGS:
-                self.in_heading -= 1
-            if open_tag == tag:
-                break
+        if self.stack:
+            self.silent -= self.stack.pop()
 
     def handle_data(self, data):
-        if self.in_title:
-            self.title += data
-        elif not self.silent:
-            (self.headings if self.in_heading else self.body)[-1] += data
-
-    def record(self):
-        def lines(blocks):
-            return "".join(" ".join(b.split()) + "\\n" for b in blocks if b.strip())
-        body = lines(self.body)
-        description = self.description
-        if description is None:
-            description = " ".join(" ".join(self.body).split())[:200]
-        return " ".join(self.title.split()) or "No title", lines(self.headings), body, \
-            " ".join(description.split())
+        if not self.silent:
+            self.text.append(data)
 
 
-def records_of(tree, out):
-    """Writes the records of the pages below tree; returns pages, text bytes, raw read time."""
-    pages, text_bytes, read_seconds = 0, 0, 0.0
-    with open(out, "w", encoding="utf-8") as records:
-        for directory, dirs, files in os.walk(tree):
-            dirs.sort()
-            for name in sorted(files):
-                if not name.lower().endswith((".htm", ".html")) or name.startswith("_"):
-                    continue
-                path = os.path.join(directory, name)
-                start = time.perf_counter()
-                with open(path, "rb") as page:
-                    raw = page.read()
-                read_seconds += time.perf_counter() - start
-                parser = PageText()
-                parser.feed(raw.decode("utf-8", "replace"))
-                title, headings, body, description = parser.record()
-                text_bytes += len((headings + body).replace("\\n", "\n").encode("utf-8"))
-                fields = [os.path.relpath(path, tree), title, "", "", headings, body, description]
-                records.write("\t".join(f.replace("\t", " ") for f in fields) + "\n")
-                pages += 1
-    return pages, text_bytes, read_seconds
+def text_bytes(path):
+    parser = PageText()
+    with open(path, "rb") as page:
+        parser.feed(page.read().decode("utf-8", "replace"))
+    return len(" ".join(" ".join(parser.text).split()).encode("utf-8"))
 
 
-def write_data(fixture, top, records):
-    """Seconds and peak memory (KiB) of writing the search page from records."""
-    # By time(1): a child's own peak, never that of the Python process it was forked from.
+def pages_of(tree):
+    return sorted(os.path.join(directory, name) for directory, _, files in os.walk(tree)
+                  for name in files
+                  if name.lower().endswith((".htm", ".html")) and not name.startswith("_"))
+
+
+def raw_read(tree):
+    """Seconds of reading every page whole, as bench/run.sh reads them."""
     start = time.perf_counter()
-    run = subprocess.run(["/usr/bin/time", "-f", "%M", fixture, str(top), records],
-                         capture_output=True, text=True)
-    if run.returncode != 0:
-        sys.exit("the fixture failed: %d %s" % (run.returncode, run.stderr))
-    return time.perf_counter() - start, int(run.stderr.split()[-1])
+    subprocess.run(["/bin/bash", "-c", "find \"$0\" -type f \\( -iname '*.htm' -o -iname '*.html'"
+                    " \\) ! -name '_*' -print0 | xargs -0 cat >/dev/null", tree], check=True)
+    return time.perf_counter() - start
 
 
-def changed_one_page(records, out):
-    """Records with one word more in the body of the middle page."""
-    with open(records, encoding="utf-8") as lines:
-        all_lines = lines.readlines()
-    fields = all_lines[len(all_lines) // 2].rstrip("\n").split("\t")
-    fields[5] += "sarnabybenchword\\n"
-    all_lines[len(all_lines) // 2] = "\t".join(fields) + "\n"
-    with open(out, "w", encoding="utf-8") as changed:
-        changed.writelines(all_lines)
+def reruns(exe, tree, env, options):
+    """Median time of reruns of the unchanged tree with options, after a run that fills the
+    page cache; the page cache's size."""
+    search_page.timed_run(exe, options + [tree], env)
+    time.sleep(0.2)  # pages changed under the page cache's settle time are not stored
+    return (statistics.median(search_page.timed_run(exe, options + [tree], env)[0]
+                              for _ in range(RUNS)),
+            directory_bytes(env["SARNABY_CACHE_DIR"]))
 
 
-def cold_query(top, work, query):
-    browser = start_browser(work)
+def search_files(tree):
+    """The search page and its data files in the tree's top, each with its size and time."""
+    return {entry.name: (entry.stat().st_size, entry.stat().st_mtime_ns)
+            for entry in os.scandir(tree) if entry.name.startswith("_search")}
+
+
+def written_since(before, tree):
+    return sum(size for name, (size, stamp) in search_files(tree).items()
+               if before.get(name, (None, None))[1] != stamp)
+
+
+def change_one_page(tree):
+    pages = pages_of(tree)
+    with open(pages[len(pages) // 2], "ab") as page:
+        page.write(("<p>%s</p>\n" % CHANGED_WORD).encode())
+
+
+def directory_bytes(directory):
+    return sum(os.path.getsize(os.path.join(d, name)) for d, _, files in os.walk(directory)
+               for name in files)
+
+
+def cold_query(tree, work, query):
+    browser = start_browser("chromium", work)
     try:
-        search_page.watch_first_results(browser)
+        watch_first_results(browser)
         firsts, before = [], []
         for _ in range(RUNS):
             browser.get("about:blank")
-            browser.get((top / "_search.htm").as_uri() + "#q=" + urllib.parse.quote(query))
-            firsts.append(search_page.first_results_time(browser))
+            browser.get(pathlib.Path(tree, "_search.htm").as_uri() + "#q="
+                        + urllib.parse.quote(query))
+            firsts.append(first_results_time(browser))
             before.append(search_page.read_before_results(browser))
         search_page.wait_until_loaded(browser)
         scripts = browser.execute_script(
             "return Array.from(document.querySelectorAll('script[src]'), s => s.src)")
         text_names = set(browser.execute_script(
             "var b = document.body.dataset; return (b.words + ' ' + b.records).split(' ')"))
-        text_read = sum(search_page.file_size(s) for s in scripts
-                        if s.rsplit("/", 1)[-1] in text_names)
-        return (statistics.median(firsts), max(before),
-                sum(search_page.file_size(s) for s in scripts), text_read,
+        whole = sum(search_page.file_size(s) for s in scripts)
+        text = sum(search_page.file_size(s) for s in scripts
+                   if s.rsplit("/", 1)[-1] in text_names)
+        return (statistics.median(firsts), max(before), whole, text,
                 search_page.later_answers_p95(browser))
     finally:
         browser.quit()
+
+
+def verdict(value, aim):
+    return "met" if value <= aim else "NOT met"
+
+
+def measure(exe, tree, work, query, name):
+    text_env = program_env(os.path.join(work, "with-text"))
+    plain_env = program_env(os.path.join(work, "without-text"))
+    pages = pages_of(tree)
+    with multiprocessing.Pool(4) as pool:
+        text = sum(pool.map(text_bytes, pages, chunksize=256))
+    raw_read(tree)  # warms the system cache
+    raw = statistics.median(raw_read(tree) for _ in range(RUNS))
+
+    full, peak = search_page.full_runs(exe, tree, text_env, ["--search-text"])
+    data = sum(size for file, (size, _) in search_files(tree).items() if file.endswith(".js"))
+    first, read_first, read_whole, read_text, later = cold_query(tree, work, query)
+    before = search_files(tree)
+    rerun, text_cache = reruns(exe, tree, text_env, ["--search-text"])
+    rerun_wrote = written_since(before, tree)
+    before = search_files(tree)
+    change_one_page(tree)
+    search_page.timed_run(exe, ["--search-text", tree], text_env)
+    change = written_since(before, tree)
+
+    without = ["--search-page", "--no-search-text"]
+    plain_full, plain_peak = search_page.full_runs(exe, tree, plain_env, without)
+    plain_rerun, plain_cache = reruns(exe, tree, plain_env, without)
+
+    print("%s: %d pages, %.1f MB of text, %.1f MB of search data" % (
+        name, len(pages), text / 1e6, data / 1e6))
+    print("  data against the text:      %6.1f%%  (aims: 15%% Python docs, 20%% Rust docs)"
+          % (100.0 * data / max(text, 1)))
+    print("  cold query %r: %d KB read before its first results (aim: 400 KB Rust docs, %s),"
+          " %d KB until whole, %d KB of it text data" % (
+              query, read_first / 1000, verdict(read_first, 400_000), read_whole / 1000,
+              read_text / 1000))
+    print("  first results:              %6.0f ms  (aim: 200 ms, %s)" % (
+        first, verdict(first, 200)))
+    print("  later answers, p95:         %6.1f ms  (aim: 20 ms, %s)" % (later, verdict(later, 20)))
+    print("  full run with the text:     %6.2f s, %.2fx a raw read of the pages (%.2f s;"
+          " aim: 2x Rust docs, %s); without the text %.2f s" % (
+              full, full / raw, raw, verdict(full / raw, 2), plain_full))
+    print("  rerun, unchanged:           %6.3f s with the text, %.3f s without: %.2fx"
+          " (aim: 1.2x, %s); %d bytes of search files written" % (
+              rerun, plain_rerun, rerun / plain_rerun, verdict(rerun / plain_rerun, 1.2),
+              rerun_wrote))
+    print("  peak memory, full run:      %6.1f MiB with the text (aim: under 64 MiB, %s),"
+          " %.1f MiB without" % (peak / 1024, verdict(peak / 1024, 64), plain_peak / 1024))
+    print("  page cache:                 %6.1f MiB with the text, %.1f MiB without" % (
+        text_cache / MIB, plain_cache / MIB))
+    print("  a change to one page:       %6d KB of search data written (aim: 256 KB, %s)" % (
+        change / 1000, verdict(change, 256_000)))
+    sys.stdout.flush()
 
 
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    fixture = os.path.abspath(sys.argv[1])
-    tree = sys.argv[2] if len(sys.argv) > 2 else search_page.docs_dir()
-    query = sys.argv[3] if len(sys.argv) > 3 else "iterator"
+    exe = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as work:
-        top = pathlib.Path(work, "top")
-        top.mkdir()
-        records = os.path.join(work, "records.tsv")
-        if os.environ.get("BENCH_RECORDS"):  # records of an earlier measure, kept
-            records = os.environ["BENCH_RECORDS"]
-            pages, text_bytes, read_seconds = map(float, os.environ["BENCH_RECORDS_FIGURES"].split())
-        else:
-            pages, text_bytes, read_seconds = records_of(tree, records)
-        write_seconds, peak = write_data(fixture, top, records)
-        data = sum(f.stat().st_size for f in top.iterdir() if f.name.endswith(".js"))
-        first, read_first, read, text_read, later = cold_query(top, work, query)
-        rerun_seconds, rerun_peak = write_data(fixture, top, records)
-        before = {f.name for f in top.iterdir()}
-        changed = os.path.join(work, "changed.tsv")
-        changed_one_page(records, changed)
-        write_data(fixture, top, changed)
-        written = sum(f.stat().st_size for f in top.iterdir()
-                      if f.name not in before or f.name == "_search.htm")
-        print("pages: %d, text: %d bytes, search data: %d bytes" % (pages, text_bytes, data))
-        print("data against the text:  %6.1f%%  (aims <= 15%% Python, 20%% Rust)" % (
-            100.0 * data / max(text_bytes, 1)))
-        print("cold query %r: %d KB read before its first results, %d KB until whole, %d KB"
-              " of them text data" % (query, read_first / 1000, read / 1000, text_read / 1000))
-        print("first results:          %6.0f ms (aim <= 200)" % first)
-        print("later answers, p95:     %6.1f ms (aim <= 20)" % later)
-        print("data written from the records: %.2f s, peak %d KiB; raw read of the pages %.2f s"
-              % (write_seconds, peak, read_seconds))
-        print("again, unchanged:       %.2f s, peak %d KiB" % (rerun_seconds, rerun_peak))
-        print("a change to one page:   %6d KB written (aim <= 256)" % (written / 1000))
+        tree = os.path.join(work, "tree")
+        if len(sys.argv) > 2:
+            shutil.copytree(sys.argv[2], tree, symlinks=True)
+            measure(exe, tree, work, sys.argv[3] if len(sys.argv) > 3 else "iterator",
+                    sys.argv[2])
+            return 0
+        shutil.copytree(search_page.docs_dir(), tree, symlinks=True)
+        measure(exe, tree, os.path.join(work, "rust"), "iterator", "Rust documentation")
+        shutil.rmtree(tree)
+        dirs, count = os.environ.get("BENCH_DIRS", "2000"), os.environ.get("BENCH_PAGES", "40000")
+        subprocess.run([sys.executable, str(HERE / "make_corpus.py"), "--dirs", dirs, "--pages",
+                        count, tree], check=True, stdout=subprocess.DEVNULL)
+        measure(exe, tree, os.path.join(work, "corpus"), "harbour",
+                "make_corpus.py tree (%s directories)" % dirs)
     return 0
 
 

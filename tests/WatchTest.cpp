@@ -3,6 +3,7 @@
 
 #include "support/ChildProgram.h"
 #include "support/ScopedMount.h"
+#include "support/SearchTextWords.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,31 @@ TEST_F(WatchTest, EachChangeIsRedoneAsAFullRunWouldAndOwnWritesStartNoRound) {
     watcher.Signal(SIGTERM);
     EXPECT_EQ(watcher.Wait(), 0) << io.ReadFile("err");
     EXPECT_EQ(io.ReadFile("err"), "");
+}
+
+// A round reads the changed page's text again, as it reads its title: the word it gained is
+// in the search data afterwards, the word it lost gone.
+TEST_F(WatchTest, ARoundKeepsTheSearchTextCurrent) {
+    const auto writeBody = [this](const std::string& Body) {
+        tree.WriteFile("a/fish.htm", "<html><head><title>Fish</title></head><body><p>" + Body +
+                                         "</p></body></html>");
+    };
+    writeBody("zebrafish swim");
+    const ChildProgram watcher({SARNABY_EXE, "--console", "--watch", "--search-text", tree.Root()},
+                               Environment(), io.Path("out"), io.Path("err"));
+    std::size_t seen = 0;
+    ASSERT_TRUE(WaitForLines({"watching: 2 directories"}, seen)) << io.ReadFile("err");
+    ASSERT_TRUE(SearchTextWords(tree).contains("zebrafish"));
+
+    writeBody("seahorses swim"); // of the same size: the index page stays as it is
+    ASSERT_TRUE(WaitForRound(seen)) << io.ReadFile("out");
+    const auto words = SearchTextWords(tree);
+    EXPECT_TRUE(words.contains("seahorses"));
+    EXPECT_FALSE(words.contains("zebrafish"));
+    EXPECT_TRUE(words.contains("swim"));
+
+    watcher.Signal(SIGTERM);
+    EXPECT_EQ(watcher.Wait(), 0) << io.ReadFile("err");
 }
 
 TEST_F(WatchTest, OnceWatchingEachStopSignalEndsTheWatchWithStatus0) {

@@ -1,28 +1,29 @@
 #!/usr/bin/env python3
 """The search over the pages' text in a real browser, opened from the disk.
 
-Writes the pages of text-queries.json, gives their records (what the page reader finds in them,
-the navigation left out) to SearchTextFixture, which writes the tree's search page over their
-text, and checks in the headless browser named from file:// (the table from a web server on 127.0.0.1
-too) that each query of the table finds its page first (or nothing), that a result's description marks the query's words, that results come 20 at
-a time, that the page's script splits words as the shared table search-words.tsv says, and that
-a change to one page is found through the delta that a second run writes.
+Writes the pages of text-queries.json as documentation trees write them (a Sphinx sidebar,
+rustdoc's <nav class="sidebar">, an element of the role navigation; a description, a charset, a
+redirect), indexes them with the program (sarnaby --console --search-text, with a home, settings
+and page cache of the test's own), and checks in the headless browser named from file:// (the
+table from a web server on 127.0.0.1 too) that each query of the table finds its page first (or
+nothing), that a result's description marks the query's words, that results come 20 at a time,
+that the page's script splits words as the shared table search-words.tsv says, and that a second
+run after a change to one page keeps the word files and gives the change in a small delta.
 
-Usage: SearchTextTest.py chromium|firefox SEARCH_TEXT_FIXTURE
+Usage: SearchTextTest.py chromium|firefox SARNABY
 Exit status 77 (a skip for CTest) only when the browser, Node.js or puppeteer-core is not
 installed.
 """
 
 import json
-import os
 import pathlib
-import subprocess
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
-from browsing import arguments, fail, results, start_browser, start_server, wait_for_answer
+from browsing import (arguments, fail, index_tree, results, start_browser, start_server,
+                      wait_for_answer)
 
 HERE = pathlib.Path(__file__).resolve().parent
 TABLE = json.loads((HERE / "text-queries.json").read_text(encoding="utf-8"))
@@ -30,40 +31,44 @@ WORDS = HERE.parent / "data" / "search-words.tsv"
 MANY = 30  # pages of one word, more than a step of results
 
 
+# Where a documentation tree puts its navigation, around the page's main text.
+LAYOUTS = {
+    "nav": ("<nav>%s</nav>\n<main>\n", "</main>"),
+    "sphinx": ('<div class="sphinxsidebar" role="navigation" aria-label="Main">'
+               '<div class="sphinxsidebarwrapper"><h3>Navigation</h3><ul><li>%s</li></ul>'
+               "</div></div>\n<div class=\"body\" role=\"main\">\n", "</div>"),
+    "rustdoc": ('<nav class="sidebar"><div class="sidebar-crate"><h2>%s</h2></div></nav>\n'
+                '<main><section id="main-content" class="content">\n', "</section></main>"),
+    "role": ('<div class="toc" role="navigation"><p>%s</p></div>\n<div role="main">\n',
+             "</div>"),
+}
+
+
 def html_page(page):
+    """The page's bytes, in its charset."""
     def elements(tag, texts):
         return "".join("<%s>%s</%s>\n" % (tag, text, tag) for text in texts)
-    refresh = ('<meta http-equiv="refresh" content="0;URL=%s">' % page["redirect"]
-               if "redirect" in page else "")
-    return ("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">%s<title>%s</title></head>\n"
-            "<body><nav>%s</nav>\n<main>\n%s%s</main></body></html>\n" % (
-                refresh, page["title"], " ".join(page.get("nav", [])),
-                elements("h2", page.get("headings", [])), elements("p", page.get("body", []))))
-
-
-def record_line(relative, page):
-    """What the reader gives of the page: no words for a redirect, nothing of its navigation."""
-    redirect = page.get("redirect", "")
-    headings = "" if redirect else "".join(h + "\\n" for h in page.get("headings", []))
-    body = "" if redirect else "".join(b + "\\n" for b in page.get("body", []))
-    description = "" if redirect else page.get("description",
-                                               " ".join(page.get("body", []))[:200])
-    return "\t".join([relative, page["title"], "en", redirect, headings, body, description])
+    charset = page.get("charset", "utf-8")
+    head = '<meta charset="%s">' % charset
+    if "redirect" in page:
+        head += '<meta http-equiv="refresh" content="0;URL=%s">' % page["redirect"]
+    if "description" in page:
+        head += '<meta name="description" content="%s">' % page["description"]
+    before, after = LAYOUTS[page.get("layout", "nav")]
+    return ("<!DOCTYPE html>\n<html><head>%s<title>%s</title></head>\n<body>%s%s%s%s</body>"
+            "</html>\n" % (head, page["title"], before % " ".join(page.get("nav", [])),
+                            elements("h2", page.get("headings", [])),
+                            elements("p", page.get("body", [])), after)).encode(charset)
 
 
 def make_tree(root, changes=None):
     pages = dict(TABLE["pages"], **(changes or {}))
     pages.update({"many/n%02d.html" % n: {"title": "Many %d" % n, "body": ["plentiful"]}
                   for n in range(MANY)})
-    lines = []
-    for relative in sorted(pages, key=lambda path: (os.path.dirname(path), path)):
+    for relative, page in pages.items():
         path = root / relative
         path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text(html_page(pages[relative]), encoding="utf-8")
-        lines.append(record_line(relative, pages[relative]))
-    records = root.parent / "records.tsv"
-    records.write_text("\n".join(lines) + "\n", encoding="utf-8")
-    return records
+        path.write_bytes(html_page(page))
 
 
 def search(browser, page_url, query):
@@ -102,13 +107,17 @@ def check_steps(browser, page_url):
         fail("plentiful shows %d results, more %s" % (shown, more))
 
 
-def check_change(browser, page_url, root_url, fixture, root):
+def check_change(browser, page_url, root_url, exe, root, work):
     """A second run after a change to one page keeps the word files and gives the change in a
-    delta, which the queries take in place of the word files' lines."""
+    delta of at most 256 KB, which the queries take in place of the word files' lines."""
     before = browser.execute_script("return document.body.dataset.words")
-    records = make_tree(root, {"notes/two.html": {"title": "Second notes long",
-                                                  "body": ["What we wrote today."]}})
-    write_search_page(fixture, root, records)
+    files_before = {f.name for f in root.iterdir()}
+    page = dict(TABLE["pages"]["notes/two.html"], body=["What we wrote today."])
+    (root / "notes" / "two.html").write_bytes(html_page(page))
+    index_tree(exe, str(root), work, ["--search-text", "--relative"])
+    written = sum(f.stat().st_size for f in root.iterdir() if f.name not in files_before)
+    if written > 256 * 1024:
+        fail("a change to one page wrote %d bytes of search data" % written)
     browser.get("about:blank")
     search(browser, page_url, "wrote")
     found = [href[len(root_url):] for href, _ in results(browser)]
@@ -124,13 +133,6 @@ def check_change(browser, page_url, root_url, fixture, root):
         fail("after the change, read still finds the word gone first: %s" % found)
 
 
-def write_search_page(fixture, root, records):
-    run = subprocess.run([fixture, str(root), str(records)], capture_output=True, text=True,
-                         timeout=60)
-    if run.returncode != 0:
-        fail("the fixture exited with %d: %s" % (run.returncode, run.stderr))
-
-
 def check_words(browser):
     for line in WORDS.read_text(encoding="utf-8").splitlines():
         if not line or line.startswith("#"):
@@ -144,10 +146,11 @@ def check_words(browser):
 
 
 def main():
-    name, fixture = arguments(__doc__, 1)
+    name, exe = arguments(__doc__, 1)
     with tempfile.TemporaryDirectory() as work:
         root = pathlib.Path(work) / "tree"
-        write_search_page(fixture, root, make_tree(root))
+        make_tree(root)
+        index_tree(exe, str(root), work, ["--search-text", "--relative"])
         browser = start_browser(name, work)
         try:
             page_url = (root / "_search.htm").as_uri()
@@ -161,7 +164,7 @@ def main():
             check_description(browser, page_url)
             check_steps(browser, page_url)
             check_words(browser)
-            check_change(browser, page_url, root_url, fixture, root)
+            check_change(browser, page_url, root_url, exe, root, work)
         finally:
             browser.quit()
     print("ok")
