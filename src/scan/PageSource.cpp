@@ -1,6 +1,9 @@
 #include "scan/PageSource.h"
 
+#include "base/ErrorReport.h"
+#include "base/Messages.h"
 #include "base/Mutex.h"
+#include "base/Paths.h"
 #include "pagecache/PageCache.h"
 #include "scan/PageReading.h"
 
@@ -347,4 +350,24 @@ ListedPage DirectoryPages::Next() {
     }
     state.Given = n + 1;
     return std::move(state.Pages[n]);
+}
+
+Expected<> DirectoryPages::LoadWords(PageRecord& Record) {
+    State& state = *state_;
+    const std::size_t n = state.Given - 1;
+    PageCache* cache = state.Reading.CacheSession.Cache();
+    if (cache != nullptr && cache->LoadWords(state.Keys[n], Record.Text)) {
+        return {};
+    }
+    PageRead read = ReadPageAt(state.Reading.Pool.CallerReader(), state.DirFd, state.Names[n],
+                               nullptr, WithText::Yes);
+    if (read.Result != PageReadResult::Read) {
+        return Fail(Failure{.Code = ErrorCode::PageLoad,
+                            .Text = GetMsg(Msg::LoadError),
+                            .Path = JoinPath(state.Dir, state.Names[n]),
+                            .Reason = read.Reason,
+                            .SystemError = read.Reason.empty() ? ENOENT : 0});
+    }
+    Record.Text = std::move(read.Record.Text);
+    return {};
 }
