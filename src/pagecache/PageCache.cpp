@@ -582,8 +582,12 @@ bool PageCache::EndRead() {
 }
 
 void PageCache::Queue(PendingWrite write) {
+    if (write.Row) {
+        const PageText& text = write.Row->Record.Text;
+        pendingTextBytes_ += text.Headings.size() + text.Body.size();
+    }
     pending_.push_back(std::move(write));
-    if (pending_.size() >= WritesPerTransaction) {
+    if (pending_.size() >= WritesPerTransaction || pendingTextBytes_ >= PendingTextBytes) {
         Flush();
     }
 }
@@ -600,6 +604,7 @@ void PageCache::Flush() {
     }
     if (Execute("COMMIT")) {
         pending_.clear();
+        pendingTextBytes_ = 0;
     }
 }
 
@@ -650,6 +655,7 @@ void PageCache::Fail(std::string reason) {
         failure_ = std::move(reason);
     }
     pending_.clear();
+    pendingTextBytes_ = 0;
     readsInTransaction_ = 0;
     listRowsWithText_.reset();
     listRows_.reset();

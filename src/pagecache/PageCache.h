@@ -73,6 +73,8 @@ class PageCache {
     // Stores wait in memory and are written together, in one short transaction, once this
     // many are waiting, so the database is locked for writing only briefly and rarely.
     static constexpr std::size_t WritesPerTransaction = 500;
+    // Or once the texts of the stores waiting hold this many bytes, so that they stay small.
+    static constexpr std::size_t PendingTextBytes = 4 * 1024 * 1024;
     // Lookups share one read transaction, since starting one costs file locking calls; it
     // ends after this many reads, and before every write, so that it never holds up the
     // checkpoints of another run for long.
@@ -186,6 +188,7 @@ class PageCache {
     std::int64_t coarseSettledBeforeNs_ = 0; // the same for times in whole seconds
     std::size_t readsInTransaction_ = 0;     // 0 while no read transaction is open
     std::vector<PendingWrite> pending_;
+    std::size_t pendingTextBytes_ = 0; // of the pages' texts in pending_
     // The connection is closed after the statements, which are declared after it.
     std::unique_ptr<sqlite3, DatabaseCloser> database_;
     Statement lookup_;
