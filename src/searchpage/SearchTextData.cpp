@@ -190,14 +190,22 @@ class SearchTextWriter::HashesInPlace {
         const std::size_t line = Page % PagesPerRecordFile;
         return line < hashes_.size() ? std::string_view(hashes_[line]) : std::string_view();
     }
+    // The name of record file File in place when it holds Text and was read last (its hashes
+    // were asked for), so that it need not be read again; else the empty text.
+    std::string NameHolding(std::size_t File, const std::string& Text) const {
+        return File == loaded_ && File < files_.size() && text_ == Text ? files_[File]
+                                                                        : std::string();
+    }
 
   private:
     void Load(std::size_t File) {
         loaded_ = File;
         hashes_.clear();
-        std::string text;
+        text_.clear();
+        std::string& text = text_;
         if (File >= files_.size() || !ReadWholeFileAt(topFd_, files_[File], O_NOFOLLOW, text) ||
             text.find('`') == std::string::npos) {
+            text_.clear();
             return;
         }
         for (std::size_t at = text.find('`') + 1; at < text.size();) {
@@ -211,6 +219,7 @@ class SearchTextWriter::HashesInPlace {
     int topFd_;
     std::vector<std::string> files_;
     std::size_t loaded_ = SIZE_MAX;
+    std::string text_; // of the file loaded
     std::vector<std::string> hashes_;
 };
 
@@ -319,8 +328,21 @@ Expected<std::string> SearchTextWriter::WriteFile(const std::string& Script) {
 
 Expected<> SearchTextWriter::WriteRecords() {
     const std::size_t first = lengths_.size() - records_.Count;
-    Expected<std::string> name = WriteFile("sarnabySearchRecords(" + std::to_string(first) + ", `" +
-                                           records_.Text + std::string(FileEnd));
+    const std::string script = "sarnabySearchRecords(" + std::to_string(first) + ", `" +
+                               records_.Text + std::string(FileEnd);
+    // The file in place of these pages, as it was read for their hashes, when it comes out as it
+    // was.
+    std::string kept = hashesInPlace_ == nullptr
+                           ? std::string()
+                           : hashesInPlace_->NameHolding(done_.Records.size(),
+                                                         std::string(SearchDataHead) + script);
+    if (!kept.empty()) {
+        files_.Keep(kept);
+        done_.Records.push_back(std::move(kept));
+        records_ = Records();
+        return {};
+    }
+    Expected<std::string> name = WriteFile(script);
     if (!name) {
         return Fail(name.error());
     }
