@@ -657,7 +657,9 @@ class SearchTextRunTest : public SearchPageRunTest {
         }
         SearchPageRun searchPage(frontEnd);
         searchPage.Begin(tree.Path("web"), true, true);
-        for (const auto& [name, body] : Bodies) {
+        for (const auto& entry : Bodies) {
+            const std::string& name = entry.first; // a lambda below takes it, as no binding
+            const std::string& body = entry.second;
             const PageRecord full{.Title = "Page " + name,
                                   .FilePath = tree.Path("web/" + name),
                                   .Text = {.Headings = "", .Body = body, .Description = body}};
