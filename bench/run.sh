@@ -206,6 +206,54 @@ if [ "${BENCH_RUST_DOCS:-1}" != 0 ] && [ -d "$rust_docs" ]; then
     python3 bench/watch.py "$sarnaby_exe" "$rust_docs" | sed 's/^/    /'
 fi
 
+# The search over the pages' text with the page cache, each on a copy of the corpus of its own
+# with a page cache of its own: a rerun of the unchanged tree with the text against the same
+# rerun with the search page without it (medians), and the page cache of each. With the Rust
+# documentation, a run with the text without the page cache and one with it, and their peaks.
+search_text_bench() {
+    cp -r "$corpus" "$work/titles-only"
+    cp -r "$corpus" "$work/with-text"
+    text_run() {
+        SARNABY_CACHE_DIR="$work/$1-cache" "$sarnaby_exe" --console --style classic "${@:2}" \
+            "$work/$1" >/dev/null
+    }
+    titles_rerun() { text_run titles-only --search-page --no-search-text; }
+    text_rerun() { text_run with-text --search-text; }
+    for _ in 1 2; do # the second fills what the first could not store yet
+        titles_rerun
+        text_rerun
+        sleep 1
+    done
+    local titles_s text_s titles_b text_b
+    titles_s=$(median_of titles_rerun)
+    text_s=$(median_of text_rerun)
+    titles_b=$(du -sb "$work/titles-only-cache" | cut -f1)
+    text_b=$(du -sb "$work/with-text-cache" | cut -f1)
+    awk -v t="$titles_s" -v x="$text_s" -v tb="$titles_b" -v xb="$text_b" -v p="$page_mib" 'BEGIN {
+        printf "  %-34s %8.3f s  %.2fx the rerun without (%.3f s; target: at most 1.2x)\n",
+            "rerun with the text, page cache", x, x / t, t
+        printf "  %-34s %8.1f MB with the text, %.1f MB without (%d MiB of pages)\n",
+            "page cache", xb / 1e6, tb / 1e6, p
+    }'
+    if [ "${BENCH_RUST_DOCS:-1}" != 0 ] && [ -d "$rust_docs" ]; then
+        cp -r "$rust_docs" "$work/rust-text"
+        # A program, not a function, for time(1): the run with its page cache in its environment.
+        local rust_text=(env SARNABY_CACHE_DIR="$work/rust-text-cache" "$sarnaby_exe" --console
+            --search-text)
+        local full_mib cached_mib
+        full_mib=$(peak_mib "${rust_text[@]}" --no-cache "$work/rust-text")
+        "${rust_text[@]}" "$work/rust-text" >/dev/null 2>&1 || true # fills the page cache
+        sleep 1
+        cached_mib=$(peak_mib "${rust_text[@]}" "$work/rust-text")
+        printf '  %-34s %8s    %6s MiB  (target: under 64 MiB)\n' \
+            "Rust docs copy with the text" "" "$full_mib" \
+            "the same, a rerun with the cache" "" "$cached_mib"
+    fi
+}
+if [ "${BENCH_SEARCH_TEXT:-1}" != 0 ]; then
+    search_text_bench
+fi
+
 # Writing the index pages in each style: the pages are removed first (not timed), so every
 # page is built and written; the page cache is warm, so little else is timed.
 prepare_write_style() { "$sarnaby_exe" --console --remove "$corpus" >/dev/null; }

@@ -7,7 +7,7 @@ set -euo pipefail
 # text; the browser tests run in chromium and firefox-esr; Java runs the Nu HTML Checker on the
 # modern pages.
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
-          libsqlite3-dev libxml2-dev libicu-dev libexpected-dev jq xvfb xauth tree time scdoc dpkg-dev file lintian
+          libsqlite3-dev zlib1g-dev libxml2-dev libicu-dev libexpected-dev jq xvfb xauth tree time scdoc dpkg-dev file lintian
           bash-completion
           desktop-file-utils appstream man-db clang libclang-rt-dev clang-tidy clang-format
           shellcheck systemd chromium firefox-esr default-jre-headless)

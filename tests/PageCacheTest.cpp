@@ -25,8 +25,9 @@
 #include <vector>
 
 using namespace sarnaby::pagecache;
-using sarnaby::page::MaxPageTextBytes, sarnaby::page::MaxTitleLength, sarnaby::page::PageKind,
-    sarnaby::page::PageKinds, sarnaby::page::PageRecord, sarnaby::page::WithText;
+using sarnaby::page::MaxPageTextBytes, sarnaby::page::PageText, sarnaby::page::MaxTitleLength,
+    sarnaby::page::PageKind, sarnaby::page::PageKinds, sarnaby::page::PageRecord,
+    sarnaby::page::WithText;
 using sarnaby::test::PretendFileSystemType, sarnaby::test::TempTree;
 
 using ::testing::HasSubstr;
@@ -224,18 +225,58 @@ TEST_F(PageCacheTest, TheTextComesBackOnlyWhenAskedForAndARowWithoutItSaysSo) {
     }
     PageCache cache(CacheDir(), 1);
     const StoredPage withoutText{NumberedKey(1), CachedRecord("Said", PageKind::Text), false};
-    EXPECT_EQ(cache.Lookup(NumberedKey(1), WithText::Yes), withText);
+    // A lookup with the text gives its description and the hash of its words, not the words.
+    StoredPage withHash = withoutText;
+    withHash.HasText = true;
+    withHash.Record.Text = {.Description = "One Two", .CachedWordsHash = WordsHashOf(said)};
+    EXPECT_EQ(cache.Lookup(NumberedKey(1), WithText::Yes), withHash);
     EXPECT_EQ(cache.Lookup(NumberedKey(1)), withoutText);
     EXPECT_EQ(cache.Lookup(NumberedKey(2), WithText::Yes), NumberedPage(2));
     EXPECT_FALSE(cache.Lookup(NumberedKey(2), WithText::Yes)->HasText);
     const std::vector<std::string> listed = {"said.htm", "titled.htm", "long.htm"};
-    const auto rows = cache.RowsOfDirectory("/srv", listed, WithText::Yes);
-    EXPECT_EQ(rows.at("said.htm"), withText);
+    auto rows = cache.RowsOfDirectory("/srv", listed, WithText::Yes);
+    EXPECT_EQ(rows.at("said.htm"), withHash);
     EXPECT_EQ(rows.at("titled.htm"), NumberedPage(2));
-    // Text longer than the reader keeps (written by someone else) comes back cut to it.
-    const std::string& body = rows.at("long.htm").Record.Text.Body;
-    EXPECT_EQ(body.size(), MaxPageTextBytes - withText.Record.Text.Headings.size());
     EXPECT_EQ(cache.RowsOfDirectory("/srv", listed).at("said.htm"), withoutText);
+    // The words come apart, by the key, and then make the record as it was stored.
+    StoredPage loaded = rows.at("said.htm");
+    ASSERT_TRUE(cache.LoadWords(NumberedKey(1), loaded.Record.Text));
+    EXPECT_EQ(loaded, withText);
+    PageText none;
+    EXPECT_FALSE(cache.LoadWords(NumberedKey(2), none)) << "a row without the text";
+    EXPECT_FALSE(cache.LoadWords(NumberedKey(9), none)) << "no row";
+    // Text longer than the reader keeps (written by someone else) comes back cut to it.
+    PageText& longWords = rows.at("long.htm").Record.Text;
+    ASSERT_TRUE(cache.LoadWords(NumberedKey(3), longWords));
+    EXPECT_EQ(longWords.Body.size(), MaxPageTextBytes - withText.Record.Text.Headings.size());
+    EXPECT_TRUE(cache.Usable());
+}
+
+TEST_F(PageCacheTest, TheWordsAreKeptCompressedAndARowWhoseWordsAreDamagedGivesNone) {
+    PageRecord said = CachedRecord("Said", PageKind::Text);
+    said.Text.Body = std::string(100'000, 'w') + "\n";
+    {
+        PageCache cache(CacheDir(), 1);
+        cache.Store("/srv", "said.htm", {NumberedKey(1), said, false, true});
+    }
+    EXPECT_LT(std::stoi(RawDatabase(CacheFile()).Text("SELECT length(body) FROM words")), 1000);
+    RawDatabase(CacheFile()).Execute("UPDATE words SET body = x'10000000ffff'");
+    PageCache cache(CacheDir(), 1);
+    PageText words;
+    EXPECT_FALSE(cache.LoadWords(NumberedKey(1), words));
+    EXPECT_TRUE(cache.Lookup(NumberedKey(1), WithText::Yes)->HasText);
+    EXPECT_TRUE(cache.Usable()) << "a damaged text is a row gone, not a cache gone";
+    // The words go with their row, whether it is replaced, dropped or its directory forgotten.
+    cache.Store("/srv", "said.htm", {NumberedKey(2), said, false, true});
+    cache.Store("/srv", "other.htm", {NumberedKey(3), said, false, true});
+    cache.Flush();
+    EXPECT_EQ(RawDatabase(CacheFile()).Text("SELECT count(*) FROM words"), "2");
+    cache.RowsOfDirectory("/srv", std::vector<std::string>{"other.htm"});
+    cache.Flush();
+    EXPECT_EQ(RawDatabase(CacheFile()).Text("SELECT count(*) FROM words"), "1");
+    cache.ForgetDirectory("/srv");
+    cache.Flush();
+    EXPECT_EQ(RawDatabase(CacheFile()).Text("SELECT count(*) FROM words"), "0");
 }
 
 TEST_F(PageCacheTest, StoringTheSameNameAgainReplacesItsRow) {

@@ -302,7 +302,8 @@ TEST_F(PageSourceTest, TheTextComesFromTheCacheOnceAPageWasReadWithIt) {
     std::this_thread::sleep_for(PageCache::SettleTime * 2);
     const int fd = OpenDir("d");
     // The page as a walk with (or without) the text takes it, with opens refused or not.
-    const auto walk = [&](WithText Text, bool Refused) {
+    // Its words loaded once it is taken, when Load.
+    const auto walk = [&](WithText Text, bool Refused, bool Load = false) {
         RestoreFileSystemCalls();
         if (Refused) {
             Fs().OpenAt = RefusedOpenAt;
@@ -311,16 +312,24 @@ TEST_F(PageSourceTest, TheTextComesFromTheCacheOnceAPageWasReadWithIt) {
         const OpenPageCacheScope open(reading.CacheSession);
         DirectoryPages pages(reading, tree.Path("d"), fd, {"p.htm"},
                              DirectoryPages::Descriptor::Borrowed, Text);
-        return pages.Next();
+        ListedPage page = pages.Next();
+        if (Load) {
+            EXPECT_TRUE(pages.LoadWords(page.Record));
+        }
+        return page;
     };
     const PageText said{.Headings = "Head\n", .Body = "Body\n", .Description = "Body"};
     EXPECT_EQ(walk(WithText::No, false).Record.Text, PageText{});
     EXPECT_EQ(walk(WithText::Yes, true).Result, PageReadResult::Failed)
         << "a row without the text is no row for a walk that wants it";
-    EXPECT_EQ(walk(WithText::Yes, false).Record.Text, said);
+    const ListedPage read = walk(WithText::Yes, false);
+    EXPECT_EQ(read.Record.Text, said);
+    // The cache answers with the hash of the words, and gives them only when asked.
     const ListedPage cached = walk(WithText::Yes, true);
     EXPECT_EQ(cached.Result, PageReadResult::Read);
-    EXPECT_EQ(cached.Record.Text, said);
+    EXPECT_EQ(cached.Record.Text,
+              (PageText{.Description = "Body", .CachedWordsHash = WordsHashOf(read.Record)}));
+    EXPECT_EQ(walk(WithText::Yes, true, true).Record.Text, said);
     const ListedPage titleOnly = walk(WithText::No, true);
     EXPECT_EQ(titleOnly.Record.Title, "T");
     EXPECT_EQ(titleOnly.Record.Text, PageText{});

@@ -18,15 +18,17 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace sarnaby::searchpage;
-using sarnaby::base::PageLinks, sarnaby::base::PlannedChange, sarnaby::base::RunOptions,
+using sarnaby::base::Expected, sarnaby::base::Fail, sarnaby::base::PathFailure,
+    sarnaby::base::PageLinks, sarnaby::base::PlannedChange, sarnaby::base::RunOptions,
     sarnaby::base::SearchPageChoice;
 using sarnaby::page::OwnFileKind, sarnaby::page::OwnFileKindOfName, sarnaby::page::PageRecord,
-    sarnaby::page::SearchDataFileName, sarnaby::page::SearchDataHead,
+    sarnaby::page::PageText, sarnaby::page::SearchDataFileName, sarnaby::page::SearchDataHead,
     sarnaby::page::SearchPageFileName, sarnaby::page::SearchPageHead,
     sarnaby::page::SearchTextPageHead;
 using sarnaby::platform::Fs, sarnaby::platform::RestoreFileSystemCalls;
@@ -658,6 +660,43 @@ class SearchTextRunTest : public SearchPageRunTest {
         searchPage.AddDirectory(tree.Path("web"), pages);
         searchPage.End(true, PageLinks::Relative, false);
     }
+    // The same with each page handed to TakeText as the walk takes it, its words left in the
+    // page cache (only their hash in the record) for the names in Cached, where Load is asked
+    // for them. Gives the names whose words were loaded.
+    std::vector<std::string> TakeText(const std::map<std::string, std::string>& Bodies,
+                                      const std::set<std::string>& Cached, bool LoadFails = false) {
+        std::vector<std::string> loaded;
+        std::vector<PageRecord> pages;
+        for (const auto& [name, body] : Bodies) {
+            WritePage("web/" + name, "Page " + name);
+        }
+        SearchPageRun searchPage(frontEnd);
+        searchPage.Begin(tree.Path("web"), true, true);
+        for (const auto& entry : Bodies) {
+            const std::string& name = entry.first; // a lambda below takes it, as no binding
+            const std::string& body = entry.second;
+            const PageRecord full{.Title = "Page " + name,
+                                  .FilePath = tree.Path("web/" + name),
+                                  .Text = {.Headings = "", .Body = body, .Description = body}};
+            PageRecord page = full;
+            if (Cached.contains(name)) {
+                page.Text = {.Description = body, .CachedWordsHash = WordsHashOf(full)};
+            }
+            searchPage.TakeText(page, [&](PageRecord& Page) -> Expected<> {
+                loaded.push_back(name);
+                if (LoadFails) {
+                    return Fail(PathFailure("1", "Load", Page.FilePath, EIO));
+                }
+                Page.Text = full.Text;
+                return {};
+            });
+            EXPECT_EQ(page.Text, PageText{}) << "the text let go of once taken";
+            pages.push_back(page);
+        }
+        searchPage.AddDirectory(tree.Path("web"), pages);
+        searchPage.End(true, PageLinks::Relative, false);
+        return loaded;
+    }
     std::map<std::string, std::pair<ino_t, long>> Stamps() const {
         std::map<std::string, std::pair<ino_t, long>> stamps;
         for (const std::string& name : DataNamesOnDisk()) {
@@ -703,6 +742,45 @@ TEST_F(SearchTextRunTest, AFullDiskLeavesTheSetInPlaceWhole) {
     WriteText({{"a.htm", "lighthouse again"}});
     RestoreFileSystemCalls();
     EXPECT_NE(Errors(), "");
+    EXPECT_EQ(LoadedSet(), before);
+    ExpectOneWholeSet();
+}
+
+TEST_F(SearchTextRunTest, WordsLeftInThePageCacheAreLoadedOnlyWhereTheDataInPlaceLacksThem) {
+    const std::map<std::string, std::string> bodies = {
+        {"a.htm", "lighthouse keepers"}, {"b.htm", "harbour"}, {"c.htm", "tides"}};
+    const std::set<std::string> all = {"a.htm", "b.htm", "c.htm"};
+    EXPECT_EQ(TakeText(bodies, all), (std::vector<std::string>{"a.htm", "b.htm", "c.htm"}))
+        << "no data in place: every page's words are needed";
+    EXPECT_EQ(Errors(), "");
+    const std::string words = tree.ReadFile("web/" + Loaded()[1]);
+    EXPECT_NE(words.find("\nlighthouse\t"), std::string::npos);
+    EXPECT_NE(words.find("\ntides\t"), std::string::npos);
+    const auto stamps = Stamps();
+    const std::string firstData = Data();
+
+    EXPECT_EQ(TakeText(bodies, all), std::vector<std::string>{}) << "an unchanged tree loads none";
+    EXPECT_EQ(Stamps(), stamps) << "and writes no search file again";
+
+    // The words handed whole as they were read give the same data as those loaded.
+    EXPECT_EQ(TakeText(bodies, {}), std::vector<std::string>{});
+    EXPECT_EQ(Stamps(), stamps);
+
+    // A page read anew with other words: only it is split again, and the others load nothing.
+    std::map<std::string, std::string> changed = bodies;
+    changed["b.htm"] = "harbour wall";
+    EXPECT_EQ(TakeText(changed, {"a.htm", "c.htm"}), std::vector<std::string>{});
+    EXPECT_NE(Data().find("wall"), std::string::npos);
+    EXPECT_NE(Data().find("lighthouse"), std::string::npos);
+    ExpectOneWholeSet();
+}
+
+TEST_F(SearchTextRunTest, WordsThatCannotBeLoadedLeaveTheSetInPlaceWhole) {
+    WriteText({{"a.htm", "lighthouse"}});
+    const auto before = LoadedSet();
+    EXPECT_EQ(TakeText({{"a.htm", "lighthouse"}, {"b.htm", "harbour"}}, {"b.htm"}, true),
+              std::vector<std::string>{"b.htm"});
+    EXPECT_NE(Errors().find("Load"), std::string::npos) << Errors();
     EXPECT_EQ(LoadedSet(), before);
     ExpectOneWholeSet();
 }

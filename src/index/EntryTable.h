@@ -16,6 +16,8 @@ class EntryTable {
     // The number of entries in use, slots 1 to Count().
     int Count() const { return count_; }
     const page::PageRecord& At(int Slot) const;
+    // The record added last, slot Count(), for its taker to finish.
+    page::PageRecord& Last() { return Slot(count_); }
     // Slots 1 to Count(), in the order they were added (or sorted).
     std::span<const page::PageRecord> Records() const {
         return {entries_.data(), static_cast<std::size_t>(count_)};

@@ -37,4 +37,8 @@ struct PageRecord {
     friend bool operator==(const PageRecord&, const PageRecord&) = default;
 };
 
+// A hash of what Page gives the search over the pages' text: its title, headings and body, none
+// of them for a redirect page. Pages of equal hashes give the same words.
+std::uint64_t WordsHashOf(const PageRecord& Page);
+
 } // namespace sarnaby::page

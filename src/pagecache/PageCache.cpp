@@ -11,8 +11,10 @@
 #include <cstring>
 #include <ctime>
 #include <sqlite3.h>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
+#include <zlib.h>
 
 namespace sarnaby::pagecache {
 
@@ -23,12 +25,16 @@ using page::WithText;
 namespace {
 
 // The layout of the tables below; another value in the file means it is made again.
-constexpr int SchemaVersion = 3;
+constexpr int SchemaVersion = 4;
 
 // Paths, names and titles are bytes that need not be UTF-8, so they are kept as blobs. A
 // lookup goes from the key's index to the row by its rowid, which is faster than by the long
-// directory and name.
+// directory and name. A page's headings and body are kept compressed by zlib in a table of their
+// own, with the hash of the words they give (WordsHashOf, as a signed 64-bit number) in its row,
+// so that the rows stay small and a run reads the words only for a page whose words it needs.
+// They go with their row, whatever deletes it (REPLACE too: recursive triggers are on).
 constexpr const char* CreateSchema = R"sql(
+DROP TABLE IF EXISTS words;
 DROP TABLE IF EXISTS pages;
 DROP TABLE IF EXISTS meta;
 CREATE TABLE pages(
@@ -45,31 +51,44 @@ CREATE TABLE pages(
     language BLOB NOT NULL,
     redirect BLOB NOT NULL,
     has_text INTEGER NOT NULL,
-    headings BLOB NOT NULL,
-    body BLOB NOT NULL,
+    words_hash INTEGER NOT NULL,
     description BLOB NOT NULL,
     UNIQUE(directory, name));
 CREATE INDEX pages_by_key ON pages(inode, device, size, mtime_ns, ctime_ns);
+CREATE TABLE words(
+    page INTEGER PRIMARY KEY,
+    headings BLOB NOT NULL,
+    body BLOB NOT NULL);
+CREATE TRIGGER words_go_with_their_page AFTER DELETE ON pages BEGIN
+    DELETE FROM words WHERE page = old.rowid;
+END;
 CREATE TABLE meta(reader_version INTEGER NOT NULL);
 )sql";
 
 // The text comes last in a row, and the statements of a run without it leave it out, so that
-// such a run reads no more than before.
+// such a run reads no more than before; those with it read the hash of the words and the
+// description, and the words only when asked for them (LoadWordsSql).
 constexpr const char* LookupSql =
     "SELECT title, kind, generated, language, redirect FROM pages"
     " WHERE inode = ?1 AND device = ?2 AND size = ?3 AND mtime_ns = ?4 AND ctime_ns = ?5"
     " LIMIT 1";
 constexpr const char* LookupWithTextSql =
-    "SELECT title, kind, generated, language, redirect, has_text, headings, body, description"
+    "SELECT title, kind, generated, language, redirect, has_text, words_hash, description"
     " FROM pages"
     " WHERE inode = ?1 AND device = ?2 AND size = ?3 AND mtime_ns = ?4 AND ctime_ns = ?5"
     " LIMIT 1";
 constexpr int LookupTextColumn = 5;
+constexpr const char* LoadWordsSql =
+    "SELECT words.headings, words.body FROM pages JOIN words ON words.page = pages.rowid"
+    " WHERE inode = ?1 AND device = ?2 AND size = ?3 AND mtime_ns = ?4 AND ctime_ns = ?5"
+    " AND has_text = 1 LIMIT 1";
 constexpr const char* StoreSql =
     "INSERT OR REPLACE INTO pages"
     " (directory, name, inode, device, size, mtime_ns, ctime_ns, title, kind, generated,"
-    " language, redirect, has_text, headings, body, description)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)";
+    " language, redirect, has_text, words_hash, description)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
+constexpr const char* StoreWordsSql =
+    "INSERT OR REPLACE INTO words (page, headings, body) VALUES (?1, ?2, ?3)";
 constexpr const char* RemoveSql = "DELETE FROM pages WHERE directory = ?1 AND name = ?2";
 constexpr const char* RemoveDirectorySql = "DELETE FROM pages WHERE directory = ?1";
 constexpr const char* ListDirectoriesSql = "SELECT DISTINCT directory FROM pages";
@@ -79,7 +98,7 @@ constexpr const char* ListRowsSql =
     " WHERE directory = ?1";
 constexpr const char* ListRowsWithTextSql =
     "SELECT title, kind, generated, language, redirect, name, inode, device, size, mtime_ns,"
-    " ctime_ns, has_text, headings, body, description FROM pages"
+    " ctime_ns, has_text, words_hash, description FROM pages"
     " WHERE directory = ?1";
 constexpr int ListedTextColumn = 11;
 
@@ -149,17 +168,58 @@ std::string StoredLines(std::string Bytes, std::size_t MaxBytes) {
     return Bytes;
 }
 
-// The text in the four columns from first on, when the row has it.
+// The hash of the words and the description in the columns after first, which tells whether
+// the row has them.
 void ReadText(sqlite3_stmt* statement, int first, StoredPage& page) {
     page.HasText = sqlite3_column_int(statement, first) != 0;
     if (!page.HasText) {
         return;
     }
     page::PageText& text = page.Record.Text;
-    text.Headings = StoredLines(ColumnBytes(statement, first + 1), page::MaxPageTextBytes);
-    text.Body = StoredLines(ColumnBytes(statement, first + 2),
-                            page::MaxPageTextBytes - text.Headings.size());
-    text.Description = StoredText(ColumnBytes(statement, first + 3), page::MaxDescriptionLength);
+    text.CachedWordsHash = static_cast<std::uint64_t>(sqlite3_column_int64(statement, first + 1));
+    text.Description = StoredText(ColumnBytes(statement, first + 2), page::MaxDescriptionLength);
+}
+
+// Text compressed for its column: its length in bytes (four, least significant first), then
+// what zlib's compress gives. Fast compression: the text shrinks about as much as by the best.
+std::optional<std::string> Compressed(std::string_view Text) {
+    uLongf size = compressBound(Text.size());
+    std::string out(4 + size, '\0');
+    const auto length = static_cast<std::uint32_t>(Text.size());
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<char>((length >> (8 * i)) & 0xFFU);
+    }
+    if (compress2(reinterpret_cast<Bytef*>(out.data() + 4), &size,
+                  reinterpret_cast<const Bytef*>(Text.data()), Text.size(), 1) != Z_OK) {
+        return std::nullopt;
+    }
+    out.resize(4 + size);
+    return out;
+}
+
+// The text of a column that Compressed wrote, at most MaxBytes of it; nothing when it is not one
+// (a row damaged or written by someone else).
+std::optional<std::string> Uncompressed(std::string_view Stored, std::size_t MaxBytes) {
+    if (Stored.size() < 4) {
+        return std::nullopt;
+    }
+    std::uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) {
+        length |= static_cast<std::uint32_t>(static_cast<unsigned char>(Stored[i])) << (8 * i);
+    }
+    // A character or two past the cut, for the cut to find where it falls.
+    std::string text(std::min<std::size_t>(length, MaxBytes + 4), '\0');
+    uLongf size = text.size();
+    uLong taken = Stored.size() - 4;
+    const int result = uncompress2(reinterpret_cast<Bytef*>(text.data()), &size,
+                                   reinterpret_cast<const Bytef*>(Stored.data() + 4), &taken);
+    const bool whole = result == Z_OK && size == length;
+    const bool cut = result == Z_BUF_ERROR && size == text.size() && length > text.size();
+    if (!whole && !cut) {
+        return std::nullopt;
+    }
+    text.resize(size);
+    return text;
 }
 
 // The row a lookup found, that of key, with its text from TextColumn on when given; nothing when
@@ -251,10 +311,11 @@ bool PageCache::Open(const std::string& directory, int readerVersion,
     sqlite3_busy_timeout(opened, static_cast<int>(busyTimeout.count()));
     // The rows are read once a run, in the walk's order, and the system keeps the file in its
     // own cache: a small cache of SQLite's own costs no speed and keeps the process small.
-    return Execute("PRAGMA cache_size = -512") &&
+    return Execute("PRAGMA cache_size = -512") && Execute("PRAGMA recursive_triggers = ON") &&
            ChooseJournal(platform::IsOnNetworkFileSystem(directory)) &&
            PrepareSchema(readerVersion) && Prepare(lookup_, LookupSql) &&
-           Prepare(lookupWithText_, LookupWithTextSql) && Prepare(store_, StoreSql) &&
+           Prepare(lookupWithText_, LookupWithTextSql) && Prepare(loadWords_, LoadWordsSql) &&
+           Prepare(store_, StoreSql) && Prepare(storeWords_, StoreWordsSql) &&
            Prepare(remove_, RemoveSql) && Prepare(removeDirectory_, RemoveDirectorySql) &&
            Prepare(listRows_, ListRowsSql) && Prepare(listRowsWithText_, ListRowsWithTextSql);
 }
@@ -311,7 +372,7 @@ bool PageCache::PrepareSchema(int readerVersion) {
     }
     if (storedReader != readerVersion) {
         Statement insert;
-        if (!Execute("DELETE FROM pages; DELETE FROM meta") ||
+        if (!Execute("DELETE FROM words; DELETE FROM pages; DELETE FROM meta") ||
             !Prepare(insert, "INSERT INTO meta (reader_version) VALUES (?1)")) {
             return false;
         }
@@ -395,9 +456,38 @@ std::optional<StoredPage> PageCache::Lookup(const PageKey& key, WithText text) {
     return found;
 }
 
+bool PageCache::LoadWords(const PageKey& key, page::PageText& text) {
+    if (!BeginRead()) {
+        return false;
+    }
+    sqlite3_stmt* statement = loadWords_.get();
+    BindKey(statement, 1, key);
+    const int result = sqlite3_step(statement);
+    if (result != SQLITE_ROW && result != SQLITE_DONE) {
+        FailWithDatabaseError();
+        return false;
+    }
+    std::optional<std::string> headings;
+    std::optional<std::string> body;
+    if (result == SQLITE_ROW) {
+        headings = Uncompressed(ColumnBytes(statement, 0), page::MaxPageTextBytes);
+        body = Uncompressed(ColumnBytes(statement, 1), page::MaxPageTextBytes);
+    }
+    sqlite3_reset(statement);
+    if (!headings || !body) {
+        return false;
+    }
+    // Made UTF-8 and bounded as the reader gives them, as a row written by someone else may not be.
+    text.Headings = StoredLines(std::move(*headings), page::MaxPageTextBytes);
+    text.Body = StoredLines(std::move(*body), page::MaxPageTextBytes - text.Headings.size());
+    text.CachedWordsHash.reset();
+    return true;
+}
+
 void PageCache::Store(std::string_view directory, std::string_view name, StoredPage page) {
     const PageKey& key = page.Key;
-    if (Usable() &&
+    // A record whose words were left in a row has them no more: its row stays as it is.
+    if (Usable() && !page.Record.Text.CachedWordsHash &&
         key.ChangedNs < (HasCoarseTimes(key) ? coarseSettledBeforeNs_ : settledBeforeNs_)) {
         Queue(PendingWrite{std::string(directory), std::string(name), std::move(page)});
     }
@@ -498,8 +588,12 @@ bool PageCache::EndRead() {
 }
 
 void PageCache::Queue(PendingWrite write) {
+    if (write.Row) {
+        const page::PageText& text = write.Row->Record.Text;
+        pendingTextBytes_ += text.Headings.size() + text.Body.size();
+    }
     pending_.push_back(std::move(write));
-    if (pending_.size() >= WritesPerTransaction) {
+    if (pending_.size() >= WritesPerTransaction || pendingTextBytes_ >= PendingTextBytes) {
         Flush();
     }
 }
@@ -516,6 +610,7 @@ void PageCache::Flush() {
     }
     if (Execute("COMMIT")) {
         pending_.clear();
+        pendingTextBytes_ = 0;
     }
 }
 
@@ -537,10 +632,23 @@ bool PageCache::Write(const PendingWrite& write) {
         BindBytes(statement, 11, page.Record.Language);
         BindBytes(statement, 12, page.Record.RedirectTarget);
         sqlite3_bind_int(statement, 13, page.HasText ? 1 : 0);
-        BindBytes(statement, 14, page.Record.Text.Headings);
-        BindBytes(statement, 15, page.Record.Text.Body);
-        BindBytes(statement, 16, page.Record.Text.Description);
+        sqlite3_bind_int64(statement, 14, static_cast<sqlite3_int64>(WordsHashOf(page.Record)));
+        BindBytes(statement, 15, page.Record.Text.Description);
     }
+    return StepDone(statement) && (!write.Row || !write.Row->HasText || WriteWords(*write.Row));
+}
+
+// The words of the row stored last.
+bool PageCache::WriteWords(const StoredPage& page) {
+    const std::optional<std::string> headings = Compressed(page.Record.Text.Headings);
+    const std::optional<std::string> body = Compressed(page.Record.Text.Body);
+    if (!headings || !body) {
+        return false;
+    }
+    sqlite3_stmt* statement = storeWords_.get();
+    sqlite3_bind_int64(statement, 1, sqlite3_last_insert_rowid(database_.get()));
+    BindBytes(statement, 2, *headings);
+    BindBytes(statement, 3, *body);
     return StepDone(statement);
 }
 
@@ -553,12 +661,15 @@ void PageCache::Fail(std::string reason) {
         failure_ = std::move(reason);
     }
     pending_.clear();
+    pendingTextBytes_ = 0;
     readsInTransaction_ = 0;
     listRowsWithText_.reset();
     listRows_.reset();
     removeDirectory_.reset();
     remove_.reset();
+    storeWords_.reset();
     store_.reset();
+    loadWords_.reset();
     lookupWithText_.reset();
     lookup_.reset();
     database_.reset();

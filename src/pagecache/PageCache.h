@@ -8,7 +8,10 @@
 // unusable for the rest of its life: lookups miss and stores do nothing, and FailureReason()
 // says once why, for the caller to show. A page's text is part of its row and fails with it.
 // A row stored without the text (by a run that did not search it) is no row to a lookup that
-// wants the text: that page is read again, and its row replaced with one that has it.
+// wants the text: that page is read again, and its row replaced with one that has it. A lookup
+// with the text gives the page's description and the hash of its words; its headings and body,
+// compressed in the row, are read apart (LoadWords) where they are needed, and a row whose
+// words cannot be read gives none: the caller reads the page.
 #pragma once
 
 #include "page/PageReader.h"
@@ -72,6 +75,8 @@ class PageCache {
     // Stores wait in memory and are written together, in one short transaction, once this
     // many are waiting, so the database is locked for writing only briefly and rarely.
     static constexpr std::size_t WritesPerTransaction = 500;
+    // Or once the texts of the stores waiting hold this many bytes, so that they stay small.
+    static constexpr std::size_t PendingTextBytes = 4 * 1024 * 1024;
     // Lookups share one read transaction, since starting one costs file locking calls; it
     // ends after this many reads, and before every write, so that it never holds up the
     // checkpoints of another run for long.
@@ -102,8 +107,13 @@ class PageCache {
     // What was stored for a page with this key, as written by the last Flush, whatever the
     // row's directory and name (a renamed or hard-linked page keeps its key). Nothing when no
     // row matches or the cache is unusable. The text is read only when asked for (and then
-    // HasText tells whether the row has it).
+    // HasText tells whether the row has it), and then only its description and the hash of its
+    // words (PageText::CachedWordsHash): LoadWords gives the rest.
     std::optional<StoredPage> Lookup(const PageKey& key, page::WithText text = page::WithText::No);
+    // Fills in the headings and body of the page with this key from its row, as written by the
+    // last Flush, and clears text.CachedWordsHash. False when the row has no text, is gone, or
+    // cannot be read (then the cache may have turned unusable).
+    bool LoadWords(const PageKey& key, page::PageText& text);
 
     // Remembers what reading the page name in directory found, replacing the row of the same
     // directory and name. Give the directory always in the same spelling, as ForgetMissing
@@ -163,6 +173,7 @@ class PageCache {
     bool Prepare(Statement& statement, const char* sql);
     bool Execute(const char* sql);
     bool Write(const PendingWrite& write);
+    bool WriteWords(const StoredPage& page);
     // Joins or starts the read transaction; false when the cache is or turns unusable.
     bool BeginRead();
     // Ends the read transaction, if one is open; false when the cache is or turns unusable.
@@ -179,11 +190,14 @@ class PageCache {
     std::int64_t coarseSettledBeforeNs_ = 0; // the same for times in whole seconds
     std::size_t readsInTransaction_ = 0;     // 0 while no read transaction is open
     std::vector<PendingWrite> pending_;
+    std::size_t pendingTextBytes_ = 0; // of the pages' texts in pending_
     // The connection is closed after the statements, which are declared after it.
     std::unique_ptr<sqlite3, DatabaseCloser> database_;
     Statement lookup_;
     Statement lookupWithText_;
+    Statement loadWords_;
     Statement store_;
+    Statement storeWords_;
     Statement remove_;
     Statement removeDirectory_;
     Statement listRows_;

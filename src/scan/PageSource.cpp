@@ -1,6 +1,9 @@
 #include "scan/PageSource.h"
 
+#include "base/ErrorReport.h"
+#include "base/Messages.h"
 #include "base/Mutex.h"
+#include "base/Paths.h"
 #include "pagecache/PageCache.h"
 #include "scan/PageReading.h"
 
@@ -19,8 +22,12 @@
 
 namespace sarnaby::scan {
 
-using base::Mutex, base::MutexLock;
-using page::PageReadResult, page::PageReaderScratch, page::WithText;
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::Expected, base::Fail, base::Failure, base::GetMsg, base::JoinPath, base::Mutex,
+    base::MutexLock;
+using page::PageRead, page::PageReadResult, page::PageReaderScratch, page::PageRecord,
+    page::ReadPageAt, page::WithText;
 using pagecache::PageCache, pagecache::StoredPage;
 
 namespace {
@@ -353,6 +360,26 @@ ListedPage DirectoryPages::Next() {
     }
     state.Given = n + 1;
     return std::move(state.Pages[n]);
+}
+
+Expected<> DirectoryPages::LoadWords(PageRecord& Record) {
+    State& state = *state_;
+    const std::size_t n = state.Given - 1;
+    PageCache* cache = state.Reading.CacheSession.Cache();
+    if (cache != nullptr && cache->LoadWords(state.Keys[n], Record.Text)) {
+        return {};
+    }
+    PageRead read = ReadPageAt(state.Reading.Pool.CallerReader(), state.DirFd, state.Names[n],
+                               nullptr, WithText::Yes);
+    if (read.Result != PageReadResult::Read) {
+        return Fail(Failure{.Code = ErrorCode::PageLoad,
+                            .Text = GetMsg(Msg::LoadError),
+                            .Path = JoinPath(state.Dir, state.Names[n]),
+                            .Reason = read.Reason,
+                            .SystemError = read.Reason.empty() ? ENOENT : 0});
+    }
+    Record.Text = std::move(read.Record.Text);
+    return {};
 }
 
 } // namespace sarnaby::scan

@@ -3,6 +3,7 @@
 // takes the pages in listing order, so what it does never depends on the number of workers.
 #pragma once
 
+#include "base/Failure.h"
 #include "page/PageReader.h"
 
 #include <memory>
@@ -49,8 +50,13 @@ class DirectoryPages {
 
     const std::string& Dir() const;
     const std::vector<std::string>& Names() const;
-    // The page of the next name, waiting for its read.
+    // The page of the next name, waiting for its read. With Text, a page that the page cache
+    // answers leaves its headings and body there (PageText::CachedWordsHash).
     ListedPage Next();
+    // Fills in the headings and body of Record, that of the page Next gave last, from the page
+    // cache, or where it cannot give them by reading the page again. Fails (code "1") with the
+    // page's path when it cannot be read.
+    base::Expected<> LoadWords(page::PageRecord& Record);
 
   private:
     struct State;

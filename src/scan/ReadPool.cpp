@@ -2,6 +2,7 @@
 
 #include "platform/ThreadStart.h"
 
+#include <malloc.h>
 #include <system_error>
 
 namespace sarnaby::scan {
@@ -13,6 +14,10 @@ namespace {
 
 // After a worker could not start, no other is tried for this long.
 constexpr std::chrono::seconds StartRetryDelay{1};
+// The malloc arenas that the process's threads share. Each thread that allocates starts an
+// arena of its own otherwise, and each keeps the memory of the longest texts it has read: on a
+// large machine, far more than the pages read ahead hold. Four cost no speed.
+constexpr int MallocArenas = 4;
 
 } // namespace
 
@@ -48,6 +53,9 @@ void ReadPool::StartWorkers(std::size_t Workers) {
         return;
     }
     workers_.reserve(Workers); // so that a thread started is always kept
+    if (workers_.empty()) {
+        ::mallopt(M_ARENA_MAX, MallocArenas);
+    }
     try {
         while (workers_.size() < Workers) {
             workers_.push_back(platform::Threads().Start([this] { Work(); }));

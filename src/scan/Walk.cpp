@@ -95,7 +95,7 @@ class IndexVisitor final : public PageTakingVisitor {
 
     bool EndsDirectoryOnFailure() const override { return true; }
     StepEnd SubDirectoriesDone(const std::string&, DirectoryPages* Pages) override {
-        OfferPages(run_, *Pages);
+        OfferPagesAndText(*Pages);
         // A page that cannot be written ends the walk once it is back in the parent, as it always
         // has: a parent page must not link a child page that was never written.
         const WalkCursor& cursor = run_.Cursor;
@@ -111,6 +111,21 @@ class IndexVisitor final : public PageTakingVisitor {
                                                  : index::EmptyIndexPage::Deleted))
                    ? StepEnd::GoOn
                    : StepEnd::EndedAbove;
+    }
+
+  private:
+    // As OfferPages, and each page's text handed to the search page as it is taken, so that the
+    // entry table holds the text of none.
+    void OfferPagesAndText(DirectoryPages& Pages) {
+        TakePages(run_, Pages, [this, &Pages](page::PageRecord&& Record, std::time_t) {
+            index::EntryTable& entries = run_.Index.Entries;
+            if (!ShowIfFailed(entries.Add(std::move(Record)))) {
+                run_.StopRun();
+                return;
+            }
+            run_.SearchPage.TakeText(
+                entries.Last(), [&Pages](page::PageRecord& Page) { return Pages.LoadWords(Page); });
+        });
     }
 };
 

@@ -33,6 +33,8 @@ class DataFileSet {
     // Writes File, a whole data file, and gives its name. Fails (code "21") when it cannot be
     // written.
     base::Expected<std::string> Write(const std::string& File);
+    // Counts the file of ours Name, which holds what Write would write, as written.
+    void Keep(const std::string& Name) { writtenNames_.push_back(Name); }
     // Deletes the files written that were not there before, for a walk that ends without
     // switching its search page to them.
     void RemoveNewFiles();

@@ -164,6 +164,8 @@ SearchTextFiles SearchPageTextFiles(std::string_view Page) {
     }
     const std::string mean(AttributeAfter(Page, " data-word-mean=\""));
     files.MeanStep = mean.empty() ? 0 : std::atoi(mean.c_str());
+    const std::string pages(AttributeAfter(Page, " data-pages=\""));
+    files.Pages = std::strtoul(pages.c_str(), nullptr, 10);
     return files;
 }
 

@@ -97,21 +97,39 @@ void SearchPageRun::Begin(const std::string& TopDir, bool Chosen, bool SearchTex
     RemoveOwnFiles(Without(OwnSearchDataFilesAt(topFd_), oldFiles_));
 }
 
+void SearchPageRun::TakeText(page::PageRecord& Page, const SearchTextWriter::WordsLoader& Load) {
+    if (text_ == nullptr) {
+        return;
+    }
+    ++textTaken_;
+    const Expected<> taken = text_->Take(Page, Load);
+    Page.Text = page::PageText();
+    if (!taken) {
+        DropData(taken.error());
+    }
+}
+
 void SearchPageRun::AddDirectory(const std::string& Dir, std::span<const page::PageRecord> Pages) {
+    const std::size_t taken = std::min(textTaken_, Pages.size());
+    textTaken_ = 0;
     if (data_ == nullptr) {
         return;
     }
     Expected<> added = data_->Add(Dir, Pages);
     if (added && text_ != nullptr) {
-        added = text_->Add(Pages);
+        added = text_->Add(Pages.subspan(taken));
     }
     if (!added) {
-        reports_.ReportFailure(added.error());
-        RemoveNewData();
-        data_.reset();
-        text_.reset();
-        on_ = false;
+        DropData(added.error());
     }
+}
+
+void SearchPageRun::DropData(const base::Failure& Failed) {
+    reports_.ReportFailure(Failed);
+    RemoveNewData();
+    data_.reset();
+    text_.reset();
+    on_ = false;
 }
 
 std::string SearchPageRun::PagePath() const {
@@ -209,6 +227,7 @@ void SearchPageRun::End(bool Completed, PageLinks Links, bool Linked) {
 
 void SearchPageRun::LetGoOfTop() {
     on_ = false;
+    textTaken_ = 0;
     data_.reset();
     text_.reset();
     oldFiles_.clear();

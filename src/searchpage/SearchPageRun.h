@@ -50,7 +50,14 @@ class SearchPageRun {
     // deleted. A page of the user's under the search page's name keeps the tree from getting
     // one: a failure told to Reports.
     void Begin(const std::string& TopDir, bool Chosen, bool SearchText);
-    // The pages of Dir, a directory of the tree being walked.
+    // The next page of the directory being walked, handed to the search over the pages' text
+    // as the walk takes it, so that a directory's texts are never held together: its text is
+    // let go of once its words are taken. Where the record left its words in the page cache
+    // and the data in place does not hold them, Load fills them in first. The directory's
+    // AddDirectory then gives the same records, in the same order, first.
+    void TakeText(page::PageRecord& Page, const SearchTextWriter::WordsLoader& Load);
+    // The pages of Dir, a directory of the tree being walked; the text of those not handed to
+    // TakeText is taken here.
     void AddDirectory(const std::string& Dir, std::span<const page::PageRecord> Pages);
     // The walk is over; Completed false when it ended early, which leaves the search page and
     // its data as they were. Where there was none and the index pages
@@ -72,6 +79,8 @@ class SearchPageRun {
 
   private:
     bool HasUsersPage() const;
+    // Ends the data of the tree after a failure told to Reports: what was written is deleted.
+    void DropData(const base::Failure& Failed);
     // Writes the page over the data written; fails with code "21" and the page's path.
     base::Expected<> WritePage(base::PageLinks Links);
     // Deletes the files Names of ours in the top, or tells them in a dry run; a file that cannot
@@ -94,6 +103,7 @@ class SearchPageRun {
     bool on_ = false;
     std::unique_ptr<SearchDataWriter> data_;
     std::unique_ptr<SearchTextWriter> text_; // with the search over the pages' text
+    std::size_t textTaken_ = 0;              // pages of the directory under way handed to TakeText
     std::vector<std::string> oldFiles_;      // the data files that the page in place loads
     std::vector<std::string> pages_;
 };

@@ -90,20 +90,11 @@ std::string EncodedLine(const std::string& Word, const std::vector<WeightedPage>
 }
 
 // What a page gives the words, as a short hash: a page whose hash is the one in place gives the
-// words it gave then.
+// words it gave then. A page whose words were left in the page cache brings its hash along.
 std::string WordsHash(const PageRecord& Page) {
-    uint64_t hash = 14695981039346656037ULL;
-    const auto add = [&hash](std::string_view Text) {
-        for (const char c : Text) {
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-        }
-        hash = (hash ^ 0xFFU) * 1099511628211ULL;
-    };
-    add(Page.RedirectTarget.empty() ? Page.Title : std::string_view());
-    add(Page.RedirectTarget.empty() ? Page.Text.Headings : std::string_view());
-    add(Page.RedirectTarget.empty() ? Page.Text.Body : std::string_view());
     std::string digits;
-    AppendNumber(digits, hash >> 24);
+    const std::optional<uint64_t>& cached = Page.Text.CachedWordsHash;
+    AppendNumber(digits, (cached ? *cached : WordsHashOf(Page)) >> 24);
     return digits;
 }
 
@@ -134,6 +125,11 @@ std::size_t PieceEnd(std::string_view Text, std::size_t From) {
         }
     }
     return end;
+}
+
+// A page whose words are needed and were left in the page cache, with nothing to load them.
+Failure WordsMissing(const PageRecord& Page) {
+    return PathFailure(ErrorCode::PageLoad, GetMsg(Msg::LoadError), Page.FilePath, ENODATA);
 }
 
 const char* TemporaryDir() {
@@ -201,15 +197,23 @@ class SearchTextWriter::HashesInPlace {
         const std::size_t line = Page % PagesPerRecordFile;
         return line < hashes_.size() ? std::string_view(hashes_[line]) : std::string_view();
     }
+    // The name of record file File in place when it holds Text and was read last (its hashes
+    // were asked for), so that it need not be read again; else the empty text.
+    std::string NameHolding(std::size_t File, const std::string& Text) const {
+        return File == loaded_ && File < files_.size() && text_ == Text ? files_[File]
+                                                                        : std::string();
+    }
 
   private:
     void Load(std::size_t File) {
         loaded_ = File;
         hashes_.clear();
-        std::string text;
+        text_.clear();
+        std::string& text = text_;
         if (File >= files_.size() ||
             !platform::ReadWholeFileAt(topFd_, files_[File], O_NOFOLLOW, text) ||
             text.find('`') == std::string::npos) {
+            text_.clear();
             return;
         }
         for (std::size_t at = text.find('`') + 1; at < text.size();) {
@@ -223,6 +227,7 @@ class SearchTextWriter::HashesInPlace {
     int topFd_;
     std::vector<std::string> files_;
     std::size_t loaded_ = SIZE_MAX;
+    std::string text_; // of the file loaded
     std::vector<std::string> hashes_;
 };
 
@@ -280,7 +285,11 @@ Expected<> SearchTextWriter::Add(std::span<const PageRecord> Pages) {
     for (const PageRecord& page : Pages) {
         const auto number = static_cast<uint32_t>(lengths_.size());
         const std::string hash = WordsHash(page);
-        const bool unchanged = hashesInPlace_ != nullptr && hashesInPlace_->Of(number) == hash;
+        const bool unchanged = HoldsWordsInPlace(hash);
+        if (!unchanged && page.Text.CachedWordsHash) {
+            failure_ = WordsMissing(page);
+            return Fail(*failure_);
+        }
         changed_.push_back(!unchanged);
         if (unchanged) {
             lengths_.push_back(0); // its words are those in place
@@ -302,6 +311,21 @@ Expected<> SearchTextWriter::Add(std::span<const PageRecord> Pages) {
     return {};
 }
 
+bool SearchTextWriter::HoldsWordsInPlace(const std::string& Hash) {
+    const auto next = static_cast<uint32_t>(lengths_.size());
+    return hashesInPlace_ != nullptr && hashesInPlace_->Of(next) == Hash;
+}
+
+Expected<> SearchTextWriter::Take(PageRecord& Page, const WordsLoader& Load) {
+    if (Page.Text.CachedWordsHash && !failure_ && !HoldsWordsInPlace(WordsHash(Page))) {
+        if (Expected<> loaded = Load(Page); !loaded) {
+            failure_ = loaded.error();
+        }
+        Page.Text.CachedWordsHash.reset();
+    }
+    return Add(std::span<const PageRecord>(&Page, 1));
+}
+
 Expected<std::string> SearchTextWriter::WriteFile(const std::string& Script) {
     Expected<std::string> name = files_.Write(std::string(page::SearchDataHead) + Script);
     if (!name) {
@@ -312,8 +336,21 @@ Expected<std::string> SearchTextWriter::WriteFile(const std::string& Script) {
 
 Expected<> SearchTextWriter::WriteRecords() {
     const std::size_t first = lengths_.size() - records_.Count;
-    Expected<std::string> name = WriteFile("sarnabySearchRecords(" + std::to_string(first) + ", `" +
-                                           records_.Text + std::string(FileEnd));
+    const std::string script = "sarnabySearchRecords(" + std::to_string(first) + ", `" +
+                               records_.Text + std::string(FileEnd);
+    // The file in place of these pages, as it was read for their hashes, when it comes out as it
+    // was.
+    std::string kept = hashesInPlace_ == nullptr
+                           ? std::string()
+                           : hashesInPlace_->NameHolding(
+                                 done_.Records.size(), std::string(page::SearchDataHead) + script);
+    if (!kept.empty()) {
+        files_.Keep(kept);
+        done_.Records.push_back(std::move(kept));
+        records_ = Records();
+        return {};
+    }
+    Expected<std::string> name = WriteFile(script);
     if (!name) {
         return Fail(name.error());
     }
@@ -620,6 +657,11 @@ Expected<> SearchTextWriter::MergeRuns(const PostingsTake& Take) {
     return {};
 }
 
+bool SearchTextWriter::KeepsAllInPlace() const {
+    return !inPlace_.Words.empty() && lengths_.size() == inPlace_.Pages &&
+           std::ranges::none_of(changed_, [](bool Changed) { return Changed; });
+}
+
 Expected<> SearchTextWriter::Finish() {
     if (failure_) {
         return Fail(*failure_);
@@ -633,6 +675,14 @@ Expected<> SearchTextWriter::Finish() {
         return written;
     }
     done_.Pages = lengths_.size();
+    if (KeepsAllInPlace()) { // nothing to read in the word files either
+        done_.Words = inPlace_.Words;
+        done_.WordStarts = inPlace_.WordStarts;
+        done_.WordsDelta = inPlace_.WordsDelta;
+        done_.MeanStep = inPlace_.MeanStep;
+        runs_.clear();
+        return {};
+    }
     // The mean in steps of a quarter of a power of two, so that a small change keeps the
     // weights of the pages it leaves alone. Only pages read anew give their length: while
     // others keep their words, the weights keep the mean of the files in place.

@@ -77,8 +77,15 @@ class SearchTextWriter {
     // there keeps its words from its word files, which are kept when what changed fits a delta.
     void KeepWordFilesOf(SearchTextFiles InPlace);
     // Adds Pages, numbered on from the pages added before. Fails (code "21") when a file cannot
-    // be written, and every later call fails with the same.
+    // be written (code "1" for a page whose words were left in the page cache and are not
+    // those in place), and every later call fails with the same.
     base::Expected<> Add(std::span<const page::PageRecord> Pages);
+    // Fills in the headings and body of a page whose record left them in the page cache, or
+    // fails with the reason they could not be had.
+    using WordsLoader = std::function<base::Expected<>(page::PageRecord& Page)>;
+    // Adds Page, the next page, as Add does, its words first loaded by Load where its record
+    // left them in the page cache and the words in place are not its own.
+    base::Expected<> Take(page::PageRecord& Page, const WordsLoader& Load);
     // Writes what is left and merges the runs into the word files.
     base::Expected<> Finish();
 
@@ -100,6 +107,10 @@ class SearchTextWriter {
         std::size_t Count = 0;
     };
 
+    // Whether every page added keeps its words in place, and no page in place is gone.
+    bool KeepsAllInPlace() const;
+    // Whether the words in place are those of the next page, whose hash is Hash.
+    bool HoldsWordsInPlace(const std::string& Hash);
     void AddWords(uint32_t Page, const page::PageRecord& Record);
     void AddRecord(const page::PageRecord& Record, const std::string& Hash);
     base::Expected<> WriteRun();
