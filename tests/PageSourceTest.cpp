@@ -31,7 +31,7 @@
 using namespace sarnaby::scan;
 using sarnaby::base::Mutex, sarnaby::base::MutexLock;
 using sarnaby::page::PageKind, sarnaby::page::PageReadResult, sarnaby::page::PageText,
-    sarnaby::page::WithText;
+    sarnaby::page::PageWordCounts, sarnaby::page::WithText;
 using sarnaby::pagecache::PageCache;
 using sarnaby::platform::Fs, sarnaby::platform::RestoreFileSystemCalls, sarnaby::platform::Threads;
 using sarnaby::test::Latch, sarnaby::test::ScopedEnv, sarnaby::test::TempTree;
@@ -322,7 +322,11 @@ TEST_F(PageSourceTest, TheTextComesFromTheCacheOnceAPageWasReadWithIt) {
     EXPECT_EQ(walk(WithText::No, false).Record.Text, PageText{});
     EXPECT_EQ(walk(WithText::Yes, true).Result, PageReadResult::Failed)
         << "a row without the text is no row for a walk that wants it";
-    const ListedPage read = walk(WithText::Yes, false);
+    ListedPage read = walk(WithText::Yes, false);
+    // Its words are counted where it is read, each with its weight (title, heading, body).
+    EXPECT_EQ(read.Record.Text.Counted,
+              (PageWordCounts{.Weights = {{"body", 1}, {"head", 2}, {"t", 5}}, .Length = 3}));
+    read.Record.Text.Counted.reset();
     EXPECT_EQ(read.Record.Text, said);
     // The cache answers with the hash of the words, and gives them only when asked.
     const ListedPage cached = walk(WithText::Yes, true);

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 using namespace sarnaby::searchpage;
-using sarnaby::page::PageRecord;
+using sarnaby::page::PageRecord, sarnaby::page::PageWordCounts;
 using sarnaby::test::TempTree;
 
 namespace {
@@ -100,6 +100,33 @@ TEST_F(SearchTextDataTest, AWordGivesThePagesThatHoldItWithTheirWeights) {
     EXPECT_GT(words.at("two")[0].second, words.at("two")[1].second);   // three times against once
     EXPECT_GT(words.at("alpha")[0].second, words.at("two")[1].second); // a title five times
     EXPECT_EQ(words.count("gone"), 0U);
+}
+
+TEST_F(SearchTextDataTest, WordsCountedWhereAPageWasReadGiveTheSameFiles) {
+    std::vector<PageRecord> pages = {
+        Page("Alpha", "one two two"),
+        Page("read_to_string", "two\n", "", "Heading one\n"),
+        {.Title = "Gone", .FilePath = "/t/gone.htm", .RedirectTarget = "alpha.htm"}};
+    const auto contents = [&](const SearchTextFiles& Files) {
+        std::vector<std::string> texts;
+        for (const auto* names : {&Files.Words, &Files.Records}) {
+            for (const std::string& name : *names) {
+                texts.push_back(tree.ReadFile(name));
+            }
+        }
+        return texts;
+    };
+    const std::vector<std::string> counted =
+        contents(Write(pages, SearchTextWriter::DefaultRunBytes));
+    for (PageRecord& page : pages) {
+        page.Text.Counted = CountPageWords(page);
+    }
+    EXPECT_EQ(contents(Write(pages, SearchTextWriter::DefaultRunBytes)), counted);
+    // The counts are what the writer takes, not the text again.
+    pages[0].Text.Counted = PageWordCounts{.Weights = {{"elsewhere", 1}}, .Length = 1};
+    const WordPages words = Words(Write(pages, SearchTextWriter::DefaultRunBytes));
+    EXPECT_EQ(words.count("elsewhere"), 1U);
+    EXPECT_EQ(words.count("alpha"), 0U);
 }
 
 TEST_F(SearchTextDataTest, ALongLineGivesEveryWordOfIt) {

@@ -5,8 +5,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sarnaby::page {
+
+// The words a page gives the search, each once with its weight, and how many words it gives.
+struct PageWordCounts {
+    std::vector<std::pair<std::string, std::uint32_t>> Weights{};
+    std::uint32_t Length = 0;
+    friend bool operator==(const PageWordCounts&, const PageWordCounts&) = default;
+};
 
 struct PageText {
     std::string Headings{};    // the text of its <h1> to <h3>, one heading a line ('\n' after each)
@@ -16,6 +25,9 @@ struct PageText {
     // Set when the headings and body were left in the page cache, which holds them: the hash of
     // the words the page gives (WordsHashOf), so that they are loaded only where it changed.
     std::optional<std::uint64_t> CachedWordsHash{};
+    // Its words already counted (searchpage::CountPageWords), on the thread that read it, so
+    // that the walk's thread only merges them into the run.
+    std::optional<PageWordCounts> Counted{};
     friend bool operator==(const PageText&, const PageText&) = default;
 };
 

@@ -6,6 +6,7 @@
 #include "base/Paths.h"
 #include "pagecache/PageCache.h"
 #include "scan/PageReading.h"
+#include "searchpage/SearchTextData.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -185,6 +187,11 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
             }
             page.Record = std::move(read.Record);
             page.Generated = read.Generated;
+            // Counted here, on the reading thread, so that the walk's thread only merges the
+            // words: splitting them is most of the work of the search over the text.
+            if (Text == WithText::Yes && read.Result == PageReadResult::Read && !read.Generated) {
+                page.Record.Text.Counted = searchpage::CountPageWords(page.Record);
+            }
             page.Reason = std::move(read.Reason);
             return read.Result;
         } catch (const std::exception& failure) {
@@ -282,14 +289,18 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     }
 
     void Remember(std::size_t N) {
-        const ListedPage& page = Pages[N];
+        ListedPage& page = Pages[N];
         PageCache* cache = Reading.CacheSession.Cache();
         if (cache && ReadFromFile[N] && page.Found && page.Result == PageReadResult::Read) {
+            // The cache keeps no counts: they are set aside rather than copied with the record.
+            std::optional<page::PageWordCounts> counted =
+                std::exchange(page.Record.Text.Counted, {});
             cache->Store(Dir, Names[N],
                          {.Key = Keys[N],
                           .Record = page.Record,
                           .Generated = page.Generated,
                           .HasText = Text == WithText::Yes});
+            page.Record.Text.Counted = std::move(counted);
         }
     }
 };

@@ -237,32 +237,16 @@ SearchTextWriter::SearchTextWriter(std::string TopDir, int TopFd, bool DryRun, s
 SearchTextWriter::~SearchTextWriter() = default;
 
 void SearchTextWriter::AddWords(uint32_t Page, const PageRecord& Record) {
-    std::unordered_map<std::string, uint32_t> counts;
-    uint32_t length = 0;
-    const auto add = [&](std::string_view Text, WordForm Form, bool Title) {
-        for (std::size_t from = 0; from < Text.size();) {
-            const std::size_t end = PieceEnd(Text, from);
-            for (std::string& word : SearchWords(Text.substr(from, end - from), Form)) {
-                ++length;
-                if (word.size() <= MaxWordBytes) {
-                    counts[std::move(word)] += static_cast<uint32_t>(FieldWeight(Form, Title));
-                }
-            }
-            from = end < Text.size() && (Text[end] == '\n' || Text[end] == ' ') ? end + 1 : end;
-        }
-    };
-    if (Record.RedirectTarget.empty()) { // a redirect says nothing of its own
-        add(Record.Title, WordForm::WithCompounds, true);
-        add(Record.Text.Headings, WordForm::WithCompounds, false);
-        add(Record.Text.Body, WordForm::Plain, false);
-    }
-    for (auto& [word, frequency] : counts) {
+    std::optional<page::PageWordCounts> countedHere;
+    const page::PageWordCounts& counted =
+        Record.Text.Counted ? *Record.Text.Counted : countedHere.emplace(CountPageWords(Record));
+    for (const auto& [word, frequency] : counted.Weights) {
         auto [at, added] = words_.try_emplace(word);
         heldBytes_ += 2 * sizeof(Posting) + (added ? word.size() + WordOverhead : 0);
         at->second.push_back({Page, frequency});
     }
-    lengths_.push_back(length);
-    totalLength_ += length;
+    lengths_.push_back(counted.Length);
+    totalLength_ += counted.Length;
 }
 
 void SearchTextWriter::AddRecord(const PageRecord& Record, const std::string& Hash) {
@@ -276,6 +260,36 @@ void SearchTextWriter::AddRecord(const PageRecord& Record, const std::string& Ha
     }
     records_.Text += '\n';
     ++records_.Count;
+}
+
+page::PageWordCounts CountPageWords(const PageRecord& Record) {
+    std::unordered_map<std::string, uint32_t> weights;
+    uint32_t length = 0;
+    const auto add = [&](std::string_view Text, WordForm Form, bool Title) {
+        for (std::size_t from = 0; from < Text.size();) {
+            const std::size_t end = PieceEnd(Text, from);
+            for (std::string& word : SearchWords(Text.substr(from, end - from), Form)) {
+                ++length;
+                if (word.size() <= MaxWordBytes) {
+                    weights[std::move(word)] += static_cast<uint32_t>(FieldWeight(Form, Title));
+                }
+            }
+            from = end < Text.size() && (Text[end] == '\n' || Text[end] == ' ') ? end + 1 : end;
+        }
+    };
+    if (Record.RedirectTarget.empty()) { // a redirect says nothing of its own
+        add(Record.Title, WordForm::WithCompounds, true);
+        add(Record.Text.Headings, WordForm::WithCompounds, false);
+        add(Record.Text.Body, WordForm::Plain, false);
+    }
+    page::PageWordCounts counted{.Weights = {}, .Length = length};
+    counted.Weights.reserve(weights.size());
+    while (!weights.empty()) {
+        auto taken = weights.extract(weights.begin());
+        counted.Weights.emplace_back(std::move(taken.key()), taken.mapped());
+    }
+    std::ranges::sort(counted.Weights);
+    return counted;
 }
 
 Expected<> SearchTextWriter::Add(std::span<const PageRecord> Pages) {

@@ -62,6 +62,11 @@ struct SearchWordPage {
     uint32_t Weight;
 };
 
+// The words Record gives the word files, with their weights (five for each time in the title,
+// two in a heading, one in the body), in the order of their bytes. Thread-safe: pages are
+// counted on the thread that reads them.
+page::PageWordCounts CountPageWords(const page::PageRecord& Record);
+
 class SearchTextWriter {
   public:
     static constexpr std::size_t DefaultRunBytes = 8 * 1024 * 1024;
