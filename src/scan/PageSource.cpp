@@ -7,6 +7,7 @@
 #include "pagecache/PageCache.h"
 #include "scan/PageReading.h"
 #include "searchpage/SearchTextData.h"
+#include "searchpage/SearchWords.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -310,6 +311,9 @@ DirectoryPages::DirectoryPages(PageReading& Reading, const std::string& Dir, int
     : state_(std::make_shared<State>(Reading)) {
     State& state = *state_;
     state.Text = Text;
+    if (Text == WithText::Yes) {
+        searchpage::LoadWordRules();
+    }
     state.Dir = Dir;
     // Without a copy it was asked for (no descriptor left), only the walk's thread reads, and
     // only once it is in the directory.

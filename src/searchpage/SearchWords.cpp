@@ -98,6 +98,12 @@ void AddRunWords(std::u32string_view Run, std::vector<std::string>& Words) {
 
 } // namespace
 
+void LoadWordRules() {
+    static const bool loaded =
+        !SearchWords("\xC3\x84\xC3\x9F\xE6\x96\x87", WordForm::Plain).empty();
+    (void)loaded;
+}
+
 std::vector<std::string> SearchWords(std::string_view Text, WordForm Form) {
     const std::u32string text = Folded(Text);
     std::vector<std::string> words;

@@ -23,4 +23,9 @@ enum class WordForm {
 // The words of the UTF-8 text Text, in their order, each as often as it stands there.
 std::vector<std::string> SearchWords(std::string_view Text, WordForm Form);
 
+// Loads the case and normalisation data that ICU loads on first use, behind once-flags of its
+// own that ThreadSanitizer cannot see in the uninstrumented library. Called on the walk's thread
+// before any reading thread splits words, so that the load comes before every use.
+void LoadWordRules();
+
 } // namespace sarnaby::searchpage
