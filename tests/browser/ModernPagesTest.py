@@ -63,7 +63,7 @@ HARD_PAGES = {
 # A query typed into the search box, and the page it finds first.
 BOX_QUERIES = [("fish chips", "names/a&b.htm"),
                ("caf\u00e9 page", "a b/caf\u00e9 #1 50%&more/page one.htm")]
-SEARCH_BOX = b'<form class="search" '
+SEARCH_BOX = b'<a class="all" '
 
 AXE_TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"]
 
@@ -192,15 +192,21 @@ def shown_page(browser, work, name):
 
 
 def check_search_box(browser, page):
-    """The page's one search box, labelled, after the filter box, shown by the script."""
+    """The page's one box, labelled, shown by the script, with its offer to search all pages,
+    which takes the query typed."""
     boxes = browser.execute_script(
-        "const f = document.getElementById('filter');"
-        " return Array.from(document.querySelectorAll('form.search'), s => [s.hidden,"
-        " !!(f.compareDocumentPosition(s) & Node.DOCUMENT_POSITION_FOLLOWING),"
-        " s.querySelector('input').labels[0].textContent])")
-    if len(boxes) != 1 or boxes[0][0] or not boxes[0][1] or not boxes[0][2]:
-        fail("%s: the search box reads %s (one, shown, after the filter, labelled)"
-             % (page, boxes))
+        "return Array.from(document.querySelectorAll('form'), f => [f.className, f.hidden,"
+        " f.querySelectorAll('input').length, f.querySelector('#filter') !== null,"
+        " f.querySelector('input').labels[0].textContent, !!f.querySelector('a.all')])")
+    if boxes != [["find", False, 1, True, "Filter", True]]:
+        fail("%s: the box reads %s (one, shown, labelled, with its search)" % (page, boxes))
+    browser.type("x y", "#filter")
+    offer = browser.execute_script(
+        "const a = document.querySelector('a.all'); return [a.textContent, a.href]")
+    browser.execute_script("document.getElementById('filter').value = ''")
+    if offer[0] != "Search all pages for \u201cx y\u201d" or not offer[1].endswith(
+            "_search.htm#q=x%20y"):
+        fail("%s: typing offers %s" % (page, offer))
 
 
 def check_box_opens_search(browser, root_url, page):

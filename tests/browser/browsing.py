@@ -284,10 +284,10 @@ def results(browser):
 
 
 def search_from_box(browser, page_url, query):
-    """Opens the index page page_url, types query into its search box and presses Enter; returns
-    the address that opens and the results shown there."""
+    """Opens the index page page_url, types query into its box and presses Enter; returns the
+    address that opens and the results shown there."""
     browser.get(page_url)
-    box = "form.search input"
+    box = "form.find input"
     if not browser.is_displayed(box):
         fail("%s: the search box does not show" % page_url)
     browser.type(query, box)
