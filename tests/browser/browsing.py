@@ -97,12 +97,12 @@ class Browser:
     """A headless browser driven by bridge.mjs through puppeteer-core, with the few commands
     the tests use. Scripts are function bodies that read their values from `arguments`."""
 
-    def __init__(self, name, work, languages=None):
+    def __init__(self, name, work, languages=None, dark=False):
         kind, executable = BROWSERS[name]
-        profile = os.path.join(work, "profile-" + name)
+        profile = os.path.join(work, "profile-" + name + ("-dark" if dark else ""))
         os.makedirs(profile, exist_ok=True)
         settings = {"clients": CLIENTS, "browser": kind, "executable": shutil.which(executable),
-                    "profile": profile, "languages": languages}
+                    "profile": profile, "languages": languages, "dark": dark}
         tmp = os.path.join(work, "tmp")
         os.makedirs(tmp, exist_ok=True)
         self.name = name
@@ -186,10 +186,11 @@ class Browser:
         self.quit()
 
 
-def start_browser(name, work, languages=None):
+def start_browser(name, work, languages=None, dark=False):
     """The headless browser name (a key of BROWSERS) with a profile of its own in work;
-    languages, when given, is the reader's list ("es,en")."""
-    return Browser(name, work, languages)
+    languages, when given, is the reader's list ("es,en"); dark, a reader who asked for dark
+    pages."""
+    return Browser(name, work, languages, dark)
 
 
 def served_file(root, base, url):
