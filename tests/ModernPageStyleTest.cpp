@@ -254,6 +254,7 @@ TEST_F(ModernPageStyleTest, ATitleEndThatTheFoldersPagesShareIsShownOnceInTheHea
         WritePage(std::string("lib/") + name + ".htm", name + end);
     }
     WritePage("lib/index.htm", "Say \"hi\"");
+    WritePage("lib/sub/index.html", "sub" + end);
     WalkTree(tree.Root());
     const std::string page = Index("lib");
     EXPECT_NE(page.find("<h1>lib <span class=\"end\">" + end + "</span></h1>"), std::string::npos)
@@ -263,6 +264,8 @@ TEST_F(ModernPageStyleTest, ATitleEndThatTheFoldersPagesShareIsShownOnceInTheHea
               std::string::npos);
     EXPECT_EQ(CountOf(page, end), 5u) << "once in the heading, once in each of four titles";
     EXPECT_NE(page.find(">Say \"hi\"</a>"), std::string::npos);
+    EXPECT_NE(page.find("sub/</a> <span class=\"start\">sub</span>"), std::string::npos)
+        << "a folder's start page title leaves the end out too";
     EXPECT_EQ(Index("").find("class=\"end\""), std::string::npos) << "one page shares nothing";
 }
 

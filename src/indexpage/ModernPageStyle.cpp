@@ -290,10 +290,18 @@ std::string CountsCell(int Folders, int Pages) {
     return "<td class=\"c\" data-sort=\"-1\">" + CountText(Folders, Pages) + "</td>";
 }
 
-// A directory's row: its path from here as the link, its start page's title after it, its
-// counts and when it changed; a user's page in its place shows the page's title, size and date.
+// Title without the end that the heading shows, unless it is no more than that end.
+std::string_view WithoutTitleEnd(std::string_view Title, std::string_view TitleEnd) {
+    return !TitleEnd.empty() && Title.size() > TitleEnd.size() && Title.ends_with(TitleEnd)
+               ? Title.substr(0, Title.size() - TitleEnd.size())
+               : Title;
+}
+
+// A directory's row: its path from here as the link, its start page's title after it (without
+// the title end of the page's heading), its counts and when it changed; a user's page in its
+// place shows the page's title, size and date.
 void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
-                     const SubDirRow& Row) {
+                     const SubDirRow& Row, std::string_view TitleEnd) {
     const std::string indexPath(Row.IndexPath);
     const std::string path = NameHtml(RelativePath(Dir, ParentPath(indexPath)) + "/");
     const std::string address = Texts.LinkAddress(Dir, Row.IndexPath);
@@ -301,7 +309,8 @@ void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view 
         const std::string startTitle =
             Row.StartPageTitle.empty()
                 ? std::string()
-                : " <span class=\"start\">" + PageTitleHtml(Row.StartPageTitle) + "</span>";
+                : " <span class=\"start\">" +
+                      PageTitleHtml(WithoutTitleEnd(Row.StartPageTitle, TitleEnd)) + "</span>";
         AppendRow(Texts.Config(), Page, KindCell("d", "Dir") + LinkCell(address, path, startTitle),
                   path, CountsCell(Row.SubDirCount, Row.PageCount), DateCell(Row.DirDateText));
         return;
@@ -319,17 +328,15 @@ void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view 
 // link's title attribute.
 void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
                    const page::PageRecord& Row, std::string_view TitleEnd) {
-    const std::string_view title = Row.Title;
-    const bool cut = !TitleEnd.empty() && title.ends_with(TitleEnd);
-    AppendRow(
-        Texts.Config(), Page,
-        KindCell(KindIconClass(Row.Kind), page::PageKindName(Row.Kind)) +
-            LinkCell(Texts.LinkAddress(Dir, Row.FilePath),
-                     PageTitleHtml(cut ? title.substr(0, title.size() - TitleEnd.size()) : title),
-                     RedirectNoteHtml(Row.RedirectTarget),
-                     cut ? TitleAttributeHtml(title) : std::string()),
-        NameHtml(LastPathPart(Row.FilePath)), SizeCell(Row.Size),
-        DateCell(platform::IsoDateTimeText(Row.Date)));
+    const std::string_view title = WithoutTitleEnd(Row.Title, TitleEnd);
+    const bool cut = title.size() != Row.Title.size();
+    AppendRow(Texts.Config(), Page,
+              KindCell(KindIconClass(Row.Kind), page::PageKindName(Row.Kind)) +
+                  LinkCell(Texts.LinkAddress(Dir, Row.FilePath), PageTitleHtml(title),
+                           RedirectNoteHtml(Row.RedirectTarget),
+                           cut ? TitleAttributeHtml(Row.Title) : std::string()),
+              NameHtml(LastPathPart(Row.FilePath)), SizeCell(Row.Size),
+              DateCell(platform::IsoDateTimeText(Row.Date)));
 }
 
 void AppendFoot(std::string& Page) {
@@ -367,7 +374,7 @@ void ModernPageStyle::AppendPage(IndexPageTexts& Texts, std::string& Page,
     const std::string titleEnd = SharedTitleEnd(Content.Pages);
     AppendHead(Texts, Page, Content, titleEnd);
     for (const SubDirRow& row : Content.SubDirs) {
-        AppendSubDirRow(Texts, Page, dir, row);
+        AppendSubDirRow(Texts, Page, dir, row, titleEnd);
     }
     for (const page::PageRecord& row : Content.Pages) {
         AppendPageRow(Texts, Page, dir, row, titleEnd);
