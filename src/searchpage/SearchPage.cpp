@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view Style =
     R"CSS(#search{display:flex;flex-wrap:wrap;gap:.3rem .5rem;align-items:center;flex:1 1 20rem;min-width:0}
 #search input,#search select{font:inherit;padding:.25rem .5rem;border:1px solid var(--line);border-radius:.3rem;background:var(--bg);color:inherit}
-#q{flex:1 1 10rem;min-width:0}
+#q{flex:1 1 6rem;min-width:0}
 #count{margin:.4rem 0;color:var(--muted)}
 #results{list-style:none;margin:0;padding:0}
 #results li{padding:.4rem 0;border-bottom:1px solid var(--line);overflow-wrap:anywhere}
