@@ -6,8 +6,8 @@
 // directory becomes @TREE@, the program's directory @PROGRAM@, and what tells of the moment of
 // the run, or of the index pages it wrote, @DATE@ and @SIZE@: the date line and the date cells
 // of a classic page, the size cells of its sub-directory rows, and the size and date cells of a
-// modern page's sub-directory rows. The pages' own times are fixed, so the search data (named
-// by its content) comes out the same on every run and machine.
+// modern page's sub-directory rows and the time its directory changed. The pages' own times are
+// fixed, so the search data (named by its content) comes out the same on every run and machine.
 // SARNABY_UPDATE_GOLDEN=1 writes this run's files there instead of comparing.
 #include "support/ChildProgram.h"
 #include "support/SettingsFile.h"
@@ -249,8 +249,14 @@ std::string MaskRowCells(const std::string& Row, std::string_view Fields) {
 const std::regex ModernSizeCell(R"(data-sort="\d+">[^<]*</td>)");
 const std::regex ModernDateCell(R"(<time datetime="[^"]*">[^<]*</time>)");
 
-// The size and date cells of a modern page's sub-directory row.
+const std::regex ModernDirChanged(R"(data-changed="\d+")");
+
+// The size and date cells of a modern page's sub-directory row, and the time its directory
+// changed, which the page keeps in its html element.
 std::string MaskModernRow(const std::string& Row) {
+    if (Row.starts_with("<html ")) {
+        return std::regex_replace(Row, ModernDirChanged, R"(data-changed="@DATE@")");
+    }
     if (!Row.starts_with("<tr><td class=\"k d\">")) {
         return Row;
     }

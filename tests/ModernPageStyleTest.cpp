@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -79,7 +81,8 @@ TEST_F(ModernPageStyleTest, APageIsAnHtml5DocumentOfOursWithoutTheDateOfItsWriti
     WalkTree(tree.Root());
     const std::string page = Index("");
     EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->\r\n"
-                                 "<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"));
+                                 "<html lang=\"en\" data-changed=\""));
+    EXPECT_NE(page.find("\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"), std::string::npos);
     EXPECT_TRUE(EveryLineEndsInCrLf(page));
     EXPECT_TRUE(IsGeneratedIndexText(page));
     EXPECT_NE(page.find("<meta name=\"viewport\""), std::string::npos);
@@ -87,7 +90,7 @@ TEST_F(ModernPageStyleTest, APageIsAnHtml5DocumentOfOursWithoutTheDateOfItsWriti
     EXPECT_NE(page.find("prefers-color-scheme:dark"), std::string::npos);
     EXPECT_NE(page.find("<th scope=\"col\">Title</th>"), std::string::npos);
     EXPECT_NE(page.find("<caption>"), std::string::npos);
-    EXPECT_NE(page.find("<p class=\"count\">1 File</p>"), std::string::npos);
+    EXPECT_NE(page.find("<p class=\"count\">1 page</p>"), std::string::npos);
     EXPECT_EQ(page.find("Date: "), std::string::npos);
     EXPECT_TRUE(frontEnd.Errors.empty());
 
@@ -114,7 +117,7 @@ TEST_F(ModernPageStyleTest, RowsShowReadableSizesIsoDatesIconsOnceAndSubDirector
     EXPECT_NE(page.find("<td class=\"n\" data-sort=\"1300018\">1.2 MiB</td>"), std::string::npos);
     EXPECT_NE(page.find("<td>src/alloc/</td>"), std::string::npos);
     EXPECT_NE(page.find("<td>alloc/</td>"), std::string::npos);
-    EXPECT_NE(page.find("<a href=\"src/alloc/_dir.htm\">Sarnaby: alloc</a>"), std::string::npos);
+    EXPECT_NE(page.find("<a href=\"src/alloc/_dir.htm\">src/alloc/</a></td>"), std::string::npos);
     EXPECT_EQ(page.find("<td>_dir.htm</td>"), std::string::npos);
     EXPECT_NE(page.find("<time datetime=\""), std::string::npos);
     // Ties of the title go by file name in natural order.
@@ -136,25 +139,134 @@ TEST_F(ModernPageStyleTest, BreadcrumbsLeadToTheTopAndTheUpLinkToThePageThatList
     WalkTree(tree.Root());
     const std::string deep = Index("gap/none/deeper");
     const std::string top = std::filesystem::path(tree.Root()).filename().string();
+    // A level without a page of its own leads to the nearest page above it.
     EXPECT_NE(deep.find("<nav aria-label=\"Breadcrumbs\"><ol><li><a href=\"../../../_dir.htm\">" +
                         top +
-                        "</a></li><li>gap</li><li>none</li><li aria-current=\"page\">deeper"
-                        "</li></ol></nav>"),
+                        "</a></li><li><a href=\"../../../_dir.htm\">gap</a></li><li><a "
+                        "href=\"../../../_dir.htm\">none</a></li><li aria-current=\"page\"><h1>"
+                        "deeper</h1></li></ol></nav>"),
               std::string::npos)
         << deep;
-    EXPECT_NE(deep.find("<h1>" + top + "/gap/none/deeper</h1>"), std::string::npos);
-    EXPECT_EQ(CountOf(deep, "<p class=\"up\"><a href=\"../../../_dir.htm\">"), 1u);
+    EXPECT_EQ(CountOf(deep, "<p class=\"up\"><a href=\"../../../_dir.htm\">Up: " + top + "</a>"),
+              1u);
     EXPECT_FALSE(tree.Exists("gap/_dir.htm"));
     const std::string topPage = Index("");
     EXPECT_EQ(topPage.find("<p class=\"up\">"), std::string::npos);
-    EXPECT_NE(topPage.find("<li aria-current=\"page\">" + top + "</li>"), std::string::npos);
+    EXPECT_NE(topPage.find("<li aria-current=\"page\"><h1>" + top + "</h1></li>"),
+              std::string::npos);
 
     // Once "gap" holds a page, it lists "deeper", which now leads up to it, once.
     WritePage("gap/g.htm");
     IndexAgain();
     const std::string moved = Index("gap/none/deeper");
     EXPECT_EQ(CountOf(moved, "<p class=\"up\">"), 1u);
-    EXPECT_NE(moved.find("<p class=\"up\"><a href=\"../../_dir.htm\">"), std::string::npos);
+    EXPECT_NE(moved.find("<p class=\"up\"><a href=\"../../_dir.htm\">Up: gap</a>"),
+              std::string::npos);
+    EXPECT_NE(moved.find("<li><a href=\"../../_dir.htm\">gap</a></li><li><a "
+                         "href=\"../../_dir.htm\">none</a></li>"),
+              std::string::npos)
+        << moved;
+}
+
+// A folder's row tells of the folder itself, not of its index page: its path from here, its start
+// page's title, its counts, and when it last changed.
+TEST_F(ModernPageStyleTest, AFoldersRowShowsItsPathStartPageCountsAndChangeTime) {
+    WritePage("std/alloc/index.html", "alloc - Rust");
+    WritePage("std/alloc/vec.htm", "Vec");
+    WritePage("std/alloc/boxed/b.htm", "Boxed");
+    WritePage("std/src/core/c.htm", "Core");
+    WritePage("std/s.htm", "S");
+    const timespec changed[2] = {{.tv_sec = 1588748889, .tv_nsec = 0},
+                                 {.tv_sec = 1588748889, .tv_nsec = 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, tree.Path("std/alloc").c_str(), changed, 0), 0);
+    SetLinks(RelativeLinks);
+    WalkTree(tree.Root());
+    const std::string page = Index("std");
+    EXPECT_NE(page.find("<a href=\"alloc/_dir.htm\">alloc/</a> <span class=\"start\">alloc - Rust"
+                        "</span></td><td>alloc/</td><td class=\"c\" data-sort=\"-1\">1 folder "
+                        "\u00b7 2 pages</td><td class=\"n\"><time datetime=\"2020-05-06T07:08:"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<a href=\"src/core/_dir.htm\">src/core/</a></td><td>src/core/</td>"
+                        "<td class=\"c\" data-sort=\"-1\">1 page</td>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<p class=\"count\">2 folders \u00b7 1 page</p>"), std::string::npos);
+    EXPECT_NE(Index("std/alloc").find(">Up: std</a></p>"), std::string::npos);
+    EXPECT_EQ(page.find("Sarnaby: alloc"), std::string::npos);
+}
+
+// A folder's row holds nothing that a change below the folder changes: a changed title rewrites
+// its own directory's page and no page above it, until a page comes or goes there. The run's own
+// rename of a new page into its directory changes the directory too, which does not count.
+TEST_F(ModernPageStyleTest, AChangedTitleRewritesOnlyItsOwnDirectorysPage) {
+    WritePage("std/alloc/vec/v.htm", "Vec");
+    WritePage("std/alloc/a.htm");
+    WritePage("std/s.htm");
+    WritePage("t.htm");
+    const std::vector<std::string> dirs = {"", "std", "std/alloc", "std/alloc/vec"};
+    const auto setTimes = [&](const std::string& Name, std::time_t Time,
+                              const std::vector<std::string>& In) {
+        for (const std::string& dir : In) {
+            const timespec times[2] = {{.tv_sec = Time, .tv_nsec = 0},
+                                       {.tv_sec = Time, .tv_nsec = 0}};
+            const std::string path = tree.Path(dir.empty() ? Name : dir + "/" + Name);
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+        }
+    };
+    const auto inodes = [&] {
+        std::vector<ino_t> written;
+        for (const std::string& dir : dirs) {
+            written.push_back(InodeOf(dir.empty() ? "_dir.htm" : dir + "/_dir.htm"));
+        }
+        return written;
+    };
+    setTimes(".", 1500000000, dirs); // the folders as they were long before the first run
+    WalkTree(tree.Root());
+    // That run long ago, its pages renamed into their folders, their last change.
+    setTimes("_dir.htm", 1600000000, dirs);
+    setTimes(".", 1600000000, dirs);
+    const std::vector<ino_t> first = inodes();
+
+    WritePage("std/alloc/vec/v.htm", "Vec, changed");
+    IndexAgain();
+    EXPECT_EQ(Run().Index.Counts.Changed, 1);
+    std::vector<ino_t> wanted = first;
+    wanted[3] = InodeOf("std/alloc/vec/_dir.htm");
+    EXPECT_NE(wanted[3], first[3]);
+    EXPECT_EQ(inodes(), wanted);
+    IndexAgain();
+    EXPECT_EQ(Run().Index.Counts.Changed, 0);
+
+    // A page that comes after the last write of the folder's page changes its row.
+    setTimes("_dir.htm", 1600000000, {"std/alloc"});
+    WritePage("std/alloc/new.htm");
+    IndexAgain();
+    EXPECT_EQ(Run().Index.Counts.Changed, 2) << "the folder's page and the one that lists it";
+    EXPECT_EQ(InodeOf("_dir.htm"), first[0]);
+    EXPECT_NE(Index("std").find("1 folder \u00b7 2 pages"), std::string::npos);
+}
+
+// The end that most titles of a folder share stands once, in the heading; each row keeps its
+// whole title in its link's title.
+TEST_F(ModernPageStyleTest, ATitleEndThatTheFoldersPagesShareIsShownOnceInTheHeading) {
+    const std::string end = " &#8212; Python 3.11.2 documentation";
+    for (const char* name : {"os", "re", "io", "sys"}) {
+        WritePage(std::string("lib/") + name + ".htm", name + end);
+    }
+    WritePage("lib/index.htm", "Say \"hi\"");
+    WritePage("lib/sub/index.html", "sub" + end);
+    WalkTree(tree.Root());
+    const std::string page = Index("lib");
+    EXPECT_NE(page.find("<h1>lib <span class=\"end\">" + end + "</span></h1>"), std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<a href=\"FILE:///" + EncodeUrlPath(tree.Path("lib/os.htm")) +
+                        "\" title=\"os" + end + "\">os</a>"),
+              std::string::npos);
+    EXPECT_EQ(CountOf(page, end), 5u) << "once in the heading, once in each of four titles";
+    EXPECT_NE(page.find(">Say \"hi\"</a>"), std::string::npos);
+    EXPECT_NE(page.find("sub/</a> <span class=\"start\">sub</span>"), std::string::npos)
+        << "a folder's start page title leaves the end out too";
+    EXPECT_EQ(Index("").find("class=\"end\""), std::string::npos) << "one page shares nothing";
 }
 
 TEST_F(ModernPageStyleTest, NamesAndTitlesNeverChangeTheMarkup) {
@@ -234,8 +346,8 @@ TEST_F(ModernPageStyleTest, TheUsersStyleSheetFollowsTheBuiltInOneAndCannotEndIt
     EXPECT_EQ(CountOf(page, "<script>"), 1u);
 }
 
-// The box that opens the tree's search page with the query, after the filter box: in modern pages
-// of a tree that gets a search page, and nowhere else; without it a page is as it always was.
+// The one box filters the rows, and in modern pages of a tree that gets a search page, and nowhere
+// else, offers to open it with the query; without it a page is as it always was.
 TEST_F(ModernPageStyleTest, TheSearchBoxLeadsToTheTreesSearchPageAndIsThereOnlyWithIt) {
     WritePage("web/a.htm");
     WritePage("web/sub/b.htm");
@@ -246,11 +358,16 @@ TEST_F(ModernPageStyleTest, TheSearchBoxLeadsToTheTreesSearchPageAndIsThereOnlyW
         return std::pair{Index("web"), Index("web/sub")};
     };
     const auto box = [](const std::string& Address) {
-        return "<form class=\"search\" action=\"" + Address +
-               "\" role=\"search\" hidden><label for=\"search\">Search all pages</label> "
-               "<input id=\"search\" type=\"search\" name=\"q\" autocomplete=\"off\"> "
-               "<button>Search</button></form>\r\n";
+        return "<form class=\"find\" role=\"search\" action=\"" + Address +
+               "\" hidden><label for=\"filter\">Filter</label><input id=\"filter\" "
+               "type=\"search\" name=\"q\" placeholder=\"Filter\" autocomplete=\"off\"><a "
+               "class=\"all\" href=\"" +
+               Address + "\">Search all pages for <span>\u2026</span></a></form>\r\n";
     };
+    const std::string filterOnly =
+        "<form class=\"find\" role=\"search\" hidden><label for=\"filter\">Filter</label><input "
+        "id=\"filter\" type=\"search\" name=\"q\" placeholder=\"Filter\" "
+        "autocomplete=\"off\"></form>\r\n";
     const std::string absolute = FileAddress(tree.Path("web/_search.htm"));
     struct Case {
         const char* Name;
@@ -269,7 +386,6 @@ TEST_F(ModernPageStyleTest, TheSearchBoxLeadsToTheTreesSearchPageAndIsThereOnlyW
         ASSERT_TRUE(tree.Exists("web/_search.htm"));
         EXPECT_EQ(CountOf(top, test.TopBox), 1u) << top;
         EXPECT_EQ(CountOf(sub, test.SubBox), 1u) << sub;
-        EXPECT_LT(top.find("id=\"filter\""), top.find(test.TopBox));
         const ino_t written = InodeOf("web/sub/_dir.htm");
         walk(SearchPageChoice::On);
         EXPECT_EQ(InodeOf("web/sub/_dir.htm"), written) << "an unchanged tree rewrites nothing";
@@ -277,9 +393,9 @@ TEST_F(ModernPageStyleTest, TheSearchBoxLeadsToTheTreesSearchPageAndIsThereOnlyW
         const auto [topOff, subOff] = walk(SearchPageChoice::Off);
         EXPECT_FALSE(tree.Exists("web/_search.htm"));
         EXPECT_EQ(topOff.find("_search"), std::string::npos);
-        std::string withoutBox = sub;
-        withoutBox.erase(withoutBox.find(test.SubBox), test.SubBox.size());
-        EXPECT_TRUE(subOff == withoutBox) << "the box is all that the search page adds";
+        std::string withoutSearch = sub;
+        withoutSearch.replace(withoutSearch.find(test.SubBox), test.SubBox.size(), filterOnly);
+        EXPECT_TRUE(subOff == withoutSearch) << "the box's search is all that the search page adds";
     }
     SetStyle(ClassicStyle);
     const auto [classic, classicSub] = walk(SearchPageChoice::On);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace sarnaby::indexpage;
 
 TEST(ReadableSizeTest, BinaryUnitsWithOneDecimal) {
@@ -41,4 +44,40 @@ TEST(StyleSheetTextTest, NoTextCanEndTheStyleElementAndLinesEndInCrLf) {
     EXPECT_EQ(StyleSheetText("a{}\n</STYLE><b>\r\nc{}"), "a{}\r\n\\3C /STYLE>\\3C b>\r\nc{}\r\n");
     EXPECT_EQ(StyleSheetText("x\ry\x01z\xff"), "x\r\ny z\xEF\xBF\xBD\r\n");
     EXPECT_EQ(StyleSheetText(""), "");
+}
+
+TEST(SharedTitleEndTest, TheLongestEndThatFourInFiveTitlesShare) {
+    const std::string python = " \u2014 Python 3.11.2 documentation";
+    const struct {
+        const char* name;
+        std::vector<std::string> titles;
+        std::string end;
+    } cases[] = {
+        {"four in five",
+         {"os" + python, "re" + python, "io" + python, "sys" + python, "Index"},
+         python},
+        {"three in five", {"os" + python, "re" + python, "io" + python, "Search", "Index"}, ""},
+        {"the longest of the shared ends",
+         {"a - b - Rust", "c - b - Rust", "d - b - Rust", "e - b - Rust"},
+         " - b - Rust"},
+        {"an entity dash and a bar",
+         {"a &#8212; Site | x", "b &#8212; Site | x"},
+         " &#8212; Site | x"},
+        {"no end without text before it", {" - Rust", " - Rust"}, ""},
+        {"one title shares nothing", {"a - Rust"}, ""},
+        {"no separator", {"Rust docs", "Rust docs"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<sarnaby::page::PageRecord> pages;
+        for (const std::string& title : c.titles) {
+            sarnaby::page::PageRecord page;
+            page.Title = title;
+            pages.push_back(page);
+        }
+        EXPECT_EQ(SharedTitleEnd(pages), c.end) << c.name;
+    }
+}
+
+TEST(TitleAttributeHtmlTest, AQuoteCannotEndTheAttribute) {
+    EXPECT_EQ(TitleAttributeHtml("Say \"hi\" <b> &amp;"), "Say &quot;hi&quot; &lt;b&gt; &amp;");
 }

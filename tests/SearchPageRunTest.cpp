@@ -575,8 +575,7 @@ TEST_F(SearchPageRunTest, AStoppedWalkLeavesNoSearchBoxWithoutItsPage) {
     WalkWeb();
     ASSERT_FALSE(tree.Exists("web/_dir.htm")) << "the walk stopped before its end";
     ASSERT_NE(written(), subs.end());
-    ASSERT_NE(tree.ReadFile(*written() + "/_dir.htm").find("<form class=\"search\""),
-              std::string::npos);
+    ASSERT_NE(tree.ReadFile(*written() + "/_dir.htm").find("<a class=\"all\""), std::string::npos);
     EXPECT_TRUE(tree.Exists("web/_search.htm"));
     EXPECT_NE(Data().find("Beta"), std::string::npos);
     EXPECT_EQ(Errors(), "");

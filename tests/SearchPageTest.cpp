@@ -1,6 +1,7 @@
 // The search page's text: its title and addresses escaped, and the data files it names read
 // back from it, from this version's pages and an earlier one's.
 #include "searchpage/SearchPage.h"
+#include "indexpage/ModernPageAssets.h"
 #include "page/OwnFileNames.h"
 
 #include <gtest/gtest.h>
@@ -62,4 +63,26 @@ TEST(SearchPageTest, TheTreesNameAndAddressCannotBreakTheMarkup) {
     EXPECT_NE(page.find("<title>Sarnaby search: &lt;b&gt;&quot;&amp;quot</title>"),
               std::string::npos);
     EXPECT_EQ(SearchPageDataFiles(page), Names{SearchDataFileName("a")});
+}
+
+// The search page wears the index pages' look and leads back to the tree's top index page.
+TEST(SearchPageTest, ThePageSharesTheIndexPagesLookAndLeadsBackToTheTopIndexPage) {
+    const struct {
+        PageLinks links;
+        std::string top;
+    } cases[] = {
+        {PageLinks::Relative, "<li><a href=\"_dir.htm\">web &amp; co</a></li>"},
+        {PageLinks::Absolute, "<li><a href=\"FILE:////web/a%20b/web%20%26%20co/_dir.htm\">"
+                              "web &amp; co</a></li>"},
+    };
+    for (const auto& c : cases) {
+        const std::string page =
+            SearchPageText("/web/a b/web & co", {SearchDataFileName("a")}, "a", c.links);
+        EXPECT_NE(page.find("<header>\r\n<nav aria-label=\"Breadcrumbs\"><ol>" + c.top +
+                            "<li aria-current=\"page\"><h1>Search</h1></li></ol></nav>\r\n"
+                            "<form id=\"search\" role=\"search\">"),
+                  std::string::npos)
+            << page;
+        EXPECT_NE(page.find(sarnaby::indexpage::ModernPageCss), std::string::npos);
+    }
 }

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <span>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -72,7 +73,11 @@ std::vector<SubDirRow> SubDirRowsOf(const std::vector<PendingIndex>& Pages) {
                         .IndexPath = page.IndexPath,
                         .SizeText = page.SizeText,
                         .DateText = page.DateText,
-                        .PageTitle = page.UsersPage});
+                        .PageTitle = page.UsersPage,
+                        .SubDirCount = page.SubDirCount,
+                        .PageCount = page.PageCount,
+                        .StartPageTitle = page.StartPageTitle,
+                        .DirDateText = page.DirDateText});
     }
     return rows;
 }
@@ -133,19 +138,50 @@ std::string TopDirOf(std::string Dir, int Depth) {
     return Dir;
 }
 
+// Where a directory's page stands in its tree, as the walk tells it.
+struct PagePlace {
+    int Depth;
+    const std::string& UpRowDir;
+    std::span<const std::string> ListingDirs;
+};
+
+// What the page above shows of a page just made, besides its size.
+struct MadePage {
+    std::size_t SizeBeforeUpRow = 0;
+    int SubDirCount = 0;
+    int PageCount = 0;
+    std::string StartPageTitle;
+};
+
+// The title of Dir's start page among its pages Entries: its index.html, else its index.htm;
+// empty when it has neither.
+std::string StartPageTitleOf(const EntryTable& Entries, const std::string& Dir) {
+    for (const char* name : {"index.html", "index.htm"}) {
+        const std::string path = base::JoinPath(Dir, name);
+        for (const page::PageRecord& record : Entries.Records()) {
+            if (record.FilePath == path) {
+                return record.Title;
+            }
+        }
+    }
+    return {};
+}
+
 // The page's text in Style: the rows of Dir's pending sub-directory pages and of its pages,
-// with the up row to UpRowDir's page unless that is empty. SizeBeforeUpRow receives its size
-// without it. The text is made in Room, made for the last run's page: a text that grows as it is
-// made holds a page of thousands of rows up to three times over while it is copied.
+// with the up row to UpRowDir's page unless that is empty. Made receives its size without it,
+// and what the row of Dir shows. The text is made in Room, made for the last run's page: a text
+// that grows as it is made holds a page of thousands of rows up to three times over while it is
+// copied.
 std::string IndexPageText(IndexRun& Run, Reporter& Reports, const IndexPageStyle& Style,
-                          const std::string& Dir, int DirFd, int Depth,
-                          const std::string& IndexPath, const std::string& UpRowDir,
-                          std::size_t Room, std::size_t& SizeBeforeUpRow) {
+                          const std::string& Dir, int DirFd, const PagePlace& Place,
+                          std::int64_t DirChanged, const std::string& IndexPath, std::size_t Room,
+                          MadePage& Made) {
+    const std::string& upRowDir = Place.UpRowDir;
     const std::string title = IndexTitleOf(Dir);
     const std::string upRow =
-        UpRowDir.empty()
+        upRowDir.empty()
             ? std::string()
-            : Style.UpRow(Run.Texts, IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir));
+            : Style.UpRow(Run.Texts, IndexPath, IndexPathOf(upRowDir), IndexTitleOf(upRowDir));
     const SortKey sortKey = Run.Texts.Config().Sort;
     if (Style.BreaksTiesByName()) {
         Run.Entries.SortWithNaturalTies(sortKey);
@@ -161,13 +197,18 @@ std::string IndexPageText(IndexRun& Run, Reporter& Reports, const IndexPageStyle
     Style.AppendPage(Run.Texts, page,
                      {.Place = {.Dir = Dir,
                                 .Title = title,
-                                .TopDir = TopDirOf(Dir, Depth),
-                                .TopHasPage = !UpRowDir.empty(),
-                                .SearchPage = Run.SearchPagePath},
+                                .TopDir = TopDirOf(Dir, Place.Depth),
+                                .TopHasPage = !upRowDir.empty(),
+                                .SearchPage = Run.SearchPagePath,
+                                .ListingDirs = Place.ListingDirs,
+                                .DirChanged = DirChanged},
                       .UpRow = upRow,
                       .SubDirs = subDirRows,
                       .Pages = Run.Entries.Records()});
-    SizeBeforeUpRow = page.size() - (upRow.empty() ? 0 : upRow.size() + CRLF.size());
+    Made = {.SizeBeforeUpRow = page.size() - (upRow.empty() ? 0 : upRow.size() + CRLF.size()),
+            .SubDirCount = static_cast<int>(subDirRows.size()),
+            .PageCount = Run.Entries.Count(),
+            .StartPageTitle = StartPageTitleOf(Run.Entries, Dir)};
     return page;
 }
 
@@ -218,8 +259,9 @@ Expected<> Listed(bool Recorded, const std::string& IndexPath) {
 // the same too. Only a new page and a rewritten one are counted. A file of that name that the
 // program did not write is the user's: OnUsersPage says whether it is kept or a failure.
 Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& Dir, int DirFd,
-                          int Depth, const std::string& IndexPath, const std::string& UpRowDir,
+                          const PagePlace& Place, const std::string& IndexPath,
                           UsersIndexPage OnUsersPage) {
+    const std::string& upRowDir = Place.UpRowDir;
     // The one place where the configuration chooses the page's style.
     const std::unique_ptr<IndexPageStyle> style = indexpage::ChosenPageStyle(Run.Texts.Config());
     struct stat oldInfo {};
@@ -230,10 +272,11 @@ Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& D
         }
         return IndexWriteFailure(IndexPath, EEXIST);
     }
-    std::size_t sizeBeforeUpRow = 0;
-    const std::string page =
-        IndexPageText(Run, Reports, *style, Dir, DirFd, Depth, IndexPath, UpRowDir,
-                      RoomForIndexPage(old, oldInfo), sizeBeforeUpRow);
+    const std::int64_t dirChanged = DirChangedTime(DirFd, old, oldInfo);
+    MadePage made;
+    const std::string page = IndexPageText(Run, Reports, *style, Dir, DirFd, Place, dirChanged,
+                                           IndexPath, RoomForIndexPage(old, oldInfo), made);
+    std::size_t& sizeBeforeUpRow = made.SizeBeforeUpRow;
     const bool unchanged = old == OldIndexPage::Ours && HoldsPageButForDate(DirFd, page, oldInfo);
     const bool planned = Run.DryRun && !unchanged;
     if (unchanged) {
@@ -258,7 +301,12 @@ Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& D
                          .IndexPath = IndexPath,
                          .SizeText = std::move(sizeText),
                          .DateText = std::move(dateText),
-                         .UpRowTo = UpRowDir.empty() ? std::string() : IndexPathOf(UpRowDir)}),
+                         .UpRowTo = upRowDir.empty() ? std::string() : IndexPathOf(upRowDir),
+                         .SubDirCount = made.SubDirCount,
+                         .PageCount = made.PageCount,
+                         .StartPageTitle = std::move(made.StartPageTitle),
+                         .DirDateText = style->SubDirDateText(
+                             platform::DayNumberFromTime(static_cast<std::time_t>(dirChanged)))}),
         IndexPath);
 }
 
@@ -266,7 +314,7 @@ Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& D
 
 Expected<> WriteDirIndex(IndexRun& Run, Reporter& Reports, const std::string& Dir, int DirFd,
                          int Depth, UsersIndexPage OnUsersPage, const std::string& UpRowDir,
-                         EmptyIndexPage OnEmpty) {
+                         EmptyIndexPage OnEmpty, std::span<const std::string> ListingDirs) {
     const std::string indexPath = IndexPathOf(Dir);
     if (Run.Entries.Count() < 1 && Depth != 0 && OnEmpty == EmptyIndexPage::Deleted) {
         DeleteOldIndex(Run, Reports, DirFd, indexPath);
@@ -275,7 +323,9 @@ Expected<> WriteDirIndex(IndexRun& Run, Reporter& Reports, const std::string& Di
     }
     try {
         Expected<> written =
-            WriteIndexPage(Run, Reports, Dir, DirFd, Depth, indexPath, UpRowDir, OnUsersPage);
+            WriteIndexPage(Run, Reports, Dir, DirFd,
+                           {.Depth = Depth, .UpRowDir = UpRowDir, .ListingDirs = ListingDirs},
+                           indexPath, OnUsersPage);
         if (written) {
             Run.Entries.Clear();
         }

@@ -3,6 +3,7 @@
 
 #include "base/Failure.h"
 
+#include <span>
 #include <string>
 
 namespace sarnaby::base {
@@ -33,11 +34,14 @@ enum class EmptyIndexPage { Deleted, Written };
 // is Dir's depth below the top of its tree, which the page shows as its top (of a walk's top inside
 // an outer one, the outer top). UpRowDir, unless empty, is the directory whose index page is
 // expected to list this one: the page is written with the up row to it at once, so it is written
-// once, not twice; a page that holds exactly what would be written is left as it is. The rows take
-// their pictures, addresses and dates through Run's page texts.
+// once, not twice; a page that holds exactly what would be written is left as it is. ListingDirs
+// are the directories above Dir, from its top down, whose pages the walk expects to write, which
+// the page's path links. The rows take their pictures, addresses and dates through Run's page
+// texts.
 base::Expected<> WriteDirIndex(IndexRun& Run, base::Reporter& Reports, const std::string& Dir,
                                int DirFd, int Depth, UsersIndexPage OnUsersPage,
                                const std::string& UpRowDir = {},
-                               EmptyIndexPage OnEmpty = EmptyIndexPage::Deleted);
+                               EmptyIndexPage OnEmpty = EmptyIndexPage::Deleted,
+                               std::span<const std::string> ListingDirs = {});
 
 } // namespace sarnaby::index

@@ -2,12 +2,15 @@
 
 #include "base/Messages.h"
 #include "indexpage/IndexPage.h"
+#include "indexpage/ModernPageStyle.h"
 #include "page/GeneratedPage.h"
 #include "page/OwnFileNames.h"
 #include "platform/FileSystem.h"
 
 #include <array>
+#include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <utility>
 
 namespace sarnaby::index {
@@ -28,7 +31,33 @@ std::pair<std::string_view, std::string_view> AroundMarkerLine(std::string_view 
     return {Page.substr(0, lineTwo + CRLF.size()), Page.substr(lineThree)};
 }
 
+// The time kept in the program's index page Name in DirFd; none when it keeps none.
+std::optional<std::int64_t> KeptDirChangedAt(int DirFd, const char* Name) {
+    std::array<char, platform::FirstReadSize> buffer;
+    std::optional<std::int64_t> kept;
+    platform::ReadFileChunksAt(DirFd, Name, O_NOFOLLOW, buffer, [&](std::string_view chunk) {
+        kept = indexpage::KeptDirChanged(chunk);
+        return false;
+    });
+    return kept;
+}
+
 } // namespace
+
+std::int64_t DirChangedTime(int DirFd, OldIndexPage Old, const struct stat& Info) {
+    // The rename follows the page's write at once; a change later than this is someone else's.
+    constexpr std::time_t Moment = 2;
+    struct stat dir {};
+    if (::fstat(DirFd, &dir) != 0) {
+        return 0;
+    }
+    if (Old == OldIndexPage::Ours && dir.st_mtime <= Info.st_mtime + Moment) {
+        if (const std::optional<std::int64_t> kept = KeptDirChangedAt(DirFd, IndexFileName)) {
+            return *kept;
+        }
+    }
+    return dir.st_mtime;
+}
 
 OldIndexPage LookAtOldIndexPage(int DirFd, struct stat& Info) {
     if (::fstatat(DirFd, IndexFileName, &Info, AT_SYMLINK_NOFOLLOW) != 0) {

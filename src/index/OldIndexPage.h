@@ -4,6 +4,7 @@
 
 #include "indexpage/IndexPageLook.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -26,6 +27,12 @@ bool HoldsPageButForDate(int DirFd, std::string_view Page, const struct stat& In
 // what Page holds but for the date of its marker line (line 2), the day it was written. It is
 // compared chunk by chunk and never held whole beside the page; a link is never followed.
 bool FileHoldsPageButForDateAt(int DirFd, const std::string& Name, std::string_view Page);
+
+// When the directory open as DirFd last changed (seconds since the epoch), not counting the
+// program's last write of its index page (Old, of status Info), which renamed the new page into
+// it: a directory that has not changed since a moment after that write takes the time that the
+// page keeps, so that rewriting a page never changes its directory's row in the page above.
+std::int64_t DirChangedTime(int DirFd, OldIndexPage Old, const struct stat& Info);
 
 // The look of the index page of Dir; all none when Dir has no index page of ours.
 indexpage::IndexPageLook LookOfIndexPage(const std::string& Dir);

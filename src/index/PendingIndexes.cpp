@@ -25,6 +25,9 @@ bool PendingIndexes::Add(PendingIndex Entry) {
         Entry.Title = std::string(page::CutToCodePoints(Entry.Title, page::MaxTitleLength));
         Entry.SizeText.resize(std::min(Entry.SizeText.size(), MaxPendingTextLength));
         Entry.DateText.resize(std::min(Entry.DateText.size(), MaxPendingTextLength));
+        Entry.StartPageTitle =
+            std::string(page::CutToCodePoints(Entry.StartPageTitle, page::MaxTitleLength));
+        Entry.DirDateText.resize(std::min(Entry.DirDateText.size(), MaxPendingTextLength));
         pending_.push_back(std::move(Entry));
     } catch (const std::exception&) {
         return false;

@@ -19,6 +19,14 @@ struct PendingIndex {
     // A page of the user's own in place of the directory's index page: its title is the page's
     // own, and it never receives an up row, since nothing is written into it.
     bool UsersPage = false;
+    // What the directory's row says of the directory itself, not of its index page: the rows of
+    // its page (sub-directories and pages; -1 for a user's page), the title of its start page
+    // (at most 200 characters; empty for none), and when it last changed (at most 30
+    // characters).
+    int SubDirCount = -1;
+    int PageCount = -1;
+    std::string StartPageTitle{};
+    std::string DirDateText{};
 };
 
 class PendingIndexes {

@@ -7,6 +7,7 @@
 #include "indexpage/IndexPageTexts.h"
 #include "page/PageRecord.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,6 +22,12 @@ struct IndexPagePlace {
     std::string TopDir;
     bool TopHasPage = false; // the top's index page is written by the same walk
     std::string SearchPage;  // the tree's search page; empty when it has none
+    // The directories between the top and Dir (the top too, not Dir) whose index pages the walk
+    // writes, as far as it can tell, from the top down.
+    std::span<const std::string> ListingDirs{};
+    // When Dir last changed, not counting the writes of its own index page (seconds since the
+    // epoch), which the page keeps so that a later run can tell its own writes from others.
+    std::int64_t DirChanged = 0;
 };
 
 // The row of a sub-directory's index page.
@@ -30,6 +37,12 @@ struct SubDirRow {
     std::string_view SizeText;
     std::string_view DateText;
     bool PageTitle = false; // Title is a page's own, HTML text as the page wrote it, not a name
+    // The directory itself: the rows of its page (-1: unknown, for a user's page), its start
+    // page's title as the page wrote it (empty: none), and when it last changed.
+    int SubDirCount = -1;
+    int PageCount = -1;
+    std::string_view StartPageTitle{};
+    std::string_view DirDateText{};
 };
 
 // What one index page shows, in its order: the up row (without line end; empty for none), the

@@ -9,6 +9,7 @@
 #include "page/GeneratedPage.h"
 #include "platform/LocaleFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -83,55 +84,60 @@ void AppendStyles(std::string& Page, const IndexPageTexts& Texts) {
     }
 }
 
-// The path that the heading shows: from the top of the tree when links are relative, so that
-// no home folder shows and the page stays the same when the tree moves.
-std::string ShownPath(const IndexPagePlace& Place, PageLinks Links) {
-    if (Links != PageLinks::Relative) {
-        return Place.Dir;
+// The link to the index page that lists Level: Level's own where the walk writes one, else
+// the nearest above it that it writes (Listing, carried down from the top); empty for none.
+std::string CrumbLink(IndexPageTexts& Texts, const IndexPagePlace& Place, const std::string& Level,
+                      std::string& Listing) {
+    if (std::find(Place.ListingDirs.begin(), Place.ListingDirs.end(), Level) !=
+        Place.ListingDirs.end()) {
+        Listing = Level;
     }
-    const std::string top = LastPathPart(Place.TopDir);
-    const std::string_view inside = PathInside(Place.Dir, Place.TopDir);
-    return inside.empty() ? top : JoinPath(top, inside);
+    return Listing.empty() ? std::string() : Texts.LinkAddress(Place.Dir, IndexPathOf(Listing));
 }
 
-// From the top down to this directory: the top links its page when the walk writes one, the
-// parts between are text (whether they get a page is known only once they are written), and
-// this directory's own part is marked as the current one.
-std::string Breadcrumbs(IndexPageTexts& Texts, const IndexPagePlace& Place) {
+// From the top down to this directory, each level linked to the page that lists it, and this
+// directory's own part as the page's heading, with the title end that its rows leave out.
+std::string Breadcrumbs(IndexPageTexts& Texts, const IndexPagePlace& Place,
+                        std::string_view TitleEnd) {
     std::string crumbs = "<nav aria-label=\"Breadcrumbs\"><ol>";
     const std::string_view inside = PathInside(Place.Dir, Place.TopDir);
-    const std::string topName = NameHtml(LastPathPart(Place.TopDir));
-    if (inside.empty()) {
-        return crumbs + "<li aria-current=\"page\">" + topName + "</li></ol></nav>";
-    }
-    if (Place.TopHasPage) {
-        crumbs += "<li><a href=\"" + Texts.LinkAddress(Place.Dir, IndexPathOf(Place.TopDir)) +
-                  "\">" + topName + "</a></li>";
-    } else {
-        crumbs += "<li>" + topName + "</li>";
-    }
-    std::size_t from = 0;
-    while (from <= inside.size()) {
+    std::string level = Place.TopDir;
+    std::string listing = Place.TopHasPage ? Place.TopDir : std::string();
+    std::string name = LastPathPart(Place.TopDir);
+    for (std::size_t from = 0; !inside.empty() && from <= inside.size();) {
+        const std::string link = CrumbLink(Texts, Place, level, listing);
+        crumbs += link.empty() ? "<li>" + NameHtml(name) + "</li>"
+                               : "<li><a href=\"" + link + "\">" + NameHtml(name) + "</a></li>";
         const std::size_t slash = std::min(inside.find('/', from), inside.size());
-        const bool last = slash == inside.size();
-        crumbs += last ? "<li aria-current=\"page\">" : "<li>";
-        crumbs += NameHtml(inside.substr(from, slash - from)) + "</li>";
+        name = inside.substr(from, slash - from);
+        level = JoinPath(level, name);
         from = slash + 1;
     }
-    return crumbs + "</ol></nav>";
+    crumbs += "<li aria-current=\"page\"><h1>" + NameHtml(name);
+    if (!TitleEnd.empty()) {
+        crumbs.append(" <span class=\"end\">").append(PageTitleHtml(TitleEnd)).append("</span>");
+    }
+    return crumbs + "</h1></li></ol></nav>";
 }
 
-// The box that opens the tree's search page with the query typed, as a line; none without a
-// search page. Like the filter box it shows only with the script, which answers it.
-std::string SearchBox(IndexPageTexts& Texts, const IndexPagePlace& Place) {
-    if (Place.SearchPage.empty()) {
-        return {};
+// The one box: it filters the page's rows as the reader types, and, where the tree has a search
+// page, offers below it to search all pages for what is typed. Like every part that needs the
+// script, it shows only with it.
+std::string FindBox(IndexPageTexts& Texts, const IndexPagePlace& Place) {
+    const std::string searchPage =
+        Place.SearchPage.empty() ? std::string()
+                                 : EscapeHtmlText(Texts.LinkAddress(Place.Dir, Place.SearchPage));
+    std::string box = "<form class=\"find\" role=\"search\"";
+    if (!searchPage.empty()) {
+        box += " action=\"" + searchPage + "\"";
     }
-    return "<form class=\"search\" action=\"" +
-           EscapeHtmlText(Texts.LinkAddress(Place.Dir, Place.SearchPage)) +
-           "\" role=\"search\" hidden><label for=\"search\">Search all pages</label> "
-           "<input id=\"search\" type=\"search\" name=\"q\" autocomplete=\"off\"> "
-           "<button>Search</button></form>\r\n";
+    box += " hidden><label for=\"filter\">Filter</label><input id=\"filter\" type=\"search\" "
+           "name=\"q\" placeholder=\"Filter\" autocomplete=\"off\">";
+    if (!searchPage.empty()) {
+        box += "<a class=\"all\" href=\"" + searchPage +
+               "\">Search all pages for <span>\u2026</span></a>";
+    }
+    return box + "</form>";
 }
 
 // The kind's icon, with its name as the text that is read out and sorted by.
@@ -178,11 +184,16 @@ void AppendRow(const RunConfig& Settings, std::string& Page, const std::string& 
     Page.append("</tr>").append(CRLF);
 }
 
-// AfterLinkHtml follows the link in its cell.
+// AfterLinkHtml follows the link in its cell; TitleHtml, unless empty, is the link's title,
+// ready to stand in quotes.
 std::string LinkCell(std::string_view Address, std::string_view LinkHtml,
-                     std::string_view AfterLinkHtml = {}) {
+                     std::string_view AfterLinkHtml = {}, std::string_view TitleHtml = {}) {
     std::string cell = "<td><a href=\"";
-    cell.append(Address).append("\">").append(LinkHtml).append("</a>");
+    cell.append(Address);
+    if (!TitleHtml.empty()) {
+        cell.append("\" title=\"").append(TitleHtml);
+    }
+    cell.append("\">").append(LinkHtml).append("</a>");
     cell.append(AfterLinkHtml).append("</td>");
     return cell;
 }
@@ -221,13 +232,9 @@ std::string TableHeadings(const RunConfig& Settings) {
     return heading + "</tr></thead>";
 }
 
-// The end of the header, the boxes, and the table up to its first row.
+// The table up to its first row, its caption read out but not shown.
 void AppendTableStart(IndexPageTexts& Texts, std::string& Page, const IndexPagePlace& Place) {
-    AppendLine(Page, "</header>");
     AppendLine(Page, "<main>");
-    AppendLine(Page, "<p class=\"filter\" hidden><label for=\"filter\">Filter</label> "
-                     "<input id=\"filter\" type=\"search\" autocomplete=\"off\"></p>");
-    Page.append(SearchBox(Texts, Place));
     AppendLine(Page, "<table>");
     AppendLine(Page, "<caption>Pages and folders of ", NameHtml(LastPathPart(Place.Dir)),
                "</caption>");
@@ -235,22 +242,28 @@ void AppendTableStart(IndexPageTexts& Texts, std::string& Page, const IndexPageP
     AppendLine(Page, "<tbody>");
 }
 
-// The count, without the blanks around the classic page's words: "1 File", "12 Files".
-std::string CountText(int Rows) {
-    std::string words = GetMsg(Rows == 1 ? Msg::OneFile : Msg::ManyFiles);
-    const std::size_t first = words.find_first_not_of(' ');
-    words = first == std::string::npos ? std::string() : words.substr(first);
-    words.erase(words.find_last_not_of(' ') + 1);
-    return std::to_string(Rows) + " " + words;
+// "12 folders · 340 pages", each part left out at zero but the pages when both are.
+std::string CountText(int Folders, int Pages) {
+    const auto part = [](int Count, std::string_view One, std::string_view Many) {
+        return std::to_string(Count) + " " + std::string(Count == 1 ? One : Many);
+    };
+    std::string text = Folders > 0 ? part(Folders, "folder", "folders") : std::string();
+    if (Pages > 0 || Folders <= 0) {
+        text += (text.empty() ? "" : " \u00b7 ") + part(Pages, "page", "pages");
+    }
+    return text;
 }
 
-// The page up to its table's first row: the head, the header with the count line and the up
-// line, and the boxes.
-void AppendHead(IndexPageTexts& Texts, std::string& Page, const IndexPageContent& Content) {
+// The page up to its table's first row: the head, and the one band of the header with the
+// breadcrumbs, the count line, the up line and the box.
+void AppendHead(IndexPageTexts& Texts, std::string& Page, const IndexPageContent& Content,
+                std::string_view TitleEnd) {
     const IndexPagePlace& place = Content.Place;
     AppendLine(Page, page::ModernPageFirstLine);
     AppendLine(Page, page::ModernPageMarkerLine);
-    AppendLine(Page, "<html lang=\"", PageLanguage(), "\">");
+    // The directory's change time is kept, so that a later run tells its own write from others'.
+    AppendLine(Page, "<html lang=\"", PageLanguage(), "\" ", DirChangedAttribute,
+               std::to_string(place.DirChanged), "\">");
     AppendLine(Page, "<head>");
     AppendLine(Page, "<meta charset=\"utf-8\">");
     AppendLine(Page, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
@@ -261,33 +274,67 @@ void AppendHead(IndexPageTexts& Texts, std::string& Page, const IndexPageContent
     const bool relative = Texts.Config().Links == PageLinks::Relative;
     AppendLine(Page, "<body data-links=\"", relative ? "relative" : "absolute", "\">");
     AppendLine(Page, "<header>");
-    AppendLine(Page, Breadcrumbs(Texts, place));
-    AppendLine(Page, "<h1>", NameHtml(ShownPath(place, Texts.Config().Links)), "</h1>");
-    AppendLine(Page, CountLineStart, CountText(Content.RowCount()), "</p>");
+    AppendLine(Page, Breadcrumbs(Texts, place, TitleEnd));
+    AppendLine(
+        Page, CountLineStart,
+        CountText(static_cast<int>(Content.SubDirs.size()), static_cast<int>(Content.Pages.size())),
+        "</p>");
     AppendLineIfAny(Page, Content.UpRow);
+    AppendLine(Page, FindBox(Texts, place));
+    AppendLine(Page, "</header>");
     AppendTableStart(Texts, Page, place);
 }
 
+// The size cell of a directory: its counts, which sort before any page's size.
+std::string CountsCell(int Folders, int Pages) {
+    return "<td class=\"c\" data-sort=\"-1\">" + CountText(Folders, Pages) + "</td>";
+}
+
+// Title without the end that the heading shows, unless it is no more than that end.
+std::string_view WithoutTitleEnd(std::string_view Title, std::string_view TitleEnd) {
+    return !TitleEnd.empty() && Title.size() > TitleEnd.size() && Title.ends_with(TitleEnd)
+               ? Title.substr(0, Title.size() - TitleEnd.size())
+               : Title;
+}
+
+// A directory's row: its path from here as the link, its start page's title after it (without
+// the title end of the page's heading), its counts and when it changed; a user's page in its
+// place shows the page's title, size and date.
 void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
-                     const SubDirRow& Row) {
+                     const SubDirRow& Row, std::string_view TitleEnd) {
     const std::string indexPath(Row.IndexPath);
     const std::string path = NameHtml(RelativePath(Dir, ParentPath(indexPath)) + "/");
+    const std::string address = Texts.LinkAddress(Dir, Row.IndexPath);
+    if (Row.SubDirCount >= 0) {
+        const std::string startTitle =
+            Row.StartPageTitle.empty()
+                ? std::string()
+                : " <span class=\"start\">" +
+                      PageTitleHtml(WithoutTitleEnd(Row.StartPageTitle, TitleEnd)) + "</span>";
+        AppendRow(Texts.Config(), Page, KindCell("d", "Dir") + LinkCell(address, path, startTitle),
+                  path, CountsCell(Row.SubDirCount, Row.PageCount), DateCell(Row.DirDateText));
+        return;
+    }
     int64_t bytes = 0;
     const bool sized =
         std::from_chars(Row.SizeText.data(), Row.SizeText.data() + Row.SizeText.size(), bytes).ec ==
         std::errc();
     AppendRow(Texts.Config(), Page,
-              KindCell("d", "Dir") +
-                  LinkCell(Texts.LinkAddress(Dir, Row.IndexPath), NameHtml(Row.Title)),
-              path, sized ? SizeCell(bytes) : "<td></td>", DateCell(Row.DateText));
+              KindCell("d", "Dir") + LinkCell(address, PageTitleHtml(Row.Title)), path,
+              sized ? SizeCell(bytes) : "<td></td>", DateCell(Row.DateText));
 }
 
+// A page's row: its title without the end that the header shows once, the whole title in the
+// link's title attribute.
 void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
-                   const page::PageRecord& Row) {
+                   const page::PageRecord& Row, std::string_view TitleEnd) {
+    const std::string_view title = WithoutTitleEnd(Row.Title, TitleEnd);
+    const bool cut = title.size() != Row.Title.size();
     AppendRow(Texts.Config(), Page,
               KindCell(KindIconClass(Row.Kind), page::PageKindName(Row.Kind)) +
-                  LinkCell(Texts.LinkAddress(Dir, Row.FilePath), PageTitleHtml(Row.Title),
-                           RedirectNoteHtml(Row.RedirectTarget)),
+                  LinkCell(Texts.LinkAddress(Dir, Row.FilePath), PageTitleHtml(title),
+                           RedirectNoteHtml(Row.RedirectTarget),
+                           cut ? TitleAttributeHtml(Row.Title) : std::string()),
               NameHtml(LastPathPart(Row.FilePath)), SizeCell(Row.Size),
               DateCell(platform::IsoDateTimeText(Row.Date)));
 }
@@ -305,25 +352,42 @@ void AppendFoot(std::string& Page) {
 
 } // namespace
 
+std::optional<std::int64_t> KeptDirChanged(std::string_view PageStart) {
+    const std::size_t html = PageStart.find("\r\n<html ");
+    const std::size_t lineEnd = PageStart.find(CRLF, html + CRLF.size());
+    const std::size_t at = PageStart.find(DirChangedAttribute, html);
+    if (html == std::string_view::npos || lineEnd == std::string_view::npos || at > lineEnd) {
+        return std::nullopt;
+    }
+    const char* from = PageStart.data() + at + DirChangedAttribute.size();
+    std::int64_t kept = 0;
+    const auto [end, error] = std::from_chars(from, PageStart.data() + lineEnd, kept);
+    if (error != std::errc() || *end != '"') {
+        return std::nullopt;
+    }
+    return kept;
+}
+
 void ModernPageStyle::AppendPage(IndexPageTexts& Texts, std::string& Page,
                                  const IndexPageContent& Content) const {
     const std::string_view dir = Content.Place.Dir;
-    AppendHead(Texts, Page, Content);
+    const std::string titleEnd = SharedTitleEnd(Content.Pages);
+    AppendHead(Texts, Page, Content, titleEnd);
     for (const SubDirRow& row : Content.SubDirs) {
-        AppendSubDirRow(Texts, Page, dir, row);
+        AppendSubDirRow(Texts, Page, dir, row, titleEnd);
     }
     for (const page::PageRecord& row : Content.Pages) {
-        AppendPageRow(Texts, Page, dir, row);
+        AppendPageRow(Texts, Page, dir, row, titleEnd);
     }
     AppendFoot(Page);
 }
 
 std::string ModernPageStyle::UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
                                    const std::string& ParentIndex,
-                                   const std::string& ParentTitle) const {
+                                   const std::string& /*ParentTitle*/) const {
     const std::string link = Texts.LinkAddress(ParentPath(ChildIndex), ParentIndex);
-    return std::string(UpLineStart) + "<a href=\"" + link + "\">Up: " + NameHtml(ParentTitle) +
-           "</a></p>";
+    return std::string(UpLineStart) + "<a href=\"" + link +
+           "\">Up: " + NameHtml(LastPathPart(ParentPath(ParentIndex))) + "</a></p>";
 }
 
 std::string ModernPageStyle::SubDirDateText(double Day) const {

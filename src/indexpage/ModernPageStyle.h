@@ -6,9 +6,18 @@
 
 #include "indexpage/IndexPageStyle.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace sarnaby::indexpage {
+
+// The attribute of a modern page's html element that keeps when its directory last changed.
+inline constexpr std::string_view DirChangedAttribute = "data-changed=\"";
+
+// The change time that the start of a modern page keeps; none in any other text.
+std::optional<std::int64_t> KeptDirChanged(std::string_view PageStart);
 
 class ModernPageStyle final : public IndexPageStyle {
   public:

@@ -4,9 +4,12 @@
 #include "indexpage/HtmlText.h"
 #include "page/Utf8Text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <clocale>
+#include <unordered_map>
+#include <vector>
 
 namespace sarnaby::indexpage {
 
@@ -23,7 +26,52 @@ bool IsLetters(std::string_view Text) {
     return true;
 }
 
+// Each end of Title that begins at a separator after some text, each once.
+std::vector<std::string_view> TitleEnds(std::string_view Title) {
+    constexpr std::array<std::string_view, 5> Separators = {" \u2014 ", " &mdash; ", " &#8212; ",
+                                                            " - ", " | "};
+    std::vector<std::string_view> ends;
+    for (const std::string_view separator : Separators) {
+        for (std::size_t at = Title.find(separator, 1); at != std::string_view::npos;
+             at = Title.find(separator, at + 1)) {
+            ends.push_back(Title.substr(at));
+        }
+    }
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    return ends;
+}
+
 } // namespace
+
+std::string SharedTitleEnd(std::span<const page::PageRecord> Pages) {
+    if (Pages.size() < 2) {
+        return {};
+    }
+    std::unordered_map<std::string_view, std::size_t> shared;
+    for (const page::PageRecord& page : Pages) {
+        for (const std::string_view end : TitleEnds(page.Title)) {
+            ++shared[end];
+        }
+    }
+    std::string_view longest;
+    for (const auto& [end, count] : shared) {
+        if (count * 5 >= Pages.size() * 4 && end.size() > longest.size()) {
+            longest = end;
+        }
+    }
+    return std::string(longest);
+}
+
+std::string TitleAttributeHtml(std::string_view Title) {
+    std::string html = PageTitleHtml(Title);
+    std::string quoted;
+    quoted.reserve(html.size());
+    for (const char c : html) {
+        quoted += c == '"' ? std::string_view("&quot;") : std::string_view(&c, 1);
+    }
+    return quoted;
+}
 
 std::string RedirectNoteHtml(std::string_view Target) {
     if (Target.empty()) {

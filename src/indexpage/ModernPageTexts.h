@@ -3,7 +3,10 @@
 // inside the page.
 #pragma once
 
+#include "page/PageRecord.h"
+
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +24,14 @@ std::string PageLanguage();
 // What follows the link of a redirect page, whose refresh sends the reader on to Target:
 // " <span class="redirect">→ target</span>", the target as HTML text; empty when Target is.
 std::string RedirectNoteHtml(std::string_view Target);
+
+// The end that at least four in five of the titles share, where there are two or more: the
+// longest that begins at " — ", " - " or " | " (the dash also as "&mdash;" or "&#8212;") in each
+// title that has it, after some text; empty when none is shared so.
+std::string SharedTitleEnd(std::span<const page::PageRecord> Pages);
+
+// A page's title to stand in a quoted attribute: as PageTitleHtml, and '"' as "&quot;".
+std::string TitleAttributeHtml(std::string_view Title);
 
 // CSS text to put inside a <style> element: every '<' as the CSS escape "\3C " (which no CSS
 // rule needs outside strings, and inside one it means the same), so that no text can end the

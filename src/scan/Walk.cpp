@@ -108,7 +108,8 @@ class IndexVisitor final : public PageTakingVisitor {
                    cursor.TreeDepth(), depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept,
                    cursor.ExpectedListingDir(),
                    cursor.CurrentDirIsBatchTop() ? index::EmptyIndexPage::Written
-                                                 : index::EmptyIndexPage::Deleted))
+                                                 : index::EmptyIndexPage::Deleted,
+                   cursor.ExpectedListingDirs()))
                    ? StepEnd::GoOn
                    : StepEnd::EndedAbove;
     }

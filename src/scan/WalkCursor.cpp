@@ -516,15 +516,23 @@ std::string WalkCursor::ExpectedListingDir() const {
     if (heldCount_ == 1) {
         return listingDirAboveTop_;
     }
-    for (std::size_t level = heldCount_; level-- > 1;) {
+    return ExpectedListingDirs().back();
+}
+
+std::vector<std::string> WalkCursor::ExpectedListingDirs() const {
+    std::vector<std::string> dirs;
+    if (heldCount_ == 1 && !listingDirAboveTop_.empty()) {
+        dirs.push_back(listingDirAboveTop_);
+    }
+    for (std::size_t level = 1; level < heldCount_; ++level) {
         const HeldListing& above = *held_[level - 1];
         const std::string_view path = HeldPath(level - 1);
         if (level == 1 ||
             (!above.UsersIndexPage && (IsBatchTop(path) || ListsOrdinaryPage(above.Listing)))) {
-            return std::string(path);
+            dirs.emplace_back(path);
         }
     }
-    return {};
+    return dirs;
 }
 
 bool WalkCursor::CurrentDirIsBatchTop() const {

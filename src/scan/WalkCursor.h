@@ -147,6 +147,10 @@ class WalkCursor {
     // top of the batch, else the walk's top directory. At the top, the one that the walk of
     // TreeTop() expects; empty when that is the walk's top.
     std::string ExpectedListingDir() const;
+    // The directories above the current one, from the walk's top down, whose index pages will be
+    // written as far as the listings held tell, by the rule of ExpectedListingDir; at the top,
+    // the one that ExpectedListingDir gives, if any.
+    std::vector<std::string> ExpectedListingDirs() const;
 
   private:
     using Listings = std::deque<std::unique_ptr<HeldListing>>;

@@ -2,6 +2,8 @@
 
 #include "base/Paths.h"
 #include "indexpage/HtmlText.h"
+#include "indexpage/IndexPage.h"
+#include "indexpage/ModernPageAssets.h"
 #include "searchpage/SearchFiles.h"
 #include "searchpage/SearchPageScript.h"
 
@@ -15,19 +17,17 @@ using indexpage::EscapeHtmlText;
 
 namespace {
 
-constexpr std::string_view Style = R"CSS(body { font-family: sans-serif; margin: 1em; }
-form { display: flex; flex-wrap: wrap; gap: 0.5em; align-items: center; }
-#q { flex: 1 1 20em; font-size: 1.1em; padding: 0.3em; }
-#results { padding-left: 2em; }
-#results li { margin: 0.4em 0; }
-#results a { font-weight: bold; }
-#results span { margin-left: 1em; font-size: 0.9em; }
-#results .path { display: block; margin-left: 0; }
-@media (prefers-color-scheme: dark) {
-  body { background: #121212; color: #e8e8e8; }
-  a { color: #8ab4f8; }
-  a:visited { color: #c58af9; }
-}
+// What the search page adds to the modern index pages' look, which it shares.
+constexpr std::string_view Style =
+    R"CSS(#search{display:flex;flex-wrap:wrap;gap:.3rem .5rem;align-items:center;flex:1 1 20rem;min-width:0}
+#search input,#search select{font:inherit;padding:.25rem .5rem;border:1px solid var(--line);border-radius:.3rem;background:var(--bg);color:inherit}
+#q{flex:1 1 6rem;min-width:0}
+#count{margin:.4rem 0;color:var(--muted)}
+#results{list-style:none;margin:0;padding:0}
+#results li{padding:.4rem 0;border-bottom:1px solid var(--line);overflow-wrap:anywhere}
+#results span{margin-right:1em;font-size:.9em;color:var(--muted)}
+#results .path{display:block}
+#results .redirect{margin-left:.5em}
 )CSS";
 
 // Lines end with CR LF, as in the index pages.
@@ -99,6 +99,18 @@ std::string BaseAddress(const std::string& TopDir, PageLinks Links) {
     return indexpage::FileAddress(TopDir.ends_with('/') ? TopDir : TopDir + "/");
 }
 
+// The way back to the tree's top index page, which lists the page's directory, and the page's
+// heading as the current place.
+std::string Breadcrumbs(const std::string& TopDir, PageLinks Links) {
+    const std::string top = indexpage::IndexPathOf(TopDir);
+    const std::string address = Links == PageLinks::Relative
+                                    ? indexpage::RelativeAddress(TopDir, top)
+                                    : indexpage::FileAddress(top);
+    return "<nav aria-label=\"Breadcrumbs\"><ol><li><a href=\"" + EscapeHtmlText(address) + "\">" +
+           indexpage::NameHtml(LastPathPart(TopDir)) +
+           "</a></li><li aria-current=\"page\"><h1>Search</h1></li></ol></nav>";
+}
+
 } // namespace
 
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
@@ -107,26 +119,30 @@ std::string SearchPageText(const std::string& TopDir, const std::vector<std::str
     const std::string name = LastPathPart(TopDir);
     const std::string title = EscapeHtmlText("Sarnaby search: " + (name.empty() ? TopDir : name));
     std::string page(Text != nullptr ? page::SearchTextPageHead : page::SearchPageHead);
-    page += WithCrLf(
-        "<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-        "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" +
-        title + "</title>\n<style>\n" + std::string(Style) + "</style>\n</head>\n" +
-        std::string(DataFilesStart) + EscapeHtmlText(JoinedNames(DataFiles)) + "\" data-shards=\"" +
-        EscapeHtmlText(DataShards) + "\" data-base=\"" +
-        EscapeHtmlText(BaseAddress(TopDir, Links)) + "\"" + TextAttributes(Text) +
-        ">\n<main>\n<h1>" + title +
-        "</h1>\n<form id=\"search\" role=\"search\">\n"
-        "<label for=\"q\">Find pages</label>\n"
-        "<input id=\"q\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\" autofocus>\n"
-        "<label for=\"kind\">Kind</label>\n<select id=\"kind\">\n<option value=\"\">all</option>\n"
-        "<option value=\"T\">text</option>\n<option value=\"F\">form</option>\n"
-        "<option value=\"J\">JPEG</option>\n<option value=\"G\">GIF</option>\n"
-        "<option value=\"I\">picture</option>\n</select>\n</form>\n"
-        "<p id=\"count\" role=\"status\" aria-live=\"polite\"></p>\n"
-        "<ol id=\"results\" aria-label=\"Results\"></ol>\n"
-        "<button type=\"button\" id=\"more\" hidden>more</button>\n</main>\n<script>\n" +
-        std::string(SearchPageScript(Text != nullptr)) + "</script>\n</body>\n</html>\n");
+    page +=
+        WithCrLf("<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                 "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                 "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" +
+                 title + "</title>\n<style>\n") +
+        std::string(indexpage::ModernPageCss) +
+        WithCrLf(
+            std::string(Style) + "</style>\n</head>\n" + std::string(DataFilesStart) +
+            EscapeHtmlText(JoinedNames(DataFiles)) + "\" data-shards=\"" +
+            EscapeHtmlText(DataShards) + "\" data-base=\"" +
+            EscapeHtmlText(BaseAddress(TopDir, Links)) + "\"" + TextAttributes(Text) +
+            ">\n<header>\n" + Breadcrumbs(TopDir, Links) +
+            "\n<form id=\"search\" role=\"search\">\n"
+            "<label for=\"q\">Find pages</label>\n"
+            "<input id=\"q\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\" autofocus>\n"
+            "<label for=\"kind\">Kind</label>\n<select id=\"kind\">\n<option "
+            "value=\"\">all</option>\n"
+            "<option value=\"T\">text</option>\n<option value=\"F\">form</option>\n"
+            "<option value=\"J\">JPEG</option>\n<option value=\"G\">GIF</option>\n"
+            "<option value=\"I\">picture</option>\n</select>\n</form>\n</header>\n<main>\n"
+            "<p id=\"count\" role=\"status\" aria-live=\"polite\"></p>\n"
+            "<ol id=\"results\" aria-label=\"Results\"></ol>\n"
+            "<button type=\"button\" id=\"more\" hidden>more</button>\n</main>\n<script>\n" +
+            std::string(SearchPageScript(Text != nullptr)) + "</script>\n</body>\n</html>\n");
     return page;
 }
 

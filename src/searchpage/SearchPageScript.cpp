@@ -209,6 +209,15 @@ constexpr std::string_view ScriptMiddle = R"JS(
     return day.getUTCFullYear() + '-' + two(day.getUTCMonth() + 1) + '-' + two(day.getUTCDate()) +
       ' ' + two(day.getUTCHours()) + ':' + two(day.getUTCMinutes());
   }
+  // As the index pages show sizes: binary units, one decimal, a tie to the even tenth.
+  function readableSize(bytes) {
+    if (bytes < 1024) { return bytes + ' B'; }
+    var units = ['KiB', 'MiB', 'GiB', 'TiB', 'PiB', 'EiB'], value = bytes / 1024, unit = 0;
+    while (value >= 1023.95 && unit + 1 < units.length) { value /= 1024; unit++; }
+    var tenths = Math.floor(value * 10), rest = value * 10 - tenths;
+    if (rest > 0.5 || (rest === 0.5 && tenths % 2 === 1)) { tenths++; }
+    return (tenths / 10).toFixed(1) + ' ' + units[unit];
+  }
   function cell(parent, className, text) {
     var span = document.createElement('span');
     span.className = className;
@@ -225,7 +234,7 @@ constexpr std::string_view ScriptMiddle = R"JS(
     if (page.redirect) { cell(item, 'redirect', '\u2192 ' + page.redirect); }
     cell(item, 'path', page.shownPath);
     cell(item, 'kind', Kinds[page.kind] || page.kind);
-    cell(item, 'size', page.size.toLocaleString('en') + ' bytes');
+    cell(item, 'size', readableSize(page.size));
     cell(item, 'date', dateText(page.minutes));
     return item;
   }

@@ -2,17 +2,19 @@
 """Modern index pages, checked by real clients.
 
 Indexes the sample site and a tree of hard cases with --style modern --relative --search-page,
-then:
+and a folder shaped like the Rust docs' std/, then:
 - the tree is moved and served on 127.0.0.1, and in a headless browser axe-core (WCAG 2 A and
   AA, and best practices) finds no violation on any index page, nor on the search page showing
-  results, every link reaches its file, every column sorts both ways with aria-sort, the filter
-  hides the rows that do not match (case and accents ignored), a narrow window scrolls nothing
-  sideways, and the search box of each page, after the filter box, opens the search page with
-  the query typed, from the server and from file:// alike;
+  results, in light and in dark mode, every link reaches its file, every column sorts both ways
+  with aria-sort, the one box of each page filters the rows that do not match (case and accents
+  ignored) and offers to search all pages for what is typed, which opens the search page with
+  the query, from the server and from file:// alike, a narrow window scrolls nothing sideways,
+  and the search page leads back to the top index page and shows sizes as the index pages do;
+- on std/ the first row starts at y <= 200 at 1280x900 and at y <= 300 at 390x844;
 - the Nu HTML Checker (vnu.jar, on Java) reports no error on any index page, on the search page,
   nor on the search page with its results and an index page as the browser shows them;
-- a second run without flags keeps the pages modern and relative, with their search box, and a
-  run with --no-search-page takes the box out of every page.
+- a second run without flags keeps the pages modern and relative, with their search, and a
+  run with --no-search-page takes the search out of every page.
 
 Usage: ModernPagesTest.py BROWSER SARNABY_EXE SAMPLE_SITE_DIR
 BROWSER is chromium or firefox. The checkers are the npm packages of tests/clients/package.json
@@ -63,7 +65,7 @@ HARD_PAGES = {
 # A query typed into the search box, and the page it finds first.
 BOX_QUERIES = [("fish chips", "names/a&b.htm"),
                ("caf\u00e9 page", "a b/caf\u00e9 #1 50%&more/page one.htm")]
-SEARCH_BOX = b'<form class="search" '
+SEARCH_BOX = b'<a class="all" '
 
 AXE_TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"]
 
@@ -192,15 +194,21 @@ def shown_page(browser, work, name):
 
 
 def check_search_box(browser, page):
-    """The page's one search box, labelled, after the filter box, shown by the script."""
+    """The page's one box, labelled, shown by the script, with its offer to search all pages,
+    which takes the query typed."""
     boxes = browser.execute_script(
-        "const f = document.getElementById('filter');"
-        " return Array.from(document.querySelectorAll('form.search'), s => [s.hidden,"
-        " !!(f.compareDocumentPosition(s) & Node.DOCUMENT_POSITION_FOLLOWING),"
-        " s.querySelector('input').labels[0].textContent])")
-    if len(boxes) != 1 or boxes[0][0] or not boxes[0][1] or not boxes[0][2]:
-        fail("%s: the search box reads %s (one, shown, after the filter, labelled)"
-             % (page, boxes))
+        "return Array.from(document.querySelectorAll('form'), f => [f.className, f.hidden,"
+        " f.querySelectorAll('input').length, f.querySelector('#filter') !== null,"
+        " f.querySelector('input').labels[0].textContent, !!f.querySelector('a.all')])")
+    if boxes != [["find", False, 1, True, "Filter", True]]:
+        fail("%s: the box reads %s (one, shown, labelled, with its search)" % (page, boxes))
+    browser.type("x y", "#filter")
+    offer = browser.execute_script(
+        "const a = document.querySelector('a.all'); return [a.textContent, a.href]")
+    browser.execute_script("document.getElementById('filter').value = ''")
+    if offer[0] != "Search all pages for \u201cx y\u201d" or not offer[1].endswith(
+            "_search.htm#q=x%20y"):
+        fail("%s: typing offers %s" % (page, offer))
 
 
 def check_box_opens_search(browser, root_url, page):
@@ -226,10 +234,100 @@ def check_search_page(browser, base, root, work, axe_source):
         fail("the search page's count %r is not announced (%r)" % (status, live))
     check_links(browser, root, base, "_search.htm")
     check_with_axe(browser, axe_source, "_search.htm#q=page")
-    return shown_page(browser, work, "shown-search.htm")
+    top = browser.execute_script("return document.querySelector('nav a').href")
+    if top != base + "_dir.htm":
+        fail("the search page's breadcrumbs lead to %s" % top)
+    shown = shown_page(browser, work, "shown-search.htm")
+    browser.set_window_size(390, 844)
+    wide, room = browser.execute_script(
+        "return [document.documentElement.scrollWidth, document.documentElement.clientWidth]")
+    browser.set_window_size(1280, 900)
+    if wide > room:
+        fail("the search page scrolls sideways at 390 pixels (%d > %d)" % (wide, room))
+    for query in ("page", "kiwi"):
+        check_sizes_as_on_index_pages(browser, base, query)
+    return shown
 
 
-def check_tree(name, root, base, work, axe_source):
+def check_sizes_as_on_index_pages(browser, base, query):
+    """Each result's size for query reads as its index page's size cell reads."""
+    browser.get(base + "_search.htm#q=" + query)
+    wait_for_answer(browser)
+    found = browser.execute_script(
+        "return Array.from(document.querySelectorAll('#results li'),"
+        " li => [li.querySelector('a').href, li.querySelector('.size').textContent])")
+    if not found:
+        fail("%r finds nothing on the search page" % query)
+    print("sizes of %r as on the index pages: %s" % (query, [size for _, size in found[:5]]))
+    for href, size in found[:5]:
+        browser.get(href.rsplit("/", 1)[0] + "/_dir.htm")
+        cells = browser.execute_script(
+            "const size = Array.from(document.querySelectorAll('main thead th'))"
+            ".findIndex(h => h.getAttribute('data-kind') === 'bytes');"
+            " return Array.from(document.querySelectorAll('main tbody tr'), r =>"
+            " [r.querySelector('a').href, r.cells[size].textContent])")
+        if [href, size] not in cells:
+            fail("the search page's size %r of %s is not its index page's: %s"
+                 % (size, href, cells))
+
+
+def std_tree(root):
+    """A folder shaped like the Rust docs' std/: 77 folders with a start page each, 157 pages,
+    and long titles that share their end."""
+    pages = {"index.html": "<title>Rust documentation</title>"}
+    for n in range(77):
+        pages["std/m%02d/index.html" % n] = "<title>std::m%02d - Rust</title>" % n
+        pages["std/m%02d/struct.Item.html" % n] = "<title>Item in std::m%02d - Rust</title>" % n
+    for n in range(157):
+        pages["std/fn.function_%03d.html" % n] = (
+            "<title>function_%03d in std::collections::hash_map - Rust</title>" % n)
+    write_pages(root, pages)
+
+
+def first_row_top(browser, url, width, height):
+    browser.set_window_size(width, height)
+    browser.get(url)
+    return browser.execute_script(
+        "return document.querySelector('main tbody tr').getBoundingClientRect().top + scrollY")
+
+
+def check_std_header(browser, root, axe_source):
+    """On the std/ fixture the first row starts high on the screen, on a desktop and a phone."""
+    url = pathlib.Path(root, "std", "_dir.htm").as_uri()
+    for width, height, highest in ((1280, 900, 200), (390, 844, 300)):
+        top = first_row_top(browser, url, width, height)
+        print("std/: the first row starts at y=%d at %dx%d" % (top, width, height))
+        if top > highest:
+            fail("std/: the first row starts at y=%d at %dx%d, below %d"
+                 % (top, width, height, highest))
+        wide, room = browser.execute_script(
+            "return [document.documentElement.scrollWidth, document.documentElement.clientWidth]")
+        if wide > room:
+            fail("std/ scrolls sideways at %d pixels (%d > %d)" % (width, wide, room))
+    check_with_axe(browser, axe_source, "std/_dir.htm")
+    browser.set_window_size(1280, 900)
+
+
+def check_dark(name, root, base, work, axe_source):
+    """Every index page and the search page with results pass axe in dark mode too, and show
+    dark."""
+    with start_browser(name, work, dark=True) as browser:
+        for page in index_pages(root) + [None]:
+            if page is None:
+                page = "_search.htm#q=page"
+                browser.get(base + page)
+                wait_for_answer(browser)
+            else:
+                browser.get(base + urllib.parse.quote(page))
+            check_with_axe(browser, axe_source, page + " (dark)")
+            background = browser.execute_script(
+                "return getComputedStyle(document.body).backgroundColor")
+            if background in ("rgb(255, 255, 255)", "rgba(0, 0, 0, 0)"):
+                fail("%s is not dark in dark mode: %s" % (page, background))
+    print("%s: axe in dark mode on %d pages" % (name, len(index_pages(root)) + 1))
+
+
+def check_tree(name, root, base, work, axe_source, std_root):
     """Returns the pages as the browser showed them, for vnu."""
     with start_browser(name, work) as browser:
         browser.set_window_size(1280, 900)
@@ -253,6 +351,7 @@ def check_tree(name, root, base, work, axe_source):
         check_box_opens_search(browser, pathlib.Path(root).as_uri() + "/", deep)
         shown.append(check_search_page(browser, base, root, work, axe_source))
         check_narrow(browser, base, "a b/caf\u00e9 #1 50%&more/_dir.htm")
+        check_std_header(browser, std_root, axe_source)
         browser.get(base + urllib.parse.quote(deep))
         up = browser.execute_script("return document.querySelector('.up a').href")
         if up != base + "_dir.htm":
@@ -299,13 +398,17 @@ def main():
         tree = os.path.join(work, "tree")
         make_tree(tree, sample_site)
         index_tree(exe, tree, work, ["--style", "modern", "--relative", "--search-page"])
+        std_root = os.path.join(work, "rustdocs")
+        std_tree(std_root)
+        index_tree(exe, std_root, work, ["--style", "modern", "--relative", "--search-page"])
         moved, server, base = move_and_serve(tree, work)
         try:
-            shown = check_tree(name, moved, base, work, axe_source)
+            shown = check_tree(name, moved, base, work, axe_source, std_root)
+            check_dark(name, moved, base, work, axe_source)
         finally:
             server.terminate()
             server.wait()
-        check_with_vnu(vnu_jar, moved, shown)
+        check_with_vnu(vnu_jar, moved, shown + [os.path.join(std_root, "std", "_dir.htm")])
         check_rerun_keeps_the_look(exe, moved, work)
         check_no_search_page_takes_the_box_out(exe, moved, work)
     return 0

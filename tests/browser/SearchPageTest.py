@@ -293,9 +293,10 @@ def check_page_rules(browser, page_url):
         fail("the first text input is " + first_input)
     before = browser.execute_script(
         "var r = document.getElementById('results'); return Array.from(document.links)"
-        ".filter(a => r.compareDocumentPosition(a) & Node.DOCUMENT_POSITION_PRECEDING).length")
+        ".filter(a => r.compareDocumentPosition(a) & Node.DOCUMENT_POSITION_PRECEDING &&"
+        " !a.closest('nav')).length")
     if before != 0:
-        fail("links stand before the results")
+        fail("links other than the breadcrumbs stand before the results")
     status = search(browser, page_url, "oar")
     if len(results(browser)) != 50 or "60 pages" not in status:
         fail("oar shows %d results, says %r" % (len(results(browser)), status))

@@ -5,7 +5,8 @@
 //
 // Usage: node bridge.mjs SETTINGS_JSON
 // SETTINGS_JSON: {"clients": the folder of tests/clients/package.json, "browser": "chrome" or
-// "firefox", "executable": its path, "profile": a folder of its own, "languages": "es,en" or null}
+// "firefox", "executable": its path, "profile": a folder of its own, "languages": "es,en" or null,
+// "dark": true for a reader who asked for dark pages}
 
 import fs from 'node:fs';
 import path from 'node:path';
@@ -33,6 +34,9 @@ function firefoxProfile() {
   // No back-forward cache: Firefox's BiDi reports no navigation for a page restored from it, so
   // puppeteer would wait for the page it left.
   const prefs = {'browser.sessionhistory.max_total_viewers': 0};
+  if (settings.dark) {
+    prefs['layout.css.prefers-color-scheme.content-override'] = 0;
+  }
   if (settings.languages) {
     prefs['intl.accept_languages'] = settings.languages;
   }
@@ -125,6 +129,9 @@ async function main() {
   }
   try {
     const page = (await browser.pages())[0] || await browser.newPage();
+    if (settings.dark && settings.browser !== 'firefox') {
+      await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: 'dark'}]);
+    }
     answer({value: await browser.version()});
     for await (const line of readline.createInterface({input: process.stdin})) {
       const command = JSON.parse(line);

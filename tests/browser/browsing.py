@@ -97,12 +97,12 @@ class Browser:
     """A headless browser driven by bridge.mjs through puppeteer-core, with the few commands
     the tests use. Scripts are function bodies that read their values from `arguments`."""
 
-    def __init__(self, name, work, languages=None):
+    def __init__(self, name, work, languages=None, dark=False):
         kind, executable = BROWSERS[name]
-        profile = os.path.join(work, "profile-" + name)
+        profile = os.path.join(work, "profile-" + name + ("-dark" if dark else ""))
         os.makedirs(profile, exist_ok=True)
         settings = {"clients": CLIENTS, "browser": kind, "executable": shutil.which(executable),
-                    "profile": profile, "languages": languages}
+                    "profile": profile, "languages": languages, "dark": dark}
         tmp = os.path.join(work, "tmp")
         os.makedirs(tmp, exist_ok=True)
         self.name = name
@@ -186,10 +186,11 @@ class Browser:
         self.quit()
 
 
-def start_browser(name, work, languages=None):
+def start_browser(name, work, languages=None, dark=False):
     """The headless browser name (a key of BROWSERS) with a profile of its own in work;
-    languages, when given, is the reader's list ("es,en")."""
-    return Browser(name, work, languages)
+    languages, when given, is the reader's list ("es,en"); dark, a reader who asked for dark
+    pages."""
+    return Browser(name, work, languages, dark)
 
 
 def served_file(root, base, url):
@@ -284,10 +285,10 @@ def results(browser):
 
 
 def search_from_box(browser, page_url, query):
-    """Opens the index page page_url, types query into its search box and presses Enter; returns
-    the address that opens and the results shown there."""
+    """Opens the index page page_url, types query into its box and presses Enter; returns the
+    address that opens and the results shown there."""
     browser.get(page_url)
-    box = "form.search input"
+    box = "form.find input"
     if not browser.is_displayed(box):
         fail("%s: the search box does not show" % page_url)
     browser.type(query, box)
