@@ -5,10 +5,10 @@
 #include "console/WindowStart.h"
 #include "desktop/window/DesktopProgram.h"
 #include "platform/OpenFileLimit.h"
+#include "platform/UserLanguage.h"
 
 #include <QApplication>
 
-#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,10 +18,10 @@ using sarnaby::base::GetMsg;
 using sarnaby::console::DisplayOrAdvice, sarnaby::console::WantsConsole,
     sarnaby::console::WindowParams;
 using sarnaby::desktop::DesktopProgram;
-using sarnaby::platform::RaiseOpenFileLimit;
+using sarnaby::platform::RaiseOpenFileLimit, sarnaby::platform::UseUsersLanguage;
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+    UseUsersLanguage();
     const std::vector<std::string> params(argv + 1, argv + argc);
     if (WantsConsole(params)) {
         std::fprintf(stderr, "sarnaby-window: %s\n", GetMsg(Msg::OptionsForConsole).c_str());
