@@ -8,6 +8,9 @@
 #include "platform/UserLanguage.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <string>
@@ -37,6 +40,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Sarnaby"));
     // The desktop matches the window to sarnaby.desktop by this name.
     QApplication::setDesktopFileName(QStringLiteral("sarnaby"));
+    // Qt's own buttons (Yes, No, OK of the message boxes) in the user's language too, where
+    // Qt's translations are installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
     DesktopProgram program(WindowParams(params));
     return program.Run();
 }

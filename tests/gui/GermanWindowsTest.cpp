@@ -1,0 +1,142 @@
+// The window and every dialog under a German locale: each caption comes from the German
+// catalogue, and none is left in English.
+#include "base/Messages.h"
+#include "desktop/dialogs/AboutDialog.h"
+#include "desktop/dialogs/CacheFolderDialog.h"
+#include "desktop/dialogs/DrivesDialog.h"
+#include "desktop/dialogs/OptionsDialog.h"
+#include "desktop/dialogs/ResultDialog.h"
+#include "desktop/window/MainWindow.h"
+#include "platform/UserLanguage.h"
+#include "support/GuiTest.h"
+#include "support/ScopedEnv.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include <clocale>
+#include <memory>
+#include <set>
+
+using namespace sarnaby::desktop;
+namespace Msg = sarnaby::base::Msg;
+using sarnaby::base::GetMsg, sarnaby::base::MsgTableSize;
+using sarnaby::platform::UseUsersLanguage;
+using sarnaby::test::GuiTest, sarnaby::test::ScopedEnv;
+
+namespace {
+
+bool GermanLocaleGenerated() {
+    const locale_t german = ::newlocale(LC_ALL_MASK, "de_DE.UTF-8", locale_t{});
+    if (german == locale_t{}) {
+        return false;
+    }
+    ::freelocale(german);
+    return true;
+}
+
+std::set<QString> TableTexts() {
+    std::set<QString> texts;
+    for (int number = 1; number <= MsgTableSize; ++number) {
+        texts.insert(QString::fromStdString(GetMsg(number)));
+    }
+    return texts;
+}
+
+// Every caption, title, menu item and tip a user sees of Window and its children.
+std::set<QString> ShownTexts(const QWidget& Window) {
+    std::set<QString> texts{Window.windowTitle()};
+    for (const QWidget* widget : Window.findChildren<const QWidget*>()) {
+        texts.insert(widget->toolTip());
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+            texts.insert(button->text());
+        } else if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            texts.insert(label->text());
+        } else if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
+            texts.insert(group->title());
+        } else if (const auto* menu = qobject_cast<const QMenu*>(widget)) {
+            texts.insert(menu->title());
+            for (const QAction* item : menu->actions()) {
+                texts.insert(item->text());
+            }
+        }
+    }
+    texts.erase(QString());
+    return texts;
+}
+
+class GermanWindowsTest : public GuiTest {
+  protected:
+    void SetUp() override {
+        if (!GermanLocaleGenerated()) {
+            GTEST_SKIP() << "the locale de_DE.UTF-8 is not generated (scripts/install-deps.sh)";
+        }
+        english_ = TableTexts();
+        language_ = std::make_unique<ScopedEnv>("LC_ALL", "de_DE.UTF-8");
+        UseUsersLanguage();
+        for (const QString& text : TableTexts()) {
+            english_.erase(text);
+        }
+    }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+
+    // The texts of Window that are English where the catalogue has German.
+    std::set<QString> EnglishLeft(const QWidget& Window) const {
+        std::set<QString> left;
+        for (const QString& text : ShownTexts(Window)) {
+            if (english_.contains(text)) {
+                left.insert(text);
+            }
+        }
+        return left;
+    }
+
+    std::set<QString> english_; // the English texts that German replaces
+    std::unique_ptr<ScopedEnv> language_;
+};
+
+TEST_F(GermanWindowsTest, TheMainWindowAndItsMenusAreGerman) {
+    StartProgram();
+    EXPECT_EQ(Main().startButton->text(), "&Starten");
+    EXPECT_EQ(Main().settingsMenu->title(), "&Einstellungen");
+    EXPECT_EQ(Main().optionsAction->text(), "&Optionen...");
+    EXPECT_EQ(Main().removeIndexPagesAction->text(), "Indexseiten &entfernen…");
+    EXPECT_EQ(Main().helpMenu->title(), "&Hilfe");
+    EXPECT_EQ(Main().aboutAction->text(), "Über Sarnaby");
+    EXPECT_EQ(EnglishLeft(Main()), std::set<QString>());
+}
+
+TEST_F(GermanWindowsTest, EveryDialogIsGerman) {
+    OptionsDialog options;
+    CacheFolderDialog cacheFolder;
+    DrivesDialog drives;
+    AboutDialog about;
+    ResultDialog result;
+    // Shown as the window shows them, which sets the captions that depend on the settings.
+    for (QDialog* dialog :
+         std::initializer_list<QDialog*>{&options, &cacheFolder, &drives, &about}) {
+        dialog->show();
+    }
+    result.StartShowing();
+    EXPECT_EQ(options.windowTitle(), "Optionen");
+    EXPECT_EQ(options.sortOrderGroup->title(), "Sortieren nach");
+    EXPECT_EQ(options.cancelButton->text(), "Abb&rechen");
+    EXPECT_EQ(cacheFolder.windowTitle(), "Cache durchsuchen");
+    EXPECT_EQ(cacheFolder.cancelButton->text(), "Abb&rechen");
+    EXPECT_EQ(drives.windowTitle(), "Laufwerke");
+    EXPECT_EQ(drives.closeButton->text(), "&Schließen");
+    EXPECT_EQ(about.windowTitle(), "Über Sarnaby");
+    EXPECT_EQ(result.windowTitle(), "Status ");
+    EXPECT_EQ(result.newLabel->text(), "neu: ");
+    EXPECT_EQ(result.changedLabel->text(), "geändert: ");
+    for (const QWidget* dialog :
+         std::initializer_list<const QWidget*>{&options, &cacheFolder, &drives, &about, &result}) {
+        EXPECT_EQ(EnglishLeft(*dialog), std::set<QString>()) << dialog->objectName().toStdString();
+    }
+}
+
+} // namespace
