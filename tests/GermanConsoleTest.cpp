@@ -1,6 +1,7 @@
 // The console under a German locale: the help, the warnings and the usage errors in German,
 // and every line that scripts read, with the classic index page, as under the C locale.
 #include "support/ChildProgram.h"
+#include "support/GermanLocale.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -11,28 +12,18 @@
 #include <string>
 #include <vector>
 
-using sarnaby::test::ChildProgram, sarnaby::test::TempTree;
+using sarnaby::test::ChildProgram, sarnaby::test::GermanLocale,
+    sarnaby::test::GermanLocaleGenerated, sarnaby::test::NoGermanLocale, sarnaby::test::TempTree;
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-constexpr char German[] = "de_DE.UTF-8";
 
 struct Finished {
     int Status = -1;
     std::string Out;
     std::string Err;
 };
-
-bool GermanLocaleGenerated() {
-    const locale_t german = ::newlocale(LC_ALL_MASK, German, locale_t{});
-    if (german == locale_t{}) {
-        return false;
-    }
-    ::freelocale(german);
-    return true;
-}
 
 // A classic page with its dates, which follow LC_TIME, written as DATE, and the sizes of the
 // sub-directories' pages, which hold dates, as SIZE.
@@ -60,7 +51,7 @@ class GermanConsoleTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!GermanLocaleGenerated()) {
-            GTEST_SKIP() << "the locale de_DE.UTF-8 is not generated (scripts/install-deps.sh)";
+            GTEST_SKIP() << NoGermanLocale;
         }
         io_.MakeDir("registry");
     }
@@ -85,14 +76,14 @@ class GermanConsoleTest : public ::testing::Test {
 };
 
 TEST_F(GermanConsoleTest, TheHelpIsGerman) {
-    const Finished help = Run(German, {"--help"});
+    const Finished help = Run(GermanLocale, {"--help"});
     EXPECT_EQ(help.Status, 0);
     EXPECT_TRUE(help.Out.starts_with("Aufruf: sarnaby --console [OPTION]... [VERZEICHNIS | ALL"))
         << help.Out;
     EXPECT_NE(help.Out.find("      --remove            die Indexseiten löschen"),
               std::string::npos);
     EXPECT_NE(help.Out.find("\nRückgabewert: 0 alles erledigt;"), std::string::npos);
-    EXPECT_EQ(Run(German, {"--version"}).Out, Run("C", {"--version"}).Out);
+    EXPECT_EQ(Run(GermanLocale, {"--version"}).Out, Run("C", {"--version"}).Out);
 }
 
 TEST_F(GermanConsoleTest, UsageErrorsAreGerman) {
@@ -108,7 +99,7 @@ TEST_F(GermanConsoleTest, UsageErrorsAreGerman) {
         {{"--console"}, "sarnaby: kein Verzeichnis zum Indizieren"},
     };
     for (const auto& c : cases) {
-        const Finished failed = Run(German, c.Args);
+        const Finished failed = Run(GermanLocale, c.Args);
         EXPECT_EQ(failed.Status, 2) << c.FirstLine;
         EXPECT_EQ(failed.Err.substr(0, failed.Err.find('\n')), c.FirstLine);
         EXPECT_NE(failed.Err.find("\nAufruf: sarnaby"), std::string::npos) << failed.Err;
@@ -132,7 +123,7 @@ TEST_F(GermanConsoleTest, WarningsAreGermanAndTheLinesForScriptsAndTheClassicPag
         return indexed;
     };
     const Finished english = run("C", "tree-c");
-    const Finished german = run(German, "tree-d");
+    const Finished german = run(GermanLocale, "tree-d");
 
     EXPECT_EQ(german.Status, 1);
     EXPECT_EQ(german.Out, english.Out);

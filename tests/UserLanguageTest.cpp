@@ -1,6 +1,7 @@
 #include "platform/UserLanguage.h"
 #include "base/Failure.h"
 #include "base/Messages.h"
+#include "support/GermanLocale.h"
 #include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -13,31 +14,30 @@
 using namespace sarnaby::platform;
 namespace Msg = sarnaby::base::Msg;
 using sarnaby::base::GetCountMsg, sarnaby::base::GetMsg, sarnaby::base::SystemReason;
-using sarnaby::test::ScopedEnv;
+using sarnaby::test::GermanLocale, sarnaby::test::GermanLocaleGenerated,
+    sarnaby::test::NoGermanLocale, sarnaby::test::ScopedEnv;
 
 namespace {
 
 class UserLanguageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const locale_t german = ::newlocale(LC_ALL_MASK, "de_DE.UTF-8", locale_t{});
-        if (german == locale_t{}) {
-            GTEST_SKIP() << "the locale de_DE.UTF-8 is not generated (scripts/install-deps.sh)";
+        if (!GermanLocaleGenerated()) {
+            GTEST_SKIP() << NoGermanLocale;
         }
-        ::freelocale(german);
     }
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
 
 TEST_F(UserLanguageTest, TheEnvironmentsLanguageFindsTheCatalogueBesideTheProgram) {
-    const ScopedEnv language("LC_ALL", "de_DE.UTF-8");
+    const ScopedEnv language("LC_ALL", GermanLocale);
     UseUsersLanguage();
     EXPECT_EQ(GetMsg(Msg::UnknownOption, "--x"), "unbekannte Option --x");
     EXPECT_EQ(GetMsg(Msg::StartButton), "&Starten");
 }
 
 TEST_F(UserLanguageTest, CountsTakeTheLanguagesFormOfTheirNumber) {
-    const ScopedEnv language("LC_ALL", "de_DE.UTF-8");
+    const ScopedEnv language("LC_ALL", GermanLocale);
     UseUsersLanguage();
     EXPECT_EQ(GetCountMsg(Msg::NoWatchesLeft, 1, "1", "60", "9216"),
               "keine inotify-Watches mehr frei für 1 Verzeichnis; stattdessen alle 60 s neu "
@@ -50,7 +50,7 @@ TEST_F(UserLanguageTest, CountsTakeTheLanguagesFormOfTheirNumber) {
 }
 
 TEST_F(UserLanguageTest, ReportsScriptLinesAndTheClassicPageStayEnglish) {
-    const ScopedEnv language("LC_ALL", "de_DE.UTF-8");
+    const ScopedEnv language("LC_ALL", GermanLocale);
     UseUsersLanguage();
     EXPECT_EQ(GetMsg(Msg::IndexCounts, "1", "2", "3"), "new: 1 changed: 2 deleted: 3");
     EXPECT_EQ(GetMsg(Msg::ConsoleResult, "/d"), "Sarnaby /d");

@@ -8,6 +8,7 @@
 #include "desktop/dialogs/ResultDialog.h"
 #include "desktop/window/MainWindow.h"
 #include "platform/UserLanguage.h"
+#include "support/GermanLocale.h"
 #include "support/GuiTest.h"
 #include "support/ScopedEnv.h"
 
@@ -26,18 +27,10 @@ using namespace sarnaby::desktop;
 namespace Msg = sarnaby::base::Msg;
 using sarnaby::base::GetMsg, sarnaby::base::MsgTableSize;
 using sarnaby::platform::UseUsersLanguage;
-using sarnaby::test::GuiTest, sarnaby::test::ScopedEnv;
+using sarnaby::test::GermanLocale, sarnaby::test::GermanLocaleGenerated, sarnaby::test::GuiTest,
+    sarnaby::test::NoGermanLocale, sarnaby::test::ScopedEnv;
 
 namespace {
-
-bool GermanLocaleGenerated() {
-    const locale_t german = ::newlocale(LC_ALL_MASK, "de_DE.UTF-8", locale_t{});
-    if (german == locale_t{}) {
-        return false;
-    }
-    ::freelocale(german);
-    return true;
-}
 
 std::set<QString> TableTexts() {
     std::set<QString> texts;
@@ -73,10 +66,10 @@ class GermanWindowsTest : public GuiTest {
   protected:
     void SetUp() override {
         if (!GermanLocaleGenerated()) {
-            GTEST_SKIP() << "the locale de_DE.UTF-8 is not generated (scripts/install-deps.sh)";
+            GTEST_SKIP() << NoGermanLocale;
         }
         english_ = TableTexts();
-        language_ = std::make_unique<ScopedEnv>("LC_ALL", "de_DE.UTF-8");
+        language_ = std::make_unique<ScopedEnv>("LC_ALL", GermanLocale);
         UseUsersLanguage();
         for (const QString& text : TableTexts()) {
             english_.erase(text);
