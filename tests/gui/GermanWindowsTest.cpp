@@ -1,5 +1,5 @@
 // The window and every dialog under a German locale: each caption comes from the German
-// catalogue, and none is left in English.
+// catalogue, none is left in English, and no two share the letter that Alt takes to them.
 #include "base/Messages.h"
 #include "desktop/dialogs/AboutDialog.h"
 #include "desktop/dialogs/CacheFolderDialog.h"
@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStringList>
 
 #include <clocale>
 #include <memory>
@@ -62,6 +63,41 @@ std::set<QString> ShownTexts(const QWidget& Window) {
     return texts;
 }
 
+// The letters that Alt takes to the buttons and menus of Window itself (not of the dialogs it
+// holds), one entry each.
+std::multiset<QString> Accelerators(const QWidget& Window) {
+    QStringList captions;
+    for (const QWidget* widget : Window.findChildren<const QWidget*>()) {
+        if (widget->window() != &Window) {
+            continue;
+        }
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+            captions << button->text();
+        } else if (const auto* menu = qobject_cast<const QMenu*>(widget)) {
+            captions << menu->title();
+        }
+    }
+    std::multiset<QString> letters;
+    for (const QString& caption : captions) {
+        const qsizetype at = caption.indexOf(QLatin1Char('&'));
+        if (at >= 0 && at + 1 < caption.size() && caption[at + 1] != QLatin1Char('&')) {
+            letters.insert(caption.mid(at + 1, 1).toLower());
+        }
+    }
+    return letters;
+}
+
+std::set<QString> TakenTwice(const QWidget& Window) {
+    const std::multiset<QString> letters = Accelerators(Window);
+    std::set<QString> twice;
+    for (const QString& letter : letters) {
+        if (letters.count(letter) > 1) {
+            twice.insert(letter);
+        }
+    }
+    return twice;
+}
+
 class GermanWindowsTest : public GuiTest {
   protected:
     void SetUp() override {
@@ -101,6 +137,7 @@ TEST_F(GermanWindowsTest, TheMainWindowAndItsMenusAreGerman) {
     EXPECT_EQ(Main().helpMenu->title(), "&Hilfe");
     EXPECT_EQ(Main().aboutAction->text(), "Über Sarnaby");
     EXPECT_EQ(EnglishLeft(Main()), std::set<QString>());
+    EXPECT_EQ(TakenTwice(Main()), std::set<QString>());
 }
 
 TEST_F(GermanWindowsTest, EveryDialogIsGerman) {
@@ -117,9 +154,9 @@ TEST_F(GermanWindowsTest, EveryDialogIsGerman) {
     result.StartShowing();
     EXPECT_EQ(options.windowTitle(), "Optionen");
     EXPECT_EQ(options.sortOrderGroup->title(), "Sortieren nach");
-    EXPECT_EQ(options.cancelButton->text(), "Abb&rechen");
-    EXPECT_EQ(cacheFolder.windowTitle(), "Cache durchsuchen");
-    EXPECT_EQ(cacheFolder.cancelButton->text(), "Abb&rechen");
+    EXPECT_EQ(options.cancelButton->text(), "&Abbrechen");
+    EXPECT_EQ(cacheFolder.windowTitle(), "Cache-Ordner wählen");
+    EXPECT_EQ(cacheFolder.cancelButton->text(), "&Abbrechen");
     EXPECT_EQ(drives.windowTitle(), "Laufwerke");
     EXPECT_EQ(drives.closeButton->text(), "&Schließen");
     EXPECT_EQ(about.windowTitle(), "Über Sarnaby");
@@ -129,6 +166,7 @@ TEST_F(GermanWindowsTest, EveryDialogIsGerman) {
     for (const QWidget* dialog :
          std::initializer_list<const QWidget*>{&options, &cacheFolder, &drives, &about, &result}) {
         EXPECT_EQ(EnglishLeft(*dialog), std::set<QString>()) << dialog->objectName().toStdString();
+        EXPECT_EQ(TakenTwice(*dialog), std::set<QString>()) << dialog->objectName().toStdString();
     }
 }
 
