@@ -73,7 +73,8 @@ echo "== The German translation"
 catalogue="$root/usr/share/locale/de/LC_MESSAGES/sarnaby.mo"
 [ -f "$catalogue" ] || fail "no German catalogue $catalogue"
 # The unpacked program finds the catalogue of its own tree, not an installed one.
-LC_ALL=de_DE.UTF-8 LANGUAGE= "$program" --help | grep -q '^Aufruf: sarnaby --console' ||
+LC_ALL=de_DE.UTF-8 LANGUAGE='' "$program" --help >"$work/help-de"
+grep -q '^Aufruf: sarnaby --console' "$work/help-de" ||
     fail "the unpacked program's help is not German under de_DE.UTF-8"
 echo "the unpacked program speaks German from $catalogue"
 
