@@ -10,8 +10,8 @@ namespace sarnaby::base {
 
 constexpr int MsgTableSize = 500;
 
-// The numbers of the table's texts. The numbers stay as they are: translated tables are
-// keyed on them.
+// The numbers of the table's texts. The numbers stay as they are: a number once given keeps
+// its meaning (the translations are keyed on the English texts, see Messages.cpp).
 namespace Msg {
 inline constexpr int CacheNotFound = 1;
 inline constexpr int EndButton = 2;
