@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package and tests it: unpacked into a throwaway root, the program there
 # indexes a copy of the sample site with pictures and help from that root, from the console and
-# through the window program beside it; the manual page, bash completion, desktop entry and
-# AppStream entry are checked, systemd-analyze verifies an instance of the user unit, and
-# lintian reports no error or warning.
+# through the window program beside it, and gives its help in German from the package's
+# catalogue; the manual page, bash completion, desktop entry and AppStream entry are checked,
+# systemd-analyze verifies an instance of the user unit, and lintian reports no error or
+# warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -67,6 +68,15 @@ SARNABY_REGISTRY_DIR="$work/registry" SARNABY_DRIVES="C=/" XDG_CACHE_HOME="$work
     fail "the window's batch run through $program failed"
 [ -f "$window_site/_dir.htm" ] || fail "the window's batch run wrote no index page"
 echo "the console program loads no Qt; the window program ran a batch"
+
+echo "== The German translation"
+catalogue="$root/usr/share/locale/de/LC_MESSAGES/sarnaby.mo"
+[ -f "$catalogue" ] || fail "no German catalogue $catalogue"
+# The unpacked program finds the catalogue of its own tree, not an installed one.
+LC_ALL=de_DE.UTF-8 LANGUAGE='' "$program" --help >"$work/help-de"
+grep -q '^Aufruf: sarnaby --console' "$work/help-de" ||
+    fail "the unpacked program's help is not German under de_DE.UTF-8"
+echo "the unpacked program speaks German from $catalogue"
 
 echo "== Manual page"
 manual="$root/usr/share/man/man1/sarnaby.1.gz"

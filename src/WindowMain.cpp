@@ -5,10 +5,13 @@
 #include "console/WindowStart.h"
 #include "desktop/window/DesktopProgram.h"
 #include "platform/OpenFileLimit.h"
+#include "platform/UserLanguage.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
-#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,10 +21,10 @@ using sarnaby::base::GetMsg;
 using sarnaby::console::DisplayOrAdvice, sarnaby::console::WantsConsole,
     sarnaby::console::WindowParams;
 using sarnaby::desktop::DesktopProgram;
-using sarnaby::platform::RaiseOpenFileLimit;
+using sarnaby::platform::RaiseOpenFileLimit, sarnaby::platform::UseUsersLanguage;
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+    UseUsersLanguage();
     const std::vector<std::string> params(argv + 1, argv + argc);
     if (WantsConsole(params)) {
         std::fprintf(stderr, "sarnaby-window: %s\n", GetMsg(Msg::OptionsForConsole).c_str());
@@ -37,6 +40,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Sarnaby"));
     // The desktop matches the window to sarnaby.desktop by this name.
     QApplication::setDesktopFileName(QStringLiteral("sarnaby"));
+    // Qt's own buttons (Yes, No, OK of the message boxes) in the user's language too, where
+    // Qt's translations are installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
     DesktopProgram program(WindowParams(params));
     return program.Run();
 }

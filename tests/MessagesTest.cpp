@@ -96,6 +96,16 @@ TEST_F(MessagesTest, PlaceholdersAreFilledByNumber) {
     }
 }
 
+TEST_F(MessagesTest, CountingTextsTakeTheFormOfTheirCount) {
+    EXPECT_EQ(GetCountMsg(Msg::Watching, 1, "1"), "watching: 1 directory");
+    EXPECT_EQ(GetCountMsg(Msg::Watching, 0, "0"), "watching: 0 directories");
+    EXPECT_EQ(GetCountMsg(Msg::NoWatchesLeft, 1, "1", "60", "9216"),
+              "no inotify watches left for 1 directory; rescanning every 60s instead. To raise "
+              "the limit: sysctl fs.inotify.max_user_watches=9216");
+    EXPECT_EQ(GetMsg(Msg::Watching), "watching: %1 directory");
+    EXPECT_THROW(GetCountMsg(Msg::TooDeep, 2, "/d", "2"), std::logic_error);
+}
+
 TEST_F(MessagesTest, MessagesTakeTheirValues) {
     EXPECT_EQ(GetMsg(Msg::UsersIndexKept, std::string("/t/_dir.htm")),
               "/t/_dir.htm was not written by Sarnaby and is kept; its directory is not indexed");

@@ -1,5 +1,6 @@
 #include "base/Failure.h"
 
+#include <clocale>
 #include <cstring>
 #include <utility>
 
@@ -12,11 +13,21 @@ Failure PathFailure(std::string Code, std::string Text, std::string Path, int Sy
             .SystemError = SystemError};
 }
 
+std::string SystemReason(int Error) {
+    const locale_t english = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+    if (english == locale_t{}) {
+        return std::strerror(Error);
+    }
+    std::string reason = ::strerror_l(Error, english);
+    ::freelocale(english);
+    return reason;
+}
+
 std::string FailureReason(const Failure& Failed) {
     if (!Failed.Reason.empty() || Failed.SystemError == 0) {
         return Failed.Reason;
     }
-    return std::strerror(Failed.SystemError);
+    return SystemReason(Failed.SystemError);
 }
 
 std::string FailureText(const Failure& Failed) {

@@ -19,6 +19,10 @@ struct Failure {
 // A failure at Path whose reason is the system's error number SystemError (0: none given).
 Failure PathFailure(std::string Code, std::string Text, std::string Path, int SystemError);
 
+// The system's text for error number Error as the C locale words it: a report's reason stays
+// English under every locale, as the scripts that read reports expect.
+std::string SystemReason(int Error);
+
 // Why it failed: the reason given as text, else the system's text for its error number, else
 // the empty text.
 std::string FailureReason(const Failure& Failed);

@@ -1,5 +1,7 @@
 #include "base/Messages.h"
 
+#include <libintl.h>
+
 #include <array>
 #include <stdexcept>
 
@@ -7,65 +9,95 @@ namespace sarnaby::base {
 
 namespace {
 
+// A text of the table. Tr() marks the texts shown in the user's language: xgettext collects
+// them into po/sarnaby.pot by that name, and GetMsg looks them up in the catalogue. A plain
+// text stays English under every locale: what the console writes on standard output for
+// scripts, the error reports, and the words of the classic index page. Plural() gives the
+// singular and plural of a text that counts, for ngettext; EnglishPlural() the same for a
+// text that stays English.
+struct TableText {
+    std::string_view Text;
+    std::string_view PluralText;
+    bool Translated = false;
+
+    constexpr TableText() = default;
+    // NOLINTNEXTLINE(google-explicit-constructor): a plain literal is an English-only text.
+    consteval TableText(const char* English) : Text(English) {}
+    consteval TableText(std::string_view Singular, std::string_view Plural, bool InUsersLanguage)
+        : Text(Singular), PluralText(Plural), Translated(InUsersLanguage) {}
+};
+
+consteval TableText Tr(const char* Text) {
+    return {Text, {}, true};
+}
+
+consteval TableText Plural(const char* Singular, const char* PluralText) {
+    return {Singular, PluralText, true};
+}
+
+consteval TableText EnglishPlural(const char* Singular, const char* PluralText) {
+    return {Singular, PluralText, false};
+}
+
 struct MessageText {
     int Number;
-    std::string_view Text;
+    TableText Text;
 };
 
 constexpr MessageText MessageTexts[] = {
-    {Msg::CacheNotFound, "Cache not found"},
-    {Msg::EndButton, "&End"},
-    {Msg::StopButton, "St&op"},
+    {Msg::CacheNotFound, Tr("Cache not found")},
+    {Msg::EndButton, Tr("&End")},
+    {Msg::StopButton, Tr("St&op")},
     {Msg::InvalidDirectory, "Invalid Directory"},
     {Msg::Error, "Error "},
-    {Msg::SearchCacheManual, "Search Cache manual"},
+    {Msg::SearchCacheManual, Tr("Search Cache manual")},
     {Msg::ProgramName, "Sarnaby"},
-    {Msg::StartButton, "&Start"},
-    {Msg::NewCount, "new: "},
-    {Msg::ChangedCount, "changed: "},
-    {Msg::DeletedCount, "deleted: "},
-    {Msg::Status, "Status "},
+    {Msg::StartButton, Tr("&Start")},
+    {Msg::NewCount, Tr("new: ")},
+    {Msg::ChangedCount, Tr("changed: ")},
+    {Msg::DeletedCount, Tr("deleted: ")},
+    {Msg::Status, Tr("Status ")},
     {Msg::ResultHeading, "Sarnaby "},
-    {Msg::NoIndexFile, "File \"_dir.htm\" does not exist "},
+    {Msg::NoIndexFile, Tr("File \"_dir.htm\" does not exist ")},
     {Msg::NetscapeBrowser, "Netscape Navigator 3"},
     {Msg::IEBrowser, "Microsoft Internet Explorer"},
     {Msg::DirectoryMissing, "Directory does not exist"},
     {Msg::BrowserStartFailed, "Error starting Browser "},
-    {Msg::SettingsMenu, "Se&ttings"},
-    {Msg::OptionsMenu, "&Options..."},
-    {Msg::HelpMenu, "&Help"},
-    {Msg::ContentsMenu, "&Content"},
-    {Msg::InfoMenu, "Sarnaby Info"},
-    {Msg::SearchCriteria, "Search:"},
-    {Msg::FoundFiles, "Found files"},
-    {Msg::DirectoryLabel, "Directory"},
-    {Msg::DrivesScope, "Drives"},
-    {Msg::DriveScope, "Actual drive"},
-    {Msg::DirectoryScope, "Actual directory"},
-    {Msg::CacheScope, "Cache"},
-    {Msg::SearchHeading, "Search:"},
-    {Msg::BatchHeading, "Search Batch:"},
-    {Msg::DrivesMenu, "Drives..."},
-    {Msg::EndMenu, "End"},
-    {Msg::CacheFolderButton, "C&ache..."},
-    {Msg::StartBrowserButton, "Start &Browser"},
-    {Msg::AboutCaption, "Sarnaby Info"},
-    {Msg::Version, "Version "},
-    {Msg::OptionsCaption, "Options"},
-    {Msg::SortFor, "Sort for"},
-    {Msg::SortTitle, "Title"},
-    {Msg::SortFileName, "Filename"},
-    {Msg::SortSize, "Size"},
-    {Msg::SortDate, "Date"},
-    {Msg::Fields, "Fields"},
-    {Msg::OptionsOk, "&OK"},
-    {Msg::OptionsCancel, "&Cancel"},
-    {Msg::RelativeLinks, "&Relative links"},
-    {Msg::SearchPageOption, "&Search page over all titles"},
-    {Msg::ResultOk, "&OK"},
-    {Msg::ResultCancel, "&Cancel"},
-    {Msg::ResultClose, "&Close"},
-    {Msg::CacheFolderCaption, "Search Cache"},
+    {Msg::SettingsMenu, Tr("Se&ttings")},
+    {Msg::OptionsMenu, Tr("&Options...")},
+    {Msg::HelpMenu, Tr("&Help")},
+    {Msg::ContentsMenu, Tr("&Content")},
+    {Msg::InfoMenu, Tr("Sarnaby Info")},
+    {Msg::SearchCriteria, Tr("Search:")},
+    {Msg::FoundFiles, Tr("Found files")},
+    {Msg::DirectoryLabel, Tr("Directory")},
+    {Msg::DrivesScope, Tr("Drives")},
+    {Msg::DriveScope, Tr("Actual drive")},
+    {Msg::DirectoryScope, Tr("Actual directory")},
+    {Msg::CacheScope, Tr("Cache")},
+    {Msg::SearchHeading, Tr("Search:")},
+    {Msg::BatchHeading, Tr("Search Batch:")},
+    {Msg::DrivesMenu, Tr("Drives...")},
+    {Msg::EndMenu, Tr("End")},
+    {Msg::CacheFolderButton, Tr("C&ache...")},
+    {Msg::StartBrowserButton, Tr("Start &Browser")},
+    {Msg::AboutCaption, Tr("Sarnaby Info")},
+    {Msg::Version, Tr("Version ")},
+    {Msg::OptionsCaption, Tr("Options")},
+    {Msg::SortFor, Tr("Sort for")},
+    {Msg::SortTitle, Tr("Title")},
+    {Msg::SortFileName, Tr("Filename")},
+    {Msg::SortSize, Tr("Size")},
+    {Msg::SortDate, Tr("Date")},
+    {Msg::Fields, Tr("Fields")},
+    {Msg::OptionsOk, Tr("&OK")},
+    {Msg::OptionsCancel, Tr("&Cancel")},
+    {Msg::RelativeLinks, Tr("&Relative links")},
+    {Msg::SearchPageOption, Tr("&Search page over all titles")},
+    {Msg::ResultOk, Tr("&OK")},
+    {Msg::ResultCancel, Tr("&Cancel")},
+    {Msg::ResultClose, Tr("&Close")},
+    {Msg::CacheFolderCaption, Tr("Search Cache")},
     {Msg::RegistryWriteError, "Write error registry"},
     {Msg::IndexAddError, "Error: Index Add "},
     {Msg::DirectoryHeading, "Directory: "},
@@ -85,150 +117,157 @@ constexpr MessageText MessageTexts[] = {
     {Msg::DirectoryReplaced, "replaced while the walk was below it"},
     {Msg::WalkError, "Error: Walk "},
     {Msg::UsersIndexKept,
-     "%1 was not written by Sarnaby and is kept; its directory is not indexed"},
+     Tr("%1 was not written by Sarnaby and is kept; its directory is not indexed")},
     {Msg::StyleSheetError, "Error: Read style sheet "},
-    {Msg::RemoveIndexMenu, "&Remove index pages\u2026"},
-    {Msg::RemoveIndexQuestion, "Remove the index pages that Sarnaby wrote in %1?\n\n"
-                               "Index pages to delete: %2. Your own _dir.htm files stay."},
-    {Msg::PageCacheOption, "Read only pages that &changed (page cache)"},
-    {Msg::ModernStyleOption, "&Modern index pages"},
+    {Msg::RemoveIndexMenu, Tr("&Remove index pages\u2026")},
+    {Msg::RemoveIndexQuestion, Tr("Remove the index pages that Sarnaby wrote in %1?\n\n"
+                                  "Index pages to delete: %2. Your own _dir.htm files stay.")},
+    {Msg::PageCacheOption, Tr("Read only pages that &changed (page cache)")},
+    {Msg::ModernStyleOption, Tr("&Modern index pages")},
     {Msg::RelativeLinksTip,
-     "Links relative to each index page, with the pictures inside the page:\n"
-     "the indexed tree can be moved, zipped or served by a web server."},
-    {Msg::SearchPageTip, "A page _search.htm at the top of each tree that finds any of its pages\n"
-                         "by title, file name or path, from the disk or a web server."},
-    {Msg::ModernStyleTip, "Index pages for today's browsers: breadcrumbs, dark mode, sorting by\n"
-                          "any column and a filter box; otherwise the classic page."},
-    {Msg::Copyright, "Copyright \u00A9 Brisquel Software"},
-    {Msg::OpenerFailed, "Error %1"},
-    {Msg::OpenerFailedWith, "Error %1: %2"},
-    {Msg::SearchTextOption, "Search the pages' text too"},
-    {Msg::SearchTextTip, "The search page finds pages by the words of their headings and text\n"
-                         "too, not only by title, file name or path; it needs the search page."},
+     Tr("Links relative to each index page, with the pictures inside the page:\n"
+        "the indexed tree can be moved, zipped or served by a web server.")},
+    {Msg::SearchPageTip,
+     Tr("A page _search.htm at the top of each tree that finds any of its pages\n"
+        "by title, file name or path, from the disk or a web server.")},
+    {Msg::ModernStyleTip,
+     Tr("Index pages for today's browsers: breadcrumbs, dark mode, sorting by\n"
+        "any column and a filter box; otherwise the classic page.")},
+    {Msg::Copyright, Tr("Copyright \u00A9 Brisquel Software")},
+    {Msg::OpenerFailed, Tr("Error %1")},
+    {Msg::OpenerFailedWith, Tr("Error %1: %2")},
+    {Msg::SearchTextOption, Tr("Search the pages' text too")},
+    {Msg::SearchTextTip,
+     Tr("The search page finds pages by the words of their headings and text\n"
+        "too, not only by title, file name or path; it needs the search page.")},
     {Msg::UsageSynopsis,
-     "Usage: sarnaby --console [OPTION]... [DIRECTORY | ALL | /S]...\n"
-     "       sarnaby --console --remove [OPTION]... [DIRECTORY | ALL]...\n"
-     "       sarnaby --console --watch [OPTION]... DIRECTORY...\n"
-     "       sarnaby --console --list [OPTION]... [DIRECTORY | ALL]...\n"
-     "       sarnaby --console --clear-page-cache [OPTION]... [DIRECTORY | ALL]...\n"
-     "   or: sarnaby [DIRECTORY | ALL | /S]...   (with the window)\n"},
+     Tr("Usage: sarnaby --console [OPTION]... [DIRECTORY | ALL | /S]...\n"
+        "       sarnaby --console --remove [OPTION]... [DIRECTORY | ALL]...\n"
+        "       sarnaby --console --watch [OPTION]... DIRECTORY...\n"
+        "       sarnaby --console --list [OPTION]... [DIRECTORY | ALL]...\n"
+        "       sarnaby --console --clear-page-cache [OPTION]... [DIRECTORY | ALL]...\n"
+        "   or: sarnaby [DIRECTORY | ALL | /S]...   (with the window)\n")},
     {Msg::UsageDescription,
-     "Writes the index page _dir.htm into every directory of each DIRECTORY (ALL: of every\n"
-     "selected drive), without windows. /S is accepted and ignored. The settings are read and\n"
-     "never written; the options below choose for this run only. A DIRECTORY that begins with\n"
-     "'-' is given as ./-name, or after --. Without --style, and without --relative or\n"
-     "--absolute, a tree keeps the style and the link form of its top index page; the settings\n"
-     "apply to a tree that has none.\n"},
+     Tr("Writes the index page _dir.htm into every directory of each DIRECTORY (ALL: of every\n"
+        "selected drive), without windows. /S is accepted and ignored. The settings are read and\n"
+        "never written; the options below choose for this run only. A DIRECTORY that begins with\n"
+        "'-' is given as ./-name, or after --. Without --style, and without --relative or\n"
+        "--absolute, a tree keeps the style and the link form of its top index page; the settings\n"
+        "apply to a tree that has none.\n")},
     {Msg::UsageOptions,
-     "      --console           run the batch without windows\n"
-     "      --sort=ORDER        sort the pages by title, name, size or date, or none\n"
-     "      --columns=LIST      the columns shown beside type and title: name,size,date in any\n"
-     "                          choice, or none\n"
-     "  -P, --mask=PATTERN      page files match PATTERN ('*' and '?', letter case ignored);\n"
-     "                          may be repeated (default: *.HTM, which takes .html too)\n"
-     "  -I, --exclude=GLOB      leave out the directories and pages whose name matches GLOB\n"
-     "                          (letter case counts); may be repeated\n"
-     "  -n, --dry-run           write nothing; print each index page as 'would write',\n"
-     "                          'would rewrite' or 'would delete' PATH\n"
-     "      --relative          links relative to each index page, pictures embedded\n"
-     "      --absolute          FILE:/// links to the files and pictures\n"
-     "      --style=STYLE       the look of the index pages: classic or modern\n"
-     "      --stylesheet=FILE   CSS that follows the built-in CSS of modern pages\n"
-     "  -j, --jobs=N            read N pages at once (default: SARNABY_JOBS, else one per CPU)\n"
-     "      --no-cache          read every page, without the page cache\n"
-     "      --clear-page-cache  delete the page cache first; no DIRECTORY is needed then\n"
-     "      --search-page       write _search.htm, a search over all pages, into each DIRECTORY;\n"
-     "                          modern index pages get a search box that opens it\n"
-     "      --no-search-page    write none, and delete the one of an earlier run (without\n"
-     "                          either: as the tree's earlier run did)\n"
-     "      --search-text       the search page searches the pages' text too, not only their\n"
-     "                          titles, names and paths; turns --search-page on\n"
-     "      --no-search-text    the search page searches titles, names and paths only\n"
-     "                          (without either: as the tree's search page did)\n"
-     "      --remove            delete the index pages that Sarnaby wrote, and no other file\n"
-     "      --list              write nothing; print each page as one line of JSON (path,\n"
-     "                          title, kind, size, mtime, lang, redirect) on standard output\n"
-     "      --watch             after the run, keep the index pages of each DIRECTORY current\n"
-     "                          until stopped; print 'updated:' PATH for each page changed\n"
-     "      --interval=SECONDS  with --watch, rescan this often where changes cannot be seen\n"
-     "                          (no watches left, network file systems; default 60)\n"
-     "      --help              show this help and end\n"
-     "      --version           show the version and end\n"},
+     Tr("      --console           run the batch without windows\n"
+        "      --sort=ORDER        sort the pages by title, name, size or date, or none\n"
+        "      --columns=LIST      the columns shown beside type and title: name,size,date in any\n"
+        "                          choice, or none\n"
+        "  -P, --mask=PATTERN      page files match PATTERN ('*' and '?', letter case ignored);\n"
+        "                          may be repeated (default: *.HTM, which takes .html too)\n"
+        "  -I, --exclude=GLOB      leave out the directories and pages whose name matches GLOB\n"
+        "                          (letter case counts); may be repeated\n"
+        "  -n, --dry-run           write nothing; print each index page as 'would write',\n"
+        "                          'would rewrite' or 'would delete' PATH\n"
+        "      --relative          links relative to each index page, pictures embedded\n"
+        "      --absolute          FILE:/// links to the files and pictures\n"
+        "      --style=STYLE       the look of the index pages: classic or modern\n"
+        "      --stylesheet=FILE   CSS that follows the built-in CSS of modern pages\n"
+        "  -j, --jobs=N            read N pages at once (default: SARNABY_JOBS, else one per CPU)\n"
+        "      --no-cache          read every page, without the page cache\n"
+        "      --clear-page-cache  delete the page cache first; no DIRECTORY is needed then\n"
+        "      --search-page       write _search.htm, a search over all pages, into each "
+        "DIRECTORY;\n"
+        "                          modern index pages get a search box that opens it\n"
+        "      --no-search-page    write none, and delete the one of an earlier run (without\n"
+        "                          either: as the tree's earlier run did)\n"
+        "      --search-text       the search page searches the pages' text too, not only their\n"
+        "                          titles, names and paths; turns --search-page on\n"
+        "      --no-search-text    the search page searches titles, names and paths only\n"
+        "                          (without either: as the tree's search page did)\n"
+        "      --remove            delete the index pages that Sarnaby wrote, and no other file\n"
+        "      --list              write nothing; print each page as one line of JSON (path,\n"
+        "                          title, kind, size, mtime, lang, redirect) on standard output\n"
+        "      --watch             after the run, keep the index pages of each DIRECTORY current\n"
+        "                          until stopped; print 'updated:' PATH for each page changed\n"
+        "      --interval=SECONDS  with --watch, rescan this often where changes cannot be seen\n"
+        "                          (no watches left, network file systems; default 60)\n"
+        "      --help              show this help and end\n"
+        "      --version           show the version and end\n")},
     {Msg::UsageExitStatus,
-     "Exit status: 0 all done; 1 an error report was shown, a directory does not exist or\n"
-     "cannot be entered, a sub-directory cannot be opened, the page cache cannot be cleared,\n"
-     "or standard output cannot be written; 2 usage error; 128 + the signal when stopped by\n"
-     "Ctrl-C (130), SIGTERM (143) or SIGHUP (129); once --watch is watching, these signals\n"
-     "end it with 0, and 1 means no DIRECTORY is left to watch (gone, moved, or its first run\n"
-     "failed) or standard output cannot be written.\n"},
-    {Msg::CannotWriteOutput, "cannot write to standard output: %1"},
+     Tr("Exit status: 0 all done; 1 an error report was shown, a directory does not exist or\n"
+        "cannot be entered, a sub-directory cannot be opened, the page cache cannot be cleared,\n"
+        "or standard output cannot be written; 2 usage error; 128 + the signal when stopped by\n"
+        "Ctrl-C (130), SIGTERM (143) or SIGHUP (129); once --watch is watching, these signals\n"
+        "end it with 0, and 1 means no DIRECTORY is left to watch (gone, moved, or its first run\n"
+        "failed) or standard output cannot be written.\n")},
+    {Msg::CannotWriteOutput, Tr("cannot write to standard output: %1")},
     {Msg::ConsoleResult, "Sarnaby %1"},
     {Msg::IndexCounts, "new: %1 changed: %2 deleted: %3"},
     {Msg::RemovedCount, "deleted: %1"},
     {Msg::ReportLine, "%1: %2"},
-    {Msg::CannotOpenDirectory, "cannot open %1: %2"},
-    {Msg::OtherFileSystem, "%1: another file system, not indexed"},
-    {Msg::TooDeep, "%1: deeper than %2 levels, not indexed"},
+    {Msg::CannotOpenDirectory, Tr("cannot open %1: %2")},
+    {Msg::OtherFileSystem, Tr("%1: another file system, not indexed")},
+    {Msg::TooDeep, Tr("%1: deeper than %2 levels, not indexed")},
     {Msg::WouldWrite, "would write %1"},
     {Msg::WouldRewrite, "would rewrite %1"},
     {Msg::WouldDelete, "would delete %1"},
     {Msg::PageUpdated, "updated: %1"},
     {Msg::MorePagesUpdated, "updated: %1 more"},
     {Msg::NoPageUpdated, "updated: none"},
-    {Msg::WalkStatus, "Found files: %1  Search: %2"},
-    {Msg::WatchingOne, "watching: %1 directory"},
-    {Msg::WatchingMany, "watching: %1 directories"},
+    {Msg::WalkStatus, Tr("Found files: %1  Search: %2")},
+    {Msg::Watching, EnglishPlural("watching: %1 directory", "watching: %1 directories")},
     {Msg::SearchPageWritten, "search page: %1"},
-    {Msg::PageCacheNotUsed, "page cache not used: %1"},
-    {Msg::CannotClearPageCache, "cannot clear the page cache: %1"},
-    {Msg::NoHomeForPageCache, "no home directory for it"},
+    {Msg::PageCacheNotUsed, Tr("page cache not used: %1")},
+    {Msg::CannotClearPageCache, Tr("cannot clear the page cache: %1")},
+    {Msg::NoHomeForPageCache, Tr("no home directory for it")},
     {Msg::VersionLine, "Sarnaby %1"},
     {Msg::NoDisplay,
-     "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)."},
-    {Msg::ConsoleAdvice, "To index without a window, run: sarnaby --console DIRECTORY..."},
-    {Msg::CannotStartWindow, "cannot start the window program %1: %2"},
-    {Msg::OptionsForConsole, "options are for sarnaby; run: sarnaby OPTION..."},
-    {Msg::SortValues, "--sort takes title, name, size, date or none"},
-    {Msg::ColumnsValues, "--columns takes name, size and date joined by commas, or none"},
-    {Msg::IntervalValue, "--interval needs a number of seconds from 1 to 86400"},
-    {Msg::StyleValue, "--style needs classic or modern"},
-    {Msg::StyleSheetValue, "--stylesheet needs a file"},
-    {Msg::MaskValue, "--mask needs a pattern"},
-    {Msg::ExcludeValue, "--exclude needs a pattern"},
-    {Msg::JobsValue, "--jobs needs a number from 1 to 256"},
-    {Msg::OptionTakesNoValue, "--%1 takes no value"},
-    {Msg::UnknownOption, "unknown option %1"},
-    {Msg::IntervalWithoutWatch, "--interval goes with --watch"},
-    {Msg::WatchConflict, "--watch cannot be used with --dry-run or --remove"},
-    {Msg::WatchNotAll, "--watch takes directories, not ALL"},
-    {Msg::ListConflict, "--list cannot be used with %1"},
-    {Msg::NoDirectoryToRemove, "no directory to remove index pages from"},
-    {Msg::NoDirectoryToList, "no directory to list"},
-    {Msg::NoDirectoryToIndex, "no directory to index"},
-    {Msg::NoWindowsHere, "this program has no windows here: use --console"},
-    {Msg::AmbiguousOption, "%1 is ambiguous: %2"},
-    {Msg::SearchTextWithoutPage, "--search-text cannot be used with --no-search-page"},
-    {Msg::CannotWatchChanges, "cannot watch for changes: %1"},
-    {Msg::CannotWatchMounts, "cannot watch for mounts: %1"},
-    {Msg::NoWatchesLeft, "no inotify watches left for %1 directories; rescanning every %2s "
-                         "instead. To raise the limit: sysctl fs.inotify.max_user_watches=%3"},
-    {Msg::NoSuchWatchedDirectory, "not watched, no such directory: %1"},
-    {Msg::FirstRunFailed, "%1: not watched, its first run failed"},
-    {Msg::CannotHoldOpen, "%1: not watched, cannot hold it open: %2"},
-    {Msg::NoWatchedLeft, "no watched directory is left"},
-    {Msg::CannotReadChanges, "cannot read the changes: %1; rescanning every %2s"},
-    {Msg::WatchedGone, "watched directory gone: %1"},
-    {Msg::WatchedMoved, "%1: watched directory moved; no longer watched"},
-    {Msg::StyleSheetUnreadable, "the style sheet cannot be read"},
-    {Msg::CannotEnter, "cannot enter %1: %2"},
-    {Msg::IndexingFailed, "%1: indexing failed; retrying in %2s, then less often, until it works"},
+     Tr("no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).")},
+    {Msg::ConsoleAdvice, Tr("To index without a window, run: sarnaby --console DIRECTORY...")},
+    {Msg::CannotStartWindow, Tr("cannot start the window program %1: %2")},
+    {Msg::OptionsForConsole, Tr("options are for sarnaby; run: sarnaby OPTION...")},
+    {Msg::SortValues, Tr("--sort takes title, name, size, date or none")},
+    {Msg::ColumnsValues, Tr("--columns takes name, size and date joined by commas, or none")},
+    {Msg::IntervalValue, Tr("--interval needs a number of seconds from 1 to 86400")},
+    {Msg::StyleValue, Tr("--style needs classic or modern")},
+    {Msg::StyleSheetValue, Tr("--stylesheet needs a file")},
+    {Msg::MaskValue, Tr("--mask needs a pattern")},
+    {Msg::ExcludeValue, Tr("--exclude needs a pattern")},
+    {Msg::JobsValue, Tr("--jobs needs a number from 1 to 256")},
+    {Msg::OptionTakesNoValue, Tr("--%1 takes no value")},
+    {Msg::UnknownOption, Tr("unknown option %1")},
+    {Msg::IntervalWithoutWatch, Tr("--interval goes with --watch")},
+    {Msg::WatchConflict, Tr("--watch cannot be used with --dry-run or --remove")},
+    {Msg::WatchNotAll, Tr("--watch takes directories, not ALL")},
+    {Msg::ListConflict, Tr("--list cannot be used with %1")},
+    {Msg::NoDirectoryToRemove, Tr("no directory to remove index pages from")},
+    {Msg::NoDirectoryToList, Tr("no directory to list")},
+    {Msg::NoDirectoryToIndex, Tr("no directory to index")},
+    {Msg::NoWindowsHere, Tr("this program has no windows here: use --console")},
+    {Msg::AmbiguousOption, Tr("%1 is ambiguous: %2")},
+    {Msg::SearchTextWithoutPage, Tr("--search-text cannot be used with --no-search-page")},
+    {Msg::CannotWatchChanges, Tr("cannot watch for changes: %1")},
+    {Msg::CannotWatchMounts, Tr("cannot watch for mounts: %1")},
+    {Msg::NoWatchesLeft,
+     Plural("no inotify watches left for %1 directory; rescanning every %2s instead. To raise "
+            "the limit: sysctl fs.inotify.max_user_watches=%3",
+            "no inotify watches left for %1 directories; rescanning every %2s instead. To raise "
+            "the limit: sysctl fs.inotify.max_user_watches=%3")},
+    {Msg::NoSuchWatchedDirectory, Tr("not watched, no such directory: %1")},
+    {Msg::FirstRunFailed, Tr("%1: not watched, its first run failed")},
+    {Msg::CannotHoldOpen, Tr("%1: not watched, cannot hold it open: %2")},
+    {Msg::NoWatchedLeft, Tr("no watched directory is left")},
+    {Msg::CannotReadChanges, Tr("cannot read the changes: %1; rescanning every %2s")},
+    {Msg::WatchedGone, Tr("watched directory gone: %1")},
+    {Msg::WatchedMoved, Tr("%1: watched directory moved; no longer watched")},
+    {Msg::StyleSheetUnreadable, Tr("the style sheet cannot be read")},
+    {Msg::CannotEnter, Tr("cannot enter %1: %2")},
+    {Msg::IndexingFailed,
+     Tr("%1: indexing failed; retrying in %2s, then less often, until it works")},
     {Msg::IndexingFailedBecause,
-     "%1: indexing failed: %2; retrying in %3s, then less often, until it works"},
-    {Msg::IndexedAgain, "%1: indexed again"},
+     Tr("%1: indexing failed: %2; retrying in %3s, then less often, until it works")},
+    {Msg::IndexedAgain, Tr("%1: indexed again")},
     {Msg::NoHomeForCache, "no cache directory: no home directory is known"},
     {Msg::CannotEnterDirectory, "cannot enter the directory %1"},
-    {Msg::ExitStatus, "exit status %1"},
-    {Msg::EndedBySignal, "ended by signal %1"},
+    {Msg::ExitStatus, Tr("exit status %1")},
+    {Msg::EndedBySignal, Tr("ended by signal %1")},
     {Msg::WalOnNetwork, "%1: cannot leave WAL mode on a network file system"},
     // The misspelling is the message users have always seen and searched for; it stays.
     {Msg::BrowserNoAssociation, "Error starting Browser \r\nNo assoziation to HTM file"},
@@ -257,13 +296,14 @@ constexpr bool PlaceholdersAreNumberedFromOne(std::string_view Text) {
 
 // Each text in its numbered slot. A number outside the table or given twice, or a text whose
 // placeholders skip a number, does not compile.
-consteval std::array<std::string_view, MsgTableSize> FilledTable() {
-    std::array<std::string_view, MsgTableSize> table{};
+consteval std::array<TableText, MsgTableSize> FilledTable() {
+    std::array<TableText, MsgTableSize> table{};
     for (const MessageText& message : MessageTexts) {
-        if (!table.at(message.Number - 1).empty()) {
+        if (!table.at(message.Number - 1).Text.empty()) {
             throw std::logic_error("message number given twice");
         }
-        if (!PlaceholdersAreNumberedFromOne(message.Text)) {
+        if (!PlaceholdersAreNumberedFromOne(message.Text.Text) ||
+            !PlaceholdersAreNumberedFromOne(message.Text.PluralText)) {
             throw std::logic_error("a placeholder number left out");
         }
         table.at(message.Number - 1) = message.Text;
@@ -271,21 +311,48 @@ consteval std::array<std::string_view, MsgTableSize> FilledTable() {
     return table;
 }
 
-constexpr std::array<std::string_view, MsgTableSize> MsgTable = FilledTable();
+constexpr std::array<TableText, MsgTableSize> MsgTable = FilledTable();
+
+const TableText& TableEntry(int Number) {
+    if (Number < 1 || Number > MsgTableSize) {
+        throw std::out_of_range("message number " + std::to_string(Number) + " outside 1 to 500");
+    }
+    return MsgTable.at(static_cast<std::size_t>(Number - 1));
+}
 
 // Message 22 is message 21 with a second line.
-constexpr std::string_view StartFailed = MsgTable[Msg::BrowserStartFailed - 1];
-constexpr std::string_view NoAssociation = MsgTable[Msg::BrowserNoAssociation - 1];
+constexpr std::string_view StartFailed = MsgTable[Msg::BrowserStartFailed - 1].Text;
+constexpr std::string_view NoAssociation = MsgTable[Msg::BrowserNoAssociation - 1].Text;
 static_assert(NoAssociation.starts_with(StartFailed) &&
               NoAssociation.substr(StartFailed.size()).starts_with(CRLF));
+
+std::string CountedText(const TableText& Entry, unsigned long Count) {
+    if (!Entry.Translated) {
+        return std::string(Count == 1 ? Entry.Text : Entry.PluralText);
+    }
+    return ::dngettext(TextDomain, Entry.Text.data(), Entry.PluralText.data(), Count);
+}
 
 } // namespace
 
 std::string GetMsg(int Number) {
-    if (Number < 1 || Number > MsgTableSize) {
-        throw std::out_of_range("message number " + std::to_string(Number) + " outside 1 to 500");
+    const TableText& entry = TableEntry(Number);
+    if (!entry.PluralText.empty()) {
+        return CountedText(entry, 1);
     }
-    return std::string(MsgTable[Number - 1]);
+    if (!entry.Translated) {
+        return std::string(entry.Text);
+    }
+    // The table's literals end in a NUL, so their data is a C string.
+    return ::dgettext(TextDomain, entry.Text.data());
+}
+
+std::string GetCountMsgText(int Number, unsigned long Count) {
+    const TableText& entry = TableEntry(Number);
+    if (entry.PluralText.empty()) {
+        throw std::logic_error("message " + std::to_string(Number) + " does not count");
+    }
+    return CountedText(entry, Count);
 }
 
 std::string FormatMsg(std::string_view Text, std::span<const std::string_view> Values) {

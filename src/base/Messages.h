@@ -10,8 +10,8 @@ namespace sarnaby::base {
 
 constexpr int MsgTableSize = 500;
 
-// The numbers of the table's texts. The numbers stay as they are: translated tables are
-// keyed on them.
+// The numbers of the table's texts. The numbers stay as they are: a number once given keeps
+// its meaning (the translations are keyed on the English texts, see Messages.cpp).
 namespace Msg {
 inline constexpr int CacheNotFound = 1;
 inline constexpr int EndButton = 2;
@@ -120,8 +120,7 @@ inline constexpr int PageUpdated = 316;         // %1 the index page
 inline constexpr int MorePagesUpdated = 317;    // %1 the number of pages
 inline constexpr int NoPageUpdated = 318;
 inline constexpr int WalkStatus = 319;           // %1 the count, %2 the directory
-inline constexpr int WatchingOne = 320;          // %1 the number, 1
-inline constexpr int WatchingMany = 321;         // %1 the number
+inline constexpr int Watching = 320;             // %1 the number; counts (321 was its plural)
 inline constexpr int SearchPageWritten = 322;    // %1 the search page
 inline constexpr int PageCacheNotUsed = 323;     // %1 the reason
 inline constexpr int CannotClearPageCache = 324; // %1 the reason
@@ -155,7 +154,8 @@ inline constexpr int SearchTextWithoutPage = 369;
 // The watch
 inline constexpr int CannotWatchChanges = 400; // %1 the reason
 inline constexpr int CannotWatchMounts = 401;  // %1 the reason
-inline constexpr int NoWatchesLeft = 402;      // %1 the directories, %2 the seconds, %3 the limit
+inline constexpr int NoWatchesLeft =
+    402; // counts: %1 the directories, %2 the seconds, %3 the limit
 inline constexpr int NoSuchWatchedDirectory = 403; // %1 the directory
 inline constexpr int FirstRunFailed = 404;         // %1 the directory
 inline constexpr int CannotHoldOpen = 405;         // %1 the directory, %2 the reason
@@ -181,10 +181,18 @@ inline constexpr std::string_view CRLF = "\r\n";
 // The registry key of the program's settings.
 inline constexpr char SettingsKey[] = "SOFTWARE\\Brisquel\\Sarnaby\\Options";
 
-// A copy of slot Number (1 to 500); an unset slot gives the empty text. The table is a
+// The gettext domain of the texts: po/sarnaby.pot, and sarnaby.mo for each language.
+inline constexpr char TextDomain[] = "sarnaby";
+
+// A copy of slot Number (1 to 500), in the language of LC_MESSAGES where the catalogue of the
+// domain has it, else in English; an unset slot gives the empty text. The table is a
 // constant, so it may be read at any time, before main too.
 // Throws std::out_of_range for a number outside the table.
 std::string GetMsg(int Number);
+
+// The form of counting slot Number that fits Count, as GetMsg gives it.
+// Throws std::logic_error for a slot that does not count.
+std::string GetCountMsgText(int Number, unsigned long Count);
 
 // Text with each placeholder %1 to %9 replaced by the value of that number, as Qt's
 // QString::arg numbers them, so that a translation may put them in any order (gettext checks
@@ -199,6 +207,15 @@ requires(sizeof...(Values) > 0 && (std::is_convertible_v<const Values&, std::str
                                    ...)) std::string GetMsg(int Number, const Values&... Args) {
     const std::string_view values[] = {std::string_view(Args)...};
     return FormatMsg(GetMsg(Number), values);
+}
+
+// Counting message Number in the form for Count, with its placeholders filled from Values:
+// the count's text is usually among them.
+template <typename... Values>
+requires(std::is_convertible_v<const Values&, std::string_view>&&...) std::string
+    GetCountMsg(int Number, unsigned long Count, const Values&... Args) {
+    const std::string_view values[] = {std::string_view(Args)..., std::string_view()};
+    return FormatMsg(GetCountMsgText(Number, Count), std::span(values, sizeof...(Values)));
 }
 
 } // namespace sarnaby::base

@@ -13,7 +13,7 @@
 namespace sarnaby::console {
 
 namespace Msg = base::Msg;
-using base::GetMsg;
+using base::GetCountMsg, base::GetMsg;
 
 namespace {
 
@@ -48,7 +48,7 @@ int WatchOnConsole(watch::TreeWatcher& Watcher, const ConsoleArgs& Args, Console
         return ExitFailed;
     }
     const std::size_t watched = Watcher.WatchCount();
-    PrintLine(GetMsg(watched == 1 ? Msg::WatchingOne : Msg::WatchingMany, std::to_string(watched)));
+    PrintLine(GetCountMsg(Msg::Watching, watched, std::to_string(watched)));
     Output.Flush();
     if (Output.Failed()) {
         return ExitFailed;

@@ -1,5 +1,6 @@
 #include "page/PageReader.h"
 
+#include "base/Failure.h"
 #include "base/Messages.h"
 #include "base/Text.h"
 #include "page/GeneratedPage.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <new>
@@ -23,7 +23,7 @@
 namespace sarnaby::page {
 
 namespace Msg = base::Msg;
-using base::FindIgnoringCase, base::GetMsg, base::StartsWithIgnoringCase;
+using base::FindIgnoringCase, base::GetMsg, base::StartsWithIgnoringCase, base::SystemReason;
 
 namespace {
 
@@ -385,7 +385,7 @@ PageReadResult ScanFile(platform::ReadBuffer& Buffer, int DirFd, const std::stri
     if (error == 0) {
         return PageReadResult::Read;
     }
-    Reason = std::strerror(error);
+    Reason = SystemReason(error);
     return error == ENOENT ? PageReadResult::Gone : PageReadResult::Failed;
 }
 
@@ -447,7 +447,7 @@ PageRead ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::string& Na
         }
     } catch (const std::bad_alloc&) {
         read.Result = PageReadResult::Failed;
-        read.Reason = std::strerror(ENOMEM);
+        read.Reason = SystemReason(ENOMEM);
     }
     return read;
 }

@@ -24,8 +24,8 @@
 namespace sarnaby::watch {
 
 namespace Msg = base::Msg;
-using base::Expected, base::Failure, base::GetMsg, base::IsInsideDirectory, base::JoinPath,
-    base::LastPathPart, base::ParentPath, base::ShowIfFailed;
+using base::Expected, base::Failure, base::GetCountMsg, base::GetMsg, base::IsInsideDirectory,
+    base::JoinPath, base::LastPathPart, base::ParentPath, base::ShowIfFailed;
 using platform::Fs;
 
 namespace {
@@ -124,8 +124,8 @@ void TreeWatcher::ShowWatchLimitOnce() {
     constexpr long Step = 1024;
     const long wanted = CurrentWatchLimit() + static_cast<long>(listed_);
     const long rounded = (wanted + Step - 1) / Step * Step;
-    Warn(GetMsg(Msg::NoWatchesLeft, std::to_string(listed_),
-                std::to_string(options_.Interval.count()), std::to_string(rounded)));
+    Warn(GetCountMsg(Msg::NoWatchesLeft, listed_, std::to_string(listed_),
+                     std::to_string(options_.Interval.count()), std::to_string(rounded)));
 }
 
 bool TreeWatcher::Begin(const std::vector<std::string>& Tops) {

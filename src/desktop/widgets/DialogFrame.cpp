@@ -21,8 +21,8 @@ OkCancelButtons AddOkCancelRow(QDialog& Dialog, QBoxLayout& Layout, const char* 
     auto* row = new QHBoxLayout;
     Layout.addLayout(row);
     row->addStretch();
-    OkCancelButtons buttons{new QPushButton(QStringLiteral("OK"), &Dialog),
-                            new QPushButton(QStringLiteral("Abbrechen"), &Dialog)};
+    // No caption of their own: the dialog gives them the table's, in the user's language.
+    OkCancelButtons buttons{new QPushButton(&Dialog), new QPushButton(&Dialog)};
     buttons.Ok->setObjectName(QLatin1String(OkName));
     buttons.Ok->setDefault(true);
     buttons.Cancel->setObjectName(QLatin1String(CancelName));

@@ -20,7 +20,8 @@ struct OkCancelButtons {
     QPushButton* Cancel; // the cancel button (Esc)
 };
 
-// A right-aligned row of the two buttons, with their stored captions, below the layout.
+// A right-aligned row of the two buttons below the layout, without captions: the dialog sets
+// them from the message table with its other captions.
 OkCancelButtons AddOkCancelRow(QDialog& Dialog, QBoxLayout& Layout, const char* OkName,
                                const char* CancelName);
 
