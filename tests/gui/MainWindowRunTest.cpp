@@ -29,18 +29,10 @@ namespace {
 
 class MainWindowRunTest : public GuiTest {
   protected:
-    MainWindowRunTest() {
-        tree_.WriteFile("c/web/a.htm", "<html><title>Alpha</title></html>\n");
-        tree_.WriteFile("c/web/docs/b.htm", "<html><title>Beta</title></html>\n");
-        web_ = tree_.Path("c/web");
-    }
+    MainWindowRunTest() : web_(WriteWebTree("docs")) {}
 
     // Starts the program with the current-directory scope on the web tree.
-    void StartOnWeb() {
-        StartProgram();
-        Main().currentDirectoryButton->setChecked(true);
-        Main().directoryList->OpenDirectory(web_);
-    }
+    void StartOnWeb() { StartOnDirectory(web_); }
 
     // Runs Action once the search has begun (a batch run: once it is due): at the walk's first
     // look at pending events.

@@ -1,10 +1,8 @@
-#include "desktop/widgets/DirectoryControls.h"
 #include "settings/Settings.h"
 #include "support/GuiTest.h"
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 
@@ -19,18 +17,12 @@ namespace {
 
 class MainWindowWatchTest : public GuiTest {
   protected:
-    MainWindowWatchTest() {
-        tree_.WriteFile("c/web/a.htm", "<html><title>Alpha</title></html>\n");
-        tree_.WriteFile("c/web/std/b.htm", "<html><title>Beta</title></html>\n");
-        web_ = tree_.Path("c/web");
-    }
+    MainWindowWatchTest() : web_(WriteWebTree("std")) {}
     ~MainWindowWatchTest() override { SetStyleSheet(""); } // as the program read it
 
     // Starts the program on the web tree and Start with "Keep index pages current".
     void WatchWeb() {
-        StartProgram();
-        Main().currentDirectoryButton->setChecked(true);
-        Main().directoryList->OpenDirectory(web_);
+        StartOnDirectory(web_);
         Main().keepCurrentCheckBox->setChecked(true);
         Main().startButton->click();
     }
