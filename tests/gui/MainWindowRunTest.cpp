@@ -142,6 +142,33 @@ TEST_F(MainWindowRunTest, ATreeKeepsItsStyleAndStartAsksBeforeItChangesIt) {
     SetStyle(ClassicStyle);
 }
 
+// A folder that holds trees indexed before is walked as one tree: a tree inside it whose pages
+// would change their look is counted in the question (the classic one keeps its look). The
+// rust tree's top page, of a directory without pages, would go.
+TEST_F(MainWindowRunTest, StartCountsTheTreesInsideTheFolderWhoseLookWouldChange) {
+    tree_.WriteFile("c/home/rust/std/a.htm", "<title>A</title>\n");
+    tree_.WriteFile("c/home/py/b.htm", "<title>B</title>\n");
+    StoreSettings("\"Style\"=dword:00000001");
+    StartOnDirectory(tree_.Path("c/home/rust"));
+    AnswerStartQuestion(QMessageBox::No);
+    Main().startButton->click();
+    SetStyle(ClassicStyle);
+    Main().directoryList->OpenDirectory(tree_.Path("c/home/py"));
+    Main().startButton->click();
+    ASSERT_EQ(StyleOf(tree_.Path("c/home/rust/std")), PageStyle::Modern);
+    ASSERT_EQ(StyleOf(tree_.Path("c/home/py")), PageStyle::Classic);
+    EXPECT_TRUE(Questions().empty());
+
+    Main().directoryList->OpenDirectory(tree_.Path("c/home"));
+    Main().startButton->click();
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions()[0].Lines.join(" ").toStdString(),
+              "Index " + tree_.Path("c/home") +
+                  ": 1 new index pages, 1 deleted, 1 trees from modern to classic.");
+    EXPECT_EQ(StyleOf(tree_.Path("c/home/rust/std")), PageStyle::Modern);
+    EXPECT_FALSE(tree_.Exists("c/home/_dir.htm"));
+}
+
 // Deleting pages of ours and writing into many new directories are worth a question; "Do not
 // ask again" is stored at once, and the folder is not asked about again.
 TEST_F(MainWindowRunTest, StartAsksBeforeItDeletesOrWritesIntoManyNewDirectories) {

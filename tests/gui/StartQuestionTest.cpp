@@ -1,4 +1,5 @@
 #include "desktop/window/StartQuestion.h"
+#include "scan/IndexingRun.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ TEST(StartQuestionTest, TheQuestionNamesTheTopsAndOnlyTheChangesThatAreThere) {
 TEST(StartQuestionTest, TheDryRunCounterCountsIndexPagesAndPutsBackTheFrontEnd) {
     sarnaby::base::FrontEnd& before = CurrentFrontEnd();
     {
-        DryRunCounter counter;
+        const sarnaby::scan::IndexingRun run;
+        DryRunCounter counter(run);
         EXPECT_EQ(&CurrentFrontEnd(), &counter);
         counter.ShowPlannedChange(PlannedChange::Write, "/t/a/_dir.htm");
         counter.ShowPlannedChange(PlannedChange::Write, "/t/_search.htm");

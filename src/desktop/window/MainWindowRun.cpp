@@ -157,14 +157,14 @@ bool MainWindow::StartAgreed(const scan::ScopeChoice& Choice, const std::string&
         scan::IndexingRun dryRun(Options);
         RunBusy busy(*this, dryRun);
         dryRun.SetDryRun(true);
-        const DryRunCounter counter;
+        const DryRunCounter counter(dryRun);
         try {
             scan::RunIndexing(dryRun, Choice, Mask);
         } catch (...) {
             ShowRunMode(RunMode::AtRest);
         }
         figures = counter.Figures();
-        CountTreeChanges(dryRun, tops, figures);
+        CountSearchPageChanges(dryRun, tops, figures);
     }
     if (stopAsked_ || ClosePending()) {
         return false;

@@ -8,6 +8,7 @@
 #include "scan/IndexingRun.h"
 #include "scan/TreeChoices.h"
 
+#include <optional>
 #include <utility>
 
 namespace sarnaby::desktop {
@@ -16,7 +17,18 @@ namespace Msg = base::Msg;
 using base::CurrentFrontEnd, base::GetMsg, base::InstallFrontEnd, base::PageStyle,
     base::PlannedChange, base::RunOptions, base::SearchPageChoice;
 
-DryRunCounter::DryRunCounter() : previous_(CurrentFrontEnd()) {
+namespace {
+
+// What the index page of ours in Dir shows: its style and links, none for no page of ours.
+base::TreeChoices LookOf(const std::string& Dir) {
+    return scan::ChoicesOfTree(Dir,
+                               {.SearchPage = SearchPageChoice::Off, .TreesKeepTheirLook = true});
+}
+
+} // namespace
+
+DryRunCounter::DryRunCounter(const scan::IndexingRun& Run)
+    : run_(Run), previous_(CurrentFrontEnd()) {
     InstallFrontEnd(this);
 }
 
@@ -26,35 +38,60 @@ DryRunCounter::~DryRunCounter() {
 
 // Only index pages count: a search page and the temporaries of a killed run are no directory's.
 void DryRunCounter::ShowPlannedChange(PlannedChange change, const std::string& path) {
-    if (path != indexpage::IndexPathOf(base::ParentPath(path))) {
+    const std::string dir = base::ParentPath(path);
+    if (path != indexpage::IndexPathOf(dir)) {
         return;
     }
     if (change == PlannedChange::Write) {
-        ++figures_.NewPages;
+        ++pages_.NewPages;
     } else if (change == PlannedChange::Delete) {
-        ++figures_.DeletedPages;
+        ++pages_.DeletedPages;
+    } else {
+        NoteLookChange(dir);
     }
 }
 
-void CountTreeChanges(const scan::IndexingRun& Run, const std::vector<std::string>& Tops,
-                      StartFigures& Figures) {
-    // What each top shows now, whatever the run gives it.
-    const RunOptions shown{.SearchPage = SearchPageChoice::FromTree, .TreesKeepTheirLook = true};
+void DryRunCounter::NoteLookChange(const std::string& Dir) {
+    const base::TreeChoices now = LookOf(Dir);
+    const base::RunConfig& next = run_.Config();
+    const bool otherStyle = now.Style && *now.Style != next.Style;
+    const bool otherLinks = now.Links && *now.Links != next.Links;
+    if (otherStyle || otherLinks) {
+        changes_[Dir] = {.Now = now,
+                         .NextStyle = next.Style,
+                         .OtherStyle = otherStyle,
+                         .OtherLinks = otherLinks};
+    }
+}
+
+// A tree is counted at its top: a changed page whose parent's page does not change the same way
+// (it is kept, deleted, new or of another look).
+StartFigures DryRunCounter::Figures() const {
+    StartFigures figures = pages_;
+    for (const auto& [dir, change] : changes_) {
+        const auto above = changes_.find(base::ParentPath(dir));
+        const bool sameAbove =
+            above != changes_.end() && above->first != dir; // "/" is its own parent
+        if (change.OtherStyle && !(sameAbove && above->second.OtherStyle &&
+                                   above->second.Now.Style == change.Now.Style)) {
+            ++(change.NextStyle == PageStyle::Classic ? figures.ModernToClassic
+                                                      : figures.ClassicToModern);
+        }
+        if (change.OtherLinks && !(sameAbove && above->second.OtherLinks &&
+                                   above->second.Now.Links == change.Now.Links)) {
+            ++figures.OtherLinks;
+        }
+    }
+    return figures;
+}
+
+void CountSearchPageChanges(const scan::IndexingRun& Run, const std::vector<std::string>& Tops,
+                            StartFigures& Figures) {
+    const RunOptions shown{.SearchPage = SearchPageChoice::FromTree};
     for (const std::string& dir : Tops) {
         const std::string top = platform::CanonicalPath(dir);
-        const base::TreeChoices now = scan::ChoicesOfTree(top, shown);
-        if (!now.Style) {
-            continue; // no index page of ours yet: nothing of it changes
-        }
-        const base::RunConfig next = Run.ConfigOf(top);
-        if (*now.Style != next.Style) {
-            ++(next.Style == PageStyle::Classic ? Figures.ModernToClassic
-                                                : Figures.ClassicToModern);
-        }
-        if (now.Links && *now.Links != next.Links) {
-            ++Figures.OtherLinks;
-        }
-        if (now.SearchPage && *now.SearchPage != next.SearchPage) {
+        const std::optional<bool> now = scan::ChoicesOfTree(top, shown).SearchPage;
+        if (now && *now != Run.ConfigOf(top).SearchPage) {
             ++Figures.OtherSearchPage;
         }
     }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "base/FrontEnd.h"
+#include "base/RunConfig.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,16 +28,18 @@ struct StartFigures {
 inline constexpr int NewPagesAskedAbout = 10;
 
 // Stands before the front end installed, for as long as a dry run lives: it counts the index
-// pages the run plans and passes on what shows the run's progress. Its result and its reports
-// are left to the run that follows, which meets them again.
+// pages the run plans and the trees whose look they would change, and passes on what shows the
+// run's progress. Its result and its reports are left to the run that follows, which meets
+// them again. A tree inside the walked one counts as a tree of its own where its pages have
+// another look than the page above its top.
 class DryRunCounter final : public base::FrontEnd {
   public:
-    DryRunCounter();
+    explicit DryRunCounter(const scan::IndexingRun& Run);
     ~DryRunCounter() override;
     DryRunCounter(const DryRunCounter&) = delete;
     DryRunCounter& operator=(const DryRunCounter&) = delete;
 
-    const StartFigures& Figures() const { return figures_; }
+    StartFigures Figures() const;
 
     void PollUserInput() override { previous_.PollUserInput(); }
     void ShowWalkedDirectory(const std::string& path) override {
@@ -49,14 +53,26 @@ class DryRunCounter final : public base::FrontEnd {
     void ShowPlannedChange(base::PlannedChange change, const std::string& path) override;
 
   private:
+    // An index page whose look the run would change: what it shows, what it would show.
+    struct LookChange {
+        base::TreeChoices Now;
+        base::PageStyle NextStyle;
+        bool OtherStyle;
+        bool OtherLinks;
+    };
+
+    void NoteLookChange(const std::string& Dir);
+
+    const scan::IndexingRun& run_;
     base::FrontEnd& previous_;
-    StartFigures figures_;
+    StartFigures pages_; // the pages written and deleted
+    std::map<std::string, LookChange> changes_;
 };
 
-// Adds to Figures how the run's configuration of each top changes what that top's index page
-// of ours shows now: its style, its links, its search page.
-void CountTreeChanges(const scan::IndexingRun& Run, const std::vector<std::string>& Tops,
-                      StartFigures& Figures);
+// Adds to Figures the tops whose search page of ours the run's configuration would add or
+// remove.
+void CountSearchPageChanges(const scan::IndexingRun& Run, const std::vector<std::string>& Tops,
+                            StartFigures& Figures);
 
 // True when Start is to ask first: it would delete pages of ours, change a tree's look or
 // search page, or write into many directories that have no page of ours yet.
