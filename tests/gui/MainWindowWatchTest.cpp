@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <filesystem>
 #include <string>
@@ -90,6 +91,19 @@ TEST_F(MainWindowWatchTest, ARoundsReportIsANoteInTheStatusLine) {
         << Status().toStdString();
     EXPECT_EQ(modals_.Seen.size(), modalsBefore);
     EXPECT_TRUE(Main().Watching()) << "the tree is retried";
+}
+
+// Stop, or the box unchecked, during the first run ends it and watches nothing.
+TEST_F(MainWindowWatchTest, StopDuringTheFirstRunEndsItWithoutAWatch) {
+    StartOnDirectory(web_);
+    Main().keepCurrentCheckBox->setChecked(true);
+    // Past the dry run, whose Stop would end Start: the first run stops.
+    ASSERT_FALSE(sarnaby::settings::AddNoAskFolder(web_).has_value());
+    QTimer::singleShot(0, &Main(), [&] { Main().stopOrEndButton->click(); });
+    Main().startButton->click();
+    EXPECT_FALSE(Main().Watching());
+    EXPECT_FALSE(tree_.Exists("c/web/_dir.htm"));
+    EXPECT_EQ(Main().stopOrEndButton->text(), "&End");
 }
 
 TEST_F(MainWindowWatchTest, TheBoxShowsTheStoredWatchSettingAndEndStoresIt) {

@@ -2,6 +2,7 @@
 // status line and, where the desktop has one, an icon in the system tray.
 #include "base/Messages.h"
 #include "base/Paths.h"
+#include "desktop/widgets/ProgramIcon.h"
 #include "desktop/widgets/QtText.h"
 #include "desktop/window/MainWindow.h"
 #include "desktop/window/WindowWatch.h"
@@ -31,8 +32,8 @@ void MainWindow::StopWatching() {
         return;
     }
     watch_->Stop();
-    if (watch_->Stepping()) {
-        return; // the step ends first, and then the watch (WatchEnded)
+    if (watch_->Stepping() || activeRun_ == &watch_->Run()) {
+        return; // the step or the first run ends first, and then the watch
     }
     delete watch_;
     watch_ = nullptr;
@@ -119,7 +120,7 @@ void MainWindow::ShowTrayIcon(bool Shown) {
     if (trayIcon != nullptr || !QSystemTrayIcon::isSystemTrayAvailable()) {
         return;
     }
-    trayIcon = new QSystemTrayIcon(windowIcon(), this);
+    trayIcon = new QSystemTrayIcon(ProgramIcon(), this);
     trayIcon->setObjectName(QStringLiteral("trayIcon"));
     auto* menu = new QMenu(this);
     connect(menu->addAction(ToQt(GetMsg(Msg::ShowWindowMenu))), &QAction::triggered, this,
