@@ -244,7 +244,7 @@ constexpr MessageText MessageTexts[] = {
     {Msg::ShowWindowMenu, "&Show Sarnaby"},
     {Msg::TreeChoicesGroup, "Trees and style sheet"},
     {Msg::StyleSheetOption, "St&yle sheet for modern pages:"},
-    {Msg::StyleSheetButton, "&Choose\u2026"},
+    {Msg::StyleSheetButton, "C&hoose\u2026"},
     {Msg::ExcludeOption, "&Leave out:"},
     {Msg::ExcludeTip, "Names of directories and pages to leave out, separated by blanks;\n"
                       "* and ? match any text and any one character, as in --exclude."},
