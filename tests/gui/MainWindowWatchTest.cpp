@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 #include "support/GuiTest.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -8,7 +9,9 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 
 using namespace sarnaby::desktop;
 using sarnaby::settings::SetStyleSheet;
@@ -62,6 +65,25 @@ TEST_F(MainWindowWatchTest, AfterStartTheWindowWatchesAndARoundFollowsAChangedPa
     EXPECT_FALSE(Main().Watching());
     EXPECT_EQ(Status(), "Watch stopped");
     EXPECT_EQ(Main().stopOrEndButton->text(), "&End");
+}
+
+// Every command that runs or ends stops the watch first; without a system tray, the close box
+// too (with one, it asks whether to keep watching there).
+TEST_F(MainWindowWatchTest, TheCommandsThatRunOrEndStopTheWatchFirst) {
+    const std::pair<const char*, std::function<void(MainWindow&)>> commands[] = {
+        {"Stop", [](MainWindow& w) { w.stopOrEndButton->click(); }},
+        {"the box", [](MainWindow& w) { w.keepCurrentCheckBox->setChecked(false); }},
+        {"Remove index pages", [](MainWindow& w) { w.removeIndexPagesAction->trigger(); }},
+        {"End", [](MainWindow& w) { w.endAction->trigger(); }},
+        {"the close box", [](MainWindow& w) { w.close(); }},
+    };
+    for (const auto& [name, command] : commands) {
+        WatchWeb();
+        ASSERT_TRUE(Main().Watching()) << name;
+        command(Main());
+        EXPECT_FALSE(Main().Watching()) << name;
+        EXPECT_EQ(Main().trayIcon, nullptr) << name;
+    }
 }
 
 TEST_F(MainWindowWatchTest, UncheckingTheBoxStopsTheWatchAndNoRoundFollows) {
