@@ -61,6 +61,13 @@ TEST_F(MainWindowWatchTest, AfterStartTheWindowWatchesAndARoundFollowsAChangedPa
         << Status().toStdString();
     EXPECT_EQ(modals_.SeenNamed("resultDialog").size(), 1u) << "a round shows no result";
 
+    // Each round shows the first page it wrote.
+    tree_.WriteFile("c/web/a.htm", "<html><title>Alpha again</title></html>\n");
+    ASSERT_TRUE(WaitUntil([&] { return Lists("c/web", "Alpha again"); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Main().Running(); }));
+    EXPECT_TRUE(Status().endsWith(" _dir.htm") && !Status().endsWith("std/_dir.htm"))
+        << Status().toStdString();
+
     Main().stopOrEndButton->click();
     EXPECT_FALSE(Main().Watching());
     EXPECT_EQ(Status(), "Watch stopped");

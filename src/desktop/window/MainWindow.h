@@ -188,6 +188,9 @@ class MainWindow : public QMainWindow {
     // The options of every run of the window: each tree keeps its own choices unless the
     // Options dialog gives its options to trees indexed before.
     base::RunOptions WindowRunOptions() const;
+    // Indexes the scope once with Run, the window busy meanwhile.
+    void IndexScope(scan::IndexingRun& Run, const scan::ScopeChoice& Choice,
+                    const std::string& Mask);
     // Runs the scope once, as a dry run, and asks with its figures when they are worth it.
     // True: Start goes on.
     bool StartAgreed(const scan::ScopeChoice& Choice, const std::string& Mask,

@@ -123,13 +123,7 @@ void MainWindow::startRun() {
             RunAndWatch(choice, mask, options);
         } else {
             scan::IndexingRun run(options);
-            RunBusy busy(*this, run);
-            try {
-                scan::RunIndexing(run, choice, mask);
-            } catch (...) {
-                ShowRunMode(RunMode::AtRest);
-                ShowError(ErrorCode::ScopeRun, GetMsg(Msg::Error));
-            }
+            IndexScope(run, choice, mask);
         }
         if (dialogs_.optionsDialog != nullptr) {
             dialogs_.optionsDialog->TreesGiven();
@@ -137,6 +131,17 @@ void MainWindow::startRun() {
     }
     startButton->setFocus();
     FinishPendingClose();
+}
+
+void MainWindow::IndexScope(scan::IndexingRun& Run, const scan::ScopeChoice& Choice,
+                            const std::string& Mask) {
+    RunBusy busy(*this, Run);
+    try {
+        scan::RunIndexing(Run, Choice, Mask);
+    } catch (...) {
+        ShowRunMode(RunMode::AtRest);
+        ShowError(ErrorCode::ScopeRun, GetMsg(Msg::Error));
+    }
 }
 
 // The dry run writes nothing but fills the page cache, so the run after it reads no page again.
@@ -197,6 +202,7 @@ void MainWindow::RunAndWatch(const scan::ScopeChoice& Choice, const std::string&
                          [this](const std::function<void()>& step) {
                              {
                                  RunBusy busy(*this, watch_->Run());
+                                 updatedInStep_ = false;
                                  step();
                              }
                              ShowWatchStatus();
@@ -209,15 +215,7 @@ void MainWindow::RunAndWatch(const scan::ScopeChoice& Choice, const std::string&
                         std::move(hooks), this);
     watchNote_.clear();
     updatedPage_.clear();
-    {
-        RunBusy busy(*this, watch_->Run());
-        try {
-            scan::RunIndexing(watch_->Run(), Choice, Mask);
-        } catch (...) {
-            ShowRunMode(RunMode::AtRest);
-            base::ShowError(ErrorCode::ScopeRun, GetMsg(Msg::Error));
-        }
-    }
+    IndexScope(watch_->Run(), Choice, Mask);
     watchedTops_ =
         WatchedTops(scan::ScopeDirectories(Choice, settings::CurrentSettings().SelectedDrives));
     if (watch_->Stopped() || ClosePending() || !keepCurrentCheckBox->isChecked() ||
