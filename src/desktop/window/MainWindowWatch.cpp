@@ -44,8 +44,12 @@ void MainWindow::StopWatching() {
     statusBar()->showMessage(ToQt(watchNote_.empty() ? GetMsg(Msg::WatchStopped) : watchNote_));
 }
 
-// The watch took its last step: no tree is left, or it was stopped during a round.
+// The watch took its last step: no tree is left, or it was stopped during a round. A watch
+// begun since is not this one.
 void MainWindow::WatchEnded() {
+    if (watch_ != nullptr && !watch_->Stopped()) {
+        return;
+    }
     StopWatching();
     if (ClosePending()) {
         FinishPendingClose();
