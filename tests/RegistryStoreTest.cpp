@@ -107,7 +107,8 @@ TEST(RegistryStoreTest, ReadsEveryKindOfValueWithEitherLineEnd) {
         EXPECT_EQ(blob.Type, RegValueType::Binary);
         EXPECT_EQ(blob.Data, std::string("AB\0C", 4));
         const RegValue multi = Get(LM, OptionsKey, "Multi");
-        EXPECT_EQ(multi.Type, RegValueType::Other);
+        EXPECT_EQ(multi.Type, RegValueType::MultiString);
+        EXPECT_EQ(multi.Data, std::string("a\0\0\0", 4));
         EXPECT_EQ(Get(LM, OptionsKey, "Big").Type, RegValueType::Other);
         EXPECT_EQ(Get(LM, OptionsKey, "").Data, "default");
         EXPECT_EQ(Get(LM, "SOFTWARE\\Other\\Deep", "Count").Dword, 0xffffffffu);
@@ -144,6 +145,26 @@ TEST(RegistryStoreTest, AWriteKeepsEveryOtherLineByteForByte) {
     EXPECT_EQ(registry.ReadFile(LM), expected);
     EXPECT_EQ(Get(LM, "SOFTWARE\\Other", "Quote").Data, "a\"b\\c");
     EXPECT_EQ(Get(LM, OptionsKey, "Sort").Dword, 0xfffffffeu);
+}
+
+// A list of texts, each ended by a zero byte and the list by an empty one; a text that would
+// end the list early is refused, and the file keeps what it held.
+TEST(RegistryStoreTest, AListOfTextsIsWrittenAsHexSevenAndAnEmptyTextIsRefused) {
+    TempRegistry registry;
+    registry.WriteFile(LM, HandWrittenFile);
+    ASSERT_TRUE(RegistrySetStrings(LM, OptionsKey, "List", {"ab", "/c d"}));
+    EXPECT_NE(registry.ReadFile(LM).find("\"List\"=hex(7):61,62,00,2f,63,20,64,00,00\r\n"),
+              std::string::npos);
+    const RegValue list = Get(LM, OptionsKey, "List");
+    EXPECT_EQ(list.Type, RegValueType::MultiString);
+    EXPECT_EQ(list.Data, std::string("ab\0/c d\0\0", 9));
+    ASSERT_TRUE(RegistrySetStrings(LM, OptionsKey, "Empty", {}));
+    EXPECT_EQ(Get(LM, OptionsKey, "Empty").Data, std::string("\0", 1));
+
+    const std::string before = registry.ReadFile(LM);
+    EXPECT_FALSE(RegistrySetStrings(LM, OptionsKey, "List", {"a", ""}));
+    EXPECT_FALSE(RegistrySetStrings(LM, OptionsKey, "List", {std::string("a\0b", 3)}));
+    EXPECT_EQ(registry.ReadFile(LM), before);
 }
 
 // Found by fuzzing: the file ends inside a hex list, so a value written after it was taken in

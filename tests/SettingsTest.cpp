@@ -66,8 +66,11 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
     EXPECT_EQ(CurrentSettings().SearchText, 0);
     EXPECT_EQ(CurrentSettings().Style, ClassicStyle);
     EXPECT_EQ(CurrentSettings().StyleSheet, "");
+    EXPECT_TRUE(CurrentSettings().Exclude.empty());
     EXPECT_EQ(ReadDefaultScope().Value, 3);
     EXPECT_EQ(ReadBrowserChoice().Value, 0);
+    EXPECT_EQ(ReadWatchChoice().Value, 0);
+    EXPECT_TRUE(ReadNoAskFolders().Value.empty());
     EXPECT_FALSE(registry.FileExists(LM)) << "reading never writes";
 
     EnsureSettingsKey();
@@ -90,7 +93,9 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
                                          "\"DefaultDir\"=dword:00000003\r\n"
                                          "\"Cache\"=dword:00000000\r\n"
                                          "\"Drives\"=\"C,D,F,\"\r\n"
-                                         "\"PageCache\"=dword:00000001\r\n")));
+                                         "\"PageCache\"=dword:00000001\r\n"
+                                         "\"Exclude\"=hex(7):00\r\n"
+                                         "\"Watch\"=dword:00000000\r\n")));
 }
 
 TEST_F(SettingsTest, StoredSettingsComeBackAtTheNextStart) {
@@ -218,7 +223,7 @@ TEST_F(SettingsTest, RefusedWritesGiveOneFailureEachInTheWritingOrder) {
         RestoreFileSystemCalls();
         EXPECT_EQ(Codes(failures),
                   (std::vector<std::string>{"31b", "35b", "33b", "57b", "62b", "69b", "64b", "66b",
-                                            "41b", "37b", "39b", "47b"}))
+                                            "41b", "37b", "39b", "47b", "81b", "83b"}))
             << c.why;
         for (const Failure& failed : failures) {
             EXPECT_EQ(FailureText(failed), "Write error registry") << c.why;
@@ -248,4 +253,30 @@ TEST_F(SettingsTest, AvailableDrivesAreTheFixedAndNetworkDrivesInLetterOrder) {
     ScopedDriveSetting other("Z=/z:remote;B=/b;A=/a:removable");
     EXPECT_EQ(BuildAvailableDrives().value(), "C,D,F,") << "a selection is not replaced";
     EXPECT_EQ(CurrentSettings().AvailableDrives, "B,Z,");
+}
+
+// The names left out are a list, stored with the others; a folder not to be asked about again
+// is written at once, beside what the store holds.
+TEST_F(SettingsTest, TheListsOfTheWindowAreStoredAsListsAndANoAskFolderAtOnce) {
+    EnsureSettingsKey();
+    SetExclude({"target", "node modules", "*.tmp"});
+    EXPECT_TRUE(StoreSettings({}).empty());
+    ResetSettings();
+    EXPECT_TRUE(ReadStartupSettings().empty());
+    EXPECT_EQ(CurrentSettings().Exclude,
+              (std::vector<std::string>{"target", "node modules", "*.tmp"}));
+
+    EXPECT_FALSE(AddNoAskFolder("/home/me").has_value());
+    EXPECT_FALSE(AddNoAskFolder("/srv/a b").has_value());
+    EXPECT_EQ(ReadNoAskFolders().Value, (std::vector<std::string>{"/home/me", "/srv/a b"}));
+    EXPECT_NE(registry.ReadFile(LM).find("\"NoAskFolders\"=hex(7):"), std::string::npos);
+    EXPECT_EQ(CurrentSettings().Exclude.size(), 3u) << "the write touched nothing else";
+}
+
+TEST_F(SettingsTest, ANoAskFolderTheStoreRefusesIsItsWriteFailure) {
+    // No settings key yet: the store refuses the write.
+    const std::optional<Failure> failed = AddNoAskFolder("/home/me");
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->Code, "85b");
+    EXPECT_TRUE(ReadNoAskFolders().Value.empty());
 }

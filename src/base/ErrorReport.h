@@ -53,6 +53,12 @@ inline constexpr const char* WriteStyleSheet = "66";
 inline constexpr const char* StyleSheetFile = "67"; // reading the user's own style sheet
 inline constexpr const char* ReadSearchText = "68"; // the "SearchText" setting
 inline constexpr const char* WriteSearchText = "69";
+inline constexpr const char* ReadExclude = "80"; // the "Exclude" setting
+inline constexpr const char* WriteExclude = "81";
+inline constexpr const char* ReadWatch = "82"; // the "Watch" setting
+inline constexpr const char* WriteWatch = "83";
+inline constexpr const char* ReadNoAskFolders = "84"; // the "NoAskFolders" setting
+inline constexpr const char* WriteNoAskFolders = "85";
 inline constexpr const char* AboutCaptions = "92"; // the About box's captions
 } // namespace ErrorCode
 

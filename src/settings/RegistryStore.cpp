@@ -189,6 +189,10 @@ bool ParseData(std::string_view data, RegValue& value) {
         value.Data = CutAtZero(std::move(value.Data));
         return ok;
     }
+    if (StartsWith(data, "hex(7):")) {
+        value.Type = RegValueType::MultiString;
+        return ParseHexBytes(data.substr(7), value.Data);
+    }
     if (StartsWith(data, "hex:")) {
         value.Type = RegValueType::Binary;
         return ParseHexBytes(data.substr(4), value.Data);
@@ -519,6 +523,27 @@ bool RegistrySetDword(RegRoot Root, const std::string& Key, const std::string& N
 bool RegistrySetString(RegRoot Root, const std::string& Key, const std::string& Name,
                        const std::string& Value) {
     return !HasLineBreak(Value) && SetValue(Root, Key, Name, QuoteText(Value));
+}
+
+bool RegistrySetStrings(RegRoot Root, const std::string& Key, const std::string& Name,
+                        const std::vector<std::string>& Values) {
+    std::string bytes;
+    for (const std::string& value : Values) {
+        if (value.empty() || value.find('\0') != std::string::npos) {
+            return false;
+        }
+        bytes += value;
+        bytes += '\0';
+    }
+    bytes += '\0';
+    std::string data = "hex(7):";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, i == 0 ? "%02x" : ",%02x",
+                      static_cast<unsigned>(static_cast<unsigned char>(bytes[i])));
+        data += byte;
+    }
+    return SetValue(Root, Key, Name, data);
 }
 
 bool RegistryCreateKey(RegRoot Root, const std::string& Key) {

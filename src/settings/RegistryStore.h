@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sarnaby::settings {
 
@@ -22,13 +23,15 @@ enum class RegValueType {
     String,       // "Name"="text"
     ExpandString, // "Name"=hex(2):41,00
     Binary,       // "Name"=hex:01,02
+    MultiString,  // "Name"=hex(7):61,00,62,00,00: texts, each ended by a zero byte
     Other,        // any other kind: kept as it stands, never read as a number or a text
 };
 
 struct RegValue {
     RegValueType Type = RegValueType::Other;
     uint32_t Dword = 0; // Dword only
-    // String and ExpandString: the text up to its first zero byte. Binary: the bytes.
+    // String and ExpandString: the text up to its first zero byte. Binary and MultiString: the
+    // bytes.
     // Other: the data as written after '='.
     std::string Data;
 };
@@ -53,6 +56,9 @@ bool RegistrySetDword(RegRoot Root, const std::string& Key, const std::string& N
                       uint32_t Value);
 bool RegistrySetString(RegRoot Root, const std::string& Key, const std::string& Name,
                        const std::string& Value);
+// Texts that hold no zero byte, written as a list of them; an empty text would end the list.
+bool RegistrySetStrings(RegRoot Root, const std::string& Key, const std::string& Name,
+                        const std::vector<std::string>& Values);
 // Creates Key and its missing parents (or finds it). False when the store refuses.
 bool RegistryCreateKey(RegRoot Root, const std::string& Key);
 

@@ -52,6 +52,29 @@ bool WriteRegStr(RegRoot Root, const std::string& Key, const std::string& Name,
     return Value.size() <= MaxRegTextLength && RegistrySetString(Root, Key, Name, Value);
 }
 
+bool ReadRegStrings(RegRoot Root, const std::string& Key, const std::string& Name,
+                    std::vector<std::string>& Values) {
+    RegValue stored;
+    if (RegistryGetValue(Root, Key, Name, stored) != RegLookup::Found ||
+        stored.Type != RegValueType::MultiString) {
+        return false;
+    }
+    Values.clear();
+    std::size_t start = 0;
+    // The list ends at its first empty text, as the registry reads it.
+    for (std::size_t end = stored.Data.find('\0'); end != std::string::npos && end > start;
+         end = stored.Data.find('\0', start)) {
+        Values.push_back(stored.Data.substr(start, end - start));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool WriteRegStrings(RegRoot Root, const std::string& Key, const std::string& Name,
+                     const std::vector<std::string>& Values) {
+    return RegistrySetStrings(Root, Key, Name, Values);
+}
+
 bool RegKeyExists(RegRoot Root, const std::string& Key) {
     return RegistryKeyExists(Root, Key);
 }
@@ -75,6 +98,15 @@ WithFailure<std::string> ReadGuardedText(RegRoot Root, const std::string& Key,
         std::string value;
         ReadRegStr(Root, Key, Name, value);
         return value;
+    });
+}
+
+WithFailure<std::vector<std::string>> ReadGuardedTexts(RegRoot Root, const std::string& Key,
+                                                       const std::string& Name, const char* Code) {
+    return GuardedRead(Code, std::vector<std::string>(), [&] {
+        std::vector<std::string> values;
+        ReadRegStrings(Root, Key, Name, values);
+        return values;
     });
 }
 

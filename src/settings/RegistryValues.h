@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace sarnaby::settings {
 
@@ -21,6 +22,11 @@ bool WriteRegInt(RegRoot Root, const std::string& Key, const std::string& Name, 
 bool ReadRegStr(RegRoot Root, const std::string& Key, const std::string& Name, std::string& Value);
 bool WriteRegStr(RegRoot Root, const std::string& Key, const std::string& Name,
                  const std::string& Value);
+// A list of texts; a value of another type reads as no list. The write refuses an empty text.
+bool ReadRegStrings(RegRoot Root, const std::string& Key, const std::string& Name,
+                    std::vector<std::string>& Values);
+bool WriteRegStrings(RegRoot Root, const std::string& Key, const std::string& Name,
+                     const std::vector<std::string>& Values);
 bool RegKeyExists(RegRoot Root, const std::string& Key);
 bool CreateRegKey(RegRoot Root, const std::string& Key);
 
@@ -31,6 +37,8 @@ base::WithFailure<int32_t> ReadGuardedInt(RegRoot Root, const std::string& Key,
                                           const char* Code);
 base::WithFailure<std::string> ReadGuardedText(RegRoot Root, const std::string& Key,
                                                const std::string& Name, const char* Code);
+base::WithFailure<std::vector<std::string>>
+ReadGuardedTexts(RegRoot Root, const std::string& Key, const std::string& Name, const char* Code);
 
 // The failure of a setting that could not be read or written for an unforeseen reason: Code,
 // with the text "Error ".

@@ -73,7 +73,7 @@ int32_t ReadPageCacheChoice() {
 struct StoredValue {
     const char* Name;
     const char* Code;
-    std::variant<int32_t, std::string> Value;
+    std::variant<int32_t, std::string, std::vector<std::string>> Value;
 };
 
 // Every value StoreSettings writes, in the order the settings file has always been written in.
@@ -93,6 +93,8 @@ std::vector<StoredValue> StoredValues(const WindowChoices& Choices) {
         {"Cache", ErrorCode::WriteBrowser, Choices.BrowserChoice},
         {"Drives", ErrorCode::WriteDrives, Settings.SelectedDrives},
         {"PageCache", ErrorCode::WritePageCache, Settings.PageCache},
+        {"Exclude", ErrorCode::WriteExclude, Settings.Exclude},
+        {"Watch", ErrorCode::WriteWatch, Choices.Watch},
     };
 }
 
@@ -102,6 +104,10 @@ bool WriteSettingValue(const std::string& Name, int32_t Value) {
 
 bool WriteSettingValue(const std::string& Name, const std::string& Value) {
     return WriteRegStr(Store, SettingsKey, Name, Value);
+}
+
+bool WriteSettingValue(const std::string& Name, const std::vector<std::string>& Value) {
+    return WriteRegStrings(Store, SettingsKey, Name, Value);
 }
 
 // A write the store refused fails with the code and "b"; an unforeseen failure with the code.
@@ -170,6 +176,14 @@ void SetStyle(int32_t Style) {
     Settings.Style = Style;
 }
 
+void SetStyleSheet(const std::string& StyleSheet) {
+    Settings.StyleSheet = StyleSheet;
+}
+
+void SetExclude(const std::vector<std::string>& Exclude) {
+    Settings.Exclude = Exclude;
+}
+
 void ResetSettings() {
     Settings = {};
 }
@@ -186,6 +200,23 @@ WithFailure<int32_t> ReadBrowserChoice() {
 
 WithFailure<int32_t> ReadDefaultScope() {
     return ReadSettingInt("DefaultDir", 3, ErrorCode::ReadDefaultScope);
+}
+
+WithFailure<int32_t> ReadWatchChoice() {
+    return ReadSettingInt("Watch", 0, ErrorCode::ReadWatch);
+}
+
+WithFailure<std::vector<std::string>> ReadNoAskFolders() {
+    return ReadGuardedTexts(Store, SettingsKey, "NoAskFolders", ErrorCode::ReadNoAskFolders);
+}
+
+std::optional<Failure> AddNoAskFolder(const std::string& Folder) {
+    WithFailure<std::vector<std::string>> folders = ReadNoAskFolders();
+    if (folders.Failed) {
+        return folders.Failed;
+    }
+    folders.Value.push_back(Folder);
+    return WriteStoredValue({"NoAskFolders", ErrorCode::WriteNoAskFolders, folders.Value});
 }
 
 std::vector<Failure> StoreSettings(const WindowChoices& Choices) {
@@ -234,6 +265,8 @@ std::vector<Failure> ReadStartupSettings() {
     Take(ReadSettingInt("SearchText", 0, ErrorCode::ReadSearchText), Settings.SearchText, failures);
     Take(ReadSettingInt("Style", ClassicStyle, ErrorCode::ReadStyle), Settings.Style, failures);
     Take(ReadSettingText("StyleSheet", ErrorCode::ReadStyleSheet), Settings.StyleSheet, failures);
+    Take(ReadGuardedTexts(Store, SettingsKey, "Exclude", ErrorCode::ReadExclude), Settings.Exclude,
+         failures);
     return failures;
 }
 

@@ -5,6 +5,7 @@
 #include "base/Failure.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ struct IndexSettings {
     int32_t SearchPage = 0; // 1: each top directory gets a search page over all its pages
     int32_t SearchText = 0; // 1: the search page searches the pages' text too
     int32_t Style = ClassicStyle;
-    std::string StyleSheet; // a file whose CSS follows the built-in CSS of modern pages
+    std::string StyleSheet;           // a file whose CSS follows the built-in CSS of modern pages
+    std::vector<std::string> Exclude; // the names of directories and pages the window leaves out
 };
 
 const IndexSettings& CurrentSettings();
@@ -49,6 +51,8 @@ void SetLinks(int32_t Links);
 void SetSearchPage(int32_t SearchPage);
 void SetSearchText(int32_t SearchText);
 void SetStyle(int32_t Style);
+void SetStyleSheet(const std::string& StyleSheet);
+void SetExclude(const std::vector<std::string>& Exclude);
 // Back to the values before any settings were read.
 void ResetSettings();
 
@@ -56,11 +60,18 @@ void EnsureSettingsKey();
 // The window's own settings, read as it starts; a read that fails gives the default.
 base::WithFailure<int32_t> ReadBrowserChoice(); // "Cache", default 0
 base::WithFailure<int32_t> ReadDefaultScope();  // "DefaultDir", default 3
+base::WithFailure<int32_t> ReadWatchChoice();   // "Watch", default 0
+
+// The folders whose Start asks nothing before it writes ("NoAskFolders"), and one more of
+// them, written at once.
+base::WithFailure<std::vector<std::string>> ReadNoAskFolders();
+std::optional<base::Failure> AddNoAskFolder(const std::string& Folder);
 
 // What the window stores as it closes beside the in-memory settings.
 struct WindowChoices {
     int32_t DefaultScope = 3;
     int32_t BrowserChoice = 0;
+    int32_t Watch = 0; // 1: the window keeps the index pages current after Start
 };
 
 // Stores every setting: the in-memory ones and the window's Choices, each tried in the order
@@ -74,7 +85,7 @@ base::Expected<std::string> BuildAvailableDrives();
 
 // What every front end reads at start, without writing anything: ManualCacheDir,
 // SelectedDrives with AvailableDrives, SortOrder, the three field flags, PageCache, Links,
-// SearchPage, SearchText, Style and StyleSheet. A setting that cannot be read takes its
+// SearchPage, SearchText, Style, StyleSheet and Exclude. A setting that cannot be read takes its
 // default, but for the field flags, which keep theirs except those before a bad digit of
 // "Fields"; the failures, in reading order, for the caller to report.
 std::vector<base::Failure> ReadStartupSettings();

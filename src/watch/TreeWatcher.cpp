@@ -170,11 +170,15 @@ void TreeWatcher::WatchStyleSheet() {
     }
 }
 
-int TreeWatcher::Watch() {
-    HeldStopSignals signals;
+void TreeWatcher::StartWatching() {
     WatchStyleSheet();
     ShowWatchLimitOnce();
     nextRescan_ = Clock::now() + options_.Interval;
+}
+
+int TreeWatcher::Watch() {
+    HeldStopSignals signals;
+    StartWatching();
     while (!tops_.empty()) {
         if (options_.Stopped()) {
             return 0;
@@ -185,14 +189,8 @@ int TreeWatcher::Watch() {
         if (signalled) {
             continue; // looked at above
         }
-        ReadEvents();
-        if (mountsChanged) {
-            MountsChanged();
-        }
-        const Clock::time_point now = Clock::now();
-        RescanDueTops(now);
-        RetryDueTops(now);
-        if (timer_.Due(now)) {
+        TakeEvents(mountsChanged);
+        if (timer_.Due(Clock::now())) {
             signals.LetIn();
             RunRound();
             signals.HoldBack();
@@ -200,6 +198,28 @@ int TreeWatcher::Watch() {
     }
     Warn(GetMsg(Msg::NoWatchedLeft));
     return 1;
+}
+
+bool TreeWatcher::Step(bool MountTableChanged) {
+    TakeEvents(MountTableChanged);
+    if (timer_.Due(Clock::now())) {
+        RunRound();
+    }
+    if (tops_.empty()) {
+        Warn(GetMsg(Msg::NoWatchedLeft));
+        return false;
+    }
+    return true;
+}
+
+void TreeWatcher::TakeEvents(bool MountTableChanged) {
+    ReadEvents();
+    if (MountTableChanged) {
+        MountsChanged();
+    }
+    const Clock::time_point now = Clock::now();
+    RescanDueTops(now);
+    RetryDueTops(now);
 }
 
 bool TreeWatcher::IsTop(const std::string& Dir) const {
@@ -238,7 +258,6 @@ void TreeWatcher::RetryDueTops(Clock::time_point Now) {
     }
 }
 
-// Nothing: no time bounds the wait, as nothing is due until an event comes.
 std::optional<TreeWatcher::Clock::duration> TreeWatcher::TimeToWait() const {
     const Clock::time_point now = Clock::now();
     std::optional<Clock::duration> wait = timer_.TimeLeft(now);

@@ -65,6 +65,18 @@ class TreeWatcher {
 
     std::size_t WatchCount() const { return watches_.Count(); }
 
+    // The steps of Watch, for a front end that waits in an event loop of its own (the window):
+    // StartWatching once after Begin; then, each time EventsFd can be read, MountTableFd tells
+    // of a change (POLLPRI) or TimeToWait has passed, Step. Each descriptor is below 0 while
+    // there is none; EventsFd can close in any step.
+    void StartWatching();
+    int EventsFd() const { return watches_.Fd(); }
+    int MountTableFd() const { return mountTable_; }
+    // Nothing: no time bounds the wait, as nothing is due until an event comes.
+    std::optional<Clock::duration> TimeToWait() const;
+    // Takes what is ready and runs a round when one is due. False once no tree is left.
+    bool Step(bool MountTableChanged);
+
   private:
     void Warn(const std::string& Text) const;
     void BeforeListing(const std::string& Dir);
@@ -86,11 +98,11 @@ class TreeWatcher {
     void RescanDueTops(Clock::time_point Now);
     void RetryDueTops(Clock::time_point Now);
     void DropMovedTops();
+    void TakeEvents(bool MountTableChanged);
     void RunRound();
     bool ReadStyleSheet(const std::vector<std::string>& Tops);
     void WalkTop(const std::string& Top);
     void Settle(const std::string& Top, bool Failed, const std::string& Reason);
-    std::optional<Clock::duration> TimeToWait() const;
 
     scan::IndexingRun& run_;
     WatchOptions options_;

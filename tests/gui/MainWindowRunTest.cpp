@@ -1,7 +1,11 @@
+#include "desktop/dialogs/OptionsDialog.h"
 #include "desktop/widgets/DirectoryControls.h"
+#include "index/OldIndexPage.h"
+#include "settings/Settings.h"
 #include "support/GuiTest.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -10,7 +14,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <optional>
+
 using namespace sarnaby::desktop;
+using sarnaby::base::PageStyle;
+using sarnaby::index::LookOfIndexPage;
+using sarnaby::settings::AddNoAskFolder, sarnaby::settings::ClassicStyle,
+    sarnaby::settings::SetStyle;
 using sarnaby::test::CloseModal, sarnaby::test::GuiTest, sarnaby::test::SeenModal,
     sarnaby::test::WaitUntil;
 
@@ -18,24 +29,35 @@ namespace {
 
 class MainWindowRunTest : public GuiTest {
   protected:
-    MainWindowRunTest() {
-        tree_.WriteFile("c/web/a.htm", "<html><title>Alpha</title></html>\n");
-        tree_.WriteFile("c/web/docs/b.htm", "<html><title>Beta</title></html>\n");
-        web_ = tree_.Path("c/web");
-    }
+    MainWindowRunTest() : web_(WriteWebTree("docs")) {}
 
     // Starts the program with the current-directory scope on the web tree.
-    void StartOnWeb() {
-        StartProgram();
-        Main().currentDirectoryButton->setChecked(true);
-        Main().directoryList->OpenDirectory(web_);
-    }
+    void StartOnWeb() { StartOnDirectory(web_); }
 
     // Runs Action once the search has begun (a batch run: once it is due): at the walk's first
     // look at pending events.
     void DuringRun(const std::function<void()>& Action) { QTimer::singleShot(0, &Main(), Action); }
 
     std::vector<SeenModal> Results() const { return modals_.SeenNamed("resultDialog"); }
+    std::vector<SeenModal> Questions() const { return modals_.SeenNamed("startQuestion"); }
+
+    // Answers the question before Start with Button, the box "Do not ask again" ticked as
+    // NoAskAgain says; closes every other modal window.
+    void AnswerStartQuestion(QMessageBox::StandardButton Button, bool NoAskAgain = false) {
+        modals_.OnModal = [Button, NoAskAgain](QWidget& window) {
+            auto* box = qobject_cast<QMessageBox*>(&window);
+            if (box == nullptr || box->objectName() != "startQuestion") {
+                CloseModal(window);
+                return;
+            }
+            box->checkBox()->setChecked(NoAskAgain);
+            box->button(Button)->click();
+        };
+    }
+
+    std::optional<PageStyle> StyleOf(const std::string& Dir) const {
+        return LookOfIndexPage(Dir).Style;
+    }
 
     std::string web_;
 };
@@ -79,6 +101,124 @@ TEST_F(MainWindowRunTest, AUsersOwnIndexPageIsANoteInTheResult) {
               QStringList({QString::fromStdString(web_ + "/docs/_dir.htm" + keptNote), "0"}));
 }
 
+// Each tree keeps the style of its pages; the Options dialog gives its own only to a tree that
+// has no page of ours yet, or, for one run, to every tree when its box says so. Start asks
+// before it changes a tree's style, and a rerun that only follows the pages asks nothing.
+TEST_F(MainWindowRunTest, ATreeKeepsItsStyleAndStartAsksBeforeItChangesIt) {
+    StoreSettings("\"Style\"=dword:00000001");
+    StartOnWeb();
+    AnswerStartQuestion(QMessageBox::No);
+    Main().startButton->click();
+    EXPECT_TRUE(Questions().empty()) << "two new pages are not worth a question";
+    ASSERT_EQ(StyleOf(web_), PageStyle::Modern);
+
+    SetStyle(ClassicStyle);
+    Main().startButton->click();
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_EQ(StyleOf(web_), PageStyle::Modern) << "the tree kept its own style";
+    EXPECT_EQ(StyleOf(web_ + "/docs"), PageStyle::Modern);
+
+    QCheckBox* applyToIndexed = program_->Dialogs().optionsDialog->applyToIndexedCheckBox;
+    applyToIndexed->setChecked(true);
+    Main().startButton->click();
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions()[0].Lines.join(" ").toStdString(),
+              "Index " + web_ + ": 1 tree from modern to classic.");
+    EXPECT_EQ(StyleOf(web_), PageStyle::Modern) << "answered No: nothing written";
+    EXPECT_EQ(Results().size(), 2u);
+    EXPECT_TRUE(applyToIndexed->isChecked()) << "no run took it";
+
+    AnswerStartQuestion(QMessageBox::Yes);
+    Main().startButton->click();
+    EXPECT_EQ(Questions().size(), 2u);
+    EXPECT_EQ(StyleOf(web_), PageStyle::Classic);
+    EXPECT_EQ(StyleOf(web_ + "/docs"), PageStyle::Classic);
+    EXPECT_FALSE(applyToIndexed->isChecked()) << "for one run";
+    EXPECT_EQ(Results().size(), 3u);
+
+    Main().startButton->click(); // the plain rerun
+    EXPECT_EQ(Questions().size(), 2u);
+    EXPECT_EQ(StyleOf(web_), PageStyle::Classic);
+    SetStyle(ClassicStyle);
+}
+
+// A folder that holds trees indexed before is walked as one tree: a tree inside it whose pages
+// would change their look is counted in the question (the classic one keeps its look). The
+// rust tree's top page, of a directory without pages, would go.
+TEST_F(MainWindowRunTest, StartCountsTheTreesInsideTheFolderWhoseLookWouldChange) {
+    tree_.WriteFile("c/home/rust/std/a.htm", "<title>A</title>\n");
+    tree_.WriteFile("c/home/py/b.htm", "<title>B</title>\n");
+    StoreSettings("\"Style\"=dword:00000001");
+    StartOnDirectory(tree_.Path("c/home/rust"));
+    AnswerStartQuestion(QMessageBox::No);
+    Main().startButton->click();
+    SetStyle(ClassicStyle);
+    Main().directoryList->OpenDirectory(tree_.Path("c/home/py"));
+    Main().startButton->click();
+    ASSERT_EQ(StyleOf(tree_.Path("c/home/rust/std")), PageStyle::Modern);
+    ASSERT_EQ(StyleOf(tree_.Path("c/home/py")), PageStyle::Classic);
+    EXPECT_TRUE(Questions().empty());
+
+    Main().directoryList->OpenDirectory(tree_.Path("c/home"));
+    Main().startButton->click();
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions()[0].Lines.join(" ").toStdString(),
+              "Index " + tree_.Path("c/home") +
+                  ": 1 new index page, 1 deleted, 1 tree from modern to classic.");
+    EXPECT_EQ(StyleOf(tree_.Path("c/home/rust/std")), PageStyle::Modern);
+    EXPECT_FALSE(tree_.Exists("c/home/_dir.htm"));
+}
+
+// Deleting pages of ours and writing into many new directories are worth a question; "Do not
+// ask again" is stored at once, and the folder is not asked about again.
+TEST_F(MainWindowRunTest, StartAsksBeforeItDeletesOrWritesIntoManyNewDirectories) {
+    for (int i = 0; i < 10; ++i) {
+        tree_.WriteFile("c/web/many/" + std::to_string(i) + "/p.htm", "<title>P</title>\n");
+    }
+    StartOnWeb();
+    AnswerStartQuestion(QMessageBox::Yes);
+    Main().startButton->click();
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions()[0].Lines.join(" ").toStdString(),
+              "Index " + web_ + ": 12 new index pages.");
+    EXPECT_TRUE(tree_.Exists("c/web/many/9/_dir.htm"));
+
+    std::filesystem::remove(tree_.Path("c/web/many/9/p.htm"));
+    AnswerStartQuestion(QMessageBox::No, true);
+    Main().startButton->click();
+    ASSERT_EQ(Questions().size(), 2u);
+    EXPECT_EQ(Questions()[1].Lines.join(" ").toStdString(), "Index " + web_ + ": 1 deleted.");
+    EXPECT_TRUE(tree_.Exists("c/web/many/9/_dir.htm"));
+    EXPECT_NE(StoredSettings().find("\"NoAskFolders\"=hex(7):"), std::string::npos)
+        << "written at once";
+
+    Main().startButton->click();
+    EXPECT_EQ(Questions().size(), 2u) << "not asked again";
+    EXPECT_FALSE(tree_.Exists("c/web/many/9/_dir.htm"));
+}
+
+// The Stop of the dry run before the question ends Start: nothing is written or shown.
+TEST_F(MainWindowRunTest, StopDuringTheDryRunEndsStartWithoutWriting) {
+    StartOnWeb();
+    DuringRun([&] { Main().stopOrEndButton->click(); });
+    Main().startButton->click();
+    EXPECT_TRUE(Results().empty());
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_FALSE(tree_.Exists("c/web/_dir.htm"));
+    EXPECT_EQ(Main().stopOrEndButton->text(), "&End");
+}
+
+// A batch from the command line never asks, even where a run of the window would.
+TEST_F(MainWindowRunTest, ABatchNeverAsks) {
+    for (int i = 0; i < 11; ++i) {
+        tree_.WriteFile("c/web/many/" + std::to_string(i) + "/p.htm", "<title>P</title>\n");
+    }
+    StartProgram({web_, "/S"});
+    ASSERT_TRUE(WaitUntil([&] { return Results().size() == 1 && !Main().Running(); }));
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_TRUE(tree_.Exists("c/web/many/10/_dir.htm"));
+}
+
 TEST_F(MainWindowRunTest, WhileARunGoesOnlyStopAndTheHelpItemsStayUsable) {
     StartOnWeb();
     QStringList seenDuring;
@@ -109,6 +249,8 @@ TEST_F(MainWindowRunTest, StopAndEscEndTheWalkAtTheNextDirectory) {
     };
     for (const auto& stop : stops) {
         StartOnWeb();
+        // Not asked about: the Stop reaches the run that writes, not the dry run before it.
+        ASSERT_FALSE(AddNoAskFolder(web_).has_value());
         modals_.Seen.clear();
         DuringRun([&] { stop(Main()); });
         Main().startButton->click();

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -14,7 +15,8 @@ using sarnaby::settings::AbsoluteLinks, sarnaby::settings::ClassicStyle,
     sarnaby::settings::CurrentSettings, sarnaby::settings::ModernStyle,
     sarnaby::settings::RelativeLinks, sarnaby::settings::SetIndexOptions,
     sarnaby::settings::SetLinks, sarnaby::settings::SetPageCacheChoice,
-    sarnaby::settings::SetSearchPage, sarnaby::settings::SetSearchText, sarnaby::settings::SetStyle;
+    sarnaby::settings::SetExclude, sarnaby::settings::SetSearchPage,
+    sarnaby::settings::SetSearchText, sarnaby::settings::SetStyle, sarnaby::settings::SetStyleSheet;
 
 namespace {
 
@@ -29,6 +31,8 @@ class OptionsDialogTest : public ::testing::Test {
         SetStyle(ClassicStyle);
         SetSearchPage(0);
         SetSearchText(0);
+        SetStyleSheet("");
+        SetExclude({});
     }
 
     // Which sort button is selected: 1 to 4, or 0 for none.
@@ -228,6 +232,7 @@ TEST_F(OptionsDialogTest, StoredValuesOutsideTheChoicesShowNothingAndOkKeepsTheS
     OptionsDialog dialog;
     dialog.show();
     EXPECT_EQ(SelectedSort(dialog), 0);
+    EXPECT_TRUE(dialog.sortNoneButton->isChecked()) << "any other value is the listing order";
     EXPECT_FALSE(dialog.sizeCheckBox->isChecked());
     dialog.okButton->click();
     EXPECT_EQ(CurrentSettings().SortOrder, 7);
@@ -247,4 +252,46 @@ TEST_F(OptionsDialogTest, ThePageCacheBoxShowsTheSettingAndOkTakesIt) {
         EXPECT_EQ(CurrentSettings().PageCache, stored == 0 ? 1 : 0);
     }
     SetPageCacheChoice(1);
+}
+
+// The console's choices: the "none" sort, the style sheet and the names left out, each shown
+// as stored and taken by OK; Cancel keeps them.
+TEST_F(OptionsDialogTest, TheConsolesChoicesShowTheirSettingsAndOkTakesThem) {
+    SetStyleSheet("/home/me/site.css");
+    SetExclude({"target", "*.bak"});
+    OptionsDialog dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.styleSheetField->text(), "/home/me/site.css");
+    EXPECT_EQ(dialog.excludeField->text(), "target *.bak");
+    EXPECT_FALSE(dialog.sortNoneButton->isChecked());
+
+    dialog.sortNoneButton->setChecked(true);
+    dialog.styleSheetField->setText("/srv/other.css");
+    dialog.excludeField->setText("  node_modules   .git ");
+    dialog.cancelButton->click();
+    EXPECT_EQ(CurrentSettings().StyleSheet, "/home/me/site.css");
+    EXPECT_EQ(CurrentSettings().SortOrder, 1);
+
+    dialog.show();
+    dialog.sortNoneButton->setChecked(true);
+    dialog.styleSheetField->setText("/srv/other.css");
+    dialog.excludeField->setText("  node_modules   .git ");
+    dialog.okButton->click();
+    EXPECT_EQ(CurrentSettings().SortOrder, 0);
+    EXPECT_EQ(CurrentSettings().StyleSheet, "/srv/other.css");
+    EXPECT_EQ(CurrentSettings().Exclude, (std::vector<std::string>{"node_modules", ".git"}));
+}
+
+// The box that gives the options to trees indexed before is for one run: it is never stored,
+// and the run that took it unchecks it.
+TEST_F(OptionsDialogTest, TheBoxForTreesIndexedBeforeHoldsUntilARunTakesIt) {
+    OptionsDialog dialog;
+    dialog.show();
+    EXPECT_FALSE(dialog.GivesOptionsToIndexedTrees());
+    dialog.applyToIndexedCheckBox->setChecked(true);
+    dialog.okButton->click();
+    dialog.show();
+    EXPECT_TRUE(dialog.GivesOptionsToIndexedTrees()) << "a showing does not uncheck it";
+    dialog.TreesGiven();
+    EXPECT_FALSE(dialog.applyToIndexedCheckBox->isChecked());
 }

@@ -7,11 +7,17 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <string>
+#include <vector>
 
 namespace sarnaby::desktop {
 
@@ -47,6 +53,23 @@ int32_t Flag(const QCheckBox* box) {
     return box->isChecked() ? 1 : 0;
 }
 
+// The names of the field, split at blanks; a pattern that holds a blank writes it as '?'.
+std::vector<std::string> NamesOf(const QLineEdit* field) {
+    std::vector<std::string> names;
+    for (const QString& name : field->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        names.push_back(FromQt(name));
+    }
+    return names;
+}
+
+QString FieldTextOf(const std::vector<std::string>& names) {
+    QStringList shown;
+    for (const std::string& name : names) {
+        shown.append(ToQt(name));
+    }
+    return shown.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 OptionsDialog::OptionsDialog(QWidget* parent) : QDialog(parent) {
@@ -70,10 +93,13 @@ void OptionsDialog::BuildControls() {
                                                 "sortBySizeButton", "Größe");
     sortByDateButton = AddControl<QRadioButton>(sortOrderGroup, sortOrderGroup->layout(),
                                                 "sortByDateButton", "Datum");
+    sortNoneButton = AddControl<QRadioButton>(sortOrderGroup, sortOrderGroup->layout(),
+                                              "sortNoneButton", "Keine");
     auto* exclusiveSort = new QButtonGroup(this);
     for (QRadioButton* button : SortButtons()) {
         exclusiveSort->addButton(button);
     }
+    exclusiveSort->addButton(sortNoneButton);
 
     fieldsGroup = AddGroup(this, groups, "fieldsGroup", QStringLiteral("Felder"));
     fileNameCheckBox =
@@ -97,12 +123,35 @@ void OptionsDialog::BuildControls() {
     connect(searchPageCheckBox, &QCheckBox::toggled, searchTextCheckBox, &QWidget::setEnabled);
     modernStyleCheckBox = AddControl<QCheckBox>(this, layout, "modernStyleCheckBox", "Modern");
     modernStyleCheckBox->setToolTip(ToQt(GetMsg(Msg::ModernStyleTip)));
+    BuildTreeChoices(layout);
 
     const OkCancelButtons buttons = AddOkCancelRow(*this, *layout, "okButton", "cancelButton");
     okButton = buttons.Ok;
     cancelButton = buttons.Cancel;
     connect(okButton, &QPushButton::clicked, this, &OptionsDialog::takeOptions);
     connect(cancelButton, &QPushButton::clicked, this, &OptionsDialog::cancelOptions);
+}
+
+void OptionsDialog::BuildTreeChoices(QLayout* layout) {
+    treeChoicesGroup =
+        AddGroup(this, layout, "treeChoicesGroup", QStringLiteral("Bäume und Stilvorlage"));
+    QLayout* items = treeChoicesGroup->layout();
+    applyToIndexedCheckBox = AddControl<QCheckBox>(
+        treeChoicesGroup, items, "applyToIndexedCheckBox", "Auf früher indizierte Bäume anwenden");
+    auto* styleSheetRow = new QHBoxLayout;
+    static_cast<QVBoxLayout*>(items)->addLayout(styleSheetRow);
+    styleSheetLabel =
+        AddControl<QLabel>(treeChoicesGroup, styleSheetRow, "styleSheetLabel", "Stilvorlage:");
+    styleSheetField = AddControl<QLineEdit>(treeChoicesGroup, styleSheetRow, "styleSheetField", "");
+    styleSheetButton =
+        AddControl<QPushButton>(treeChoicesGroup, styleSheetRow, "styleSheetButton", "Wählen");
+    styleSheetLabel->setBuddy(styleSheetField);
+    auto* excludeRow = new QHBoxLayout;
+    static_cast<QVBoxLayout*>(items)->addLayout(excludeRow);
+    excludeLabel = AddControl<QLabel>(treeChoicesGroup, excludeRow, "excludeLabel", "Auslassen:");
+    excludeField = AddControl<QLineEdit>(treeChoicesGroup, excludeRow, "excludeField", "");
+    excludeLabel->setBuddy(excludeField);
+    connect(styleSheetButton, &QPushButton::clicked, this, &OptionsDialog::chooseStyleSheet);
 }
 
 void OptionsDialog::SetCaptions() {
@@ -112,6 +161,7 @@ void OptionsDialog::SetCaptions() {
     sortByFileNameButton->setText(ToQt(GetMsg(Msg::SortFileName)));
     sortBySizeButton->setText(ToQt(GetMsg(Msg::SortSize)));
     sortByDateButton->setText(ToQt(GetMsg(Msg::SortDate)));
+    sortNoneButton->setText(ToQt(GetMsg(Msg::SortNone)));
     fieldsGroup->setTitle(ToQt(GetMsg(Msg::Fields)));
     fileNameCheckBox->setText(ToQt(GetMsg(Msg::SortFileName)));
     sizeCheckBox->setText(ToQt(GetMsg(Msg::SortSize)));
@@ -121,6 +171,13 @@ void OptionsDialog::SetCaptions() {
     searchPageCheckBox->setText(ToQt(GetMsg(Msg::SearchPageOption)));
     searchTextCheckBox->setText(ToQt(GetMsg(Msg::SearchTextOption)));
     modernStyleCheckBox->setText(ToQt(GetMsg(Msg::ModernStyleOption)));
+    treeChoicesGroup->setTitle(ToQt(GetMsg(Msg::TreeChoicesGroup)));
+    applyToIndexedCheckBox->setText(ToQt(GetMsg(Msg::ApplyToIndexedTrees)));
+    applyToIndexedCheckBox->setToolTip(ToQt(GetMsg(Msg::ApplyToIndexedTip)));
+    styleSheetLabel->setText(ToQt(GetMsg(Msg::StyleSheetOption)));
+    excludeLabel->setText(ToQt(GetMsg(Msg::ExcludeOption)));
+    styleSheetButton->setText(ToQt(GetMsg(Msg::StyleSheetButton)));
+    excludeField->setToolTip(ToQt(GetMsg(Msg::ExcludeTip)));
     okButton->setText(ToQt(GetMsg(Msg::OptionsOk)));
     cancelButton->setText(ToQt(GetMsg(Msg::OptionsCancel)));
 }
@@ -130,7 +187,7 @@ void OptionsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-// A sort order outside 1 to 4 leaves the buttons as they are.
+// A sort order outside 1 to 4 leaves the pages in listing order.
 void OptionsDialog::LoadControls() {
     const settings::IndexSettings& settings = settings::CurrentSettings();
     fileNameCheckBox->setChecked(settings.FieldFileName == 1);
@@ -144,7 +201,11 @@ void OptionsDialog::LoadControls() {
     modernStyleCheckBox->setChecked(settings.Style == settings::ModernStyle);
     if (settings.SortOrder >= 1 && settings.SortOrder <= 4) {
         SortButtons()[static_cast<std::size_t>(settings.SortOrder - 1)]->setChecked(true);
+    } else {
+        sortNoneButton->setChecked(true);
     }
+    styleSheetField->setText(ToQt(settings.StyleSheet));
+    excludeField->setText(FieldTextOf(settings.Exclude));
 }
 
 std::array<QRadioButton*, 4> OptionsDialog::SortButtons() const {
@@ -159,6 +220,10 @@ void OptionsDialog::takeOptions() {
             sortOrder = static_cast<int32_t>(i + 1);
         }
     }
+    // Any stored value outside 1 to 4 sorts nothing: one the user left as it was stays.
+    if (sortNoneButton->isChecked() && sortOrder >= 1 && sortOrder <= 4) {
+        sortOrder = 0;
+    }
     settings::SetIndexOptions(sortOrder, Flag(fileNameCheckBox), Flag(sizeCheckBox),
                               Flag(dateCheckBox));
     settings::SetPageCacheChoice(Flag(pageCacheCheckBox));
@@ -168,12 +233,31 @@ void OptionsDialog::takeOptions() {
     settings::SetSearchText(Flag(searchTextCheckBox));
     settings::SetStyle(modernStyleCheckBox->isChecked() ? settings::ModernStyle
                                                         : settings::ClassicStyle);
+    settings::SetStyleSheet(FromQt(styleSheetField->text()));
+    settings::SetExclude(NamesOf(excludeField));
     accept();
 }
 
 // The settings stay as they were; the next showing loads them into the controls again.
 void OptionsDialog::cancelOptions() {
     reject();
+}
+
+void OptionsDialog::chooseStyleSheet() {
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, ToQt(GetMsg(Msg::StyleSheetOption)),
+                                     styleSheetField->text(), QStringLiteral("CSS (*.css);;* (*)"));
+    if (!chosen.isEmpty()) {
+        styleSheetField->setText(chosen);
+    }
+}
+
+bool OptionsDialog::GivesOptionsToIndexedTrees() const {
+    return applyToIndexedCheckBox->isChecked();
+}
+
+void OptionsDialog::TreesGiven() {
+    applyToIndexedCheckBox->setChecked(false);
 }
 
 } // namespace sarnaby::desktop

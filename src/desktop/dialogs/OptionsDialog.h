@@ -1,6 +1,7 @@
 // The options dialog: the order of the index rows, the optional columns, the page cache,
-// relative links, the search page and its search over the pages' text, and the modern style of
-// the index pages.
+// relative links, the search page and its search over the pages' text, the modern style of
+// the index pages, and what the console chooses too: the style sheet and the names left out;
+// with whether the next Start gives these options to trees indexed before.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +10,8 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -24,12 +27,19 @@ class OptionsDialog : public QDialog {
     void SetCaptions();
     void takeOptions();
     void cancelOptions();
+    void chooseStyleSheet();
+
+    // True when the next run is to give the options to trees indexed before, in place of
+    // their own; the run that took it calls TreesGiven.
+    bool GivesOptionsToIndexedTrees() const;
+    void TreesGiven();
 
     QGroupBox* sortOrderGroup;
     QRadioButton* sortByTitleButton;
     QRadioButton* sortByFileNameButton;
     QRadioButton* sortBySizeButton;
     QRadioButton* sortByDateButton;
+    QRadioButton* sortNoneButton; // the listing order, the stored Sort 0
     QGroupBox* fieldsGroup;
     QCheckBox* fileNameCheckBox;
     QCheckBox* sizeCheckBox;
@@ -39,6 +49,13 @@ class OptionsDialog : public QDialog {
     QCheckBox* searchPageCheckBox;
     QCheckBox* searchTextCheckBox; // enabled only with the search page
     QCheckBox* modernStyleCheckBox;
+    QGroupBox* treeChoicesGroup;
+    QCheckBox* applyToIndexedCheckBox; // for one run, never stored
+    QLabel* styleSheetLabel;
+    QLineEdit* styleSheetField;
+    QPushButton* styleSheetButton;
+    QLabel* excludeLabel;
+    QLineEdit* excludeField; // names separated by blanks
     QPushButton* okButton;
     QPushButton* cancelButton;
 
@@ -47,6 +64,7 @@ class OptionsDialog : public QDialog {
 
   private:
     void BuildControls();
+    void BuildTreeChoices(QLayout* layout);
     void LoadControls();
     // In the order of the sort values 1 to 4.
     std::array<QRadioButton*, 4> SortButtons() const;

@@ -11,6 +11,7 @@
 #include "settings/BrowserCaches.h"
 #include "settings/Settings.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -61,6 +62,7 @@ void MainWindow::ConnectHandlers() {
     connect(startButton, &QPushButton::clicked, this, &MainWindow::startRun);
     connect(stopOrEndButton, &QPushButton::clicked, this, &MainWindow::onStopOrEndClicked);
     connect(startBrowserButton, &QPushButton::clicked, this, &MainWindow::openTopIndex);
+    connect(keepCurrentCheckBox, &QCheckBox::toggled, this, &MainWindow::onKeepCurrentToggled);
 }
 
 // A failure skips the remaining steps (and so the batch run); the window opens with what was
@@ -78,6 +80,7 @@ void MainWindow::ReadSettingsAndCommandLine() {
         settings::EnsureSettingsKey();
         CheckDefaultScope(ShownValue(settings::ReadDefaultScope()));
         FillBrowserBox(ShownValue(settings::ReadBrowserChoice()));
+        keepCurrentCheckBox->setChecked(ShownValue(settings::ReadWatchChoice()) == 1);
         ApplyCacheFieldRule();
         batchDue_ = scan::IsBatchCommandLine(params_);
     } catch (...) {
@@ -106,6 +109,7 @@ void MainWindow::SetMainCaptions() {
     cacheButton->setText(ToQt(GetMsg(Msg::CacheScope)));
     cacheFolderButton->setText(ToQt(GetMsg(Msg::CacheFolderButton)));
     startBrowserButton->setText(ToQt(GetMsg(Msg::StartBrowserButton)));
+    keepCurrentCheckBox->setText(ToQt(GetMsg(Msg::KeepCurrentOption)));
 }
 
 void MainWindow::CheckDefaultScope(int32_t Scope) {
@@ -194,8 +198,9 @@ int32_t MainWindow::CheckedScopeNumber() const {
 }
 
 void MainWindow::WriteSettings() {
-    ShowFailures(settings::StoreSettings(
-        {.DefaultScope = CheckedScopeNumber(), .BrowserChoice = browserBox->currentIndex()}));
+    ShowFailures(settings::StoreSettings({.DefaultScope = CheckedScopeNumber(),
+                                          .BrowserChoice = browserBox->currentIndex(),
+                                          .Watch = keepCurrentCheckBox->isChecked() ? 1 : 0}));
 }
 
 void MainWindow::SaveSettingsAndClose() {
@@ -203,18 +208,25 @@ void MainWindow::SaveSettingsAndClose() {
         CloseAfterRun(PendingClose::SaveAndClose);
         return;
     }
+    StopWatching();
     WriteSettings();
     close();
 }
 
 // The close box saves nothing. During an indexing run the walk is stopped first; the window
-// closes when the run has returned.
+// closes when the run has returned. While it watches, it may go on watching in the tray.
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (running_) {
         CloseAfterRun(PendingClose::Close);
         event->ignore();
         return;
     }
+    if (Watching() && HidesToTray()) {
+        hide();
+        event->ignore();
+        return;
+    }
+    StopWatching();
     QMainWindow::closeEvent(event);
 }
 
@@ -225,6 +237,7 @@ void MainWindow::CloseAfterRun(PendingClose Kind) {
     if (activeRun_ != nullptr) {
         activeRun_->CancelBatch();
     }
+    StopWatching();
 }
 
 void MainWindow::FinishPendingClose() {

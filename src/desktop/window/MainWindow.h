@@ -12,6 +12,7 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QDialog;
 class QGroupBox;
@@ -20,6 +21,11 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QSystemTrayIcon;
+
+namespace sarnaby::base {
+struct RunOptions;
+} // namespace sarnaby::base
 
 namespace sarnaby::scan {
 class IndexingRun;
@@ -35,6 +41,7 @@ class DrivesDialog;
 class OptionsDialog;
 class ResultDialog;
 class CacheFolderDialog;
+class WindowWatch;
 
 // The dialogs that the main window opens; they are created after it.
 struct MainDialogs {
@@ -80,6 +87,13 @@ class MainWindow : public QMainWindow {
     // True when the window is to close as soon as the indexing run has stopped.
     bool ClosePending() const { return pendingClose_ != PendingClose::None; }
 
+    // While the window watches: true during a step of the watch, whose reports become notes
+    // in the status line; an index page a round wrote; a note of the watch.
+    bool Watching() const { return watch_ != nullptr; }
+    bool WatchStepping() const;
+    void ShowUpdatedIndexPage(const std::string& Path);
+    void ShowWatchNote(const std::string& Note);
+
     // What the checked scope button and the scope controls say.
     scan::ScopeChoice CurrentScopeChoice() const;
 
@@ -101,6 +115,8 @@ class MainWindow : public QMainWindow {
     // Asks, naming the scope and the number of index pages, then deletes the index pages
     // that the program wrote in the chosen scope and shows the result as an indexing run does.
     void removeIndexPages();
+    // Unchecked, the watch stops; checked, the next Start watches.
+    void onKeepCurrentToggled(bool Checked);
 
     // Controls.
     QLabel* maskLabel;
@@ -125,6 +141,8 @@ class MainWindow : public QMainWindow {
     QPushButton* startButton;
     QPushButton* startBrowserButton;
     QPushButton* stopOrEndButton;
+    QCheckBox* keepCurrentCheckBox;
+    QSystemTrayIcon* trayIcon = nullptr; // while the window watches, where there is a tray
 
     QMenu* settingsMenu;
     QAction* optionsAction;
@@ -167,6 +185,27 @@ class MainWindow : public QMainWindow {
     void CloseAfterRun(PendingClose Kind);
     void FinishPendingClose();
 
+    // The options of every run of the window: each tree keeps its own choices unless the
+    // Options dialog gives its options to trees indexed before.
+    base::RunOptions WindowRunOptions() const;
+    // Indexes the scope once with Run, the window busy meanwhile.
+    void IndexScope(scan::IndexingRun& Run, const scan::ScopeChoice& Choice,
+                    const std::string& Mask);
+    // Runs the scope once, as a dry run, and asks with its figures when they are worth it.
+    // True: Start goes on.
+    bool StartAgreed(const scan::ScopeChoice& Choice, const std::string& Mask,
+                     const base::RunOptions& Options);
+    // The first run of a watch over Choice, then the watch of its trees.
+    void RunAndWatch(const scan::ScopeChoice& Choice, const std::string& Mask,
+                     const base::RunOptions& Options);
+    // Stops the watch first, as every command that runs or ends does.
+    void StopWatching();
+    void WatchEnded();
+    void ShowWatchStatus();
+    void ShowTrayIcon(bool Shown);
+    // Asks, where there is a tray, whether to keep watching there. True: the window hides.
+    bool HidesToTray();
+
     std::vector<std::string> params_;
     std::string cacheFieldBytes_;
     MainDialogs dialogs_;
@@ -174,6 +213,13 @@ class MainWindow : public QMainWindow {
     bool running_ = false;
     scan::IndexingRun* activeRun_ = nullptr; // the run under way, which Stop ends
     PendingClose pendingClose_ = PendingClose::None;
+    bool stopAsked_ = false;       // Stop was pressed during the run under way
+    WindowWatch* watch_ = nullptr; // while the window keeps the pages current
+    std::string updatedPage_;      // what the last round wrote, as the status shows it
+    std::string updatedAt_;
+    bool updatedInStep_ = false; // the step under way wrote a page
+    std::string watchNote_;
+    std::vector<std::string> watchedTops_;
 };
 
 } // namespace sarnaby::desktop

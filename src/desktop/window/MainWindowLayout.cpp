@@ -4,6 +4,7 @@
 #include "desktop/widgets/DirectoryControls.h"
 #include "desktop/window/MainWindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -77,6 +79,12 @@ void MainWindow::BuildControls() {
     searchPathLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     path->addWidget(searchHeadingLabel, 0, Qt::AlignTop);
     path->addWidget(searchPathLabel, 1);
+
+    keepCurrentCheckBox =
+        Named(new QCheckBox(QStringLiteral("Indexseiten aktuell halten"), central),
+              "keepCurrentCheckBox");
+    layout->addWidget(keepCurrentCheckBox);
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
 
     BuildButtons();
     BuildMenu();

@@ -2,15 +2,20 @@
 #include "base/ErrorReport.h"
 #include "base/Messages.h"
 #include "base/Text.h"
+#include "desktop/dialogs/OptionsDialog.h"
 #include "desktop/widgets/ClickLabel.h"
 #include "desktop/widgets/DirectoryControls.h"
 #include "desktop/widgets/QtText.h"
 #include "desktop/window/BrowserStart.h"
 #include "desktop/window/MainWindow.h"
+#include "desktop/window/StartQuestion.h"
+#include "desktop/window/WindowWatch.h"
+#include "platform/FileSystem.h"
 #include "scan/IndexRemoval.h"
 #include "scan/IndexingRun.h"
 #include "settings/Settings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -18,24 +23,44 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace sarnaby::desktop {
 
 namespace ErrorCode = base::ErrorCode;
 namespace Msg = base::Msg;
-using base::GetMsg, base::JoinTexts, base::RunMode, base::ShowError;
+using base::GetMsg, base::JoinTexts, base::RunMode, base::RunOptions, base::SearchPageChoice,
+    base::ShowError, base::ShownValue;
 using scan::RunScope;
 
-// One indexing run at a time, with a run object of its own: while one goes, the commands that
-// would start another or change what it walks are disabled. "Stop" (and Esc), the about box and
-// help stay usable; they reach the run under way.
+namespace {
+
+// Each watched top as the walks enter it, so that the index pages they write lie below it.
+std::vector<std::string> WatchedTops(const std::vector<std::string>& Dirs) {
+    std::vector<std::string> tops;
+    for (const std::string& dir : Dirs) {
+        if (std::string top = platform::CanonicalPath(dir); !top.empty()) {
+            tops.push_back(std::move(top));
+        }
+    }
+    return tops;
+}
+
+} // namespace
+
+// One indexing run at a time: while one goes, the commands that would start another or change
+// what it walks are disabled. "Stop" (and Esc), the about box and help stay usable; they reach
+// the run under way. Every run of the window leaves out the names the settings hold.
 class MainWindow::RunBusy {
   public:
-    explicit RunBusy(MainWindow& window) : window_(window) {
+    RunBusy(MainWindow& window, scan::IndexingRun& run) : window_(window), run_(run) {
         Enable(false);
         window_.activeRun_ = &run_;
+        run_.Cursor.SetExcludedNames(settings::CurrentSettings().Exclude);
     }
     ~RunBusy() {
         window_.activeRun_ = nullptr;
@@ -57,7 +82,7 @@ class MainWindow::RunBusy {
     }
 
     MainWindow& window_;
-    scan::IndexingRun run_;
+    scan::IndexingRun& run_;
 };
 
 scan::ScopeChoice MainWindow::CurrentScopeChoice() const {
@@ -78,21 +103,129 @@ scan::ScopeChoice MainWindow::CurrentScopeChoice() const {
     return choice;
 }
 
+RunOptions MainWindow::WindowRunOptions() const {
+    const bool given =
+        dialogs_.optionsDialog != nullptr && dialogs_.optionsDialog->GivesOptionsToIndexedTrees();
+    return {.SearchPage = given ? SearchPageChoice::FromSettings : SearchPageChoice::FromTree,
+            .TreesKeepTheirLook = !given};
+}
+
 void MainWindow::startRun() {
     if (running_) {
         return;
     }
-    {
-        RunBusy busy(*this);
-        try {
-            scan::RunIndexing(busy.Run(), CurrentScopeChoice(), FromQt(maskField->text()));
-        } catch (...) {
-            ShowRunMode(RunMode::AtRest);
-            ShowError(ErrorCode::ScopeRun, GetMsg(Msg::Error));
+    StopWatching();
+    const scan::ScopeChoice choice = CurrentScopeChoice();
+    const std::string mask = FromQt(maskField->text());
+    const RunOptions options = WindowRunOptions();
+    if (StartAgreed(choice, mask, options)) {
+        if (keepCurrentCheckBox->isChecked() && choice.Scope != RunScope::BrowserCache) {
+            RunAndWatch(choice, mask, options);
+        } else {
+            scan::IndexingRun run(options);
+            IndexScope(run, choice, mask);
+        }
+        if (dialogs_.optionsDialog != nullptr) {
+            dialogs_.optionsDialog->TreesGiven();
         }
     }
     startButton->setFocus();
     FinishPendingClose();
+}
+
+void MainWindow::IndexScope(scan::IndexingRun& Run, const scan::ScopeChoice& Choice,
+                            const std::string& Mask) {
+    RunBusy busy(*this, Run);
+    try {
+        scan::RunIndexing(Run, Choice, Mask);
+    } catch (...) {
+        ShowRunMode(RunMode::AtRest);
+        ShowError(ErrorCode::ScopeRun, GetMsg(Msg::Error));
+    }
+}
+
+// The dry run writes nothing but fills the page cache, so the run after it reads no page again.
+// A folder the user asked not to be asked for again is not looked at.
+bool MainWindow::StartAgreed(const scan::ScopeChoice& Choice, const std::string& Mask,
+                             const RunOptions& Options) {
+    const std::vector<std::string> tops =
+        scan::ScopeDirectories(Choice, settings::CurrentSettings().SelectedDrives);
+    const std::vector<std::string> noAsk = ShownValue(settings::ReadNoAskFolders());
+    if (std::all_of(tops.begin(), tops.end(), [&noAsk](const std::string& top) {
+            return std::find(noAsk.begin(), noAsk.end(), top) != noAsk.end();
+        })) {
+        return true;
+    }
+    StartFigures figures;
+    stopAsked_ = false;
+    {
+        scan::IndexingRun dryRun(Options);
+        RunBusy busy(*this, dryRun);
+        dryRun.SetDryRun(true);
+        const DryRunCounter counter(dryRun);
+        try {
+            scan::RunIndexing(dryRun, Choice, Mask);
+        } catch (...) {
+            ShowRunMode(RunMode::AtRest);
+        }
+        figures = counter.Figures();
+        CountSearchPageChanges(dryRun, tops, figures);
+    }
+    if (stopAsked_ || ClosePending()) {
+        return false;
+    }
+    if (!WorthAsking(figures)) {
+        return true;
+    }
+    QMessageBox box(QMessageBox::Question, ToQt(GetMsg(Msg::ProgramName)),
+                    ToQt(StartQuestionText(tops, figures)), QMessageBox::Yes | QMessageBox::No,
+                    this);
+    box.setObjectName(QStringLiteral("startQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    auto* noAskBox = new QCheckBox(ToQt(GetMsg(Msg::NoAskAgain)), &box);
+    noAskBox->setObjectName(QStringLiteral("noAskCheckBox"));
+    box.setCheckBox(noAskBox);
+    const bool agreed = box.exec() == QMessageBox::Yes;
+    if (noAskBox->isChecked()) {
+        for (const std::string& top : tops) {
+            if (const std::optional<base::Failure> failed = settings::AddNoAskFolder(top)) {
+                base::ShowFailure(*failed);
+            }
+        }
+    }
+    return agreed;
+}
+
+void MainWindow::RunAndWatch(const scan::ScopeChoice& Choice, const std::string& Mask,
+                             const base::RunOptions& Options) {
+    WatchHooks hooks{.RunStep =
+                         [this](const std::function<void()>& step) {
+                             {
+                                 RunBusy busy(*this, watch_->Run());
+                                 updatedInStep_ = false;
+                                 step();
+                             }
+                             ShowWatchStatus();
+                         },
+                     .Note = [this](const std::string& note) { ShowWatchNote(note); },
+                     // Out of the step, which must end before the watch goes.
+                     .Ended = [this] { QTimer::singleShot(0, this, &MainWindow::WatchEnded); }};
+    watch_ =
+        new WindowWatch(Options, {.Mask = Mask, .Excludes = settings::CurrentSettings().Exclude},
+                        std::move(hooks), this);
+    watchNote_.clear();
+    updatedPage_.clear();
+    IndexScope(watch_->Run(), Choice, Mask);
+    watchedTops_ =
+        WatchedTops(scan::ScopeDirectories(Choice, settings::CurrentSettings().SelectedDrives));
+    if (watch_->Stopped() || ClosePending() || !keepCurrentCheckBox->isChecked() ||
+        !watch_->Begin(watchedTops_)) {
+        StopWatching();
+        return;
+    }
+    ShowRunMode(RunMode::Interactive); // the exit button reads "Stop": it ends the watch
+    ShowWatchStatus();
+    ShowTrayIcon(true);
 }
 
 // "&End" ends the program with the settings stored; "Stop" ends the running walk at the start
@@ -101,7 +234,11 @@ void MainWindow::onStopOrEndClicked() {
     if (stopOrEndButton->text() == ToQt(GetMsg(Msg::EndButton))) {
         SaveSettingsAndClose();
     } else if (activeRun_ != nullptr) {
+        stopAsked_ = true;
         activeRun_->StopRun();
+        StopWatching();
+    } else {
+        StopWatching();
     }
 }
 
@@ -110,10 +247,11 @@ void MainWindow::onStopOrEndClicked() {
 void MainWindow::StartBatch() {
     bool closeAtEnd = false;
     {
-        RunBusy busy(*this);
+        scan::IndexingRun run(WindowRunOptions());
+        RunBusy busy(*this, run);
         try {
-            busy.Run().SetParams(params_);
-            closeAtEnd = scan::RunBatch(busy.Run(), FromQt(maskField->text()));
+            run.SetParams(params_);
+            closeAtEnd = scan::RunBatch(run, FromQt(maskField->text()));
         } catch (...) {
             ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
         }
@@ -142,13 +280,15 @@ void MainWindow::removeIndexPages() {
     if (running_) {
         return;
     }
+    StopWatching();
     const std::vector<std::string> dirs =
         scan::ScopeDirectories(CurrentScopeChoice(), settings::CurrentSettings().SelectedDrives);
     int pages = 0;
     {
-        RunBusy busy(*this);
+        scan::IndexingRun run;
+        RunBusy busy(*this, run);
         ShowRunMode(RunMode::Interactive);
-        pages = scan::CountIndexPages(busy.Run(), dirs);
+        pages = scan::CountIndexPages(run, dirs);
         ShowRunMode(RunMode::AtRest);
     }
     if (ClosePending() || pages < 0) {
@@ -163,9 +303,10 @@ void MainWindow::removeIndexPages() {
         return;
     }
     {
-        RunBusy busy(*this);
+        scan::IndexingRun run;
+        RunBusy busy(*this, run);
         ShowRunMode(RunMode::Interactive);
-        scan::RemoveIndexPages(busy.Run(), dirs);
+        scan::RemoveIndexPages(run, dirs);
         ShowRunMode(RunMode::AtRest);
     }
     FinishPendingClose();

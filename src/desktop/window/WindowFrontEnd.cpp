@@ -58,6 +58,10 @@ void WindowFrontEnd::ShowResult(const std::string& directory, const std::string&
 }
 
 void WindowFrontEnd::ShowKeptIndexPage(const std::string& indexPath) {
+    if (main_ != nullptr && main_->WatchStepping()) {
+        main_->ShowWatchNote(GetMsg(Msg::UsersIndexKept, indexPath));
+        return;
+    }
     if (!notes_.empty()) {
         notes_ += '\n';
     }
@@ -82,10 +86,24 @@ void WidenForTitle(QMessageBox& box) {
 
 } // namespace
 
-// A title bar holds one line: a caption of two lines is shown with a blank between them.
+void WindowFrontEnd::ShowChangedIndexPage(const std::string& path) {
+    if (main_ != nullptr && main_->WatchStepping()) {
+        main_->ShowUpdatedIndexPage(path);
+    }
+}
+
+// A title bar holds one line: a caption of two lines is shown with a blank between them. A
+// round of the watch shows no box: its report becomes one line of the status line.
 void WindowFrontEnd::ShowErrorReport(const std::string& caption, const std::string& body) {
     QString title = ToQt(caption);
     title.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    if (main_ != nullptr && main_->WatchStepping()) {
+        QString note = title + QStringLiteral(": ") + ToQt(body);
+        note.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        note.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        main_->ShowWatchNote(FromQt(note.simplified()));
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, title, ToQt(body), QMessageBox::Ok, main_);
     WidenForTitle(box);
     box.exec();

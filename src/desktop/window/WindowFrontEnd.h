@@ -1,5 +1,6 @@
 // The front end through which the core reaches the windows: progress in the main window's
-// labels, results in the result dialog, error reports in message boxes.
+// labels, results in the result dialog, error reports in message boxes, and what a round of
+// the window's watch writes or reports in the status line.
 #pragma once
 
 #include "base/FrontEnd.h"
@@ -22,6 +23,7 @@ class WindowFrontEnd final : public base::FrontEnd {
                     const base::RunCounts& counts) override;
     void ShowErrorReport(const std::string& caption, const std::string& body) override;
     void ShowKeptIndexPage(const std::string& indexPath) override;
+    void ShowChangedIndexPage(const std::string& path) override;
 
   private:
     // The notes of the search under way, shown with its result.

@@ -1,8 +1,11 @@
 #include "support/GuiTest.h"
 #include "support/SettingsFile.h"
 
+#include "desktop/widgets/DirectoryControls.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRadioButton>
 
 #include <sys/stat.h>
 
@@ -29,6 +32,18 @@ desktop::DesktopProgram& GuiTest::StartProgram(const std::vector<std::string>& P
     program_ = std::make_unique<desktop::DesktopProgram>(Params);
     program_->Start();
     return *program_;
+}
+
+std::string GuiTest::WriteWebTree(const std::string& Sub) const {
+    tree_.WriteFile("c/web/a.htm", "<html><title>Alpha</title></html>\n");
+    tree_.WriteFile("c/web/" + Sub + "/b.htm", "<html><title>Beta</title></html>\n");
+    return tree_.Path("c/web");
+}
+
+void GuiTest::StartOnDirectory(const std::string& Dir) {
+    StartProgram();
+    Main().currentDirectoryButton->setChecked(true);
+    Main().directoryList->OpenDirectory(Dir);
 }
 
 std::string GuiTest::StoredSettings() const {

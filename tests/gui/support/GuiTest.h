@@ -37,6 +37,10 @@ class GuiTest : public ::testing::Test {
     // main window.
     desktop::DesktopProgram& StartProgram(const std::vector<std::string>& Params = {});
     desktop::MainWindow& Main() const { return program_->mainWindow(); }
+    // Two pages, "Alpha" in c/web and "Beta" in c/web/Sub; gives the path of c/web.
+    std::string WriteWebTree(const std::string& Sub) const;
+    // StartProgram, with the current-directory scope on Dir.
+    void StartOnDirectory(const std::string& Dir);
 
     // The settings store of HKEY_LOCAL_MACHINE as text.
     std::string StoredSettings() const;
