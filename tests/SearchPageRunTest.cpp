@@ -643,35 +643,27 @@ TEST_F(SearchPageRunTest, TitlesAndNamesCannotEndTheDataTemplate) {
 
 } // namespace
 
-// The walk hands the records, with their text, to the search page of a run that searches the
-// text; until the walk fills the text, the records are given here.
+// The walk hands each record, with its text, to the search page of a run that searches the
+// text as it takes the page, and then the directory's records; here they are handed the same way.
 class SearchTextRunTest : public SearchPageRunTest {
   protected:
+    // The pages of Bodies, each with its body as its description too, in a run that searches
+    // their text when Text.
     void WriteText(const std::map<std::string, std::string>& Bodies, bool Text = true) {
-        std::vector<PageRecord> pages;
-        for (const auto& [name, body] : Bodies) {
-            WritePage("web/" + name, "Page " + name); // of one shard
-            pages.push_back({.Title = "Page " + name,
-                             .FilePath = tree.Path("web/" + name),
-                             .Text = {.Headings = "", .Body = body, .Description = body}});
-        }
-        SearchPageRun searchPage(frontEnd);
-        searchPage.Begin(tree.Path("web"), true, Text);
-        searchPage.AddDirectory(tree.Path("web"), pages);
-        searchPage.End(true, PageLinks::Relative, false);
+        TakeText(Bodies, {}, false, Text);
     }
-    // The same with each page handed to TakeText as the walk takes it, its words left in the
-    // page cache (only their hash in the record) for the names in Cached, where Load is asked
-    // for them. Gives the names whose words were loaded.
+    // The same, its words left in the page cache (only their hash in the record) for the names
+    // in Cached, where Load is asked for them. Gives the names whose words were loaded.
     std::vector<std::string> TakeText(const std::map<std::string, std::string>& Bodies,
-                                      const std::set<std::string>& Cached, bool LoadFails = false) {
+                                      const std::set<std::string>& Cached, bool LoadFails = false,
+                                      bool Text = true) {
         std::vector<std::string> loaded;
         std::vector<PageRecord> pages;
         for (const auto& [name, body] : Bodies) {
-            WritePage("web/" + name, "Page " + name);
+            WritePage("web/" + name, "Page " + name); // of one shard
         }
         SearchPageRun searchPage(frontEnd);
-        searchPage.Begin(tree.Path("web"), true, true);
+        searchPage.Begin(tree.Path("web"), true, Text);
         for (const auto& entry : Bodies) {
             const std::string& name = entry.first; // a lambda below takes it, as no binding
             const std::string& body = entry.second;
@@ -690,7 +682,9 @@ class SearchTextRunTest : public SearchPageRunTest {
                 Page.Text = full.Text;
                 return {};
             });
-            EXPECT_EQ(page.Text, PageText{}) << "the text let go of once taken";
+            if (Text) {
+                EXPECT_EQ(page.Text, PageText{}) << "the text let go of once taken";
+            }
             pages.push_back(page);
         }
         searchPage.AddDirectory(tree.Path("web"), pages);
