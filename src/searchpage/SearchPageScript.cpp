@@ -112,11 +112,20 @@ constexpr std::string_view ScriptStart = R"JS((function () {
       }
       added.push({
         title: title, path: dir.path + name, shownPath: unescaped(dir.path) + shownName,
-        size: parseInt(f[2] || '0', 36), minutes: minutes, kind: f[4] || 'T',
-        titleWords: ' ' + folded.replace(Separators, '') + ' ' + folded.replace(Separators, ' ') + ' ',
+        size: parseInt(f[2] || '0', 36), minutes: minutes, kind: f[4] || 'T',)JS";
+
+// The forms of a page's title that a query word is looked for in.
+constexpr std::string_view TitleForms = R"JS(
+        words: folded.replace(Separators, ' '), flat: folded.replace(Separators, ''),)JS";
+
+constexpr std::string_view PageEnd = R"JS(
         name: joined(shownName), dir: dir.key,
         lead: phrase(leadEnd < 0 ? folded : fold(title.slice(0, leadEnd))),
         native: inReadersLanguage(language), redirect: redirect)JS";
+
+// With the text data, the title's words in one string (titleWordPlace of TextSearch).
+constexpr std::string_view TextTitleForms = R"JS(
+        titleWords: ' ' + folded.replace(Separators, '') + ' ' + folded.replace(Separators, ' ') + ' ',)JS";
 
 // The page's number, with the text data: the number the text data names it by.
 constexpr std::string_view PageNumber = R"JS(,
@@ -129,21 +138,26 @@ constexpr std::string_view ScriptMiddle = R"JS(
     order = merged(order, added);
   }
 
-  // A title's words, blank-separated, once with its separators left out and once with them as
-  // blanks, so that a word's place there takes a few searches: a whole word of either form is
-  // one between blanks, the start of one follows a blank.
-  var forms = {word: null, start: '', whole: ''};
-  function formsOf(word) {
-    if (forms.word !== word) { forms = {word: word, start: ' ' + word, whole: ' ' + word + ' '}; }
-    return forms;
+  // How Word stands in Text, from From on: 0 as a whole word, 1 at a word's start, 2 inside one.
+  function placeIn(text, word, from) {
+    var place = 2;
+    for (var at = text.indexOf(word, from); at >= 0; at = text.indexOf(word, at + 1)) {
+      if (at === 0 || text.charCodeAt(at - 1) === 32) {
+        var end = at + word.length;
+        if (end === text.length || text.charCodeAt(end) === 32) { return 0; }
+        place = 1;
+      }
+    }
+    return place;
   }
+  // Every match in the title holds the word in the title without separators, so one look
+  // there rules out the title, or finds where to go on; a word is whole in either form of it.
   function wordPlace(page, word) {
-    var title = page.titleWords;
-    if (title.indexOf(word) < 0) {
+    var at = page.flat.indexOf(word);
+    if (at < 0) {
       return page.name.indexOf(word) >= 0 ? 3 : page.dir.indexOf(word) >= 0 ? 4 : NoMatch;
     }
-    var of = formsOf(word), at = title.indexOf(of.start);
-    return at < 0 ? 2 : title.indexOf(of.whole, at) >= 0 ? 0 : 1;
+    return Math.min(placeIn(page.flat, word, at), placeIn(page.words, word, 0));
   }
   function weakestPlace(page, words) {
     var place = 0;
@@ -589,7 +603,23 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
     return of;
   }
 
-  var titleWordPlace = wordPlace;
+  // A title's words, blank-separated, once with its separators left out and once with them as
+  // blanks, so that a word's place there takes a few searches: a whole word of either form is
+  // one between blanks, the start of one follows a blank. The same places as the title
+  // search's wordPlace gives, which looks at each of the word's starts in two strings.
+  var forms = {word: null, start: '', whole: ''};
+  function formsOf(word) {
+    if (forms.word !== word) { forms = {word: word, start: ' ' + word, whole: ' ' + word + ' '}; }
+    return forms;
+  }
+  function titleWordPlace(page, word) {
+    var title = page.titleWords;
+    if (title.indexOf(word) < 0) {
+      return page.name.indexOf(word) >= 0 ? 3 : page.dir.indexOf(word) >= 0 ? 4 : NoMatch;
+    }
+    var of = formsOf(word), at = title.indexOf(of.start);
+    return at < 0 ? 2 : title.indexOf(of.whole, at) >= 0 ? 0 : 1;
+  }
   wordPlace = function (page, word) {
     var place = titleWordPlace(page, word);
     var text = textQuery && textQuery[word];
@@ -734,6 +764,7 @@ constexpr std::string_view ScriptEnd = R"JS(  readQuery();
 
 std::string SearchPageScript(bool SearchText) {
     std::string script(ScriptStart);
+    script.append(SearchText ? TextTitleForms : TitleForms).append(PageEnd);
     if (SearchText) {
         script.append(PageNumber);
     }
