@@ -1,6 +1,7 @@
 // The search page of a tree as the walks write it: the page and its data files in the top, their
 // recognition, removal and choice per run, and outside text that cannot escape the data.
 #include "searchpage/SearchPageRun.h"
+#include "pagecache/PageCache.h"
 #include "platform/FileSystem.h"
 #include "scan/IndexRemoval.h"
 #include "scan/Scopes.h"
@@ -8,6 +9,7 @@
 #include "searchpage/SearchPage.h"
 #include "settings/Settings.h"
 #include "support/ChildProgram.h"
+#include "support/FileSystemFaults.h"
 #include "support/WalkFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +21,10 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sqlite3.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace sarnaby::searchpage;
@@ -31,12 +35,14 @@ using sarnaby::page::OwnFileKind, sarnaby::page::OwnFileKindOfName, sarnaby::pag
     sarnaby::page::PageText, sarnaby::page::SearchDataFileName, sarnaby::page::SearchDataHead,
     sarnaby::page::SearchPageFileName, sarnaby::page::SearchPageHead,
     sarnaby::page::SearchTextPageHead;
+using sarnaby::pagecache::PageCache;
 using sarnaby::platform::Fs, sarnaby::platform::RestoreFileSystemCalls;
 using sarnaby::scan::CountIndexPages, sarnaby::scan::RemoveIndexPages,
     sarnaby::scan::WalkTopDirectory;
 using sarnaby::settings::ClassicStyle, sarnaby::settings::ModernStyle,
     sarnaby::settings::SetSearchPage, sarnaby::settings::SetSearchText, sarnaby::settings::SetStyle;
-using sarnaby::test::EndedProcessId, sarnaby::test::ErrorReport, sarnaby::test::WalkFixture;
+using sarnaby::test::EndedProcessId, sarnaby::test::ErrorReport, sarnaby::test::OpenedPaths,
+    sarnaby::test::WalkFixture, sarnaby::test::WatchOpens;
 
 namespace {
 
@@ -642,35 +648,27 @@ TEST_F(SearchPageRunTest, TitlesAndNamesCannotEndTheDataTemplate) {
 
 } // namespace
 
-// The walk hands the records, with their text, to the search page of a run that searches the
-// text; until the walk fills the text, the records are given here.
+// The walk hands each record, with its text, to the search page of a run that searches the
+// text as it takes the page, and then the directory's records; here they are handed the same way.
 class SearchTextRunTest : public SearchPageRunTest {
   protected:
+    // The pages of Bodies, each with its body as its description too, in a run that searches
+    // their text when Text.
     void WriteText(const std::map<std::string, std::string>& Bodies, bool Text = true) {
-        std::vector<PageRecord> pages;
-        for (const auto& [name, body] : Bodies) {
-            WritePage("web/" + name, "Page " + name); // of one shard
-            pages.push_back({.Title = "Page " + name,
-                             .FilePath = tree.Path("web/" + name),
-                             .Text = {.Headings = "", .Body = body, .Description = body}});
-        }
-        SearchPageRun searchPage(frontEnd);
-        searchPage.Begin(tree.Path("web"), true, Text);
-        searchPage.AddDirectory(tree.Path("web"), pages);
-        searchPage.End(true, PageLinks::Relative, false);
+        TakeText(Bodies, {}, false, Text);
     }
-    // The same with each page handed to TakeText as the walk takes it, its words left in the
-    // page cache (only their hash in the record) for the names in Cached, where Load is asked
-    // for them. Gives the names whose words were loaded.
+    // The same, its words left in the page cache (only their hash in the record) for the names
+    // in Cached, where Load is asked for them. Gives the names whose words were loaded.
     std::vector<std::string> TakeText(const std::map<std::string, std::string>& Bodies,
-                                      const std::set<std::string>& Cached, bool LoadFails = false) {
+                                      const std::set<std::string>& Cached, bool LoadFails = false,
+                                      bool Text = true) {
         std::vector<std::string> loaded;
         std::vector<PageRecord> pages;
         for (const auto& [name, body] : Bodies) {
-            WritePage("web/" + name, "Page " + name);
+            WritePage("web/" + name, "Page " + name); // of one shard
         }
         SearchPageRun searchPage(frontEnd);
-        searchPage.Begin(tree.Path("web"), true, true);
+        searchPage.Begin(tree.Path("web"), true, Text);
         for (const auto& entry : Bodies) {
             const std::string& name = entry.first; // a lambda below takes it, as no binding
             const std::string& body = entry.second;
@@ -689,7 +687,9 @@ class SearchTextRunTest : public SearchPageRunTest {
                 Page.Text = full.Text;
                 return {};
             });
-            EXPECT_EQ(page.Text, PageText{}) << "the text let go of once taken";
+            if (Text) {
+                EXPECT_EQ(page.Text, PageText{}) << "the text let go of once taken";
+            }
             pages.push_back(page);
         }
         searchPage.AddDirectory(tree.Path("web"), pages);
@@ -782,4 +782,61 @@ TEST_F(SearchTextRunTest, WordsThatCannotBeLoadedLeaveTheSetInPlaceWhole) {
     EXPECT_NE(Errors().find("Load"), std::string::npos) << Errors();
     EXPECT_EQ(LoadedSet(), before);
     ExpectOneWholeSet();
+}
+
+// A page the page cache answers whose words cannot be had from its row is read again from the
+// disk, so that the data comes out as a run without the cache writes it.
+TEST_F(SearchTextRunTest, WordsThePageCacheCannotGiveAreReadFromThePage) {
+    const std::map<std::string, std::string> pages = {
+        {"a.htm", "<h1>Keepers</h1><p>lighthouse keepers"},
+        {"b.htm", "<h1>Harbour</h1><p>harbour wall and tides"},
+        {"c.htm", "<h1>Tides</h1><p>tides of the lighthouse"}};
+    for (const auto& [name, body] : pages) {
+        tree.WriteFile("web/" + name, "<title>Page " + name + "</title>" + body);
+    }
+    std::this_thread::sleep_for(PageCache::SettleTime * 2); // stored only once settled
+    SetSearchText(1);
+    const auto walkWithNoDataInPlace = [this] {
+        std::filesystem::remove(tree.Path("web/_search.htm"));
+        for (const std::string& name : DataNamesOnDisk()) {
+            std::filesystem::remove(tree.Path("web/" + name));
+        }
+        WalkWeb();
+    };
+    const std::string row = "(SELECT rowid FROM pages WHERE name = CAST('b.htm' AS BLOB))";
+    const std::string otherRow = "(SELECT rowid FROM pages WHERE name = CAST('a.htm' AS BLOB))";
+    const struct {
+        const char* name;
+        std::string edit;
+    } cases[] = {
+        {"the words' row missing", "DELETE FROM words WHERE page = " + row},
+        {"the words' row corrupt", "UPDATE words SET body = x'0badc0de' WHERE page = " + row},
+        {"the words of another page",
+         "UPDATE words SET (headings, body) = (SELECT headings, body FROM words WHERE page = " +
+             otherRow + ") WHERE page = " + row},
+        {"the row's hash of its words changed",
+         "UPDATE pages SET words_hash = words_hash + 1 WHERE rowid = " + row},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(tree.Path(".page-cache"));
+        walkWithNoDataInPlace(); // fills the cache
+        const auto fresh = LoadedSet();
+        {
+            sqlite3* database = nullptr;
+            ASSERT_EQ(sqlite3_open(tree.Path(".page-cache/pages.db").c_str(), &database),
+                      SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(database, c.edit.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+                << c.name << ": " << sqlite3_errmsg(database);
+            EXPECT_EQ(sqlite3_changes(database), 1) << c.name;
+            sqlite3_close(database);
+        }
+        WatchOpens();
+        walkWithNoDataInPlace();
+        const std::vector<std::string> opened = OpenedPaths();
+        EXPECT_EQ(std::ranges::count(opened, tree.Path("web/b.htm")), 1) << c.name;
+        EXPECT_EQ(std::ranges::count(opened, tree.Path("web/a.htm")), 0) << c.name;
+        EXPECT_EQ(LoadedSet(), fresh) << c.name;
+        EXPECT_EQ(Errors(), "") << c.name;
+    }
+    SetSearchText(0);
 }

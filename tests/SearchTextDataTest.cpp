@@ -102,6 +102,18 @@ TEST_F(SearchTextDataTest, AWordGivesThePagesThatHoldItWithTheirWeights) {
     EXPECT_EQ(words.count("gone"), 0U);
 }
 
+// Words longer than a short string are counted whole as often as they stand, and a word past
+// the longest that the word files take still counts in the page's length.
+TEST_F(SearchTextDataTest, ACountedPageGivesEachWordOnceWithItsWeight) {
+    const std::string longWord(40, 'l');
+    const std::string tooLong(65, 't');
+    const PageWordCounts counted = CountPageWords(
+        Page("Title", longWord + " short " + longWord + "\n" + tooLong + " " + longWord + "\n"));
+    EXPECT_EQ(counted.Weights, (std::vector<std::pair<std::string, uint32_t>>{
+                                   {longWord, 3}, {"short", 1}, {"title", 5}}));
+    EXPECT_EQ(counted.Length, 6U);
+}
+
 TEST_F(SearchTextDataTest, WordsCountedWhereAPageWasReadGiveTheSameFiles) {
     std::vector<PageRecord> pages = {
         Page("Alpha", "one two two"),

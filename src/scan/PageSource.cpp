@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 #include "base/Mutex.h"
 #include "base/Paths.h"
+#include "page/PageRecord.h"
 #include "pagecache/PageCache.h"
 #include "scan/PageReading.h"
 #include "searchpage/SearchTextData.h"
@@ -381,7 +382,10 @@ Expected<> DirectoryPages::LoadWords(PageRecord& Record) {
     State& state = *state_;
     const std::size_t n = state.Given - 1;
     PageCache* cache = state.Reading.CacheSession.Cache();
-    if (cache != nullptr && cache->LoadWords(state.Keys[n], Record.Text)) {
+    // Words that are not those of the hash the row gave (an edited or mixed-up row) are no words.
+    const std::optional<std::uint64_t> hash = Record.Text.CachedWordsHash;
+    if (cache != nullptr && cache->LoadWords(state.Keys[n], Record.Text) &&
+        page::WordsHashOf(Record) == hash) {
         return {};
     }
     PageRead read = ReadPageAt(state.Reading.Pool.CallerReader(), state.DirFd, state.Names[n],

@@ -54,8 +54,8 @@ class DirectoryPages {
     // answers leaves its headings and body there (PageText::CachedWordsHash).
     ListedPage Next();
     // Fills in the headings and body of Record, that of the page Next gave last, from the page
-    // cache, or where it cannot give them by reading the page again. Fails (code "1") with the
-    // page's path when it cannot be read.
+    // cache, or where it cannot give them (or gives other words than its hash names) by reading
+    // the page again. Fails (code "1") with the page's path when it cannot be read.
     base::Expected<> LoadWords(page::PageRecord& Record);
 
   private:

@@ -101,7 +101,6 @@ void SearchPageRun::TakeText(page::PageRecord& Page, const SearchTextWriter::Wor
     if (text_ == nullptr) {
         return;
     }
-    ++textTaken_;
     const Expected<> taken = text_->Take(Page, Load);
     Page.Text = page::PageText();
     if (!taken) {
@@ -110,16 +109,10 @@ void SearchPageRun::TakeText(page::PageRecord& Page, const SearchTextWriter::Wor
 }
 
 void SearchPageRun::AddDirectory(const std::string& Dir, std::span<const page::PageRecord> Pages) {
-    const std::size_t taken = std::min(textTaken_, Pages.size());
-    textTaken_ = 0;
     if (data_ == nullptr) {
         return;
     }
-    Expected<> added = data_->Add(Dir, Pages);
-    if (added && text_ != nullptr) {
-        added = text_->Add(Pages.subspan(taken));
-    }
-    if (!added) {
+    if (const Expected<> added = data_->Add(Dir, Pages); !added) {
         DropData(added.error());
     }
 }
@@ -227,7 +220,6 @@ void SearchPageRun::End(bool Completed, PageLinks Links, bool Linked) {
 
 void SearchPageRun::LetGoOfTop() {
     on_ = false;
-    textTaken_ = 0;
     data_.reset();
     text_.reset();
     oldFiles_.clear();

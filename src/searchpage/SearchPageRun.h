@@ -56,8 +56,7 @@ class SearchPageRun {
     // and the data in place does not hold them, Load fills them in first. The directory's
     // AddDirectory then gives the same records, in the same order, first.
     void TakeText(page::PageRecord& Page, const SearchTextWriter::WordsLoader& Load);
-    // The pages of Dir, a directory of the tree being walked; the text of those not handed to
-    // TakeText is taken here.
+    // The pages of Dir, a directory of the tree being walked, each handed to TakeText before.
     void AddDirectory(const std::string& Dir, std::span<const page::PageRecord> Pages);
     // The walk is over; Completed false when it ended early, which leaves the search page and
     // its data as they were. Where there was none and the index pages
@@ -103,7 +102,6 @@ class SearchPageRun {
     bool on_ = false;
     std::unique_ptr<SearchDataWriter> data_;
     std::unique_ptr<SearchTextWriter> text_; // with the search over the pages' text
-    std::size_t textTaken_ = 0;              // pages of the directory under way handed to TakeText
     std::vector<std::string> oldFiles_;      // the data files that the page in place loads
     std::vector<std::string> pages_;
 };

@@ -112,11 +112,20 @@ constexpr std::string_view ScriptStart = R"JS((function () {
       }
       added.push({
         title: title, path: dir.path + name, shownPath: unescaped(dir.path) + shownName,
-        size: parseInt(f[2] || '0', 36), minutes: minutes, kind: f[4] || 'T',
-        words: folded.replace(Separators, ' '), flat: folded.replace(Separators, ''),
+        size: parseInt(f[2] || '0', 36), minutes: minutes, kind: f[4] || 'T',)JS";
+
+// The forms of a page's title that a query word is looked for in.
+constexpr std::string_view TitleForms = R"JS(
+        words: folded.replace(Separators, ' '), flat: folded.replace(Separators, ''),)JS";
+
+constexpr std::string_view PageEnd = R"JS(
         name: joined(shownName), dir: dir.key,
         lead: phrase(leadEnd < 0 ? folded : fold(title.slice(0, leadEnd))),
         native: inReadersLanguage(language), redirect: redirect)JS";
+
+// With the text data, the title's words in one string (titleWordPlace of TextSearch).
+constexpr std::string_view TextTitleForms = R"JS(
+        titleWords: ' ' + folded.replace(Separators, '') + ' ' + folded.replace(Separators, ' ') + ' ',)JS";
 
 // The page's number, with the text data: the number the text data names it by.
 constexpr std::string_view PageNumber = R"JS(,
@@ -603,7 +612,23 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
     return of;
   }
 
-  var titleWordPlace = wordPlace;
+  // A title's words, blank-separated, once with its separators left out and once with them as
+  // blanks, so that a word's place there takes a few searches: a whole word of either form is
+  // one between blanks, the start of one follows a blank. The same places as the title
+  // search's wordPlace gives, which looks at each of the word's starts in two strings.
+  var forms = {word: null, start: '', whole: ''};
+  function formsOf(word) {
+    if (forms.word !== word) { forms = {word: word, start: ' ' + word, whole: ' ' + word + ' '}; }
+    return forms;
+  }
+  function titleWordPlace(page, word) {
+    var title = page.titleWords;
+    if (title.indexOf(word) < 0) {
+      return page.name.indexOf(word) >= 0 ? 3 : page.dir.indexOf(word) >= 0 ? 4 : NoMatch;
+    }
+    var of = formsOf(word), at = title.indexOf(of.start);
+    return at < 0 ? 2 : title.indexOf(of.whole, at) >= 0 ? 0 : 1;
+  }
   wordPlace = function (page, word) {
     var place = titleWordPlace(page, word);
     var text = textQuery && textQuery[word];
@@ -614,16 +639,32 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   bucketOf = function (page, place, words, whole) {
     return (page.bucket = titleBucketOf(page, place, words, whole));
   };
-  // A longer query matches only pages that the shorter one matched, as in the titles, unless
-  // word files came in since, the shorter one matched a word by a typo, or one of them
-  // searched the titles alone.
+  // A longer query matches only pages that the shorter one matched, as in the titles, while no
+  // word file came in, the shorter one matched no word by a typo and both searched the text or
+  // neither. Else it still matches only pages that the shorter one matched in their titles,
+  // names or paths, and those that its words' text gives: those alone are looked at, in order.
   var lastText = {files: -1, typos: true, text: false};
-  var titleCandidates = candidates;
+  var titleCandidates = candidates, poolMark = 0, pageOfNumber = [], numbered = 0;
   candidates = function (query, kind) {
+    var titles = titleCandidates(query, kind);
     var narrower = lastText.files === wordFilesLoaded && !lastText.typos &&
       lastText.text === (textQuery !== null);
-    return narrower ? titleCandidates(query, kind) : order;
+    return narrower || titles === order || textQuery === null ? titles : withTextHits(titles);
   };
+  function withTextHits(pages) {
+    if (numbered !== order.length) {
+      order.forEach(function (page) { if (page.number >= 0) { pageOfNumber[page.number] = page; } });
+      numbered = order.length;
+    }
+    var mark = ++poolMark;
+    pages.forEach(function (page) { page.mark = mark; });
+    for (var key in textQuery) {
+      textQuery[key].hits.forEach(function (hit, number) {
+        if (pageOfNumber[number]) { pageOfNumber[number].mark = mark; }
+      });
+    }
+    return order.filter(function (page) { return page.mark === mark; });
+  }
   function anyTypo() {
     for (var key in textQuery || {}) { if (textQuery[key].typos) { return true; } }
     return false;
@@ -644,10 +685,36 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
     textQuery = textQueryOf(query);
     var results = titleFound(query, kind);
     lastText = {files: wordFilesLoaded, typos: anyTypo(), text: textQuery !== null};
-    if (!results || !textQuery) { return results; }
-    results.forEach(function (page) { page.score = scoreOf(page); });
-    return results.sort(function (a, b) { return a.bucket - b.bucket || b.score - a.score; });
+    return results && textQuery ? shownFirst(results, shown) : results;
   };
+  // Results, which come bucket by bucket, with the first Count of them ranked within their
+  // buckets by their scores, as a stable sort would; only the results shown need their order,
+  // so the others keep theirs, and those of later buckets need no score.
+  function shownFirst(results, count) {
+    var out = [];
+    for (var start = 0; start < results.length && out.length < count;) {
+      var end = start;
+      while (end < results.length && results[end].bucket === results[start].bucket) { ++end; }
+      var bucket = results.slice(start, end);
+      bucket.forEach(function (page) { page.score = scoreOf(page); });
+      out = out.concat(bestOf(bucket, count - out.length));
+      start = end;
+    }
+    return out.concat(results.slice(out.length));
+  }
+  // Pages with the Count highest scores first, ties in their order, then the others in theirs.
+  function bestOf(pages, count) {
+    var best = [];
+    pages.forEach(function (page) {
+      if (best.length === count && page.score <= best[count - 1].score) { return; }
+      var at = best.length;
+      while (at > 0 && best[at - 1].score < page.score) { --at; }
+      best.splice(at, 0, page);
+      if (best.length > count) { best.pop(); }
+    });
+    var chosen = new Set(best);
+    return best.concat(pages.filter(function (page) { return !chosen.has(page); }));
+  }
 
   // The description of a result, the query's words in it marked.
   function marked(word) {
@@ -706,6 +773,7 @@ constexpr std::string_view ScriptEnd = R"JS(  readQuery();
 
 std::string SearchPageScript(bool SearchText) {
     std::string script(ScriptStart);
+    script.append(SearchText ? TextTitleForms : TitleForms).append(PageEnd);
     if (SearchText) {
         script.append(PageNumber);
     }

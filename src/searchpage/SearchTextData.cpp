@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory_resource>
 #include <queue>
 #include <tuple>
 #include <unistd.h>
@@ -126,6 +127,9 @@ std::size_t PieceEnd(std::string_view Text, std::size_t From) {
     }
     return end;
 }
+
+// The first block of memory a page's words are counted in; most pages need no more.
+constexpr std::size_t WordCountBlock = 64 * 1024;
 
 // A page whose words are needed and were left in the page cache, with nothing to load them.
 Failure WordsMissing(const PageRecord& Page) {
@@ -262,16 +266,24 @@ void SearchTextWriter::AddRecord(const PageRecord& Record, const std::string& Ha
     ++records_.Count;
 }
 
+// The words of a page are counted in memory of its own, taken in few large blocks and given
+// back at once: a node of each word of each page from malloc would keep the reading threads
+// waiting on its locks.
 page::PageWordCounts CountPageWords(const PageRecord& Record) {
-    std::unordered_map<std::string, uint32_t> weights;
+    std::pmr::monotonic_buffer_resource memory(WordCountBlock);
+    std::pmr::unordered_map<std::pmr::string, uint32_t> weights(&memory);
+    std::vector<std::string> split; // of each piece, its storage kept for the next
     uint32_t length = 0;
     const auto add = [&](std::string_view Text, WordForm Form, bool Title) {
         for (std::size_t from = 0; from < Text.size();) {
             const std::size_t end = PieceEnd(Text, from);
-            for (std::string& word : SearchWords(Text.substr(from, end - from), Form)) {
+            split.clear();
+            AddSearchWords(Text.substr(from, end - from), Form, split);
+            for (const std::string& word : split) {
                 ++length;
                 if (word.size() <= MaxWordBytes) {
-                    weights[std::move(word)] += static_cast<uint32_t>(FieldWeight(Form, Title));
+                    weights[std::pmr::string(word, &memory)] +=
+                        static_cast<uint32_t>(FieldWeight(Form, Title));
                 }
             }
             from = end < Text.size() && (Text[end] == '\n' || Text[end] == ' ') ? end + 1 : end;
@@ -284,9 +296,8 @@ page::PageWordCounts CountPageWords(const PageRecord& Record) {
     }
     page::PageWordCounts counted{.Weights = {}, .Length = length};
     counted.Weights.reserve(weights.size());
-    while (!weights.empty()) {
-        auto taken = weights.extract(weights.begin());
-        counted.Weights.emplace_back(std::move(taken.key()), taken.mapped());
+    for (const auto& [word, weight] : weights) {
+        counted.Weights.emplace_back(std::string(word), weight);
     }
     std::ranges::sort(counted.Weights);
     return counted;

@@ -105,14 +105,20 @@ void LoadWordRules() {
 }
 
 std::vector<std::string> SearchWords(std::string_view Text, WordForm Form) {
-    const std::u32string text = Folded(Text);
     std::vector<std::string> words;
-    // A compound: word runs joined by separators, from compoundStart, of compoundParts runs.
+    AddSearchWords(Text, Form, words);
+    return words;
+}
+
+void AddSearchWords(std::string_view Text, WordForm Form, std::vector<std::string>& Words) {
+    const std::u32string text = Folded(Text);
+    const bool compounds = Form == WordForm::WithCompounds;
+    // A compound: word runs joined by separators, of compoundParts runs.
     std::u32string compound;
     int compoundParts = 0;
     const auto endCompound = [&] {
-        if (Form == WordForm::WithCompounds && compoundParts > 1) {
-            AddRunWords(compound, words);
+        if (compoundParts > 1) {
+            AddRunWords(compound, Words);
         }
         compound.clear();
         compoundParts = 0;
@@ -131,13 +137,14 @@ std::vector<std::string> SearchWords(std::string_view Text, WordForm Form) {
             ++end;
         }
         const std::u32string_view run = std::u32string_view(text).substr(i, end - i);
-        AddRunWords(run, words);
-        compound += run;
-        ++compoundParts;
+        AddRunWords(run, Words);
+        if (compounds) { // plain text needs no compound, which would only cost its copies
+            compound += run;
+            ++compoundParts;
+        }
         i = end;
     }
     endCompound();
-    return words;
 }
 
 } // namespace sarnaby::searchpage

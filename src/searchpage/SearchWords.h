@@ -22,6 +22,8 @@ enum class WordForm {
 
 // The words of the UTF-8 text Text, in their order, each as often as it stands there.
 std::vector<std::string> SearchWords(std::string_view Text, WordForm Form);
+// The same, added to the end of Words.
+void AddSearchWords(std::string_view Text, WordForm Form, std::vector<std::string>& Words);
 
 // Loads the case and normalisation data that ICU loads on first use, behind once-flags of its
 // own that ThreadSanitizer cannot see in the uninstrumented library. Called on the walk's thread

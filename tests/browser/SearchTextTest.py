@@ -6,9 +6,10 @@ rustdoc's <nav class="sidebar">, an element of the role navigation; a descriptio
 redirect), indexes them with the program (sarnaby --console --search-text, with a home, settings
 and page cache of the test's own), and checks in the headless browser named from file:// (the
 table from a web server on 127.0.0.1 too) that each query of the table finds its page first (or
-nothing), that a result's description marks the query's words, that results come 20 at a time,
-that the page's script splits words as the shared table search-words.tsv says, and that a second
-run after a change to one page keeps the word files and gives the change in a small delta.
+nothing) and, typed a character at a time, what it finds when opened, that a result's
+description marks the query's words, that results come 20 at a time, that the page's script
+splits words as the shared table search-words.tsv says, and that a second run after a change to
+one page keeps the word files and gives the change in a small delta.
 
 Usage: SearchTextTest.py chromium|firefox SARNABY
 Exit status 77 (a skip for CTest) only when the browser, Node.js or puppeteer-core is not
@@ -87,6 +88,31 @@ def check_table(browser, page_url, root_url):
             fail("%r (%s) finds first %s, not %s (%s)" % (query, why, found[:3], expected, status))
 
 
+# Types the query a character at a time, each keystroke answered before the next.
+TYPE_QUERY = """
+var box = document.getElementById('q');
+for (var n = 1; n <= arguments[0].length; ++n) {
+  box.value = arguments[0].slice(0, n);
+  box.dispatchEvent(new Event('input'));
+}
+"""
+
+
+def check_typed(browser, page_url):
+    """Typed a character at a time, as the data comes in, each query finds what it finds when
+    opened: a longer query looks only at the pages a shorter one matched and those its words'
+    text gives."""
+    for query, _, why in TABLE["queries"]:
+        search(browser, page_url, query)
+        opened = results(browser)
+        browser.get(page_url)
+        browser.execute_script(TYPE_QUERY, query)
+        wait_for_answer(browser)
+        typed = results(browser)
+        if typed != opened:
+            fail("%r (%s) typed finds %s, opened %s" % (query, why, typed[:3], opened[:3]))
+
+
 def check_description(browser, page_url):
     search(browser, page_url, "gather")
     for _ in range(100):
@@ -161,6 +187,7 @@ def main():
                 check_table(browser, base + "_search.htm", base)  # and from a web server
             finally:
                 server.kill()
+            check_typed(browser, page_url)
             check_description(browser, page_url)
             check_steps(browser, page_url)
             check_words(browser)
