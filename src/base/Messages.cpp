@@ -230,6 +230,11 @@ constexpr MessageText MessageTexts[] = {
     {Msg::ExitStatus, "exit status %1"},
     {Msg::EndedBySignal, "ended by signal %1"},
     {Msg::WalOnNetwork, "%1: cannot leave WAL mode on a network file system"},
+    {Msg::OutputValue, "--output needs a folder"},
+    {Msg::OutputFolderError, "Error: Output folder "},
+    {Msg::OutputFolderNotOurs,
+     "Error: Not empty, and not an output folder of ours (it has no .sarnaby-output): "},
+    {Msg::TreeInsideOutput, "Error: A tree inside the output folder is not indexed: "},
     // The misspelling is the message users have always seen and searched for; it stays.
     {Msg::BrowserNoAssociation, "Error starting Browser \r\nNo assoziation to HTM file"},
 };

@@ -174,6 +174,10 @@ inline constexpr int CannotEnterDirectory = 431; // %1 the directory
 inline constexpr int ExitStatus = 432;           // %1 the status
 inline constexpr int EndedBySignal = 433;        // %1 the signal
 inline constexpr int WalOnNetwork = 434;         // %1 the database file
+inline constexpr int OutputValue = 470;
+inline constexpr int OutputFolderError = 471;
+inline constexpr int OutputFolderNotOurs = 472;
+inline constexpr int TreeInsideOutput = 473;
 } // namespace Msg
 
 // The line break of the index pages and of the texts with two lines.

@@ -9,9 +9,11 @@
 #include "base/Messages.h"
 #include "pagecache/CacheDirectory.h"
 #include "pagecache/PageCache.h"
+#include "platform/FileSystem.h"
 #include "scan/Batch.h"
 #include "scan/IndexRemoval.h"
 #include "scan/IndexingRun.h"
+#include "scan/OutputFolder.h"
 #include "scan/PageListing.h"
 #include "settings/Settings.h"
 #include "watch/TreeWatcher.h"
@@ -20,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace sarnaby::console {
@@ -74,6 +77,36 @@ bool RemoveOnConsole(scan::IndexingRun& Run, const std::vector<std::string>& Par
     return scan::RemoveIndexPages(Run, dirs);
 }
 
+// With an output folder, the folder opened and every tree named checked to lie outside it,
+// before anything is written; false, after the failure was shown, when either is refused.
+bool SetUpOutputFolder(scan::IndexingRun& Run, const ConsoleArgs& Args) {
+    if (Args.OutputDir.empty()) {
+        return true;
+    }
+    base::Expected<scan::OutputFolder> folder =
+        scan::OutputFolder::Open(Args.OutputDir, Args.DryRun);
+    if (!folder) {
+        base::ShowFailure(folder.error());
+        return false;
+    }
+    for (const std::string& param : Args.Params) {
+        if (scan::IsStayOpenParameter(param)) {
+            continue;
+        }
+        for (const std::string& dir :
+             scan::ParameterDirectories(param, Run.Config().SelectedDrives)) {
+            const std::string tree = platform::CanonicalPath(dir);
+            if (base::Expected<> outside = scan::CheckTreeOutside(tree, folder->Dir());
+                !tree.empty() && !outside) {
+                base::ShowFailure(outside.error());
+                return false;
+            }
+        }
+    }
+    Run.SetOutputFolder(std::move(*folder));
+    return true;
+}
+
 } // namespace
 
 int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
@@ -89,6 +122,9 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     if (Args.List) {
         run.SetListing(&listing);
     }
+    if (!SetUpOutputFolder(run, Args)) {
+        return ExitUsage;
+    }
     if (Args.Remove) {
         const bool removed = RemoveOnConsole(run, Args.Params);
         if (StopSignal() != 0) {
@@ -101,6 +137,9 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
         watcher.emplace(run, ConsoleWatchOptions(Args, Output, frontEnd));
     }
     scan::RunBatch(run, PageMask(Args));
+    if (run.Output() && !Args.List) {
+        scan::WriteOutputTopPage(run, *run.Output());
+    }
     for (const std::string& page : run.SearchPage.Pages()) {
         PrintLine(GetMsg(Msg::SearchPageWritten, OneLine(page)));
     }

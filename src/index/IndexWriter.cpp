@@ -30,8 +30,7 @@ namespace ErrorCode = base::ErrorCode;
 namespace Msg = base::Msg;
 using base::CRLF, base::Expected, base::Fail, base::Failure, base::GetMsg, base::ParentPath,
     base::PathFailure, base::PlannedChange, base::Reporter, base::SortKey;
-using indexpage::IndexPageStyle, indexpage::IndexPathOf, indexpage::IndexTitleOf,
-    indexpage::SubDirRow;
+using indexpage::IndexPageStyle, indexpage::IndexPathOf, indexpage::SubDirRow;
 using page::IndexFileName;
 
 namespace {
@@ -141,11 +140,11 @@ std::string IndexPageText(IndexRun& Run, Reporter& Reports, const IndexPageStyle
                           const std::string& Dir, int DirFd, int Depth,
                           const std::string& IndexPath, const std::string& UpRowDir,
                           std::size_t Room, std::size_t& SizeBeforeUpRow) {
-    const std::string title = IndexTitleOf(Dir);
-    const std::string upRow =
-        UpRowDir.empty()
-            ? std::string()
-            : Style.UpRow(Run.Texts, IndexPath, IndexPathOf(UpRowDir), IndexTitleOf(UpRowDir));
+    const std::string title = Run.Output.TitleOf(Dir);
+    const std::string upRow = UpRowDir.empty()
+                                  ? std::string()
+                                  : Style.UpRow(Run.Texts, IndexPath, IndexPathOf(UpRowDir),
+                                                Run.Output.TitleOf(UpRowDir));
     const SortKey sortKey = Run.Texts.Config().Sort;
     if (Style.BreaksTiesByName()) {
         Run.Entries.SortWithNaturalTies(sortKey);
@@ -254,7 +253,7 @@ Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& D
     DescribePage(*style, DirFd, sizeBeforeUpRow, unchanged || planned ? &oldInfo : nullptr,
                  sizeText, dateText);
     return Listed(
-        Run.Pending.Add({.Title = IndexTitleOf(Dir),
+        Run.Pending.Add({.Title = Run.Output.TitleOf(Dir),
                          .IndexPath = IndexPath,
                          .SizeText = std::move(sizeText),
                          .DateText = std::move(dateText),
@@ -262,11 +261,11 @@ Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& D
         IndexPath);
 }
 
-} // namespace
-
-Expected<> WriteDirIndex(IndexRun& Run, Reporter& Reports, const std::string& Dir, int DirFd,
-                         int Depth, UsersIndexPage OnUsersPage, const std::string& UpRowDir,
-                         EmptyIndexPage OnEmpty) {
+// WriteDirIndex where Dir, open as DirFd, is the directory that holds the page, and UpRowDir
+// the one that holds its parent's.
+Expected<> WriteDirIndexIn(IndexRun& Run, Reporter& Reports, const std::string& Dir, int DirFd,
+                           int Depth, UsersIndexPage OnUsersPage, const std::string& UpRowDir,
+                           EmptyIndexPage OnEmpty) {
     const std::string indexPath = IndexPathOf(Dir);
     if (Run.Entries.Count() < 1 && Depth != 0 && OnEmpty == EmptyIndexPage::Deleted) {
         DeleteOldIndex(Run, Reports, DirFd, indexPath);
@@ -285,6 +284,33 @@ Expected<> WriteDirIndex(IndexRun& Run, Reporter& Reports, const std::string& Di
     } catch (const std::exception&) {
         return IndexWriteFailure(indexPath, 0);
     }
+}
+
+} // namespace
+
+Expected<> WriteDirIndex(IndexRun& Run, Reporter& Reports, const std::string& Dir, int DirFd,
+                         int Depth, UsersIndexPage OnUsersPage, const std::string& UpRowDir,
+                         EmptyIndexPage OnEmpty) {
+    const OutputPlaces& output = Run.Output;
+    if (!output.Mirrored()) {
+        return WriteDirIndexIn(Run, Reports, Dir, DirFd, Depth, OnUsersPage, UpRowDir, OnEmpty);
+    }
+    // Nothing is written into the tree: the page goes into its mirror, made as it is needed. A
+    // dry run makes nothing, and a mirror not made yet holds no page (-1 finds none).
+    const std::string pageDir = output.PageDirOf(Dir);
+    const bool empty = Run.Entries.Count() < 1 && Depth != 0 && OnEmpty == EmptyIndexPage::Deleted;
+    const int pageFd = output.OpenPageDir(pageDir, !Run.DryRun && !empty);
+    if (pageFd < 0 && !Run.DryRun && !empty) {
+        Run.Entries.Clear();
+        return IndexWriteFailure(IndexPathOf(pageDir), errno);
+    }
+    Expected<> written =
+        WriteDirIndexIn(Run, Reports, pageDir, pageFd, Depth, OnUsersPage,
+                        UpRowDir.empty() ? UpRowDir : output.PageDirOf(UpRowDir), OnEmpty);
+    if (pageFd >= 0) {
+        platform::Fs().Close(pageFd);
+    }
+    return written;
 }
 
 } // namespace sarnaby::index

@@ -92,9 +92,12 @@ std::string_view AttributeAfter(std::string_view Page, std::string_view Start) {
     return Page.substr(0, Page.find('"'));
 }
 
-std::string BaseAddress(const std::string& TopDir, PageLinks Links) {
+// The address the data's paths below TopDir are read from, in a page in PageDir (empty: TopDir).
+std::string BaseAddress(const std::string& TopDir, const std::string& PageDir, PageLinks Links) {
     if (Links == PageLinks::Relative) {
-        return {};
+        return PageDir.empty() || PageDir == TopDir
+                   ? std::string()
+                   : indexpage::RelativeAddress(PageDir, TopDir) + "/";
     }
     return indexpage::FileAddress(TopDir.ends_with('/') ? TopDir : TopDir + "/");
 }
@@ -103,7 +106,7 @@ std::string BaseAddress(const std::string& TopDir, PageLinks Links) {
 
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
                            std::string_view DataShards, PageLinks Links,
-                           const SearchTextFiles* Text) {
+                           const SearchTextFiles* Text, const std::string& PageDir) {
     const std::string name = LastPathPart(TopDir);
     const std::string title = EscapeHtmlText("Sarnaby search: " + (name.empty() ? TopDir : name));
     std::string page(Text != nullptr ? page::SearchTextPageHead : page::SearchPageHead);
@@ -114,7 +117,7 @@ std::string SearchPageText(const std::string& TopDir, const std::vector<std::str
         title + "</title>\n<style>\n" + std::string(Style) + "</style>\n</head>\n" +
         std::string(DataFilesStart) + EscapeHtmlText(JoinedNames(DataFiles)) + "\" data-shards=\"" +
         EscapeHtmlText(DataShards) + "\" data-base=\"" +
-        EscapeHtmlText(BaseAddress(TopDir, Links)) + "\"" + TextAttributes(Text) +
+        EscapeHtmlText(BaseAddress(TopDir, PageDir, Links)) + "\"" + TextAttributes(Text) +
         ">\n<main>\n<h1>" + title +
         "</h1>\n<form id=\"search\" role=\"search\">\n"
         "<label for=\"q\">Find pages</label>\n"
