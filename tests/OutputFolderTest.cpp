@@ -232,4 +232,40 @@ TEST_F(OutputFolderTest, AnOutputFolderInsideTheTreeIsLeftOutOfItsWalk) {
               Names{tree.Path("web/a.htm")});
 }
 
+// A removal takes the pages of one tree, or of all, and the folders it made once they are
+// empty; a file of the user's in the output stays, with the folders that hold it.
+TEST_F(OutputFolderTest, TheRemovalTakesEveryPageOfOursAndNoOtherFile) {
+    WritePage("dvd/a/x.htm", "X");
+    WritePage("other/dvd/y.htm", "Y");
+    const std::string out = io.Path("index");
+    ASSERT_EQ(
+        RunConsole({"-o", out, "--search-page", tree.Path("dvd"), tree.Path("other/dvd")}).Status,
+        0);
+    io.WriteFile("index/dvd-2/notes.txt", "mine");
+
+    const Finished one = RunConsole({"--remove", "-o", out, tree.Path("dvd")});
+    EXPECT_EQ(one.Status, 0) << one.Err;
+    EXPECT_EQ(one.Out, "Sarnaby " + tree.Path("dvd") + "\ndeleted: 3\n");
+    EXPECT_FALSE(io.Exists("index/dvd"));
+    EXPECT_TRUE(io.Exists("index/dvd-2/_dir.htm"));
+    EXPECT_EQ(ReadIndexRows(out + "/_dir.htm").SubDirs, Names{out + "/dvd-2/_dir.htm"});
+
+    const Finished unknown = RunConsole({"--remove", "-o", out, tree.Path("dvd")});
+    EXPECT_EQ(unknown.Status, 1);
+    EXPECT_EQ(unknown.Out,
+              "Sarnaby " + tree.Path("dvd") + "\nNot a tree of the output folder\ndeleted: 0\n");
+
+    const Finished all = RunConsole({"--remove", "-o", out});
+    EXPECT_EQ(all.Status, 0) << all.Err;
+    EXPECT_EQ(all.Out, "Sarnaby " + tree.Path("other/dvd") + "\ndeleted: 2\n");
+    Names left;
+    for (const auto& [path, info] : TreeSnapshot(out)) {
+        left.push_back(path);
+    }
+    EXPECT_EQ(left, (Names{out + "/.sarnaby-output", out + "/dvd-2", out + "/dvd-2/notes.txt"}));
+    std::filesystem::remove(out + "/dvd-2/notes.txt");
+    EXPECT_EQ(RunConsole({"--remove", "-o", out}).Status, 0);
+    EXPECT_FALSE(io.Exists("index"));
+}
+
 } // namespace

@@ -178,6 +178,7 @@ inline constexpr int OutputValue = 470;
 inline constexpr int OutputFolderError = 471;
 inline constexpr int OutputFolderNotOurs = 472;
 inline constexpr int TreeInsideOutput = 473;
+inline constexpr int NotInOutputFolder = 474;
 } // namespace Msg
 
 // The line break of the index pages and of the texts with two lines.

@@ -312,7 +312,8 @@ void CheckWhatIsNeeded(ConsoleArgs& Parsed) {
     }
     if (!Parsed.Console) {
         Parsed.UsageError = GetMsg(Msg::NoWindowsHere);
-    } else if (Parsed.Params.empty() && !Parsed.ClearPageCache) {
+    } else if (Parsed.Params.empty() && !Parsed.ClearPageCache &&
+               !(Parsed.Remove && !Parsed.OutputDir.empty())) {
         Parsed.UsageError = NoDirectoryError(Parsed);
     }
 }

@@ -74,7 +74,14 @@ bool RemoveOnConsole(scan::IndexingRun& Run, const std::vector<std::string>& Par
             scan::ParameterDirectories(param, Run.Config().SelectedDrives);
         dirs.insert(dirs.end(), named.begin(), named.end());
     }
-    return scan::RemoveIndexPages(Run, dirs);
+    if (!Run.Output()) {
+        return scan::RemoveIndexPages(Run, dirs);
+    }
+    const bool removed = scan::RemoveOutputPages(Run, dirs);
+    if (!Run.Output()->Trees().empty()) {
+        scan::WriteOutputTopPage(Run, *Run.Output()); // without the trees removed
+    }
+    return removed;
 }
 
 // With an output folder, the folder opened and every tree named checked to lie outside it,

@@ -32,4 +32,11 @@ int CountIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
 // or a deletion failed. Stop (Ctrl-C) ends the walk.
 bool RemoveIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
 
+// With Run's output folder: deletes the pages of ours in the sub-folders of the trees Dirs, or
+// of every tree the folder holds when Dirs is empty, then each folder left empty, and forgets
+// those trees; without Dirs also the top page, and the output folder itself where nothing but
+// its marker is left. One result for each tree; a tree the folder does not hold is a result with
+// a message. False when one was not held or a deletion failed.
+bool RemoveOutputPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
+
 } // namespace sarnaby::scan
