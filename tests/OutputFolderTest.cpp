@@ -268,4 +268,28 @@ TEST_F(OutputFolderTest, TheRemovalTakesEveryPageOfOursAndNoOtherFile) {
     EXPECT_FALSE(io.Exists("index"));
 }
 
+// A directory gone from the tree takes its pages in the output with it, and only in the trees
+// of the run.
+TEST_F(OutputFolderTest, ThePagesOfADirectoryGoneFromTheTreeAreDeleted) {
+    WritePage("web/a.htm", "A");
+    WritePage("web/gone/b.htm", "B");
+    WritePage("web/gone/deeper/c.htm", "C");
+    const std::string out = io.Path("index");
+    ASSERT_EQ(RunConsole({"-o", out, tree.Path("web")}).Status, 0);
+    io.WriteFile("index/web/gone/deeper/notes.txt", "mine");
+    std::filesystem::remove_all(tree.Path("web/gone"));
+
+    const Finished dry = RunConsole({"-o", out, "-n", tree.Path("web")});
+    EXPECT_NE(dry.Out.find("would delete " + out + "/web/gone/_dir.htm\n"), std::string::npos)
+        << dry.Out;
+    EXPECT_TRUE(io.Exists("index/web/gone/_dir.htm"));
+    const Finished run = RunConsole({"-o", out, tree.Path("web")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Sarnaby " + tree.Path("web") + "\nnew: 0 changed: 1 deleted: 2\n");
+    EXPECT_FALSE(io.Exists("index/web/gone/_dir.htm"));
+    EXPECT_FALSE(io.Exists("index/web/gone/deeper/_dir.htm"));
+    EXPECT_EQ(io.ReadFile("index/web/gone/deeper/notes.txt"), "mine");
+    EXPECT_EQ(ReadIndexRows(out + "/web/_dir.htm").SubDirs, Names{});
+}
+
 } // namespace

@@ -6,7 +6,9 @@
 #include "index/IndexWriter.h"
 #include "indexpage/IndexPage.h"
 #include "indexpage/IndexPageStyle.h"
+#include "page/GeneratedPage.h"
 #include "page/OwnFileNames.h"
+#include "platform/DirListing.h"
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
 #include "scan/IndexingRun.h"
@@ -100,7 +102,65 @@ std::string FullOutputPath(const std::string& Dir) {
     return full;
 }
 
+// The sub-folders of the folder Dir, open as Fd: no hidden names, no links.
+std::vector<std::string> SubFoldersAt(int Fd) {
+    platform::DirListing listing;
+    if (Fd < 0 || !platform::ReadDirListing(
+                      Fd, [](std::string_view) { return false; }, listing)) {
+        return {};
+    }
+    return listing.SubDirs;
+}
+
+// Deletes the index page of ours in the folder PageDir and in every folder below it, and then
+// each folder left empty.
+void DeleteMirror(IndexingRun& Run, const std::string& PageDir) {
+    const int fd = platform::OpenIn(AT_FDCWD, PageDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    for (const std::string& name : SubFoldersAt(fd)) {
+        DeleteMirror(Run, JoinPath(PageDir, name));
+    }
+    const std::string page = indexpage::IndexPathOf(PageDir);
+    if (page::IsGeneratedIndexPageAt(fd, page::IndexFileName)) {
+        if (Run.DryRun()) {
+            Run.Reports().ReportPlannedChange(base::PlannedChange::Delete, page);
+            ++Run.Index.Counts.Deleted;
+        } else if (platform::Fs().UnlinkAt(fd, page::IndexFileName, 0) == 0) {
+            Run.Reports().ReportChangedIndexPage(page);
+            ++Run.Index.Counts.Deleted;
+        }
+    }
+    ::close(fd);
+    if (!Run.DryRun()) {
+        ::rmdir(PageDir.c_str()); // only where nothing is left
+    }
+}
+
+// The folders below PageDir, the mirror of TreeDir, whose directory is gone.
+void DeleteGoneBelow(IndexingRun& Run, const std::string& TreeDir, const std::string& PageDir) {
+    const int fd = platform::OpenIn(AT_FDCWD, PageDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::vector<std::string> names = SubFoldersAt(fd);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    for (const std::string& name : names) {
+        const std::string treeDir = JoinPath(TreeDir, name);
+        if (platform::IsExistingDirectory(treeDir)) {
+            DeleteGoneBelow(Run, treeDir, JoinPath(PageDir, name));
+        } else {
+            DeleteMirror(Run, JoinPath(PageDir, name));
+        }
+    }
+}
+
 } // namespace
+
+void DeletePagesOfGoneDirectories(IndexingRun& Run) {
+    const std::string& top = Run.Cursor.TreeTop();
+    DeleteGoneBelow(Run, top, Run.Index.Output.PageDirOf(top));
+}
 
 std::string OutputMarkerText(const std::vector<OutputTree>& Trees) {
     std::string text(MarkerHead);

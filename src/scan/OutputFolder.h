@@ -63,6 +63,11 @@ bool ReadOutputMarker(std::string_view Text, std::vector<OutputTree>& Trees);
 // that no run indexes its own output.
 base::Expected<> CheckTreeOutside(const std::string& Tree, const std::string& Dir);
 
+// After a whole walk of a tree mirrored in the output folder: the index pages of ours in the
+// mirror's folders whose directory in the tree is gone are deleted (counted, and told to the
+// reporter; in a dry run only told), and those folders where they are left empty.
+void DeletePagesOfGoneDirectories(IndexingRun& Run);
+
 // Writes the output folder's top page "_dir.htm", a row for each tree whose sub-folder holds its
 // index page, in the run's configuration; a page that cannot be written is reported.
 void WriteOutputTopPage(IndexingRun& Run, const OutputFolder& Folder);

@@ -151,6 +151,9 @@ Expected<> WalkTopDirectory(IndexingRun& Run, const std::string& Dir) {
             places.PageDirOf(outer), Run.ConfigOf(outer).SearchPage);
     }
     const bool completed = !WalkCurrentTree(Run);
+    if (completed && ownTree && Run.Output()) {
+        DeletePagesOfGoneDirectories(Run);
+    }
     const RunConfig& pages = Run.Config();
     Run.SearchPage.End(completed, pages.Links, ownTree && pages.Style == PageStyle::Modern);
     Run.Index.SearchPagePath.clear();
