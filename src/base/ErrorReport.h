@@ -54,6 +54,8 @@ inline constexpr const char* StyleSheetFile = "67"; // reading the user's own st
 inline constexpr const char* ReadSearchText = "68"; // the "SearchText" setting
 inline constexpr const char* WriteSearchText = "69";
 inline constexpr const char* OutputFolder = "70";  // the output folder refused or not written
+inline constexpr const char* ReadOutputDir = "71"; // the "OutputDir" setting
+inline constexpr const char* WriteOutputDir = "72";
 inline constexpr const char* AboutCaptions = "92"; // the About box's captions
 } // namespace ErrorCode
 

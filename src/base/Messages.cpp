@@ -242,6 +242,11 @@ constexpr MessageText MessageTexts[] = {
      "Error: Not empty, and not an output folder of ours (it has no .sarnaby-output): "},
     {Msg::TreeInsideOutput, "Error: A tree inside the output folder is not indexed: "},
     {Msg::NotInOutputFolder, "Not a tree of the output folder"},
+    {Msg::OutputDirOption, "Write index pages to:"},
+    {Msg::OutputDirTip,
+     "A folder of Sarnaby's own that takes every index page, each tree in a sub-folder,\n"
+     "and nothing is written into the trees. Empty: into the trees themselves."},
+    {Msg::ChooseOutputDir, "C&hoose…"},
     // The misspelling is the message users have always seen and searched for; it stays.
     {Msg::BrowserNoAssociation, "Error starting Browser \r\nNo assoziation to HTM file"},
 };

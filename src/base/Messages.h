@@ -179,6 +179,9 @@ inline constexpr int OutputFolderError = 471;
 inline constexpr int OutputFolderNotOurs = 472;
 inline constexpr int TreeInsideOutput = 473;
 inline constexpr int NotInOutputFolder = 474;
+inline constexpr int OutputDirOption = 475;
+inline constexpr int OutputDirTip = 476;
+inline constexpr int ChooseOutputDir = 477;
 } // namespace Msg
 
 // The line break of the index pages and of the texts with two lines.

@@ -9,7 +9,6 @@
 #include "base/Messages.h"
 #include "pagecache/CacheDirectory.h"
 #include "pagecache/PageCache.h"
-#include "platform/FileSystem.h"
 #include "scan/Batch.h"
 #include "scan/IndexRemoval.h"
 #include "scan/IndexingRun.h"
@@ -22,7 +21,6 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace sarnaby::console {
@@ -65,20 +63,13 @@ RunOptions RunOptionsOf(const ConsoleArgs& Args) {
 
 // True when every directory was there and every page could be deleted.
 bool RemoveOnConsole(scan::IndexingRun& Run, const std::vector<std::string>& Params) {
-    std::vector<std::string> dirs;
-    for (const std::string& param : Params) {
-        if (scan::IsStayOpenParameter(param)) {
-            continue; // accepted and ignored, as when indexing
-        }
-        const std::vector<std::string> named =
-            scan::ParameterDirectories(param, Run.Config().SelectedDrives);
-        dirs.insert(dirs.end(), named.begin(), named.end());
-    }
+    const std::vector<std::string> dirs =
+        scan::BatchDirectories(Params, Run.Config().SelectedDrives);
     if (!Run.Output()) {
         return scan::RemoveIndexPages(Run, dirs);
     }
     const bool removed = scan::RemoveOutputPages(Run, dirs);
-    if (!Run.Output()->Trees().empty()) {
+    if (!dirs.empty()) {
         scan::WriteOutputTopPage(Run, *Run.Output()); // without the trees removed
     }
     return removed;
@@ -90,28 +81,8 @@ bool SetUpOutputFolder(scan::IndexingRun& Run, const ConsoleArgs& Args) {
     if (Args.OutputDir.empty()) {
         return true;
     }
-    base::Expected<scan::OutputFolder> folder =
-        scan::OutputFolder::Open(Args.OutputDir, Args.DryRun);
-    if (!folder) {
-        base::ShowFailure(folder.error());
-        return false;
-    }
-    for (const std::string& param : Args.Params) {
-        if (scan::IsStayOpenParameter(param)) {
-            continue;
-        }
-        for (const std::string& dir :
-             scan::ParameterDirectories(param, Run.Config().SelectedDrives)) {
-            const std::string tree = platform::CanonicalPath(dir);
-            if (base::Expected<> outside = scan::CheckTreeOutside(tree, folder->Dir());
-                !tree.empty() && !outside) {
-                base::ShowFailure(outside.error());
-                return false;
-            }
-        }
-    }
-    Run.SetOutputFolder(std::move(*folder));
-    return true;
+    return base::ShowIfFailed(scan::UseOutputFolder(
+        Run, Args.OutputDir, scan::BatchDirectories(Args.Params, Run.Config().SelectedDrives)));
 }
 
 } // namespace

@@ -214,6 +214,29 @@ std::vector<std::string> ParameterDirectories(const std::string& Param,
     return SelectedDriveRoots(SelectedDrives);
 }
 
+std::vector<std::string> BatchDirectories(const std::vector<std::string>& Params,
+                                          const std::string& SelectedDrives) {
+    std::vector<std::string> dirs;
+    for (const std::string& param : Params) {
+        if (IsStayOpenParameter(param)) {
+            continue; // accepted and ignored, as when indexing
+        }
+        const std::vector<std::string> named = ParameterDirectories(param, SelectedDrives);
+        dirs.insert(dirs.end(), named.begin(), named.end());
+    }
+    return dirs;
+}
+
+int CountOutputPages(IndexingRun& Run, const std::vector<std::string>& Dirs) {
+    const OutputFolder& folder = *Run.Output();
+    std::vector<std::string> missing;
+    std::vector<std::string> subFolders;
+    for (const OutputTree& tree : NamedTrees(folder, Dirs, missing)) {
+        subFolders.push_back(base::JoinPath(folder.Dir(), tree.SubFolder));
+    }
+    return CountIndexPages(Run, subFolders);
+}
+
 int CountIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs) {
     TreeTally tally;
     for (const std::string& dir : Dirs) {

@@ -22,6 +22,9 @@ std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice,
 std::vector<std::string> ParameterDirectories(const std::string& Param,
                                               const std::string& SelectedDrives);
 
+// The top directories that the batch parameters Params name, "/S" left out.
+std::vector<std::string> BatchDirectories(const std::vector<std::string>& Params,
+                                          const std::string& SelectedDrives);
 // The number of index pages that the program wrote in the trees of Dirs, walked with Run's
 // cursor; a missing directory adds none. -1 when Stop ended the walk.
 int CountIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
@@ -38,5 +41,8 @@ bool RemoveIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
 // its marker is left. One result for each tree; a tree the folder does not hold is a result with
 // a message. False when one was not held or a deletion failed.
 bool RemoveOutputPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
+// The number of pages of ours that RemoveOutputPages would delete in the sub-folders of the trees
+// Dirs (every tree without Dirs), or -1 when Stop ended the walk.
+int CountOutputPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
 
 } // namespace sarnaby::scan

@@ -157,6 +157,22 @@ void DeleteGoneBelow(IndexingRun& Run, const std::string& TreeDir, const std::st
 
 } // namespace
 
+Expected<> UseOutputFolder(IndexingRun& Run, const std::string& Dir,
+                           const std::vector<std::string>& Trees) {
+    Expected<OutputFolder> folder = OutputFolder::Open(Dir, Run.DryRun());
+    if (!folder) {
+        return Fail(folder.error());
+    }
+    for (const std::string& tree : Trees) {
+        const std::string top = platform::CanonicalPath(tree);
+        if (Expected<> outside = CheckTreeOutside(top, folder->Dir()); !top.empty() && !outside) {
+            return outside;
+        }
+    }
+    Run.SetOutputFolder(std::move(*folder));
+    return {};
+}
+
 void DeletePagesOfGoneDirectories(IndexingRun& Run) {
     const std::string& top = Run.Cursor.TreeTop();
     DeleteGoneBelow(Run, top, Run.Index.Output.PageDirOf(top));

@@ -63,6 +63,12 @@ bool ReadOutputMarker(std::string_view Text, std::vector<OutputTree>& Trees);
 // that no run indexes its own output.
 base::Expected<> CheckTreeOutside(const std::string& Tree, const std::string& Dir);
 
+// The output folder Dir, opened (see Open; made unless Run is a dry run) and set for Run, once
+// every directory of Trees (as given) is found to lie outside it; the failure otherwise, with
+// nothing written.
+base::Expected<> UseOutputFolder(IndexingRun& Run, const std::string& Dir,
+                                 const std::vector<std::string>& Trees);
+
 // After a whole walk of a tree mirrored in the output folder: the index pages of ours in the
 // mirror's folders whose directory in the tree is gone are deleted (counted, and told to the
 // reporter; in a dry run only told), and those folders where they are left empty.

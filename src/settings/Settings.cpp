@@ -89,6 +89,7 @@ std::vector<StoredValue> StoredValues(const WindowChoices& Choices) {
         {"SearchText", ErrorCode::WriteSearchText, Settings.SearchText},
         {"Style", ErrorCode::WriteStyle, Settings.Style},
         {"StyleSheet", ErrorCode::WriteStyleSheet, Settings.StyleSheet},
+        {"OutputDir", ErrorCode::WriteOutputDir, Settings.OutputDir},
         {"DefaultDir", ErrorCode::WriteDefaultScope, Choices.DefaultScope},
         {"Cache", ErrorCode::WriteBrowser, Choices.BrowserChoice},
         {"Drives", ErrorCode::WriteDrives, Settings.SelectedDrives},
@@ -170,6 +171,10 @@ void SetStyle(int32_t Style) {
     Settings.Style = Style;
 }
 
+void SetOutputDir(const std::string& Dir) {
+    Settings.OutputDir = Dir;
+}
+
 void ResetSettings() {
     Settings = {};
 }
@@ -234,6 +239,7 @@ std::vector<Failure> ReadStartupSettings() {
     Take(ReadSettingInt("SearchText", 0, ErrorCode::ReadSearchText), Settings.SearchText, failures);
     Take(ReadSettingInt("Style", ClassicStyle, ErrorCode::ReadStyle), Settings.Style, failures);
     Take(ReadSettingText("StyleSheet", ErrorCode::ReadStyleSheet), Settings.StyleSheet, failures);
+    Take(ReadSettingText("OutputDir", ErrorCode::ReadOutputDir), Settings.OutputDir, failures);
     return failures;
 }
 

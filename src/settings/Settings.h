@@ -35,6 +35,7 @@ struct IndexSettings {
     int32_t SearchText = 0; // 1: the search page searches the pages' text too
     int32_t Style = ClassicStyle;
     std::string StyleSheet; // a file whose CSS follows the built-in CSS of modern pages
+    std::string OutputDir;  // the folder the index pages go to; empty: into the trees
 };
 
 const IndexSettings& CurrentSettings();
@@ -49,6 +50,7 @@ void SetLinks(int32_t Links);
 void SetSearchPage(int32_t SearchPage);
 void SetSearchText(int32_t SearchText);
 void SetStyle(int32_t Style);
+void SetOutputDir(const std::string& Dir);
 // Back to the values before any settings were read.
 void ResetSettings();
 
@@ -74,7 +76,7 @@ base::Expected<std::string> BuildAvailableDrives();
 
 // What every front end reads at start, without writing anything: ManualCacheDir,
 // SelectedDrives with AvailableDrives, SortOrder, the three field flags, PageCache, Links,
-// SearchPage, SearchText, Style and StyleSheet. A setting that cannot be read takes its
+// SearchPage, SearchText, Style, StyleSheet and OutputDir. A setting that cannot be read takes its
 // default, but for the field flags, which keep theirs except those before a bad digit of
 // "Fields"; the failures, in reading order, for the caller to report.
 std::vector<base::Failure> ReadStartupSettings();

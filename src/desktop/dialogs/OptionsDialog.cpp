@@ -7,8 +7,11 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -98,6 +101,19 @@ void OptionsDialog::BuildControls() {
     modernStyleCheckBox = AddControl<QCheckBox>(this, layout, "modernStyleCheckBox", "Modern");
     modernStyleCheckBox->setToolTip(ToQt(GetMsg(Msg::ModernStyleTip)));
 
+    auto* outputRow = new QHBoxLayout;
+    layout->addLayout(outputRow);
+    outputDirLabel = new QLabel(this);
+    outputDirField = new QLineEdit(this);
+    outputDirField->setObjectName(QStringLiteral("outputDirField"));
+    outputDirLabel->setBuddy(outputDirField);
+    chooseOutputDirButton = new QPushButton(this);
+    chooseOutputDirButton->setObjectName(QStringLiteral("chooseOutputDirButton"));
+    outputRow->addWidget(outputDirLabel);
+    outputRow->addWidget(outputDirField, 1);
+    outputRow->addWidget(chooseOutputDirButton);
+    connect(chooseOutputDirButton, &QPushButton::clicked, this, &OptionsDialog::chooseOutputDir);
+
     const OkCancelButtons buttons = AddOkCancelRow(*this, *layout, "okButton", "cancelButton");
     okButton = buttons.Ok;
     cancelButton = buttons.Cancel;
@@ -121,6 +137,9 @@ void OptionsDialog::SetCaptions() {
     searchPageCheckBox->setText(ToQt(GetMsg(Msg::SearchPageOption)));
     searchTextCheckBox->setText(ToQt(GetMsg(Msg::SearchTextOption)));
     modernStyleCheckBox->setText(ToQt(GetMsg(Msg::ModernStyleOption)));
+    outputDirLabel->setText(ToQt(GetMsg(Msg::OutputDirOption)));
+    outputDirField->setToolTip(ToQt(GetMsg(Msg::OutputDirTip)));
+    chooseOutputDirButton->setText(ToQt(GetMsg(Msg::ChooseOutputDir)));
     okButton->setText(ToQt(GetMsg(Msg::OptionsOk)));
     cancelButton->setText(ToQt(GetMsg(Msg::OptionsCancel)));
 }
@@ -142,6 +161,7 @@ void OptionsDialog::LoadControls() {
     searchTextCheckBox->setChecked(settings.SearchText == 1);
     searchTextCheckBox->setEnabled(searchPageCheckBox->isChecked());
     modernStyleCheckBox->setChecked(settings.Style == settings::ModernStyle);
+    outputDirField->setText(ToQt(settings.OutputDir));
     if (settings.SortOrder >= 1 && settings.SortOrder <= 4) {
         SortButtons()[static_cast<std::size_t>(settings.SortOrder - 1)]->setChecked(true);
     }
@@ -168,7 +188,16 @@ void OptionsDialog::takeOptions() {
     settings::SetSearchText(Flag(searchTextCheckBox));
     settings::SetStyle(modernStyleCheckBox->isChecked() ? settings::ModernStyle
                                                         : settings::ClassicStyle);
+    settings::SetOutputDir(FromQt(outputDirField->text().trimmed()));
     accept();
+}
+
+void OptionsDialog::chooseOutputDir() {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, ToQt(GetMsg(Msg::OutputDirOption)), outputDirField->text());
+    if (!chosen.isEmpty()) {
+        outputDirField->setText(chosen);
+    }
 }
 
 // The settings stay as they were; the next showing loads them into the controls again.

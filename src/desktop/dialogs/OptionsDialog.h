@@ -1,6 +1,6 @@
 // The options dialog: the order of the index rows, the optional columns, the page cache,
-// relative links, the search page and its search over the pages' text, and the modern style of
-// the index pages.
+// relative links, the search page and its search over the pages' text, the modern style of
+// the index pages, and the output folder they go to.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +9,8 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -23,6 +25,8 @@ class OptionsDialog : public QDialog {
 
     void SetCaptions();
     void takeOptions();
+    // A folder chooser for the output folder, opened at the one in the field.
+    void chooseOutputDir();
     void cancelOptions();
 
     QGroupBox* sortOrderGroup;
@@ -39,6 +43,9 @@ class OptionsDialog : public QDialog {
     QCheckBox* searchPageCheckBox;
     QCheckBox* searchTextCheckBox; // enabled only with the search page
     QCheckBox* modernStyleCheckBox;
+    QLabel* outputDirLabel;
+    QLineEdit* outputDirField; // empty: the index pages go into the trees
+    QPushButton* chooseOutputDirButton;
     QPushButton* okButton;
     QPushButton* cancelButton;
 

@@ -7,8 +7,11 @@
 #include "desktop/widgets/QtText.h"
 #include "desktop/window/BrowserStart.h"
 #include "desktop/window/MainWindow.h"
+#include "indexpage/IndexPage.h"
+#include "platform/FileSystem.h"
 #include "scan/IndexRemoval.h"
 #include "scan/IndexingRun.h"
+#include "scan/OutputFolder.h"
 #include "settings/Settings.h"
 
 #include <QComboBox>
@@ -60,6 +63,24 @@ class MainWindow::RunBusy {
     scan::IndexingRun run_;
 };
 
+namespace {
+
+// With the setting OutputDir, Run writes into that folder once it and the trees Dirs pass its
+// checks; false, after the failure was shown, when they do not.
+bool WritesWhereChosen(scan::IndexingRun& Run, const std::vector<std::string>& Dirs) {
+    const std::string& output = settings::CurrentSettings().OutputDir;
+    return output.empty() || base::ShowIfFailed(scan::UseOutputFolder(Run, output, Dirs));
+}
+
+// After a run into the output folder, its top page lists the trees.
+void FinishOutput(scan::IndexingRun& Run) {
+    if (Run.Output()) {
+        scan::WriteOutputTopPage(Run, *Run.Output());
+    }
+}
+
+} // namespace
+
 scan::ScopeChoice MainWindow::CurrentScopeChoice() const {
     scan::ScopeChoice choice;
     if (allDrivesButton->isChecked()) {
@@ -85,7 +106,13 @@ void MainWindow::startRun() {
     {
         RunBusy busy(*this);
         try {
-            scan::RunIndexing(busy.Run(), CurrentScopeChoice(), FromQt(maskField->text()));
+            const scan::ScopeChoice choice = CurrentScopeChoice();
+            if (WritesWhereChosen(
+                    busy.Run(),
+                    scan::ScopeDirectories(choice, settings::CurrentSettings().SelectedDrives))) {
+                scan::RunIndexing(busy.Run(), choice, FromQt(maskField->text()));
+                FinishOutput(busy.Run());
+            }
         } catch (...) {
             ShowRunMode(RunMode::AtRest);
             ShowError(ErrorCode::ScopeRun, GetMsg(Msg::Error));
@@ -113,7 +140,12 @@ void MainWindow::StartBatch() {
         RunBusy busy(*this);
         try {
             busy.Run().SetParams(params_);
-            closeAtEnd = scan::RunBatch(busy.Run(), FromQt(maskField->text()));
+            if (WritesWhereChosen(
+                    busy.Run(),
+                    scan::BatchDirectories(params_, settings::CurrentSettings().SelectedDrives))) {
+                closeAtEnd = scan::RunBatch(busy.Run(), FromQt(maskField->text()));
+                FinishOutput(busy.Run());
+            }
         } catch (...) {
             ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
         }
@@ -128,7 +160,10 @@ void MainWindow::StartBatch() {
 }
 
 void MainWindow::openTopIndex() {
-    const std::string path = ScopeIndexPath(CurrentScopeChoice());
+    const std::string& output = settings::CurrentSettings().OutputDir;
+    const std::string path = output.empty()
+                                 ? ScopeIndexPath(CurrentScopeChoice())
+                                 : indexpage::IndexPathOf(platform::CanonicalPath(output));
     std::error_code notFound;
     if (path.empty() || !std::filesystem::is_regular_file(path, notFound)) {
         QMessageBox::information(this, ToQt(GetMsg(Msg::ProgramName)),
@@ -144,11 +179,17 @@ void MainWindow::removeIndexPages() {
     }
     const std::vector<std::string> dirs =
         scan::ScopeDirectories(CurrentScopeChoice(), settings::CurrentSettings().SelectedDrives);
+    // With an output folder, the pages of the trees there go, and nothing in the trees.
+    const bool fromOutput = !settings::CurrentSettings().OutputDir.empty();
     int pages = 0;
     {
         RunBusy busy(*this);
+        if (!WritesWhereChosen(busy.Run(), {})) {
+            return;
+        }
         ShowRunMode(RunMode::Interactive);
-        pages = scan::CountIndexPages(busy.Run(), dirs);
+        pages = fromOutput ? scan::CountOutputPages(busy.Run(), dirs)
+                           : scan::CountIndexPages(busy.Run(), dirs);
         ShowRunMode(RunMode::AtRest);
     }
     if (ClosePending() || pages < 0) {
@@ -164,8 +205,16 @@ void MainWindow::removeIndexPages() {
     }
     {
         RunBusy busy(*this);
+        if (!WritesWhereChosen(busy.Run(), {})) {
+            return;
+        }
         ShowRunMode(RunMode::Interactive);
-        scan::RemoveIndexPages(busy.Run(), dirs);
+        if (fromOutput) {
+            scan::RemoveOutputPages(busy.Run(), dirs);
+            FinishOutput(busy.Run()); // without the trees removed
+        } else {
+            scan::RemoveIndexPages(busy.Run(), dirs);
+        }
         ShowRunMode(RunMode::AtRest);
     }
     FinishPendingClose();
