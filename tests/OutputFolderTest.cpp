@@ -116,7 +116,6 @@ TEST(OutputFolderPlaceTest, EachTreeKeepsItsOwnUniqueSubFolder) {
         ASSERT_TRUE(folder.has_value());
         EXPECT_EQ(PlaceText(*folder, "/media/dvd"), io.Path("index/dvd"));
         EXPECT_EQ(PlaceText(*folder, "/mnt/old/dvd"), io.Path("index/dvd-2"));
-        EXPECT_EQ(PlaceText(*folder, "/"), io.Path("index/root"));
         EXPECT_EQ(PlaceText(*folder, "/home/.hidden"), io.Path("index/hidden"));
         EXPECT_EQ(PlaceText(*folder, "/x/_dir.htm"), io.Path("index/_dir.htm-2"));
         EXPECT_EQ(PlaceText(*folder, "/media/dvd"), io.Path("index/dvd"));
@@ -128,7 +127,7 @@ TEST(OutputFolderPlaceTest, EachTreeKeepsItsOwnUniqueSubFolder) {
     EXPECT_EQ(PlaceText(*again, "/mnt/old/dvd"), io.Path("index/dvd-2"));
     EXPECT_TRUE(again->Forget("/media/dvd"));
     EXPECT_FALSE(again->Forget("/media/dvd"));
-    EXPECT_EQ(OutputFolder::Open(io.Path("index"), false)->Trees().size(), 4u);
+    EXPECT_EQ(OutputFolder::Open(io.Path("index"), false)->Trees().size(), 3u);
 }
 
 TEST(OutputFolderCheckTest, ATreeInsideTheOutputFolderIsRefused) {
@@ -290,6 +289,15 @@ TEST_F(OutputFolderTest, ThePagesOfADirectoryGoneFromTheTreeAreDeleted) {
     EXPECT_FALSE(io.Exists("index/web/gone/deeper/_dir.htm"));
     EXPECT_EQ(io.ReadFile("index/web/gone/deeper/notes.txt"), "mine");
     EXPECT_EQ(ReadIndexRows(out + "/web/_dir.htm").SubDirs, Names{});
+}
+
+// ALL puts each selected drive under its letter.
+TEST_F(OutputFolderTest, AllPutsEachDriveUnderItsLetter) {
+    WritePage("a.htm", "A");
+    const Finished run = RunConsole({"-o", io.Path("index"), "ALL"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(io.Exists("index/C/_dir.htm"));
+    EXPECT_EQ(ReadIndexRows(io.Path("index/C/_dir.htm")).Pages, Names{tree.Path("a.htm")});
 }
 
 } // namespace

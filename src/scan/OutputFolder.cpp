@@ -9,6 +9,7 @@
 #include "page/GeneratedPage.h"
 #include "page/OwnFileNames.h"
 #include "platform/DirListing.h"
+#include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
 #include "scan/IndexingRun.h"
@@ -100,6 +101,18 @@ std::string FullOutputPath(const std::string& Dir) {
         }
     }
     return full;
+}
+
+// What the sub-folder of the tree Top is named after: a drive's root by its letter, any other
+// directory by its last part, never hidden (a walk of the output folder would not list it).
+std::string SubFolderBase(const std::string& Top) {
+    const char drive = platform::DriveOfPath(Top);
+    if (drive != '\0' && platform::DriveRoot(drive) == Top) {
+        return std::string(1, drive);
+    }
+    std::string base = LastPathPart(Top);
+    base.erase(0, base.find_first_not_of("./"));
+    return base.empty() ? "root" : base;
 }
 
 // The sub-folders of the folder Dir, open as Fd: no hidden names, no links.
@@ -259,12 +272,7 @@ Expected<std::string> OutputFolder::PlaceOf(const std::string& Top) {
     if (kept != trees_.end()) {
         name = kept->SubFolder;
     } else {
-        // Never hidden: a walk of the output folder would not list it.
-        std::string base = LastPathPart(Top);
-        base.erase(0, base.find_first_not_of("./"));
-        if (base.empty()) {
-            base = "root";
-        }
+        const std::string base = SubFolderBase(Top);
         name = base;
         for (int number = 2; NameTaken(name); ++number) {
             name = base + "-" + std::to_string(number);

@@ -38,7 +38,8 @@ class OutputFolder {
     const std::vector<OutputTree>& Trees() const { return trees_; }
 
     // The sub-folder (a full path) of the tree Top, a full path: the one the marker keeps, else a
-    // new one named after Top's last part ("root" for "/"), made unique by "-2", "-3"... against
+    // new one named after Top's last part, or a drive's root after its letter ("C"; "root" for
+    // "/" outside the drive table), made unique by "-2", "-3"... against
     // every name in the folder, made and kept in the marker (neither in a dry run).
     base::Expected<std::string> PlaceOf(const std::string& Top);
     // The tree Top is no longer kept (its pages were removed); false when it was not.
