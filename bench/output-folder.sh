@@ -21,11 +21,8 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 77
 fi
 
-build="build-bench"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSARNABY_TESTS=OFF \
-    -DSARNABY_GUI=ON >/dev/null
-cmake --build "$build" --target sarnaby -j 2 >/dev/null
-sarnaby_exe="$PWD/$build/bin/sarnaby"
+# shellcheck source=bench/build-bench.sh
+. bench/build-bench.sh
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sarnaby-bench-XXXXXX")
 cleanup() {
