@@ -21,8 +21,7 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 77
 fi
 
-# shellcheck source=bench/build-bench.sh
-. bench/build-bench.sh
+sarnaby_exe=$(bench/build-bench.sh)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sarnaby-bench-XXXXXX")
 cleanup() {

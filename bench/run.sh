@@ -43,8 +43,7 @@ install_missing() {
 }
 install_missing
 
-# shellcheck source=bench/build-bench.sh
-. bench/build-bench.sh
+sarnaby_exe=$(bench/build-bench.sh)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sarnaby-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
