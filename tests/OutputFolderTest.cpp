@@ -300,4 +300,28 @@ TEST_F(OutputFolderTest, AllPutsEachDriveUnderItsLetter) {
     EXPECT_EQ(ReadIndexRows(io.Path("index/C/_dir.htm")).Pages, Names{tree.Path("a.htm")});
 }
 
+// A link put into the output folder in place of a folder of ours leads no page out of it.
+TEST_F(OutputFolderTest, ALinkInTheOutputFolderLeadsNoPageOutOfIt) {
+    WritePage("web/a.htm", "A");
+    WritePage("web/sub/b.htm", "B");
+    const std::string out = io.Path("index");
+    ASSERT_EQ(RunConsole({"-o", out, tree.Path("web")}).Status, 0);
+    io.MakeDir("elsewhere");
+    std::filesystem::remove_all(out + "/web/sub");
+    std::filesystem::create_directory_symlink(io.Path("elsewhere"), out + "/web/sub");
+    const Finished sub = RunConsole({"-o", out, tree.Path("web")});
+    EXPECT_EQ(sub.Status, 1);
+    EXPECT_NE(sub.Err.find("Error 21: "), std::string::npos) << sub.Err;
+    EXPECT_TRUE(std::filesystem::is_empty(io.Path("elsewhere")));
+
+    std::filesystem::remove_all(out + "/web");
+    std::filesystem::create_directory_symlink(io.Path("elsewhere"), out + "/web");
+    const Finished top = RunConsole({"-o", out, tree.Path("web")});
+    EXPECT_EQ(top.Status, 1);
+    EXPECT_NE(top.Err.find("Error: Output folder " + out + "/web: Not a directory"),
+              std::string::npos)
+        << top.Err;
+    EXPECT_TRUE(std::filesystem::is_empty(io.Path("elsewhere")));
+}
+
 } // namespace

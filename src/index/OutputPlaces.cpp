@@ -4,8 +4,10 @@
 #include "indexpage/IndexPage.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <utility>
 
@@ -32,28 +34,29 @@ std::string OutputPlaces::TitleOf(const std::string& PageDir) const {
 
 int OutputPlaces::OpenPageDir(const std::string& PageDir, bool Make) const {
     constexpr int Flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    const int fd = platform::OpenIn(AT_FDCWD, PageDir, Flags);
-    if (fd >= 0 || errno != ENOENT || !Make || !Mirrored() ||
-        !IsInsideDirectory(PageDir, pageTop_)) {
-        return fd;
+    if (!Mirrored() || !IsInsideDirectory(PageDir, pageTop_)) {
+        return platform::OpenIn(AT_FDCWD, PageDir, Flags);
     }
-    // Made one level at a time from the output's top down, never through a link.
-    const int made = OpenPageDir(base::ParentPath(PageDir), Make);
-    if (made < 0) {
-        return -1;
-    }
-    const std::string name = base::LastPathPart(PageDir);
-    if (::mkdirat(made, name.c_str(), 0755) != 0 && errno != EEXIST) {
+    // From the output folder down one name at a time, never through a link, so that no link
+    // put into the output leads a page out of it; each folder made where it is missing.
+    const std::string outputDir = base::ParentPath(pageTop_);
+    int fd = platform::OpenIn(AT_FDCWD, outputDir, Flags);
+    std::string_view rest = PathInside(PageDir, outputDir);
+    while (fd >= 0 && !rest.empty()) {
+        const std::size_t slash = std::min(rest.find('/'), rest.size());
+        const std::string name(rest.substr(0, slash));
+        rest.remove_prefix(std::min(slash + 1, rest.size()));
+        int next = platform::OpenSubDirectory(fd, name);
+        if (next < 0 && errno == ENOENT && Make &&
+            (::mkdirat(fd, name.c_str(), 0755) == 0 || errno == EEXIST)) {
+            next = platform::OpenSubDirectory(fd, name);
+        }
         const int error = errno;
-        platform::Fs().Close(made);
+        platform::Fs().Close(fd);
         errno = error;
-        return -1;
+        fd = next;
     }
-    const int opened = platform::OpenSubDirectory(made, name);
-    const int error = errno;
-    platform::Fs().Close(made);
-    errno = error;
-    return opened;
+    return fd;
 }
 
 } // namespace sarnaby::index

@@ -287,6 +287,11 @@ Expected<std::string> OutputFolder::PlaceOf(const std::string& Top) {
     if (!dryRun_ && ::mkdir(place.c_str(), 0755) != 0 && errno != EEXIST) {
         return Refused(Msg::OutputFolderError, place, errno);
     }
+    // A link put in its place would lead the tree's pages out of the folder.
+    struct stat info {};
+    if (::lstat(place.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        return Refused(Msg::OutputFolderError, place, ENOTDIR);
+    }
     return place;
 }
 
