@@ -208,6 +208,14 @@ TEST_F(OutputFolderTest, AFolderOfTheUsersAndATreeInsideTheOutputAreRefusedBefor
                                io.Path("mine") + "\n");
     EXPECT_EQ(TreeSnapshot(io.Path("mine")), mine);
 
+    // A dry run makes not even the folder.
+    const Finished dry = RunConsole({"-n", "-o", io.Path("index"), tree.Path("web")});
+    EXPECT_EQ(dry.Status, 0);
+    EXPECT_NE(dry.Out.find("would write " + io.Path("index/web/_dir.htm") + "\n"),
+              std::string::npos)
+        << dry.Out;
+    EXPECT_FALSE(io.Exists("index"));
+
     ASSERT_EQ(RunConsole({"-o", io.Path("index"), tree.Path("web")}).Status, 0);
     const auto index = TreeSnapshot(io.Path("index"));
     const Finished inside =
