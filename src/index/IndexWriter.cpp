@@ -261,13 +261,18 @@ Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& D
         IndexPath);
 }
 
+// Below the top, a directory without pages gets no page, unless OnEmpty asks for one.
+bool GetsNoPage(const IndexRun& Run, int Depth, EmptyIndexPage OnEmpty) {
+    return Run.Entries.Count() < 1 && Depth != 0 && OnEmpty == EmptyIndexPage::Deleted;
+}
+
 // WriteDirIndex where Dir, open as DirFd, is the directory that holds the page, and UpRowDir
 // the one that holds its parent's.
 Expected<> WriteDirIndexIn(IndexRun& Run, Reporter& Reports, const std::string& Dir, int DirFd,
                            int Depth, UsersIndexPage OnUsersPage, const std::string& UpRowDir,
                            EmptyIndexPage OnEmpty) {
     const std::string indexPath = IndexPathOf(Dir);
-    if (Run.Entries.Count() < 1 && Depth != 0 && OnEmpty == EmptyIndexPage::Deleted) {
+    if (GetsNoPage(Run, Depth, OnEmpty)) {
         DeleteOldIndex(Run, Reports, DirFd, indexPath);
         Run.Entries.Clear();
         return {};
@@ -298,9 +303,9 @@ Expected<> WriteDirIndex(IndexRun& Run, Reporter& Reports, const std::string& Di
     // Nothing is written into the tree: the page goes into its mirror, made as it is needed. A
     // dry run makes nothing, and a mirror not made yet holds no page (-1 finds none).
     const std::string pageDir = output.PageDirOf(Dir);
-    const bool empty = Run.Entries.Count() < 1 && Depth != 0 && OnEmpty == EmptyIndexPage::Deleted;
-    const int pageFd = output.OpenPageDir(pageDir, !Run.DryRun && !empty);
-    if (pageFd < 0 && !Run.DryRun && !empty) {
+    const bool makesPage = !Run.DryRun && !GetsNoPage(Run, Depth, OnEmpty);
+    const int pageFd = output.OpenPageDir(pageDir, makesPage);
+    if (pageFd < 0 && makesPage) {
         Run.Entries.Clear();
         return IndexWriteFailure(IndexPathOf(pageDir), errno);
     }
