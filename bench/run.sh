@@ -43,11 +43,7 @@ install_missing() {
 }
 install_missing
 
-build="build-bench"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSARNABY_TESTS=OFF \
-    -DSARNABY_GUI=ON >/dev/null
-cmake --build "$build" --target sarnaby -j 2 >/dev/null
-sarnaby_exe="$PWD/$build/bin/sarnaby"
+sarnaby_exe=$(bench/build-bench.sh)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sarnaby-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT

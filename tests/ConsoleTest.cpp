@@ -236,6 +236,8 @@ TEST_F(ConsoleTest, EveryOptionIsInTheHelpTheManualPageAndTheCompletion) {
                                    "-I",
                                    "--dry-run",
                                    "-n",
+                                   "--output",
+                                   "-o",
                                    "--relative",
                                    "--absolute",
                                    "--jobs",

@@ -90,6 +90,7 @@ TEST_F(SettingsTest, FirstStartReadsTheDefaultsWithoutWritingAndTheEndStoresThem
                                          "\"SearchText\"=dword:00000000\r\n"
                                          "\"Style\"=dword:00000000\r\n"
                                          "\"StyleSheet\"=\"\"\r\n"
+                                         "\"OutputDir\"=\"\"\r\n"
                                          "\"DefaultDir\"=dword:00000003\r\n"
                                          "\"Cache\"=dword:00000000\r\n"
                                          "\"Drives\"=\"C,D,F,\"\r\n"
@@ -223,7 +224,7 @@ TEST_F(SettingsTest, RefusedWritesGiveOneFailureEachInTheWritingOrder) {
         RestoreFileSystemCalls();
         EXPECT_EQ(Codes(failures),
                   (std::vector<std::string>{"31b", "35b", "33b", "57b", "62b", "69b", "64b", "66b",
-                                            "41b", "37b", "39b", "47b", "81b", "83b"}))
+                                            "72b", "41b", "37b", "39b", "47b", "81b", "83b"}))
             << c.why;
         for (const Failure& failed : failures) {
             EXPECT_EQ(FailureText(failed), "Write error registry") << c.why;

@@ -143,6 +143,7 @@ constexpr MessageText MessageTexts[] = {
     {Msg::UsageSynopsis,
      Tr("Usage: sarnaby --console [OPTION]... [DIRECTORY | ALL | /S]...\n"
         "       sarnaby --console --remove [OPTION]... [DIRECTORY | ALL]...\n"
+        "       sarnaby --console --remove --output=DIR [OPTION]... [DIRECTORY]...\n"
         "       sarnaby --console --watch [OPTION]... DIRECTORY...\n"
         "       sarnaby --console --list [OPTION]... [DIRECTORY | ALL]...\n"
         "       sarnaby --console --clear-page-cache [OPTION]... [DIRECTORY | ALL]...\n"
@@ -163,6 +164,11 @@ constexpr MessageText MessageTexts[] = {
         "                          may be repeated (default: *.HTM, which takes .html too)\n"
         "  -I, --exclude=GLOB      leave out the directories and pages whose name matches GLOB\n"
         "                          (letter case counts); may be repeated\n"
+        "  -o, --output=DIR        write the index pages and search pages into DIR, a folder of\n"
+        "                          Sarnaby's own, each DIRECTORY in a sub-folder, and nothing "
+        "into\n"
+        "                          the trees; DIR/_dir.htm lists them; with --remove, DIR alone\n"
+        "                          removes the whole output\n"
         "  -n, --dry-run           write nothing; print each index page as 'would write',\n"
         "                          'would rewrite' or 'would delete' PATH\n"
         "      --relative          links relative to each index page, pictures embedded\n"
@@ -193,7 +199,8 @@ constexpr MessageText MessageTexts[] = {
     {Msg::UsageExitStatus,
      Tr("Exit status: 0 all done; 1 an error report was shown, a directory does not exist or\n"
         "cannot be entered, a sub-directory cannot be opened, the page cache cannot be cleared,\n"
-        "or standard output cannot be written; 2 usage error; 128 + the signal when stopped by\n"
+        "or standard output cannot be written; 2 usage error, or an output folder refused (not\n"
+        "empty and not Sarnaby's, or a DIRECTORY inside it); 128 + the signal when stopped by\n"
         "Ctrl-C (130), SIGTERM (143) or SIGHUP (129); once --watch is watching, these signals\n"
         "end it with 0, and 1 means no DIRECTORY is left to watch (gone, moved, or its first run\n"
         "failed) or standard output cannot be written.\n")},
@@ -303,6 +310,17 @@ constexpr MessageText MessageTexts[] = {
     {Msg::ExitStatus, Tr("exit status %1")},
     {Msg::EndedBySignal, Tr("ended by signal %1")},
     {Msg::WalOnNetwork, "%1: cannot leave WAL mode on a network file system"},
+    {Msg::OutputValue, Tr("--output needs a folder")},
+    {Msg::OutputFolderError, "Error: Output folder "},
+    {Msg::OutputFolderNotOurs,
+     "Error: Not empty, and not an output folder of ours (it has no .sarnaby-output): "},
+    {Msg::TreeInsideOutput, "Error: A tree inside the output folder is not indexed: "},
+    {Msg::NotInOutputFolder, Tr("Not a tree of the output folder")},
+    {Msg::OutputDirOption, Tr("Write index pages to:")},
+    {Msg::OutputDirTip,
+     Tr("A folder of Sarnaby's own that takes every index page, each tree in a sub-folder,\n"
+        "and nothing is written into the trees. Empty: into the trees themselves.")},
+    {Msg::ChooseOutputDir, Tr("Choos&e\u2026")},
     // The misspelling is the message users have always seen and searched for; it stays.
     {Msg::BrowserNoAssociation, "Error starting Browser \r\nNo assoziation to HTM file"},
 };

@@ -199,6 +199,15 @@ inline constexpr int CannotEnterDirectory = 431; // %1 the directory
 inline constexpr int ExitStatus = 432;           // %1 the status
 inline constexpr int EndedBySignal = 433;        // %1 the signal
 inline constexpr int WalOnNetwork = 434;         // %1 the database file
+// The output folder
+inline constexpr int OutputValue = 490;
+inline constexpr int OutputFolderError = 491;
+inline constexpr int OutputFolderNotOurs = 492;
+inline constexpr int TreeInsideOutput = 493;
+inline constexpr int NotInOutputFolder = 494;
+inline constexpr int OutputDirOption = 495;
+inline constexpr int OutputDirTip = 496;
+inline constexpr int ChooseOutputDir = 497;
 } // namespace Msg
 
 // The line break of the index pages and of the texts with two lines.

@@ -42,7 +42,9 @@ int RunParsedConsole(const ConsoleArgs& Parsed, OutputCheck& Output) {
     if (Parsed.ClearPageCache && !ClearPageCache()) {
         return ExitFailed;
     }
-    return Parsed.Params.empty() ? ExitOk : RunBatchOnConsole(Parsed, Output);
+    // --remove -o DIR alone removes the whole output.
+    const bool removesOutput = Parsed.Remove && !Parsed.OutputDir.empty();
+    return Parsed.Params.empty() && !removesOutput ? ExitOk : RunBatchOnConsole(Parsed, Output);
 }
 
 // An argument that getopt_long takes for an option: "-" alone is a parameter.

@@ -141,6 +141,13 @@ constexpr OptionSpec Options[] = {
          }
          parsed.Excludes.push_back(value);
      }},
+    {"output", 'o', true,
+     [](ConsoleArgs& parsed, const std::string& value) {
+         if (value.empty()) {
+             SetUsageError(parsed, GetMsg(Msg::OutputValue));
+         }
+         parsed.OutputDir = value;
+     }},
     {"clear-page-cache", 0, false,
      [](ConsoleArgs& parsed, const std::string&) { parsed.ClearPageCache = true; }},
     {"dry-run", 'n', false, [](ConsoleArgs& parsed, const std::string&) { parsed.DryRun = true; }},
@@ -273,6 +280,7 @@ void CheckList(ConsoleArgs& Parsed) {
         {Parsed.SearchText == false, "--no-search-text"},
         {Parsed.SearchPage == SearchPageChoice::On, "--search-page"},
         {Parsed.SearchPage == SearchPageChoice::Off, "--no-search-page"},
+        {!Parsed.OutputDir.empty(), "--output"},
     };
     for (const auto& [given, name] : others) {
         if (given) {
@@ -304,7 +312,8 @@ void CheckWhatIsNeeded(ConsoleArgs& Parsed) {
     }
     if (!Parsed.Console) {
         Parsed.UsageError = GetMsg(Msg::NoWindowsHere);
-    } else if (Parsed.Params.empty() && !Parsed.ClearPageCache) {
+    } else if (Parsed.Params.empty() && !Parsed.ClearPageCache &&
+               !(Parsed.Remove && !Parsed.OutputDir.empty())) {
         Parsed.UsageError = NoDirectoryError(Parsed);
     }
 }

@@ -35,6 +35,7 @@ struct ConsoleArgs {
     std::optional<bool> SearchText;    // none: as the tree's search page, else the setting
     std::vector<std::string> Masks;    // the page files' patterns; none: the window's "*.HTM"
     std::vector<std::string> Excludes; // the names of directories and pages that are left out
+    std::string OutputDir; // the output folder of the index pages; empty: into the trees
     std::vector<std::string> Params;
     std::string UsageError; // the first fault found, empty when there is none
 };

@@ -12,6 +12,7 @@
 #include "scan/Batch.h"
 #include "scan/IndexRemoval.h"
 #include "scan/IndexingRun.h"
+#include "scan/OutputFolder.h"
 #include "scan/PageListing.h"
 #include "settings/Settings.h"
 #include "watch/TreeWatcher.h"
@@ -62,16 +63,26 @@ RunOptions RunOptionsOf(const ConsoleArgs& Args) {
 
 // True when every directory was there and every page could be deleted.
 bool RemoveOnConsole(scan::IndexingRun& Run, const std::vector<std::string>& Params) {
-    std::vector<std::string> dirs;
-    for (const std::string& param : Params) {
-        if (scan::IsStayOpenParameter(param)) {
-            continue; // accepted and ignored, as when indexing
-        }
-        const std::vector<std::string> named =
-            scan::ParameterDirectories(param, Run.Config().SelectedDrives);
-        dirs.insert(dirs.end(), named.begin(), named.end());
+    const std::vector<std::string> dirs =
+        scan::BatchDirectories(Params, Run.Config().SelectedDrives);
+    if (!Run.Output()) {
+        return scan::RemoveIndexPages(Run, dirs);
     }
-    return scan::RemoveIndexPages(Run, dirs);
+    const bool removed = scan::RemoveOutputPages(Run, dirs);
+    if (!dirs.empty()) {
+        scan::WriteOutputTopPage(Run, *Run.Output()); // without the trees removed
+    }
+    return removed;
+}
+
+// With an output folder, the folder opened and every tree named checked to lie outside it,
+// before anything is written; false, after the failure was shown, when either is refused.
+bool SetUpOutputFolder(scan::IndexingRun& Run, const ConsoleArgs& Args) {
+    if (Args.OutputDir.empty()) {
+        return true;
+    }
+    return base::ShowIfFailed(scan::UseOutputFolder(
+        Run, Args.OutputDir, scan::BatchDirectories(Args.Params, Run.Config().SelectedDrives)));
 }
 
 } // namespace
@@ -89,6 +100,9 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
     if (Args.List) {
         run.SetListing(&listing);
     }
+    if (!SetUpOutputFolder(run, Args)) {
+        return ExitUsage;
+    }
     if (Args.Remove) {
         const bool removed = RemoveOnConsole(run, Args.Params);
         if (StopSignal() != 0) {
@@ -101,6 +115,9 @@ int RunBatchOnConsole(const ConsoleArgs& Args, OutputCheck& Output) {
         watcher.emplace(run, ConsoleWatchOptions(Args, Output, frontEnd));
     }
     scan::RunBatch(run, PageMask(Args));
+    if (run.Output() && !Args.List) {
+        scan::WriteOutputTopPage(run, *run.Output());
+    }
     for (const std::string& page : run.SearchPage.Pages()) {
         PrintLine(GetMsg(Msg::SearchPageWritten, OneLine(page)));
     }

@@ -5,6 +5,7 @@
 
 #include "base/FrontEnd.h"
 #include "index/EntryTable.h"
+#include "index/OutputPlaces.h"
 #include "index/PendingIndexes.h"
 #include "indexpage/IndexPageTexts.h"
 
@@ -23,6 +24,8 @@ struct IndexRun {
     // The search page of the tree whose pages are written, which their search box opens (for a
     // top inside an outer one, the outer tree's); empty when the tree gets none.
     std::string SearchPagePath;
+    // Where the pages of the tree being walked go: into it, or into the output folder.
+    OutputPlaces Output;
     // True: nothing is written or deleted; the front end is told what would be.
     bool DryRun = false;
 };

@@ -31,8 +31,7 @@ namespace ErrorCode = base::ErrorCode;
 namespace Msg = base::Msg;
 using base::CRLF, base::Expected, base::Fail, base::Failure, base::GetMsg, base::ParentPath,
     base::PathFailure, base::PlannedChange, base::Reporter, base::SortKey;
-using indexpage::IndexPageStyle, indexpage::IndexPathOf, indexpage::IndexTitleOf,
-    indexpage::SubDirRow;
+using indexpage::IndexPageStyle, indexpage::IndexPathOf, indexpage::SubDirRow;
 using page::IndexFileName;
 
 namespace {
@@ -138,11 +137,15 @@ std::string TopDirOf(std::string Dir, int Depth) {
     return Dir;
 }
 
-// Where a directory's page stands in its tree, as the walk tells it.
+// Where a directory's page stands in its tree, as the walk tells it: the directories that hold
+// the page above (UpRowDir) and the pages that list each level are those of the pages, in the
+// output folder where there is one; TreeDir, open as TreeDirFd, is the directory in the tree.
 struct PagePlace {
     int Depth;
     const std::string& UpRowDir;
     std::span<const std::string> ListingDirs;
+    const std::string& TreeDir;
+    int TreeDirFd;
 };
 
 // What the page above shows of a page just made, besides its size.
@@ -177,11 +180,11 @@ std::string IndexPageText(IndexRun& Run, Reporter& Reports, const IndexPageStyle
                           std::int64_t DirChanged, const std::string& IndexPath, std::size_t Room,
                           MadePage& Made) {
     const std::string& upRowDir = Place.UpRowDir;
-    const std::string title = IndexTitleOf(Dir);
-    const std::string upRow =
-        upRowDir.empty()
-            ? std::string()
-            : Style.UpRow(Run.Texts, IndexPath, IndexPathOf(upRowDir), IndexTitleOf(upRowDir));
+    const std::string title = Run.Output.TitleOf(Dir);
+    const std::string upRow = upRowDir.empty()
+                                  ? std::string()
+                                  : Style.UpRow(Run.Texts, IndexPath, IndexPathOf(upRowDir),
+                                                Run.Output.TitleOf(upRowDir));
     const SortKey sortKey = Run.Texts.Config().Sort;
     if (Style.BreaksTiesByName()) {
         Run.Entries.SortWithNaturalTies(sortKey);
@@ -208,7 +211,7 @@ std::string IndexPageText(IndexRun& Run, Reporter& Reports, const IndexPageStyle
     Made = {.SizeBeforeUpRow = page.size() - (upRow.empty() ? 0 : upRow.size() + CRLF.size()),
             .SubDirCount = static_cast<int>(subDirRows.size()),
             .PageCount = Run.Entries.Count(),
-            .StartPageTitle = StartPageTitleOf(Run.Entries, Dir)};
+            .StartPageTitle = StartPageTitleOf(Run.Entries, Place.TreeDir)};
     return page;
 }
 
@@ -272,7 +275,9 @@ Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& D
         }
         return IndexWriteFailure(IndexPath, EEXIST);
     }
-    const std::int64_t dirChanged = DirChangedTime(DirFd, old, oldInfo);
+    // A tree whose pages go elsewhere is never written into: its own time holds.
+    const std::int64_t dirChanged = DirChangedTime(
+        Place.TreeDirFd, Place.TreeDirFd == DirFd ? old : OldIndexPage::None, oldInfo);
     MadePage made;
     const std::string page = IndexPageText(Run, Reports, *style, Dir, DirFd, Place, dirChanged,
                                            IndexPath, RoomForIndexPage(old, oldInfo), made);
@@ -297,7 +302,7 @@ Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& D
     DescribePage(*style, DirFd, sizeBeforeUpRow, unchanged || planned ? &oldInfo : nullptr,
                  sizeText, dateText);
     return Listed(
-        Run.Pending.Add({.Title = IndexTitleOf(Dir),
+        Run.Pending.Add({.Title = Run.Output.TitleOf(Dir),
                          .IndexPath = IndexPath,
                          .SizeText = std::move(sizeText),
                          .DateText = std::move(dateText),
@@ -310,22 +315,24 @@ Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& D
         IndexPath);
 }
 
-} // namespace
+// Below the top, a directory without pages gets no page, unless OnEmpty asks for one.
+bool GetsNoPage(const IndexRun& Run, int Depth, EmptyIndexPage OnEmpty) {
+    return Run.Entries.Count() < 1 && Depth != 0 && OnEmpty == EmptyIndexPage::Deleted;
+}
 
-Expected<> WriteDirIndex(IndexRun& Run, Reporter& Reports, const std::string& Dir, int DirFd,
-                         int Depth, UsersIndexPage OnUsersPage, const std::string& UpRowDir,
-                         EmptyIndexPage OnEmpty, std::span<const std::string> ListingDirs) {
+// WriteDirIndex where Dir, open as DirFd, is the directory that holds the page.
+Expected<> WriteDirIndexIn(IndexRun& Run, Reporter& Reports, const std::string& Dir, int DirFd,
+                           const PagePlace& Place, UsersIndexPage OnUsersPage,
+                           EmptyIndexPage OnEmpty) {
     const std::string indexPath = IndexPathOf(Dir);
-    if (Run.Entries.Count() < 1 && Depth != 0 && OnEmpty == EmptyIndexPage::Deleted) {
+    if (GetsNoPage(Run, Place.Depth, OnEmpty)) {
         DeleteOldIndex(Run, Reports, DirFd, indexPath);
         Run.Entries.Clear();
         return {};
     }
     try {
         Expected<> written =
-            WriteIndexPage(Run, Reports, Dir, DirFd,
-                           {.Depth = Depth, .UpRowDir = UpRowDir, .ListingDirs = ListingDirs},
-                           indexPath, OnUsersPage);
+            WriteIndexPage(Run, Reports, Dir, DirFd, Place, indexPath, OnUsersPage);
         if (written) {
             Run.Entries.Clear();
         }
@@ -335,6 +342,48 @@ Expected<> WriteDirIndex(IndexRun& Run, Reporter& Reports, const std::string& Di
     } catch (const std::exception&) {
         return IndexWriteFailure(indexPath, 0);
     }
+}
+
+} // namespace
+
+Expected<> WriteDirIndex(IndexRun& Run, Reporter& Reports, const std::string& Dir, int DirFd,
+                         int Depth, UsersIndexPage OnUsersPage, const std::string& UpRowDir,
+                         EmptyIndexPage OnEmpty, std::span<const std::string> ListingDirs) {
+    const OutputPlaces& output = Run.Output;
+    if (!output.Mirrored()) {
+        return WriteDirIndexIn(Run, Reports, Dir, DirFd,
+                               {.Depth = Depth,
+                                .UpRowDir = UpRowDir,
+                                .ListingDirs = ListingDirs,
+                                .TreeDir = Dir,
+                                .TreeDirFd = DirFd},
+                               OnUsersPage, OnEmpty);
+    }
+    // Nothing is written into the tree: the page goes into its mirror, made as it is needed. A
+    // dry run makes nothing, and a mirror not made yet holds no page (-1 finds none).
+    const std::string pageDir = output.PageDirOf(Dir);
+    const bool makesPage = !Run.DryRun && !GetsNoPage(Run, Depth, OnEmpty);
+    const int pageFd = output.OpenPageDir(pageDir, makesPage);
+    if (pageFd < 0 && makesPage) {
+        Run.Entries.Clear();
+        return IndexWriteFailure(IndexPathOf(pageDir), errno);
+    }
+    std::vector<std::string> listingPageDirs;
+    for (const std::string& listing : ListingDirs) {
+        listingPageDirs.push_back(output.PageDirOf(listing));
+    }
+    const std::string upRowPageDir = UpRowDir.empty() ? UpRowDir : output.PageDirOf(UpRowDir);
+    Expected<> written = WriteDirIndexIn(Run, Reports, pageDir, pageFd,
+                                         {.Depth = Depth,
+                                          .UpRowDir = upRowPageDir,
+                                          .ListingDirs = listingPageDirs,
+                                          .TreeDir = Dir,
+                                          .TreeDirFd = DirFd},
+                                         OnUsersPage, OnEmpty);
+    if (pageFd >= 0) {
+        platform::Fs().Close(pageFd);
+    }
+    return written;
 }
 
 } // namespace sarnaby::index

@@ -14,7 +14,11 @@
 #include "scan/TreeWalk.h"
 #include "searchpage/SearchFiles.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
 
 namespace sarnaby::scan {
 
@@ -107,7 +111,84 @@ bool VisitTopDirectory(IndexingRun& Run, const std::string& Dir, Visit Kind, Tre
     return true;
 }
 
+// Deletes the empty folders below Dir and then Dir, when it is empty too, deepest first: a
+// folder that holds anything stays.
+void RemoveEmptyFolders(const std::string& Dir) {
+    std::vector<std::string> folders;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(Dir, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->is_directory(error) && !it->is_symlink(error)) {
+            folders.push_back(it->path().string());
+        }
+    }
+    std::ranges::sort(
+        folders, [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    folders.push_back(Dir);
+    for (const std::string& folder : folders) {
+        ::rmdir(folder.c_str());
+    }
+}
+
+// The trees of Folder that Dirs name, each as its canonical path or as given; every tree with
+// none. Those it does not hold go to Missing.
+std::vector<OutputTree> NamedTrees(const OutputFolder& Folder, const std::vector<std::string>& Dirs,
+                                   std::vector<std::string>& Missing) {
+    if (Dirs.empty()) {
+        return Folder.Trees();
+    }
+    std::vector<OutputTree> named;
+    for (const std::string& dir : Dirs) {
+        const std::string canonical = platform::CanonicalPath(dir);
+        const auto held = std::ranges::find_if(Folder.Trees(), [&](const OutputTree& tree) {
+            return tree.Tree == canonical || tree.Tree == base::WithoutTrailingSlash(dir);
+        });
+        if (held == Folder.Trees().end()) {
+            Missing.push_back(dir);
+        } else {
+            named.push_back(*held);
+        }
+    }
+    return named;
+}
+
 } // namespace
+
+bool RemoveOutputPages(IndexingRun& Run, const std::vector<std::string>& Dirs) {
+    OutputFolder& folder = *Run.Output();
+    std::vector<std::string> missing;
+    bool allDone = true;
+    for (const OutputTree& tree : NamedTrees(folder, Dirs, missing)) {
+        TreeTally tally;
+        const std::string sub = base::JoinPath(folder.Dir(), tree.SubFolder);
+        if (VisitTopDirectory(Run, sub, Visit::Delete, tally) && !Run.DryRun()) {
+            RemoveEmptyFolders(sub);
+        }
+        CurrentFrontEnd().ShowResult(tree.Tree, "", {.Deleted = tally.Pages});
+        allDone = allDone && !tally.Failed && folder.Forget(tree.Tree);
+        if (!Run.Cursor.RunActive()) {
+            return false;
+        }
+    }
+    for (const std::string& dir : missing) {
+        CurrentFrontEnd().ShowResult(dir, GetMsg(Msg::NotInOutputFolder), {});
+    }
+    if (Dirs.empty() && !Run.DryRun() && folder.Trees().empty()) {
+        // The top page, then the marker and the folder, where nothing else is left in it.
+        TreeTally tally;
+        VisitTopDirectory(Run, folder.Dir(), Visit::Delete, tally);
+        RemoveEmptyFolders(folder.Dir()); // the folder itself stays for its marker
+        std::error_code error;
+        const bool onlyMarker =
+            std::ranges::distance(std::filesystem::directory_iterator(folder.Dir(), error)) == 1;
+        if (onlyMarker && !error &&
+            ::unlink(base::JoinPath(folder.Dir(), std::string(OutputMarkerName)).c_str()) == 0) {
+            ::rmdir(folder.Dir().c_str());
+        }
+        allDone = allDone && !tally.Failed;
+    }
+    return allDone && missing.empty();
+}
 
 std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice,
                                           const std::string& SelectedDrives) {
@@ -131,6 +212,29 @@ std::vector<std::string> ParameterDirectories(const std::string& Param,
     }
     // A selected letter without a drive gives the empty text, which is shown as missing.
     return SelectedDriveRoots(SelectedDrives);
+}
+
+std::vector<std::string> BatchDirectories(const std::vector<std::string>& Params,
+                                          const std::string& SelectedDrives) {
+    std::vector<std::string> dirs;
+    for (const std::string& param : Params) {
+        if (IsStayOpenParameter(param)) {
+            continue; // accepted and ignored, as when indexing
+        }
+        const std::vector<std::string> named = ParameterDirectories(param, SelectedDrives);
+        dirs.insert(dirs.end(), named.begin(), named.end());
+    }
+    return dirs;
+}
+
+int CountOutputPages(IndexingRun& Run, const std::vector<std::string>& Dirs) {
+    const OutputFolder& folder = *Run.Output();
+    std::vector<std::string> missing;
+    std::vector<std::string> subFolders;
+    for (const OutputTree& tree : NamedTrees(folder, Dirs, missing)) {
+        subFolders.push_back(base::JoinPath(folder.Dir(), tree.SubFolder));
+    }
+    return CountIndexPages(Run, subFolders);
 }
 
 int CountIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs) {

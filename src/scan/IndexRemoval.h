@@ -22,6 +22,9 @@ std::vector<std::string> ScopeDirectories(const ScopeChoice& Choice,
 std::vector<std::string> ParameterDirectories(const std::string& Param,
                                               const std::string& SelectedDrives);
 
+// The top directories that the batch parameters Params name, "/S" left out.
+std::vector<std::string> BatchDirectories(const std::vector<std::string>& Params,
+                                          const std::string& SelectedDrives);
 // The number of index pages that the program wrote in the trees of Dirs, walked with Run's
 // cursor; a missing directory adds none. -1 when Stop ended the walk.
 int CountIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
@@ -31,5 +34,15 @@ int CountIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
 // an error report with its path and the system's reason. False when a directory was missing
 // or a deletion failed. Stop (Ctrl-C) ends the walk.
 bool RemoveIndexPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
+
+// With Run's output folder: deletes the pages of ours in the sub-folders of the trees Dirs, or
+// of every tree the folder holds when Dirs is empty, then each folder left empty, and forgets
+// those trees; without Dirs also the top page, and the output folder itself where nothing but
+// its marker is left. One result for each tree; a tree the folder does not hold is a result with
+// a message. False when one was not held or a deletion failed.
+bool RemoveOutputPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
+// The number of pages of ours that RemoveOutputPages would delete in the sub-folders of the trees
+// Dirs (every tree without Dirs), or -1 when Stop ended the walk.
+int CountOutputPages(IndexingRun& Run, const std::vector<std::string>& Dirs);
 
 } // namespace sarnaby::scan

@@ -47,7 +47,14 @@ void IndexingRun::SetParams(const std::vector<std::string>& Params) {
 }
 
 RunConfig IndexingRun::ConfigOf(const std::string& Top) const {
-    return settings::CurrentRunConfig(ChoicesOfTree(Top, options_), options_);
+    // A mirrored tree's choices are those its pages in the output folder show.
+    return settings::CurrentRunConfig(ChoicesOfTree(Index.Output.PageDirOf(Top), options_),
+                                      options_);
+}
+
+void IndexingRun::SetOutputFolder(OutputFolder Folder) {
+    Cursor.SetOutputDir(Folder.Dir());
+    output_.emplace(std::move(Folder));
 }
 
 void IndexingRun::ConfigureFor(const std::string& Top) {

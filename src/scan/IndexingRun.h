@@ -7,10 +7,12 @@
 #include "base/RunConfig.h"
 #include "index/IndexRun.h"
 #include "scan/FrontEndReporter.h"
+#include "scan/OutputFolder.h"
 #include "scan/PageReading.h"
 #include "scan/WalkCursor.h"
 #include "searchpage/SearchPageRun.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,12 @@ class IndexingRun {
     // What the stages below the walk say while they work (dry runs' changes, pages kept, failures
     // they go on after), handed to the front end installed at the moment.
     base::Reporter& Reports() { return reports_; }
+
+    // The output folder that the trees' pages go to; none: into the trees themselves.
+    const std::optional<OutputFolder>& Output() const { return output_; }
+    std::optional<OutputFolder>& Output() { return output_; }
+    // From now on the pages go into Folder, which the walks leave out.
+    void SetOutputFolder(OutputFolder Folder);
 
     // The Stop command: ends the walk under way.
     void StopRun() { Cursor.StopRun(); }
@@ -89,6 +97,7 @@ class IndexingRun {
     std::vector<std::string> params_;
     bool cancelled_ = false;
     PageListSink* listing_ = nullptr;
+    std::optional<OutputFolder> output_;
     std::string resultDirectory_;
     std::string resultMessage_;
 };

@@ -7,12 +7,15 @@
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
 #include "scan/IndexingRun.h"
+#include "scan/OutputFolder.h"
 #include "scan/PageListing.h"
 #include "scan/Walk.h"
 #include "settings/BrowserCaches.h"
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sarnaby::scan {
 
@@ -71,6 +74,31 @@ void ReportInvalidCacheDirectory(const std::string& CachePath) {
                   error);
 }
 
+// With an output folder, the pages of the tree just entered go into its sub-folder there, whose
+// mirror of the top is made for the search page (not in a dry run); a tree inside the output
+// folder is refused.
+Expected<> PlaceInOutput(IndexingRun& Run) {
+    std::optional<OutputFolder>& output = Run.Output();
+    if (!output) {
+        return {};
+    }
+    const std::string& top = Run.Cursor.TreeTop();
+    if (Expected<> outside = CheckTreeOutside(Run.Cursor.CurrentDir(), output->Dir()); !outside) {
+        return outside;
+    }
+    const Expected<std::string> place = output->PlaceOf(top);
+    if (!place) {
+        return Fail(place.error());
+    }
+    Run.Index.Output.MirrorTree(top, *place);
+    const int fd = Run.Index.Output.OpenPageDir(Run.Index.Output.PageDirOf(Run.Cursor.CurrentDir()),
+                                                !Run.DryRun());
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<std::string> SelectedDriveRoots(const std::string& SelectedDrives) {
@@ -94,6 +122,9 @@ Expected<> EnterTopDir(IndexingRun& Run, const std::string& Dir) {
     if (!Run.Cursor.EnterTop(platform::CanonicalPath(Dir))) {
         return Fail(PathFailure(ErrorCode::ScopeRun, GetMsg(Msg::Error), Dir, errno));
     }
+    if (Expected<> placed = PlaceInOutput(Run); !placed) {
+        return placed;
+    }
     Run.ConfigureFor(Run.Cursor.CurrentDir());
     return {};
 }
@@ -106,7 +137,9 @@ Expected<> WalkTopDirectory(IndexingRun& Run, const std::string& Dir) {
         ListTree(Run, *listing);
         return {};
     }
-    Run.SearchPage.Begin(Run.Cursor.CurrentDir(), Run.Config().SearchPage, Run.Config().SearchText);
+    const index::OutputPlaces& places = Run.Index.Output;
+    Run.SearchPage.Begin(Run.Cursor.CurrentDir(), Run.Config().SearchPage, Run.Config().SearchText,
+                         places.PageDirOf(Run.Cursor.CurrentDir()));
     // The pages of a top inside an outer one link the outer tree's search page, as its walk
     // writes them; the top keeps a search page of its own tree, which they do not link.
     const bool ownTree = Run.Cursor.TreeTop() == Run.Cursor.CurrentDir();
@@ -114,10 +147,13 @@ Expected<> WalkTopDirectory(IndexingRun& Run, const std::string& Dir) {
         Run.Index.SearchPagePath = Run.SearchPage.On() ? Run.SearchPage.PagePath() : std::string();
     } else {
         const std::string& outer = Run.Cursor.TreeTop();
-        Run.Index.SearchPagePath =
-            searchpage::SearchPageRun::PagePathFor(outer, Run.ConfigOf(outer).SearchPage);
+        Run.Index.SearchPagePath = searchpage::SearchPageRun::PagePathFor(
+            places.PageDirOf(outer), Run.ConfigOf(outer).SearchPage);
     }
     const bool completed = !WalkCurrentTree(Run);
+    if (completed && ownTree && Run.Output()) {
+        DeletePagesOfGoneDirectories(Run);
+    }
     const RunConfig& pages = Run.Config();
     Run.SearchPage.End(completed, pages.Links, ownTree && pages.Style == PageStyle::Modern);
     Run.Index.SearchPagePath.clear();

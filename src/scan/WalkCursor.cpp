@@ -71,6 +71,9 @@ struct HeldListing {
     // Its index page's name holds a page of the user's own, which is kept in place of the
     // program's: the directory lists no index page below it.
     bool UsersIndexPage = false;
+    // It lists a page file that its index page lists: one other than an index page, or with an
+    // output folder, the user's own under that name.
+    bool ListsPage = false;
     // The directory's identity, taken when its descriptor is let go (LetGoDescriptor).
     dev_t Device = 0;
     ino_t Inode = 0;
@@ -234,14 +237,21 @@ bool WalkCursor::ReadListing(HeldListing& Slot, const std::string& Path, int Par
     Slot.Name = ParentFd == AT_FDCWD ? Path : LastPathPart(Path);
     Slot.PathSize = Path.size();
     Slot.Fd = fd;
-    // Left by a killed run; a dry run tells of them.
-    FrontEndReporter reports;
-    reports.ReportFailures(page::RemoveOwnFilesAt(
-        reports, fd, Path, page::StaleOwnTemporariesAt(fd, Slot.Listing.Temporaries), dryRun_));
+    // Left by a killed run; a dry run tells of them. With an output folder, nothing of the tree
+    // is ours to delete.
+    if (outputDir_.empty()) {
+        FrontEndReporter reports;
+        reports.ReportFailures(page::RemoveOwnFilesAt(
+            reports, fd, Path, page::StaleOwnTemporariesAt(fd, Slot.Listing.Temporaries), dryRun_));
+    }
     PassOverSubDirs(Slot, Path, fd, WalkRoot, Depth);
     platform::SortSubDirNames(Slot.Listing.SubDirs);
     SortPageFiles(Slot.Listing.Files);
-    Slot.UsersIndexPage = HoldsUsersIndexPage(fd, Slot.Listing);
+    const bool usersPage = HoldsUsersIndexPage(fd, Slot.Listing);
+    // With an output folder, a page of the user's under the index page's name is a page like any
+    // other: nothing of ours goes in its place.
+    Slot.UsersIndexPage = usersPage && outputDir_.empty();
+    Slot.ListsPage = ListsOrdinaryPage(Slot.Listing) || (usersPage && !outputDir_.empty());
     return true;
 }
 
@@ -256,6 +266,9 @@ void WalkCursor::PassOverSubDirs(HeldListing& Slot, const std::string& Path, int
                                  const std::string& WalkRoot, std::size_t Depth) {
     std::erase_if(Slot.Listing.SubDirs, [&](const std::string& name) {
         const std::string subDir = JoinPath(Path, name);
+        if (subDir == outputDir_) {
+            return true; // the run's own output is never indexed
+        }
         const SubDirEntry entry = EntryOf(excludedNames_, Fd, name, subDir, WalkRoot, Depth);
         if (entry.Warning) {
             WarnOnce(subDir, *entry.Warning);
@@ -512,6 +525,14 @@ void WalkCursor::ForEachSiblingAhead(
     }
 }
 
+bool WalkCursor::GetsIndexPage(int Fd, const std::string& Dir, const DirListing& Listing) const {
+    const bool usersPage = HoldsUsersIndexPage(Fd, Listing);
+    if (!outputDir_.empty()) {
+        return IsBatchTop(Dir) || ListsOrdinaryPage(Listing) || usersPage;
+    }
+    return (IsBatchTop(Dir) || ListsOrdinaryPage(Listing)) && !usersPage;
+}
+
 std::string WalkCursor::ExpectedListingDir() const {
     if (heldCount_ == 1) {
         return listingDirAboveTop_;
@@ -527,8 +548,7 @@ std::vector<std::string> WalkCursor::ExpectedListingDirs() const {
     for (std::size_t level = 1; level < heldCount_; ++level) {
         const HeldListing& above = *held_[level - 1];
         const std::string_view path = HeldPath(level - 1);
-        if (level == 1 ||
-            (!above.UsersIndexPage && (IsBatchTop(path) || ListsOrdinaryPage(above.Listing)))) {
+        if (level == 1 || (!above.UsersIndexPage && (IsBatchTop(path) || above.ListsPage))) {
             dirs.emplace_back(path);
         }
     }
@@ -589,8 +609,7 @@ bool WalkCursor::OuterWalkReaches(const std::string& Outer, const std::string& T
         dir = subDir;
         DirListing listing;
         if (fd >= 0 && from <= inside.size() &&
-            platform::ReadDirListing(fd, WantsFile(), listing) &&
-            (IsBatchTop(dir) || ListsOrdinaryPage(listing)) && !HoldsUsersIndexPage(fd, listing)) {
+            platform::ReadDirListing(fd, WantsFile(), listing) && GetsIndexPage(fd, dir, listing)) {
             ListingDir = dir;
         }
     }

@@ -64,6 +64,10 @@ class WalkCursor {
     void SetExcludedNames(const std::vector<std::string>& Globs) { excludedNames_ = Globs; }
     // A dry run leaves the temporary files of killed runs where they are.
     void SetDryRun(bool DryRun) { dryRun_ = DryRun; }
+    // The output folder that the index pages go to (a full path), or none: the walk never
+    // enters it, and leaves the trees it walks as they are, the temporary files of killed runs
+    // too.
+    void SetOutputDir(std::string Dir) { outputDir_ = std::move(Dir); }
 
     // Called with the full path of each directory right before it is opened and listed, so
     // that a watch set on it there misses nothing the listing does not see. None by default.
@@ -159,6 +163,9 @@ class WalkCursor {
     std::string_view HeldPath(std::size_t Level) const;
     std::function<bool(std::string_view)> WantsFile() const;
     bool IsBatchTop(std::string_view Dir) const;
+    // Whether the directory Dir, open as Fd and listed as Listing, gets an index page that lists
+    // those below it (see ExpectedListingDir).
+    bool GetsIndexPage(int Fd, const std::string& Dir, const platform::DirListing& Listing) const;
     void PlaceTopInBatch(const std::string& Top);
     bool OuterWalkReaches(const std::string& Outer, const std::string& Top,
                           std::string& ListingDir) const;
@@ -182,6 +189,7 @@ class WalkCursor {
     std::string fileMask_;
     std::vector<std::string> excludedNames_;
     bool dryRun_ = false;
+    std::string outputDir_;
     std::function<void(const std::string&)> beforeListing_;
     const platform::DirListing emptyListing_{};
     std::unordered_set<std::string> warned_; // the paths passed over with a warning

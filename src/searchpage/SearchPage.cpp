@@ -92,19 +92,23 @@ std::string_view AttributeAfter(std::string_view Page, std::string_view Start) {
     return Page.substr(0, Page.find('"'));
 }
 
-std::string BaseAddress(const std::string& TopDir, PageLinks Links) {
+// The address the data's paths below TopDir are read from, in a page in PageDir (empty: TopDir).
+std::string BaseAddress(const std::string& TopDir, const std::string& PageDir, PageLinks Links) {
     if (Links == PageLinks::Relative) {
-        return {};
+        return PageDir.empty() || PageDir == TopDir
+                   ? std::string()
+                   : indexpage::RelativeAddress(PageDir, TopDir) + "/";
     }
     return indexpage::FileAddress(TopDir.ends_with('/') ? TopDir : TopDir + "/");
 }
 
-// The way back to the tree's top index page, which lists the page's directory, and the page's
-// heading as the current place.
-std::string Breadcrumbs(const std::string& TopDir, PageLinks Links) {
-    const std::string top = indexpage::IndexPathOf(TopDir);
+// The way back to the tree's top index page, which stands beside the search page in PageDir
+// (empty: TopDir), and the page's heading as the current place.
+std::string Breadcrumbs(const std::string& TopDir, const std::string& PageDir, PageLinks Links) {
+    const std::string& pageDir = PageDir.empty() ? TopDir : PageDir;
+    const std::string top = indexpage::IndexPathOf(pageDir);
     const std::string address = Links == PageLinks::Relative
-                                    ? indexpage::RelativeAddress(TopDir, top)
+                                    ? indexpage::RelativeAddress(pageDir, top)
                                     : indexpage::FileAddress(top);
     return "<nav aria-label=\"Breadcrumbs\"><ol><li><a href=\"" + EscapeHtmlText(address) + "\">" +
            indexpage::NameHtml(LastPathPart(TopDir)) +
@@ -115,7 +119,7 @@ std::string Breadcrumbs(const std::string& TopDir, PageLinks Links) {
 
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
                            std::string_view DataShards, PageLinks Links,
-                           const SearchTextFiles* Text) {
+                           const SearchTextFiles* Text, const std::string& PageDir) {
     const std::string name = LastPathPart(TopDir);
     const std::string title = EscapeHtmlText("Sarnaby search: " + (name.empty() ? TopDir : name));
     std::string page(Text != nullptr ? page::SearchTextPageHead : page::SearchPageHead);
@@ -129,8 +133,8 @@ std::string SearchPageText(const std::string& TopDir, const std::vector<std::str
             std::string(Style) + "</style>\n</head>\n" + std::string(DataFilesStart) +
             EscapeHtmlText(JoinedNames(DataFiles)) + "\" data-shards=\"" +
             EscapeHtmlText(DataShards) + "\" data-base=\"" +
-            EscapeHtmlText(BaseAddress(TopDir, Links)) + "\"" + TextAttributes(Text) +
-            ">\n<header>\n" + Breadcrumbs(TopDir, Links) +
+            EscapeHtmlText(BaseAddress(TopDir, PageDir, Links)) + "\"" + TextAttributes(Text) +
+            ">\n<header>\n" + Breadcrumbs(TopDir, PageDir, Links) +
             "\n<form id=\"search\" role=\"search\">\n"
             "<label for=\"q\">Find pages</label>\n"
             "<input id=\"q\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\" autofocus>\n"

@@ -32,7 +32,7 @@ struct SearchTextFiles {
 };
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
                            std::string_view DataShards, base::PageLinks Links,
-                           const SearchTextFiles* Text = nullptr);
+                           const SearchTextFiles* Text = nullptr, const std::string& PageDir = {});
 
 // The data files that the search page Page loads, in their order: those its data-files names
 // (then those of the text data),

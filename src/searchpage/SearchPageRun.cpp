@@ -70,15 +70,17 @@ SearchPageRun::~SearchPageRun() {
     LetGoOfTop();
 }
 
-void SearchPageRun::Begin(const std::string& TopDir, bool Chosen, bool SearchText) {
+void SearchPageRun::Begin(const std::string& TopDir, bool Chosen, bool SearchText,
+                          const std::string& PageDir) {
     LetGoOfTop();
     topDir_ = TopDir;
-    topFd_ = OpenIn(AT_FDCWD, TopDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    pageDir_ = PageDir.empty() ? TopDir : PageDir;
+    topFd_ = OpenIn(AT_FDCWD, pageDir_, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (topFd_ < 0) {
         return; // the walk reports a top that cannot be entered
     }
     if (!Chosen) {
-        reports_.ReportFailures(RemoveSearchPageAt(reports_, topFd_, topDir_, dryRun_).Failures);
+        reports_.ReportFailures(RemoveSearchPageAt(reports_, topFd_, pageDir_, dryRun_).Failures);
         return;
     }
     if (HasUsersPage()) { // no data then: it would belong to no page
@@ -126,7 +128,7 @@ void SearchPageRun::DropData(const base::Failure& Failed) {
 }
 
 std::string SearchPageRun::PagePath() const {
-    return JoinPath(topDir_, SearchPageFileName);
+    return JoinPath(pageDir_, SearchPageFileName);
 }
 
 std::string SearchPageRun::PagePathFor(const std::string& TopDir, bool Chosen) {
@@ -148,7 +150,7 @@ Expected<> SearchPageRun::WritePage(PageLinks Links) {
     const FileWrite written =
         WriteOurFileAt(topFd_, std::string(SearchPageFileName),
                        SearchPageText(topDir_, data_->FileNames(), data_->FileShards(), Links,
-                                      text_ != nullptr ? &text_->Files() : nullptr));
+                                      text_ != nullptr ? &text_->Files() : nullptr, pageDir_));
     if (written == FileWrite::Unchanged || written == FileWrite::Written) {
         pages_.push_back(PagePath());
         return {};
@@ -158,7 +160,7 @@ Expected<> SearchPageRun::WritePage(PageLinks Links) {
 }
 
 void SearchPageRun::RemoveOwnFiles(const std::vector<std::string>& Names) {
-    reports_.ReportFailures(page::RemoveOwnFilesAt(reports_, topFd_, topDir_, Names, dryRun_));
+    reports_.ReportFailures(page::RemoveOwnFilesAt(reports_, topFd_, pageDir_, Names, dryRun_));
 }
 
 bool SearchPageRun::FinishData() {

@@ -48,8 +48,10 @@ class SearchPageRun {
     // run's configuration for the tree says so), which searches the pages' text too when
     // SearchText. With the search page off, the top's search page of an earlier run is
     // deleted. A page of the user's under the search page's name keeps the tree from getting
-    // one: a failure told to Reports.
-    void Begin(const std::string& TopDir, bool Chosen, bool SearchText);
+    // one: a failure told to Reports. PageDir, unless empty, is the directory that holds the
+    // page and its data in place of TopDir (an output folder's mirror of the tree).
+    void Begin(const std::string& TopDir, bool Chosen, bool SearchText,
+               const std::string& PageDir = {});
     // The next page of the directory being walked, handed to the search over the pages' text
     // as the walk takes it, so that a directory's texts are never held together: its text is
     // let go of once its words are taken. Where the record left its words in the page cache
@@ -97,6 +99,7 @@ class SearchPageRun {
 
     base::Reporter& reports_;
     std::string topDir_;
+    std::string pageDir_; // where the page and its data lie: topDir_ but in a mirror
     int topFd_ = -1;
     bool dryRun_ = false;
     bool on_ = false;

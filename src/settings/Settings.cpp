@@ -89,6 +89,7 @@ std::vector<StoredValue> StoredValues(const WindowChoices& Choices) {
         {"SearchText", ErrorCode::WriteSearchText, Settings.SearchText},
         {"Style", ErrorCode::WriteStyle, Settings.Style},
         {"StyleSheet", ErrorCode::WriteStyleSheet, Settings.StyleSheet},
+        {"OutputDir", ErrorCode::WriteOutputDir, Settings.OutputDir},
         {"DefaultDir", ErrorCode::WriteDefaultScope, Choices.DefaultScope},
         {"Cache", ErrorCode::WriteBrowser, Choices.BrowserChoice},
         {"Drives", ErrorCode::WriteDrives, Settings.SelectedDrives},
@@ -184,6 +185,10 @@ void SetExclude(const std::vector<std::string>& Exclude) {
     Settings.Exclude = Exclude;
 }
 
+void SetOutputDir(const std::string& Dir) {
+    Settings.OutputDir = Dir;
+}
+
 void ResetSettings() {
     Settings = {};
 }
@@ -267,6 +272,7 @@ std::vector<Failure> ReadStartupSettings() {
     Take(ReadSettingText("StyleSheet", ErrorCode::ReadStyleSheet), Settings.StyleSheet, failures);
     Take(ReadGuardedTexts(Store, SettingsKey, "Exclude", ErrorCode::ReadExclude), Settings.Exclude,
          failures);
+    Take(ReadSettingText("OutputDir", ErrorCode::ReadOutputDir), Settings.OutputDir, failures);
     return failures;
 }
 

@@ -37,6 +37,7 @@ struct IndexSettings {
     int32_t Style = ClassicStyle;
     std::string StyleSheet;           // a file whose CSS follows the built-in CSS of modern pages
     std::vector<std::string> Exclude; // the names of directories and pages the window leaves out
+    std::string OutputDir;            // the folder the index pages go to; empty: into the trees
 };
 
 const IndexSettings& CurrentSettings();
@@ -53,6 +54,7 @@ void SetSearchText(int32_t SearchText);
 void SetStyle(int32_t Style);
 void SetStyleSheet(const std::string& StyleSheet);
 void SetExclude(const std::vector<std::string>& Exclude);
+void SetOutputDir(const std::string& Dir);
 // Back to the values before any settings were read.
 void ResetSettings();
 
@@ -85,9 +87,9 @@ base::Expected<std::string> BuildAvailableDrives();
 
 // What every front end reads at start, without writing anything: ManualCacheDir,
 // SelectedDrives with AvailableDrives, SortOrder, the three field flags, PageCache, Links,
-// SearchPage, SearchText, Style, StyleSheet and Exclude. A setting that cannot be read takes its
-// default, but for the field flags, which keep theirs except those before a bad digit of
-// "Fields"; the failures, in reading order, for the caller to report.
+// SearchPage, SearchText, Style, StyleSheet, Exclude and OutputDir. A setting that cannot be read
+// takes its default, but for the field flags, which keep theirs except those before a bad digit
+// of "Fields"; the failures, in reading order, for the caller to report.
 std::vector<base::Failure> ReadStartupSettings();
 
 } // namespace sarnaby::settings

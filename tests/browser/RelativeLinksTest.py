@@ -3,7 +3,9 @@
 
 Indexes a tree with --relative, moves it, serves it with python3 -m http.server on 127.0.0.1,
 and checks in a headless browser that every link of every index page reaches its file, that
-every picture loads, and that the pages read as UTF-8.
+every picture loads, and that the pages read as UTF-8. Then indexes a copy of the tree into an
+output folder (-o) with --relative, serves the output and the tree under one root, and checks
+every link of the output's pages the same way.
 
 Usage: RelativeLinksTest.py BROWSER SARNABY_EXE SAMPLE_SITE_DIR
 BROWSER is chromium or firefox. Exit status 77 (a skip for CTest) only when the browser, Node.js
@@ -19,7 +21,7 @@ import urllib.parse
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
 from browsing import (arguments, check_links, fail, index_tree, index_pages, move_and_serve,
-                      start_browser, write_pages)
+                      start_browser, start_server, write_pages)
 
 # Directory and page names that an address must carry encoded, and a chain of directories
 # without pages, so that the deepest index's up row leads three levels up.
@@ -73,6 +75,19 @@ def check_tree(name, root, base, work):
         print("%s: checked %d index pages" % (name, len(expected)))
 
 
+def check_output(name, served, base, work):
+    """Checks the pages of the output folder "index" in served, beside the tree "tree"."""
+    with start_browser(name, work) as browser:
+        expected = ["index/" + page for page in index_pages(os.path.join(served, "index"))]
+        linked = set()
+        for page in expected:
+            linked.update(check_page(browser, served, base, page))
+        # The top page lists the tree; each page but the top page is reached through a link.
+        if linked != set(expected) - {"index/_dir.htm"}:
+            fail("output pages linked %s, written %s" % (sorted(linked), expected))
+        print("%s: checked %d index pages of an output folder" % (name, len(expected)))
+
+
 def main():
     name, exe, sample_site = arguments(__doc__, 2)
     with tempfile.TemporaryDirectory() as work:
@@ -82,6 +97,16 @@ def main():
         moved, server, base = move_and_serve(tree, work)
         try:
             check_tree(name, moved, base, work)
+        finally:
+            server.terminate()
+            server.wait()
+        served = os.path.join(work, "served")
+        make_tree(os.path.join(served, "tree"), sample_site)
+        index_tree(exe, os.path.join(served, "tree"), work,
+                   ["--relative", "-o", os.path.join(served, "index")])
+        server, base = start_server(served)
+        try:
+            check_output(name, served, base, work)
         finally:
             server.terminate()
             server.wait()

@@ -59,6 +59,17 @@ class MainWindowRunTest : public GuiTest {
         return LookOfIndexPage(Dir).Style;
     }
 
+    // Answers a question with Button, and closes every other dialog.
+    static std::function<void(QWidget&)> Answer(QMessageBox::StandardButton Button) {
+        return [Button](QWidget& window) {
+            if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+                box->button(Button)->click();
+            } else {
+                CloseModal(window);
+            }
+        };
+    }
+
     std::string web_;
 };
 
@@ -385,23 +396,14 @@ TEST_F(MainWindowRunTest, RemoveIndexPagesAsksWithTheScopeAndCountThenShowsTheRe
     Main().directoryList->OpenDirectory(web_);
 
     // Answered "No" first: nothing goes.
-    const auto answer = [](QMessageBox::StandardButton button) {
-        return [button](QWidget& window) {
-            if (auto* box = qobject_cast<QMessageBox*>(&window)) {
-                box->button(button)->click();
-            } else {
-                CloseModal(window);
-            }
-        };
-    };
-    modals_.OnModal = answer(QMessageBox::No);
+    modals_.OnModal = Answer(QMessageBox::No);
     Main().removeIndexPagesAction->trigger();
     ASSERT_EQ(modals_.Seen.size(), 2u);
     EXPECT_TRUE(modals_.Seen[1].Lines.join(" ").contains(QString::fromStdString(web_) + "?"));
     EXPECT_TRUE(modals_.Seen[1].Lines.join(" ").contains("Index pages to delete: 2."));
     EXPECT_TRUE(tree_.Exists("c/web/_dir.htm"));
 
-    modals_.OnModal = answer(QMessageBox::Yes);
+    modals_.OnModal = Answer(QMessageBox::Yes);
     Main().removeIndexPagesAction->trigger();
     ASSERT_EQ(Results().size(), 2u);
     EXPECT_EQ(Results()[1].Lines, QStringList({QString::fromStdString(web_), "", "0", "0", "2"}));
@@ -431,6 +433,45 @@ TEST_F(MainWindowRunTest, RemoveIndexPagesAsksWithTheScopeAsItIsNamed) {
     const QString question = modals_.Seen[0].Lines.join(" ");
     EXPECT_TRUE(question.contains(QString::fromStdString(dir) + "?")) << question.toStdString();
     EXPECT_TRUE(question.contains("Index pages to delete: 0.")) << question.toStdString();
+}
+
+// With the setting OutputDir the window writes into that folder and nothing into the tree;
+// Start Browser opens its top page, and the removal takes the pages from there.
+TEST_F(MainWindowRunTest, WithAnOutputFolderTheRunStartBrowserAndRemovalUseIt) {
+    const std::string out = tree_.Path("index");
+    StoreSettings("\"OutputDir\"=\"" + out + "\"");
+    UseOpener(0);
+    StartOnWeb();
+    Main().startButton->click();
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].Lines, QStringList({QString::fromStdString(web_), "", "2", "0", "0"}));
+    EXPECT_FALSE(tree_.Exists("c/web/_dir.htm"));
+    EXPECT_TRUE(tree_.Exists("index/web/_dir.htm"));
+    EXPECT_TRUE(tree_.Exists("index/web/docs/_dir.htm"));
+    EXPECT_TRUE(tree_.Exists("index/_dir.htm"));
+
+    Main().startBrowserButton->click();
+    EXPECT_EQ(OpenedPath(), out + "/_dir.htm");
+
+    modals_.OnModal = Answer(QMessageBox::Yes);
+    Main().removeIndexPagesAction->trigger();
+    ASSERT_EQ(Results().size(), 2u);
+    EXPECT_EQ(Results()[1].Lines, QStringList({QString::fromStdString(web_), "", "0", "0", "2"}));
+    EXPECT_FALSE(tree_.Exists("index/web"));
+    EXPECT_TRUE(tree_.Exists("c/web/a.htm"));
+}
+
+// A folder of the user's is refused before anything is written.
+TEST_F(MainWindowRunTest, AnOutputFolderOfTheUsersIsRefusedWithAReport) {
+    tree_.WriteFile("mine/notes.txt", "mine");
+    StoreSettings("\"OutputDir\"=\"" + tree_.Path("mine") + "\"");
+    StartOnWeb();
+    Main().startButton->click();
+    EXPECT_TRUE(Results().empty());
+    ASSERT_EQ(modals_.Seen.size(), 1u);
+    EXPECT_EQ(modals_.Seen[0].Title, "Error 70");
+    EXPECT_FALSE(tree_.Exists("c/web/_dir.htm"));
+    EXPECT_FALSE(tree_.Exists("mine/.sarnaby-output"));
 }
 
 } // namespace

@@ -208,8 +208,8 @@ TEST_F(MainWindowTest, SettingsThatCannotBeReadOrStoredAreReportedOnceEachInThei
     Main().endAction->trigger();
     RestoreFileSystemCalls();
     std::vector<std::pair<QString, QStringList>> refused;
-    for (const char* code : {"31b", "35b", "33b", "57b", "62b", "69b", "64b", "66b", "41b", "37b",
-                             "39b", "47b", "81b", "83b"}) {
+    for (const char* code : {"31b", "35b", "33b", "57b", "62b", "69b", "64b", "66b", "72b", "41b",
+                             "37b", "39b", "47b", "81b", "83b"}) {
         refused.emplace_back(QStringLiteral("Error ") + code, QStringList{"Write error registry"});
     }
     EXPECT_EQ(reports(), refused);

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,8 +16,9 @@ using sarnaby::settings::AbsoluteLinks, sarnaby::settings::ClassicStyle,
     sarnaby::settings::CurrentSettings, sarnaby::settings::ModernStyle,
     sarnaby::settings::RelativeLinks, sarnaby::settings::SetIndexOptions,
     sarnaby::settings::SetLinks, sarnaby::settings::SetPageCacheChoice,
-    sarnaby::settings::SetExclude, sarnaby::settings::SetSearchPage,
-    sarnaby::settings::SetSearchText, sarnaby::settings::SetStyle, sarnaby::settings::SetStyleSheet;
+    sarnaby::settings::SetExclude, sarnaby::settings::SetOutputDir,
+    sarnaby::settings::SetSearchPage, sarnaby::settings::SetSearchText, sarnaby::settings::SetStyle,
+    sarnaby::settings::SetStyleSheet;
 
 namespace {
 
@@ -33,6 +35,7 @@ class OptionsDialogTest : public ::testing::Test {
         SetSearchText(0);
         SetStyleSheet("");
         SetExclude({});
+        SetOutputDir("");
     }
 
     // Which sort button is selected: 1 to 4, or 0 for none.
@@ -201,6 +204,26 @@ TEST_F(OptionsDialogTest, TheTextBoxShowsTheSettingAndOkTakesIt) {
     dialog.searchTextCheckBox->click();
     dialog.okButton->click();
     EXPECT_EQ(CurrentSettings().SearchText, 0);
+}
+
+TEST_F(OptionsDialogTest, TheOutputFolderShowsTheSettingAndOkTakesIt) {
+    SetOutputDir("/media/index");
+    OptionsDialog dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.outputDirLabel->text(), "Write index pages to:");
+    EXPECT_EQ(dialog.outputDirField->text(), "/media/index");
+    dialog.outputDirField->setText(" /srv/index ");
+    dialog.cancelButton->click();
+    EXPECT_EQ(CurrentSettings().OutputDir, "/media/index");
+    dialog.show();
+    EXPECT_EQ(dialog.outputDirField->text(), "/media/index");
+    dialog.outputDirField->setText(" /srv/index ");
+    dialog.okButton->click();
+    EXPECT_EQ(CurrentSettings().OutputDir, "/srv/index");
+    dialog.show();
+    dialog.outputDirField->clear();
+    dialog.okButton->click();
+    EXPECT_EQ(CurrentSettings().OutputDir, "");
 }
 
 TEST_F(OptionsDialogTest, ModernPagesShowTheSettingAndOkTakesIt) {

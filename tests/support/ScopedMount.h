@@ -9,8 +9,9 @@ namespace sarnaby::test {
 class ScopedMount {
   public:
     // Mounts a small tmpfs on the directory Point, or, when BindFrom is given, that directory
-    // there (a bind mount: the same file system, another place).
-    explicit ScopedMount(std::string Point, const std::string& BindFrom = "");
+    // there (a bind mount: the same file system, another place), read-only when ReadOnly.
+    explicit ScopedMount(std::string Point, const std::string& BindFrom = "",
+                         bool ReadOnly = false);
     ~ScopedMount();
     ScopedMount(const ScopedMount&) = delete;
     ScopedMount& operator=(const ScopedMount&) = delete;

@@ -125,6 +125,19 @@ void OptionsDialog::BuildControls() {
     modernStyleCheckBox->setToolTip(ToQt(GetMsg(Msg::ModernStyleTip)));
     BuildTreeChoices(layout);
 
+    auto* outputRow = new QHBoxLayout;
+    layout->addLayout(outputRow);
+    outputDirLabel = new QLabel(this);
+    outputDirField = new QLineEdit(this);
+    outputDirField->setObjectName(QStringLiteral("outputDirField"));
+    outputDirLabel->setBuddy(outputDirField);
+    chooseOutputDirButton = new QPushButton(this);
+    chooseOutputDirButton->setObjectName(QStringLiteral("chooseOutputDirButton"));
+    outputRow->addWidget(outputDirLabel);
+    outputRow->addWidget(outputDirField, 1);
+    outputRow->addWidget(chooseOutputDirButton);
+    connect(chooseOutputDirButton, &QPushButton::clicked, this, &OptionsDialog::chooseOutputDir);
+
     const OkCancelButtons buttons = AddOkCancelRow(*this, *layout, "okButton", "cancelButton");
     okButton = buttons.Ok;
     cancelButton = buttons.Cancel;
@@ -178,6 +191,9 @@ void OptionsDialog::SetCaptions() {
     excludeLabel->setText(ToQt(GetMsg(Msg::ExcludeOption)));
     styleSheetButton->setText(ToQt(GetMsg(Msg::StyleSheetButton)));
     excludeField->setToolTip(ToQt(GetMsg(Msg::ExcludeTip)));
+    outputDirLabel->setText(ToQt(GetMsg(Msg::OutputDirOption)));
+    outputDirField->setToolTip(ToQt(GetMsg(Msg::OutputDirTip)));
+    chooseOutputDirButton->setText(ToQt(GetMsg(Msg::ChooseOutputDir)));
     okButton->setText(ToQt(GetMsg(Msg::OptionsOk)));
     cancelButton->setText(ToQt(GetMsg(Msg::OptionsCancel)));
 }
@@ -199,6 +215,7 @@ void OptionsDialog::LoadControls() {
     searchTextCheckBox->setChecked(settings.SearchText == 1);
     searchTextCheckBox->setEnabled(searchPageCheckBox->isChecked());
     modernStyleCheckBox->setChecked(settings.Style == settings::ModernStyle);
+    outputDirField->setText(ToQt(settings.OutputDir));
     if (settings.SortOrder >= 1 && settings.SortOrder <= 4) {
         SortButtons()[static_cast<std::size_t>(settings.SortOrder - 1)]->setChecked(true);
     } else {
@@ -235,7 +252,16 @@ void OptionsDialog::takeOptions() {
                                                         : settings::ClassicStyle);
     settings::SetStyleSheet(FromQt(styleSheetField->text()));
     settings::SetExclude(NamesOf(excludeField));
+    settings::SetOutputDir(FromQt(outputDirField->text().trimmed()));
     accept();
+}
+
+void OptionsDialog::chooseOutputDir() {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, ToQt(GetMsg(Msg::OutputDirOption)), outputDirField->text());
+    if (!chosen.isEmpty()) {
+        outputDirField->setText(chosen);
+    }
 }
 
 // The settings stay as they were; the next showing loads them into the controls again.

@@ -1,7 +1,8 @@
 // The options dialog: the order of the index rows, the optional columns, the page cache,
 // relative links, the search page and its search over the pages' text, the modern style of
-// the index pages, and what the console chooses too: the style sheet and the names left out;
-// with whether the next Start gives these options to trees indexed before.
+// the index pages, and what the console chooses too: the style sheet, the names left out and
+// the output folder the pages go to; with whether the next Start gives these options to trees
+// indexed before.
 #pragma once
 
 #include <QDialog>
@@ -26,6 +27,8 @@ class OptionsDialog : public QDialog {
 
     void SetCaptions();
     void takeOptions();
+    // A folder chooser for the output folder, opened at the one in the field.
+    void chooseOutputDir();
     void cancelOptions();
     void chooseStyleSheet();
 
@@ -56,6 +59,9 @@ class OptionsDialog : public QDialog {
     QPushButton* styleSheetButton;
     QLabel* excludeLabel;
     QLineEdit* excludeField; // names separated by blanks
+    QLabel* outputDirLabel;
+    QLineEdit* outputDirField; // empty: the index pages go into the trees
+    QPushButton* chooseOutputDirButton;
     QPushButton* okButton;
     QPushButton* cancelButton;
 

@@ -10,9 +10,11 @@
 #include "desktop/window/MainWindow.h"
 #include "desktop/window/StartQuestion.h"
 #include "desktop/window/WindowWatch.h"
+#include "indexpage/IndexPage.h"
 #include "platform/FileSystem.h"
 #include "scan/IndexRemoval.h"
 #include "scan/IndexingRun.h"
+#include "scan/OutputFolder.h"
 #include "settings/Settings.h"
 
 #include <QCheckBox>
@@ -85,6 +87,24 @@ class MainWindow::RunBusy {
     scan::IndexingRun& run_;
 };
 
+namespace {
+
+// With the setting OutputDir, Run writes into that folder once it and the trees Dirs pass its
+// checks; false, after the failure was shown, when they do not.
+bool WritesWhereChosen(scan::IndexingRun& Run, const std::vector<std::string>& Dirs) {
+    const std::string& output = settings::CurrentSettings().OutputDir;
+    return output.empty() || base::ShowIfFailed(scan::UseOutputFolder(Run, output, Dirs));
+}
+
+// After a run into the output folder, its top page lists the trees.
+void FinishOutput(scan::IndexingRun& Run) {
+    if (Run.Output()) {
+        scan::WriteOutputTopPage(Run, *Run.Output());
+    }
+}
+
+} // namespace
+
 scan::ScopeChoice MainWindow::CurrentScopeChoice() const {
     scan::ScopeChoice choice;
     if (allDrivesButton->isChecked()) {
@@ -137,7 +157,11 @@ void MainWindow::IndexScope(scan::IndexingRun& Run, const scan::ScopeChoice& Cho
                             const std::string& Mask) {
     RunBusy busy(*this, Run);
     try {
-        scan::RunIndexing(Run, Choice, Mask);
+        if (WritesWhereChosen(
+                Run, scan::ScopeDirectories(Choice, settings::CurrentSettings().SelectedDrives))) {
+            scan::RunIndexing(Run, Choice, Mask);
+            FinishOutput(Run);
+        }
     } catch (...) {
         ShowRunMode(RunMode::AtRest);
         ShowError(ErrorCode::ScopeRun, GetMsg(Msg::Error));
@@ -162,6 +186,9 @@ bool MainWindow::StartAgreed(const scan::ScopeChoice& Choice, const std::string&
         scan::IndexingRun dryRun(Options);
         RunBusy busy(*this, dryRun);
         dryRun.SetDryRun(true);
+        if (!WritesWhereChosen(dryRun, tops)) {
+            return false;
+        }
         const DryRunCounter counter(dryRun);
         try {
             scan::RunIndexing(dryRun, Choice, Mask);
@@ -251,7 +278,11 @@ void MainWindow::StartBatch() {
         RunBusy busy(*this, run);
         try {
             run.SetParams(params_);
-            closeAtEnd = scan::RunBatch(run, FromQt(maskField->text()));
+            if (WritesWhereChosen(run, scan::BatchDirectories(
+                                           params_, settings::CurrentSettings().SelectedDrives))) {
+                closeAtEnd = scan::RunBatch(run, FromQt(maskField->text()));
+                FinishOutput(run);
+            }
         } catch (...) {
             ShowError(ErrorCode::Batch, GetMsg(Msg::Error));
         }
@@ -266,7 +297,10 @@ void MainWindow::StartBatch() {
 }
 
 void MainWindow::openTopIndex() {
-    const std::string path = ScopeIndexPath(CurrentScopeChoice());
+    const std::string& output = settings::CurrentSettings().OutputDir;
+    const std::string path = output.empty()
+                                 ? ScopeIndexPath(CurrentScopeChoice())
+                                 : indexpage::IndexPathOf(platform::CanonicalPath(output));
     std::error_code notFound;
     if (path.empty() || !std::filesystem::is_regular_file(path, notFound)) {
         QMessageBox::information(this, ToQt(GetMsg(Msg::ProgramName)),
@@ -283,12 +317,17 @@ void MainWindow::removeIndexPages() {
     StopWatching();
     const std::vector<std::string> dirs =
         scan::ScopeDirectories(CurrentScopeChoice(), settings::CurrentSettings().SelectedDrives);
+    // With an output folder, the pages of the trees there go, and nothing in the trees.
+    const bool fromOutput = !settings::CurrentSettings().OutputDir.empty();
     int pages = 0;
     {
         scan::IndexingRun run;
         RunBusy busy(*this, run);
+        if (!WritesWhereChosen(run, {})) {
+            return;
+        }
         ShowRunMode(RunMode::Interactive);
-        pages = scan::CountIndexPages(run, dirs);
+        pages = fromOutput ? scan::CountOutputPages(run, dirs) : scan::CountIndexPages(run, dirs);
         ShowRunMode(RunMode::AtRest);
     }
     if (ClosePending() || pages < 0) {
@@ -305,8 +344,16 @@ void MainWindow::removeIndexPages() {
     {
         scan::IndexingRun run;
         RunBusy busy(*this, run);
+        if (!WritesWhereChosen(run, {})) {
+            return;
+        }
         ShowRunMode(RunMode::Interactive);
-        scan::RemoveIndexPages(run, dirs);
+        if (fromOutput) {
+            scan::RemoveOutputPages(run, dirs);
+            FinishOutput(run); // without the trees removed
+        } else {
+            scan::RemoveIndexPages(run, dirs);
+        }
         ShowRunMode(RunMode::AtRest);
     }
     FinishPendingClose();

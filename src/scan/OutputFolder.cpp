@@ -1,0 +1,355 @@
+#include "scan/OutputFolder.h"
+
+#include "base/ErrorReport.h"
+#include "base/Messages.h"
+#include "base/Paths.h"
+#include "index/IndexWriter.h"
+#include "indexpage/IndexPage.h"
+#include "indexpage/IndexPageStyle.h"
+#include "page/GeneratedPage.h"
+#include "page/OwnFileNames.h"
+#include "platform/DirListing.h"
+#include "platform/DriveTable.h"
+#include "platform/FileSystem.h"
+#include "platform/LocaleFormat.h"
+#include "scan/IndexingRun.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+
+namespace sarnaby::scan {
+
+namespace ErrorCode = base::ErrorCode;
+namespace Msg = base::Msg;
+using base::Expected, base::Fail, base::GetMsg, base::JoinPath, base::LastPathPart,
+    base::PathFailure;
+
+namespace {
+
+constexpr std::string_view MarkerHead = "Created by Sarnaby: output folder\n";
+
+tl::unexpected<base::Failure> Refused(int Message, const std::string& Path, int Error) {
+    return Fail(PathFailure(ErrorCode::OutputFolder, GetMsg(Message), Path, Error));
+}
+
+// A field of the marker's lines: '%', tab and line breaks as "%XX".
+std::string Encoded(std::string_view Text) {
+    std::string encoded;
+    for (const char c : Text) {
+        if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
+            constexpr std::string_view Hex = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
+            encoded += '%';
+            encoded += Hex[byte >> 4];
+            encoded += Hex[byte & 15];
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+bool Decoded(std::string_view Text, std::string& Out) {
+    Out.clear();
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] != '%') {
+            Out += Text[i];
+            continue;
+        }
+        const int high = i + 2 < Text.size() ? HexValue(Text[i + 1]) : -1;
+        const int low = high < 0 ? -1 : HexValue(Text[i + 2]);
+        if (low < 0) {
+            return false;
+        }
+        Out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return true;
+}
+
+bool IsEmptyDirectory(const std::string& Dir) {
+    std::error_code error;
+    return std::filesystem::directory_iterator(Dir, error) ==
+               std::filesystem::directory_iterator{} &&
+           !error;
+}
+
+// Dir as a full path with the folders above it resolved; the empty text when the folder above
+// it does not exist either.
+std::string FullOutputPath(const std::string& Dir) {
+    const std::string given = base::WithoutTrailingSlash(Dir);
+    std::string full = platform::CanonicalPath(given);
+    if (full.empty()) {
+        const std::string parent = platform::CanonicalPath(
+            given.find('/') == std::string::npos ? std::string(".") : base::ParentPath(given));
+        if (!parent.empty() && !LastPathPart(given).empty()) {
+            full = JoinPath(parent, LastPathPart(given));
+        }
+    }
+    return full;
+}
+
+// What the sub-folder of the tree Top is named after: a drive's root by its letter, any other
+// directory by its last part, never hidden (a walk of the output folder would not list it).
+std::string SubFolderBase(const std::string& Top) {
+    const char drive = platform::DriveOfPath(Top);
+    if (drive != '\0' && platform::DriveRoot(drive) == Top) {
+        return std::string(1, drive);
+    }
+    std::string base = LastPathPart(Top);
+    base.erase(0, base.find_first_not_of("./"));
+    return base.empty() ? "root" : base;
+}
+
+// The sub-folders of the folder Dir, open as Fd: no hidden names, no links.
+std::vector<std::string> SubFoldersAt(int Fd) {
+    platform::DirListing listing;
+    if (Fd < 0 || !platform::ReadDirListing(
+                      Fd, [](std::string_view) { return false; }, listing)) {
+        return {};
+    }
+    return listing.SubDirs;
+}
+
+// Deletes the index page of ours in the folder PageDir and in every folder below it, and then
+// each folder left empty.
+void DeleteMirror(IndexingRun& Run, const std::string& PageDir) {
+    const int fd = platform::OpenIn(AT_FDCWD, PageDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    for (const std::string& name : SubFoldersAt(fd)) {
+        DeleteMirror(Run, JoinPath(PageDir, name));
+    }
+    const std::string page = indexpage::IndexPathOf(PageDir);
+    if (page::IsGeneratedIndexPageAt(fd, page::IndexFileName)) {
+        if (Run.DryRun()) {
+            Run.Reports().ReportPlannedChange(base::PlannedChange::Delete, page);
+            ++Run.Index.Counts.Deleted;
+        } else if (platform::Fs().UnlinkAt(fd, page::IndexFileName, 0) == 0) {
+            Run.Reports().ReportChangedIndexPage(page);
+            ++Run.Index.Counts.Deleted;
+        }
+    }
+    ::close(fd);
+    if (!Run.DryRun()) {
+        ::rmdir(PageDir.c_str()); // only where nothing is left
+    }
+}
+
+// The folders below PageDir, the mirror of TreeDir, whose directory is gone.
+void DeleteGoneBelow(IndexingRun& Run, const std::string& TreeDir, const std::string& PageDir) {
+    const int fd = platform::OpenIn(AT_FDCWD, PageDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::vector<std::string> names = SubFoldersAt(fd);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    for (const std::string& name : names) {
+        const std::string treeDir = JoinPath(TreeDir, name);
+        if (platform::IsExistingDirectory(treeDir)) {
+            DeleteGoneBelow(Run, treeDir, JoinPath(PageDir, name));
+        } else {
+            DeleteMirror(Run, JoinPath(PageDir, name));
+        }
+    }
+}
+
+} // namespace
+
+Expected<> UseOutputFolder(IndexingRun& Run, const std::string& Dir,
+                           const std::vector<std::string>& Trees) {
+    Expected<OutputFolder> folder = OutputFolder::Open(Dir, Run.DryRun());
+    if (!folder) {
+        return Fail(folder.error());
+    }
+    for (const std::string& tree : Trees) {
+        const std::string top = platform::CanonicalPath(tree);
+        if (Expected<> outside = CheckTreeOutside(top, folder->Dir()); !top.empty() && !outside) {
+            return outside;
+        }
+    }
+    Run.SetOutputFolder(std::move(*folder));
+    return {};
+}
+
+void DeletePagesOfGoneDirectories(IndexingRun& Run) {
+    const std::string& top = Run.Cursor.TreeTop();
+    DeleteGoneBelow(Run, top, Run.Index.Output.PageDirOf(top));
+}
+
+std::string OutputMarkerText(const std::vector<OutputTree>& Trees) {
+    std::string text(MarkerHead);
+    for (const OutputTree& tree : Trees) {
+        text += Encoded(tree.SubFolder) + '\t' + Encoded(tree.Tree) + '\n';
+    }
+    return text;
+}
+
+bool ReadOutputMarker(std::string_view Text, std::vector<OutputTree>& Trees) {
+    if (!Text.starts_with(MarkerHead)) {
+        return false;
+    }
+    Text.remove_prefix(MarkerHead.size());
+    Trees.clear();
+    while (!Text.empty()) {
+        const std::size_t end = std::min(Text.find('\n'), Text.size());
+        const std::string_view line = Text.substr(0, end);
+        Text.remove_prefix(std::min(end + 1, Text.size()));
+        const std::size_t tab = line.find('\t');
+        OutputTree tree;
+        if (tab == std::string_view::npos || !Decoded(line.substr(0, tab), tree.SubFolder) ||
+            !Decoded(line.substr(tab + 1), tree.Tree) || tree.SubFolder.empty() ||
+            tree.SubFolder.find('/') != std::string::npos || tree.SubFolder.starts_with('.')) {
+            continue; // a line that no run of ours wrote names no folder of ours
+        }
+        Trees.push_back(std::move(tree));
+    }
+    return true;
+}
+
+Expected<OutputFolder> OutputFolder::Open(const std::string& Dir, bool DryRun) {
+    const std::string full = FullOutputPath(Dir);
+    if (full.empty()) {
+        return Refused(Msg::OutputFolderError, Dir, ENOENT);
+    }
+    OutputFolder folder(full, DryRun);
+    struct stat info {};
+    if (::lstat(full.c_str(), &info) != 0) {
+        if (DryRun) {
+            return folder; // made, empty, by the run itself
+        }
+        if (::mkdir(full.c_str(), 0755) != 0) {
+            return Refused(Msg::OutputFolderError, full, errno);
+        }
+    } else if (!platform::IsExistingDirectory(full)) {
+        return Refused(Msg::OutputFolderError, full, ENOTDIR);
+    }
+    std::string marker;
+    const std::string markerName(OutputMarkerName);
+    if (platform::ReadWholeFileAt(AT_FDCWD, JoinPath(full, markerName), O_NOFOLLOW, marker) &&
+        ReadOutputMarker(marker, folder.trees_)) {
+        return folder;
+    }
+    if (!IsEmptyDirectory(full)) {
+        return Refused(Msg::OutputFolderNotOurs, full, 0);
+    }
+    if (Expected<> saved = folder.Save(); !saved) {
+        return Fail(saved.error());
+    }
+    return folder;
+}
+
+bool OutputFolder::NameTaken(const std::string& Name) const {
+    if (Name == page::IndexFileName || Name == page::SearchPageFileName ||
+        Name == OutputMarkerName) {
+        return true;
+    }
+    if (std::ranges::any_of(trees_, [&](const OutputTree& t) { return t.SubFolder == Name; })) {
+        return true;
+    }
+    struct stat info {};
+    return ::lstat(JoinPath(dir_, Name).c_str(), &info) == 0;
+}
+
+Expected<std::string> OutputFolder::PlaceOf(const std::string& Top) {
+    const auto kept =
+        std::ranges::find_if(trees_, [&](const OutputTree& t) { return t.Tree == Top; });
+    std::string name;
+    if (kept != trees_.end()) {
+        name = kept->SubFolder;
+    } else {
+        const std::string base = SubFolderBase(Top);
+        name = base;
+        for (int number = 2; NameTaken(name); ++number) {
+            name = base + "-" + std::to_string(number);
+        }
+        trees_.push_back({.SubFolder = name, .Tree = Top});
+        if (Expected<> saved = Save(); !saved) {
+            trees_.pop_back();
+            return Fail(saved.error());
+        }
+    }
+    const std::string place = JoinPath(dir_, name);
+    if (!dryRun_ && ::mkdir(place.c_str(), 0755) != 0 && errno != EEXIST) {
+        return Refused(Msg::OutputFolderError, place, errno);
+    }
+    // A link put in its place would lead the tree's pages out of the folder.
+    struct stat info {};
+    if (::lstat(place.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        return Refused(Msg::OutputFolderError, place, ENOTDIR);
+    }
+    return place;
+}
+
+bool OutputFolder::Forget(const std::string& Top) {
+    const auto erased = std::erase_if(trees_, [&](const OutputTree& t) { return t.Tree == Top; });
+    return erased > 0 && Save().has_value();
+}
+
+Expected<> OutputFolder::Save() const {
+    const std::string path = JoinPath(dir_, std::string(OutputMarkerName));
+    if (dryRun_ || platform::WriteFileAtomically(path, OutputMarkerText(trees_))) {
+        return {};
+    }
+    return Refused(Msg::OutputFolderError, path, errno);
+}
+
+Expected<> CheckTreeOutside(const std::string& Tree, const std::string& Dir) {
+    if (base::IsInsideDirectory(Tree, Dir)) {
+        return Refused(Msg::TreeInsideOutput, Tree, 0);
+    }
+    return {};
+}
+
+void WriteOutputTopPage(IndexingRun& Run, const OutputFolder& Folder) {
+    Run.ResetIndexTables(); // nothing pending of the trees' walks
+    index::IndexRun& index = Run.Index;
+    index.Output.MirrorTree({}, {});
+    Run.ConfigureFor(Folder.Dir());
+    const std::unique_ptr<indexpage::IndexPageStyle> style =
+        indexpage::ChosenPageStyle(Run.Config());
+    const std::string topPage = indexpage::IndexPathOf(Folder.Dir());
+    for (const OutputTree& tree : Folder.Trees()) {
+        const std::string sub = JoinPath(Folder.Dir(), tree.SubFolder);
+        const int fd = platform::OpenIn(AT_FDCWD, sub, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat info {};
+        const bool listed = fd >= 0 && page::IsOwnFileAt(fd, page::IndexFileName) &&
+                            ::fstatat(fd, page::IndexFileName, &info, 0) == 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        // Each tree's top page is written without an up row: it stays the same from run to run.
+        // Its row shows the tree's path, which tells two trees of one name apart.
+        if (listed) {
+            index.Pending.Add(
+                {.Title = tree.Tree,
+                 .IndexPath = indexpage::IndexPathOf(sub),
+                 .SizeText = std::to_string(info.st_size),
+                 .DateText = style->SubDirDateText(platform::DayNumberFromTime(info.st_mtime)),
+                 .UpRowTo = topPage});
+        }
+    }
+    const int dirFd = platform::OpenIn(AT_FDCWD, Folder.Dir(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    base::ShowIfFailed(index::WriteDirIndex(index, Run.Reports(), Folder.Dir(), dirFd, 0,
+                                            index::UsersIndexPage::Fails, {},
+                                            index::EmptyIndexPage::Written));
+    if (dirFd >= 0) {
+        ::close(dirFd);
+    }
+}
+
+} // namespace sarnaby::scan
