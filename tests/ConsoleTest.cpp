@@ -563,7 +563,7 @@ class ListingTest : public ConsoleTest {
                R"(.htm","kind":"text","size":)" +
                Size(latin1) + tail + R"("lang":null,"redirect":null})" + "\n" + R"({"path":")" +
                index +
-               R"(","title":"Fish & chips)"
+               R"(","title":"Fish & chips )" // the title's line break a blank
                "\xC3\xA9t\xC3\xA9"
                R"( <3",)" +
                R"("kind":"text","size":)" + Size(index) + tail +

@@ -153,8 +153,11 @@ class IndexWriterTest : public ::testing::Test {
 
 TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
     const std::string dir = tree.MakeDir("site");
-    ASSERT_TRUE(index.Entries.Add(
-        {"Zeta page", PageKind::Jpeg, dir + "/z.htm", 3'221'225'472, Year2000Day + 0.5}));
+    ASSERT_TRUE(index.Entries.Add({.Title = "Zeta page",
+                                   .FilePath = dir + "/z.htm",
+                                   .Size = 3'221'225'472,
+                                   .Date = Year2000Day + 0.5,
+                                   .ClassicKind = PageKind::Jpeg}));
     ASSERT_TRUE(index.Entries.Add({"alpha", PageKind::Text, dir + "/a.htm", 120, Year2000Day}));
     ASSERT_TRUE(WriteIndexOf(dir, 0));
 
@@ -586,6 +589,7 @@ TEST_F(IndexWriterTest, RelativeLinksLeadFromEachPageAndThePicturesAreEmbedded) 
     }
 }
 
+// The classic page shows the classic kind, whatever the page's kind.
 TEST_F(IndexWriterTest, EveryPageKindHasItsPicture) {
     const PageKind kinds[] = {PageKind::Text, PageKind::Form, PageKind::Gif, PageKind::Picture,
                               PageKind::Jpeg};
@@ -593,7 +597,11 @@ TEST_F(IndexWriterTest, EveryPageKindHasItsPicture) {
     const std::string dir = tree.MakeDir("kinds");
     for (const PageKind kind : kinds) {
         const std::string letter(1, KindLetter(kind));
-        index.Entries.Add({letter, kind, dir + "/" + letter + ".htm", 1, 0});
+        index.Entries.Add({.Title = letter,
+                           .Kind = PageKind::Form,
+                           .FilePath = dir + "/" + letter + ".htm",
+                           .Size = 1,
+                           .ClassicKind = kind});
     }
     ASSERT_TRUE(WriteIndexOf(dir, 0));
     const Lines lines = IndexLines("kinds");

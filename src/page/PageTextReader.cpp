@@ -20,6 +20,11 @@ namespace {
 constexpr std::size_t DescriptionByteBudget = 2048;
 // Elements open at once whose part matters; deeper ones count as their parent does.
 constexpr std::size_t MaxFrames = 256;
+// Of the text, at most these bytes are kept when only the kind is read: more than
+// MaxPictureTextLength characters take, references included.
+constexpr std::size_t PictureTextBudget = 4096;
+// Of a picture's address, at most these bytes are looked at.
+constexpr std::size_t MaxPictureAddressLength = 2048;
 
 template <std::size_t N>
 bool IsOneOf(std::string_view Name, const std::array<std::string_view, N>& Names) {
@@ -152,18 +157,38 @@ std::string_view CutToBytes(std::string_view Text, std::size_t Bytes) {
     return Text.substr(0, Text.size() - CutCharacterLength(Text));
 }
 
+// The characters of Lines but their line ends.
+std::size_t VisibleLength(std::string_view Lines) {
+    return static_cast<std::size_t>(std::count_if(Lines.begin(), Lines.end(), [](char c) {
+        return c != '\n' && (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+    }));
+}
+
+// The kind of picture that Address names by its file's ending.
+PageKind PictureKindOf(std::string_view Address) {
+    std::string path(Address.substr(0, Address.find_first_of("?#")));
+    std::transform(path.begin(), path.end(), path.begin(), LowerAZ);
+    if (path.ends_with(".jpg") || path.ends_with(".jpeg")) {
+        return PageKind::Jpeg;
+    }
+    return path.ends_with(".gif") ? PageKind::Gif : PageKind::Picture;
+}
+
 } // namespace
 
 bool PageTextReader::Take(std::string_view Text) {
     if (full_) {
         return false;
     }
+    taken_ += Text.size();
     const std::optional<std::string_view> toParse = TextToParse(pending_, Text, startLooked_);
-    if (!toParse) {
-        return true;
+    if (toParse) {
+        std::string unparsed(toParse->substr(ParseTokens(*toParse)));
+        pending_ = std::move(unparsed);
     }
-    std::string unparsed(toParse->substr(ParseTokens(*toParse)));
-    pending_ = std::move(unparsed);
+    if (kept_ == TextKept::ForKind) {
+        return !form_ && taken_ < MaxPageTextBytes;
+    }
     return !full_;
 }
 
@@ -242,8 +267,10 @@ std::size_t PageTextReader::ParseTag(std::string_view Text, std::size_t At, bool
     TagFacts facts;
     const std::size_t end = ReadAttributes(tag, at, [&facts](const Attribute& Read) {
         // Of an attribute given twice, the first counts.
-        for (auto [wanted, value] : {std::pair{"role", &facts.Role}, std::pair{"name", &facts.Name},
-                                     std::pair{"content", &facts.Content}}) {
+        for (auto [wanted, value] :
+             {std::pair{"role", &facts.Role}, std::pair{"name", &facts.Name},
+              std::pair{"content", &facts.Content}, std::pair{"src", &facts.Src},
+              std::pair{"type", &facts.Type}}) {
             if (!*value && EqualsIgnoringCase(Read.Name, wanted)) {
                 *value = Read.Value;
             }
@@ -266,6 +293,7 @@ void PageTextReader::StartTag(const std::string& Name, const TagFacts& Facts) {
         description_ = std::string(CutToBytes(*Facts.Content, DescriptionByteBudget));
     }
     const std::optional<Part> part = PartOf(Name, Facts);
+    TakeKindTag(Name, Facts, part);
     if (IsBlock(Name) || part) {
         EndBlock();
     }
@@ -287,7 +315,29 @@ void PageTextReader::StartTag(const std::string& Name, const TagFacts& Facts) {
     }
 }
 
+// A form's search field may come anywhere inside it: the form counts once it has ended without one.
+void PageTextReader::TakeKindTag(const std::string& Name, const TagFacts& Facts,
+                                 std::optional<Part> Kind) {
+    const bool outsideNavigation = leftOut_ == 0 && Kind != Part::LeftOut;
+    if (Name == "img") {
+        if (!pictureAddress_ || (outsideNavigation && !pictureOutsideNavigation_)) {
+            pictureAddress_ =
+                std::string(Facts.Src.value_or("").substr(0, MaxPictureAddressLength));
+            pictureOutsideNavigation_ = outsideNavigation;
+        }
+    } else if (Name == "form" && outsideNavigation && openForm_ == OpenForm::None) {
+        openForm_ = OpenForm::Plain;
+    } else if (Name == "input" && openForm_ == OpenForm::Plain && Facts.Type &&
+               EqualsIgnoringCase(*Facts.Type, "search")) {
+        openForm_ = OpenForm::Search;
+    }
+}
+
 void PageTextReader::EndTag(const std::string& Name) {
+    if (Name == "form") {
+        form_ = form_ || openForm_ == OpenForm::Plain;
+        openForm_ = OpenForm::None;
+    }
     if (IsBlock(Name)) {
         EndBlock();
     }
@@ -377,11 +427,11 @@ void PageTextReader::AddText(std::string_view Bytes) {
         return;
     }
     const auto isBreak = [](char c) { return IsHtmlSpace(c) || c == '\0'; };
+    const std::size_t budget = kept_ == TextKept::All ? MaxPageTextBytes : PictureTextBudget;
     for (std::size_t at = 0; at < Bytes.size();) {
-        const std::size_t room =
-            MaxPageTextBytes - std::min(MaxPageTextBytes, headingText_.size() + body_.size());
+        const std::size_t room = budget - std::min(budget, headingText_.size() + body_.size());
         if (room == 0) {
-            full_ = true;
+            full_ = kept_ == TextKept::All; // only the kind read: forms may still come
             return;
         }
         const char c = Bytes[at];
@@ -413,13 +463,33 @@ void PageTextReader::EndBlock() {
     *target += '\n';
 }
 
+std::string_view PageTextReader::CharsetOf(std::optional<std::string_view> Charset) const {
+    return Charset.value_or(IsValidUtf8(headingText_) && IsValidUtf8(body_) &&
+                                    IsValidUtf8(description_.value_or(std::string()))
+                                ? EncodingName::Utf8
+                                : EncodingName::Windows1252);
+}
+
+PageKind PageTextReader::Kind(std::optional<std::string_view> Charset,
+                              ConverterCache& Converters) const {
+    if (form_ || openForm_ == OpenForm::Plain) {
+        return PageKind::Form;
+    }
+    if (!pictureAddress_) {
+        return PageKind::Text;
+    }
+    const std::string_view charset = CharsetOf(Charset);
+    std::size_t length = 0;
+    for (const std::string* lines : {&headingText_, &body_}) {
+        length +=
+            VisibleLength(DecodedLines(CutToBytes(*lines, PictureTextBudget), charset, Converters));
+    }
+    return length < MaxPictureTextLength ? PictureKindOf(*pictureAddress_) : PageKind::Text;
+}
+
 PageText PageTextReader::Finish(std::optional<std::string_view> Charset,
                                 ConverterCache& Converters) const {
-    const std::string_view charset =
-        Charset.value_or(IsValidUtf8(headingText_) && IsValidUtf8(body_) &&
-                                 IsValidUtf8(description_.value_or(std::string()))
-                             ? EncodingName::Utf8
-                             : EncodingName::Windows1252);
+    const std::string_view charset = CharsetOf(Charset);
     PageText text;
     text.Headings = DecodedLines(headingText_, charset, Converters);
     text.Body = DecodedLines(body_, charset, Converters);
