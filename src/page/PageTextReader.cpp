@@ -315,15 +315,15 @@ void PageTextReader::StartTag(const std::string& Name, const TagFacts& Facts) {
     }
 }
 
-// A form's search field may come anywhere inside it: the form counts once it has ended without one.
+// A picture or a form in the navigation (a logo, a search box) says nothing of the page. A
+// form's search field may come anywhere inside it: the form counts once it has ended without one.
 void PageTextReader::TakeKindTag(const std::string& Name, const TagFacts& Facts,
                                  std::optional<Part> Kind) {
     const bool outsideNavigation = leftOut_ == 0 && Kind != Part::LeftOut;
     if (Name == "img") {
-        if (!pictureAddress_ || (outsideNavigation && !pictureOutsideNavigation_)) {
+        if (!pictureAddress_ && outsideNavigation) {
             pictureAddress_ =
                 std::string(Facts.Src.value_or("").substr(0, MaxPictureAddressLength));
-            pictureOutsideNavigation_ = outsideNavigation;
         }
     } else if (Name == "form" && outsideNavigation && openForm_ == OpenForm::None) {
         openForm_ = OpenForm::Plain;

@@ -38,11 +38,11 @@ class PageTextReader {
     // is read, once its kind is known or the first MaxPageTextBytes of the page were taken.
     bool Take(std::string_view Text);
 
-    // What the page is, by what a reader sees in what was taken: a form when it holds a form
-    // outside its navigation that is no search form (no role "search", no search field), else
-    // a picture when it holds an <img> and under MaxPictureTextLength characters of text (a JPEG
-    // or a GIF by the address of its first picture outside its navigation, or of its first at
-    // all), else text. Charset: as Finish takes it.
+    // What the page is, by what a reader sees in what was taken, its navigation left out as its
+    // text is: a form when it holds a form that is no search form (no role "search", no search
+    // field), else a picture when it holds an <img> and under MaxPictureTextLength characters
+    // of text (a JPEG or a GIF by the address of its first picture), else text. Charset: as
+    // Finish takes it.
     PageKind Kind(std::optional<std::string_view> Charset, ConverterCache& Converters) const;
 
     // What the page says, once it has ended or Take said enough. Charset: that of the text
@@ -112,10 +112,9 @@ class PageTextReader {
 
     TextKept kept_;
     std::size_t taken_ = 0; // bytes taken, when only the kind is read
-    // What the kind needs: the address of the first picture (outside the navigation, when one
-    // is), the form open outside the navigation, and whether a form that counts was closed.
+    // What the kind needs, the navigation left out: the address of the first picture, the form
+    // open, and whether a form that counts has ended.
     std::optional<std::string> pictureAddress_;
-    bool pictureOutsideNavigation_ = false;
     OpenForm openForm_ = OpenForm::None;
     bool form_ = false;
 };
