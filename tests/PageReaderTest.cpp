@@ -695,6 +695,13 @@ TEST_F(PageReaderTest, APagesKindIsWhatItShows) {
         }
         return written;
     }();
+    const auto wide = [](std::size_t Count) {
+        std::string written;
+        for (std::size_t n = 0; n < Count; ++n) {
+            written += "\xF0\x9F\x98\x80"; // U+1F600
+        }
+        return written;
+    };
     const struct {
         const char* name;
         std::string content;
@@ -708,6 +715,9 @@ TEST_F(PageReaderTest, APagesKindIsWhatItShows) {
         {"text in headings counts", "<img src=a.png><h1>" + text, PageKind::Text},
         {"references count as their characters", "<img src=a.png><p>" + references,
          PageKind::Picture},
+        {"characters of four bytes count as one", "<img src=a.png><p>" + wide(199),
+         PageKind::Picture},
+        {"characters of four bytes, enough", "<img src=a.png><p>" + wide(200), PageKind::Text},
         {"text in navigation does not count",
          "<nav>" + text + "</nav><div role=banner>" + text + "</div><img src=a.png>",
          PageKind::Picture},

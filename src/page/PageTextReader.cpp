@@ -12,7 +12,7 @@
 
 namespace sarnaby::page {
 
-using base::EqualsIgnoringCase, base::LowerAZ;
+using base::EqualsIgnoringCase, base::LowerAZ, base::StartsWithIgnoringCase;
 
 namespace {
 
@@ -164,6 +164,21 @@ std::size_t VisibleLength(std::string_view Lines) {
     }));
 }
 
+// Whether Text may hold the start of a picture's or a form's tag.
+constexpr std::string_view PictureTagStart = "<img";
+constexpr std::string_view FormTagStart = "<form";
+bool MayHoldKindTag(std::string_view Text) {
+    for (std::size_t at = Text.find('<'); at != std::string_view::npos;
+         at = Text.find('<', at + 1)) {
+        const std::string_view rest = Text.substr(at);
+        if (StartsWithIgnoringCase(rest, PictureTagStart) ||
+            StartsWithIgnoringCase(rest, FormTagStart)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The kind of picture that Address names by its file's ending.
 PageKind PictureKindOf(std::string_view Address) {
     std::string path(Address.substr(0, Address.find_first_of("?#")));
@@ -181,15 +196,42 @@ bool PageTextReader::Take(std::string_view Text) {
         return false;
     }
     taken_ += Text.size();
+    if (kept_ == TextKept::ForKind) {
+        TakeForKind(Text);
+        return !form_ && taken_ < MaxPageTextBytes;
+    }
+    Parse(Text);
+    return !full_;
+}
+
+void PageTextReader::Parse(std::string_view Text) {
     const std::optional<std::string_view> toParse = TextToParse(pending_, Text, startLooked_);
     if (toParse) {
         std::string unparsed(toParse->substr(ParseTokens(*toParse)));
         pending_ = std::move(unparsed);
     }
-    if (kept_ == TextKept::ForKind) {
-        return !form_ && taken_ < MaxPageTextBytes;
+}
+
+// Only a picture or a form makes a page other than text, and most pages hold neither: until
+// one may begin, the text is held back, not parsed.
+void PageTextReader::TakeForKind(std::string_view Text) {
+    if (kindTagMet_) {
+        Parse(Text);
+        return;
     }
-    return !full_;
+    if (heldBack_.empty() && MayHoldKindTag(Text)) {
+        kindTagMet_ = true;
+        Parse(Text);
+        return;
+    }
+    // A tag's start may lie in the text held back.
+    const std::size_t from = heldBack_.size() - std::min(heldBack_.size(), FormTagStart.size());
+    heldBack_ += Text;
+    if (MayHoldKindTag(std::string_view(heldBack_).substr(from))) {
+        kindTagMet_ = true;
+        const std::string held = std::exchange(heldBack_, std::string());
+        Parse(held);
+    }
 }
 
 std::size_t PageTextReader::ParseTokens(std::string_view Text) {
@@ -430,7 +472,7 @@ void PageTextReader::AddText(std::string_view Bytes) {
     const std::size_t budget = kept_ == TextKept::All ? MaxPageTextBytes : PictureTextBudget;
     for (std::size_t at = 0; at < Bytes.size();) {
         const std::size_t room = budget - std::min(budget, headingText_.size() + body_.size());
-        if (room == 0) {
+        if (room == 0 || HoldsTextEnoughForKind()) {
             full_ = kept_ == TextKept::All; // only the kind read: forms may still come
             return;
         }
@@ -447,9 +489,19 @@ void PageTextReader::AddText(std::string_view Bytes) {
         while (end < Bytes.size() && !isBreak(Bytes[end])) {
             ++end;
         }
-        target->append(Bytes.substr(at, std::min(end - at, room)));
+        const std::string_view word = Bytes.substr(at, std::min(end - at, room));
+        target->append(word);
+        wordBytes_ += word.size();
+        referenceKept_ = referenceKept_ || word.find('&') != std::string_view::npos;
         at = end;
     }
+}
+
+// No character takes more than four bytes in a charset that pages are read in, and only a
+// reference takes more: so many bytes of words without one are text enough, whatever the
+// charset. Most pages hold that much long before their end.
+bool PageTextReader::HoldsTextEnoughForKind() const {
+    return kept_ == TextKept::ForKind && !referenceKept_ && wordBytes_ >= 4 * MaxPictureTextLength;
 }
 
 void PageTextReader::EndBlock() {
@@ -475,7 +527,7 @@ PageKind PageTextReader::Kind(std::optional<std::string_view> Charset,
     if (form_ || openForm_ == OpenForm::Plain) {
         return PageKind::Form;
     }
-    if (!pictureAddress_) {
+    if (!pictureAddress_ || HoldsTextEnoughForKind()) {
         return PageKind::Text;
     }
     const std::string_view charset = CharsetOf(Charset);

@@ -74,6 +74,8 @@ class PageTextReader {
         int SameNameInside = 0;
     };
 
+    void Parse(std::string_view Text);
+    void TakeForKind(std::string_view Text);
     std::size_t ParseTokens(std::string_view Text);
     void TakeKindTag(const std::string& Name, const TagFacts& Facts, std::optional<Part> Kind);
     std::string_view CharsetOf(std::optional<std::string_view> Charset) const;
@@ -89,6 +91,7 @@ class PageTextReader {
     // The same for the innermost heading.
     std::size_t InnermostHeading() const;
     void AddText(std::string_view Bytes);
+    bool HoldsTextEnoughForKind() const;
     // Ends the line of the current block.
     void EndBlock();
     // Where text goes now: null while it is left out.
@@ -111,7 +114,11 @@ class PageTextReader {
     bool full_ = false;
 
     TextKept kept_;
-    std::size_t taken_ = 0; // bytes taken, when only the kind is read
+    std::size_t taken_ = 0;      // bytes taken, when only the kind is read
+    bool kindTagMet_ = false;    // and whether a picture's or a form's tag may have begun
+    std::string heldBack_;       // the text taken before, not parsed yet
+    std::size_t wordBytes_ = 0;  // of the text kept, the bytes of its words
+    bool referenceKept_ = false; // and whether they hold a '&', which may begin a reference
     // What the kind needs, the navigation left out: the address of the first picture, the form
     // open, and whether a form that counts has ended.
     std::optional<std::string> pictureAddress_;
