@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace sarnaby::page {
@@ -26,9 +27,10 @@ constexpr std::size_t PictureTextBudget = 4096;
 // Of a picture's address, at most these bytes are looked at.
 constexpr std::size_t MaxPictureAddressLength = 2048;
 
+// Names sorted, so that a tag's name is found in a few comparisons: every tag asks.
 template <std::size_t N>
 bool IsOneOf(std::string_view Name, const std::array<std::string_view, N>& Names) {
-    return std::find(Names.begin(), Names.end(), Name) != Names.end();
+    return std::binary_search(Names.begin(), Names.end(), Name);
 }
 
 // The elements that begin and end a block of text, each a line of its own.
@@ -42,6 +44,7 @@ bool IsBlock(std::string_view Name) {
         "nav",     "ol",       "optgroup",   "option",     "p",        "pre",  "section",
         "summary", "table",    "tbody",      "td",         "textarea", "th",   "tr",
         "ul"};
+    static_assert(std::is_sorted(Names.begin(), Names.end()));
     return IsOneOf(Name, Names);
 }
 
@@ -50,6 +53,7 @@ bool IsVoid(std::string_view Name) {
     static constexpr std::array<std::string_view, 15> Names = {
         "area",   "base", "br",   "col",   "embed",  "hr",    "img", "input",
         "keygen", "link", "meta", "param", "source", "track", "wbr"};
+    static_assert(std::is_sorted(Names.begin(), Names.end()));
     return IsOneOf(Name, Names);
 }
 
@@ -57,7 +61,8 @@ bool IsVoid(std::string_view Name) {
 // text area. A <noscript> shows nothing where scripts run, as they must for the search.
 bool HoldsHiddenRawText(std::string_view Name) {
     static constexpr std::array<std::string_view, 7> Names = {
-        "script", "style", "title", "iframe", "noembed", "noframes", "noscript"};
+        "iframe", "noembed", "noframes", "noscript", "script", "style", "title"};
+    static_assert(std::is_sorted(Names.begin(), Names.end()));
     return IsOneOf(Name, Names);
 }
 
@@ -82,8 +87,9 @@ std::string FirstRole(std::string_view Roles) {
 }
 
 bool IsLeftOutRole(std::string_view Role) {
-    static constexpr std::array<std::string_view, 5> Roles = {"navigation", "search", "banner",
-                                                              "contentinfo", "complementary"};
+    static constexpr std::array<std::string_view, 5> Roles = {
+        "banner", "complementary", "contentinfo", "navigation", "search"};
+    static_assert(std::is_sorted(Roles.begin(), Roles.end()));
     return IsOneOf(Role, Roles);
 }
 
@@ -164,19 +170,46 @@ std::size_t VisibleLength(std::string_view Lines) {
     }));
 }
 
-// Whether Text may hold the start of a picture's or a form's tag.
-constexpr std::string_view PictureTagStart = "<img";
+// The starts of the tags that decide a kind; the longest is as long as "</form".
 constexpr std::string_view FormTagStart = "<form";
-bool MayHoldKindTag(std::string_view Text) {
-    for (std::size_t at = Text.find('<'); at != std::string_view::npos;
-         at = Text.find('<', at + 1)) {
-        const std::string_view rest = Text.substr(at);
-        if (StartsWithIgnoringCase(rest, PictureTagStart) ||
-            StartsWithIgnoringCase(rest, FormTagStart)) {
-            return true;
-        }
+constexpr std::string_view FormEndTagStart = "</form";
+constexpr std::string_view InputTagStart = "<input";
+constexpr std::string_view PictureTagStart = "<img";
+
+// Whether Tag, from its '<' on, begins a tag that decides a kind. Most tags are none of them by
+// their first letter.
+bool BeginsKindTag(std::string_view Tag) {
+    switch (Tag.size() > 1 ? LowerAZ(Tag[1]) : '\0') {
+    case 'f':
+        return StartsWithIgnoringCase(Tag, FormTagStart);
+    case 'i':
+        return StartsWithIgnoringCase(Tag, PictureTagStart) ||
+               StartsWithIgnoringCase(Tag, InputTagStart);
+    case '/':
+        return Tag.size() > 2 && LowerAZ(Tag[2]) == 'f' &&
+               StartsWithIgnoringCase(Tag, FormEndTagStart);
+    default:
+        return false;
     }
-    return false;
+}
+
+// Where Text's parse must reach for the kind: just past the start of its last tag that decides
+// a kind, looked for From on, from the end back; 0 when none begins there.
+std::size_t KindTagsReach(std::string_view Text, std::size_t From) {
+    const char* const first = Text.data() + std::min(From, Text.size());
+    std::size_t length = Text.size() - std::min(From, Text.size());
+    while (length > 0) {
+        const auto* found = static_cast<const char*>(::memrchr(first, '<', length));
+        if (found == nullptr) {
+            break;
+        }
+        const auto at = static_cast<std::size_t>(found - Text.data());
+        if (BeginsKindTag(Text.substr(at))) {
+            return at + 1;
+        }
+        length = static_cast<std::size_t>(found - first);
+    }
+    return 0;
 }
 
 // The kind of picture that Address names by its file's ending.
@@ -197,46 +230,40 @@ bool PageTextReader::Take(std::string_view Text) {
     }
     taken_ += Text.size();
     if (kept_ == TextKept::ForKind) {
-        TakeForKind(Text);
+        Parse(Text, ParseReach::KindTags);
         return !form_ && taken_ < MaxPageTextBytes;
     }
-    Parse(Text);
+    Parse(Text, ParseReach::All);
     return !full_;
 }
 
-void PageTextReader::Parse(std::string_view Text) {
+// Only a picture or a form makes a page other than text, and most of a page's text holds
+// neither: when only the kind is read, the parse stops past the last tag that decides one, and
+// what follows waits unparsed for the next, or for the end, where the kind may still need its
+// text.
+void PageTextReader::Parse(std::string_view Text, ParseReach Reach) {
+    // Of the text that waits, all but its last bytes, where a tag's start may be cut, were
+    // looked through for the tags that decide a kind.
+    const std::size_t lookedThrough = std::min(unparsedLookedThrough_, pending_.size());
     const std::optional<std::string_view> toParse = TextToParse(pending_, Text, startLooked_);
-    if (toParse) {
-        std::string unparsed(toParse->substr(ParseTokens(*toParse)));
-        pending_ = std::move(unparsed);
+    if (!toParse) {
+        return;
+    }
+    const std::size_t reach =
+        Reach == ParseReach::All ? toParse->size() : KindTagsReach(*toParse, lookedThrough);
+    const std::size_t parsed = ParseTokens(*toParse, reach);
+    const std::size_t rest = toParse->size() - parsed;
+    unparsedLookedThrough_ = parsed >= reach ? rest - std::min(rest, FormEndTagStart.size()) : 0;
+    if (pending_.empty()) {
+        pending_.assign(toParse->substr(parsed));
+    } else {
+        pending_.erase(0, pending_.size() - rest); // the text to parse is its end
     }
 }
 
-// Only a picture or a form makes a page other than text, and most pages hold neither: until
-// one may begin, the text is held back, not parsed.
-void PageTextReader::TakeForKind(std::string_view Text) {
-    if (kindTagMet_) {
-        Parse(Text);
-        return;
-    }
-    if (heldBack_.empty() && MayHoldKindTag(Text)) {
-        kindTagMet_ = true;
-        Parse(Text);
-        return;
-    }
-    // A tag's start may lie in the text held back.
-    const std::size_t from = heldBack_.size() - std::min(heldBack_.size(), FormTagStart.size());
-    heldBack_ += Text;
-    if (MayHoldKindTag(std::string_view(heldBack_).substr(from))) {
-        kindTagMet_ = true;
-        const std::string held = std::exchange(heldBack_, std::string());
-        Parse(held);
-    }
-}
-
-std::size_t PageTextReader::ParseTokens(std::string_view Text) {
+std::size_t PageTextReader::ParseTokens(std::string_view Text, std::size_t Reach) {
     std::size_t at = 0;
-    while (at < Text.size() && !full_) {
+    while (at < Reach && !full_) {
         if (skippingTag_) {
             const std::size_t end = Text.find('>', at);
             if (end == std::string_view::npos) {
@@ -336,7 +363,7 @@ void PageTextReader::StartTag(const std::string& Name, const TagFacts& Facts) {
     }
     const std::optional<Part> part = PartOf(Name, Facts);
     TakeKindTag(Name, Facts, part);
-    if (IsBlock(Name) || part) {
+    if (!HoldsTextEnoughForKind() && (part || IsBlock(Name))) {
         EndBlock();
     }
     if (IsVoid(Name)) {
@@ -380,7 +407,7 @@ void PageTextReader::EndTag(const std::string& Name) {
         form_ = form_ || openForm_ == OpenForm::Plain;
         openForm_ = OpenForm::None;
     }
-    if (IsBlock(Name)) {
+    if (!HoldsTextEnoughForKind() && IsBlock(Name)) {
         EndBlock();
     }
     const std::size_t frame = Innermost(Name);
@@ -522,12 +549,15 @@ std::string_view PageTextReader::CharsetOf(std::optional<std::string_view> Chars
                                 : EncodingName::Windows1252);
 }
 
-PageKind PageTextReader::Kind(std::optional<std::string_view> Charset,
-                              ConverterCache& Converters) const {
+PageKind PageTextReader::Kind(std::optional<std::string_view> Charset, ConverterCache& Converters) {
     if (form_ || openForm_ == OpenForm::Plain) {
         return PageKind::Form;
     }
     if (!pictureAddress_ || HoldsTextEnoughForKind()) {
+        return PageKind::Text;
+    }
+    Parse({}, ParseReach::All); // the text that waits counts
+    if (HoldsTextEnoughForKind()) {
         return PageKind::Text;
     }
     const std::string_view charset = CharsetOf(Charset);

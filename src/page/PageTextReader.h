@@ -43,7 +43,7 @@ class PageTextReader {
     // field), else a picture when it holds an <img> and under MaxPictureTextLength characters
     // of text (a JPEG or a GIF by the address of its first picture), else text. Charset: as
     // Finish takes it.
-    PageKind Kind(std::optional<std::string_view> Charset, ConverterCache& Converters) const;
+    PageKind Kind(std::optional<std::string_view> Charset, ConverterCache& Converters);
 
     // What the page says, once it has ended or Take said enough. Charset: that of the text
     // taken, as DecodeTitle takes it; a page that names none is read as UTF-8 when all its
@@ -74,9 +74,11 @@ class PageTextReader {
         int SameNameInside = 0;
     };
 
-    void Parse(std::string_view Text);
-    void TakeForKind(std::string_view Text);
-    std::size_t ParseTokens(std::string_view Text);
+    // How far a parse goes: to the end of the text, or past its last tag that decides a kind.
+    enum class ParseReach { All, KindTags };
+    void Parse(std::string_view Text, ParseReach Reach);
+    // Parses the tokens that begin before Reach; the length parsed.
+    std::size_t ParseTokens(std::string_view Text, std::size_t Reach);
     void TakeKindTag(const std::string& Name, const TagFacts& Facts, std::optional<Part> Kind);
     std::string_view CharsetOf(std::optional<std::string_view> Charset) const;
     std::size_t ParseTag(std::string_view Text, std::size_t At, bool EndTag);
@@ -114,10 +116,10 @@ class PageTextReader {
     bool full_ = false;
 
     TextKept kept_;
-    std::size_t taken_ = 0;      // bytes taken, when only the kind is read
-    bool kindTagMet_ = false;    // and whether a picture's or a form's tag may have begun
-    std::string heldBack_;       // the text taken before, not parsed yet
-    std::size_t wordBytes_ = 0;  // of the text kept, the bytes of its words
+    std::size_t taken_ = 0;                 // bytes taken, when only the kind is read
+    std::size_t unparsedLookedThrough_ = 0; // of pending_, the bytes known to hold no tag that
+                                            // decides a kind
+    std::size_t wordBytes_ = 0;             // of the text kept, the bytes of its words
     bool referenceKept_ = false; // and whether they hold a '&', which may begin a reference
     // What the kind needs, the navigation left out: the address of the first picture, the form
     // open, and whether a form that counts has ended.
