@@ -762,3 +762,13 @@ TEST_F(PageReaderTest, TheClassicKindKeepsItsRule) {
     EXPECT_EQ(record.Kind, PageKind::Text);
     EXPECT_EQ(record.ClassicKind, PageKind::Form);
 }
+
+// A character that a line break splits, which no page means, is read as the joined lines read
+// it, as it always was.
+TEST_F(PageReaderTest, ACharacterSplitByALineBreakIsOneAsTheLinesAreJoined) {
+    for (const char* content : {"<title>\xde\n\x9d</title>", "<title>\xde\r\n\x9d</title>"}) {
+        const PageRecord record = Read(content);
+        EXPECT_EQ(ClassicTitle(record), "\xde\x9d") << content;
+        EXPECT_EQ(record.Title, "\xde\x9d") << content;
+    }
+}

@@ -149,18 +149,23 @@ class PageScanner {
         }
         Record.ClassicKind = kind_;
         pageHead_.Finish(Record, TitleCharset, Converters);
-        const bool titleCut = titleOverBudget_ != OverBudget::None;
-        std::string title;
-        if (titleCut) {
+        std::optional<std::string_view> charset = TitleCharset;
+        if (titleOverBudget_ != OverBudget::None) {
             // A title of more bytes than were kept is judged by all its bytes.
             title_.resize(title_.size() - CutCharacterLength(title_));
-            title =
-                DecodeTitle(title_,
-                            TitleCharset.value_or(titleUtf8_.Valid() ? EncodingName::Utf8
-                                                                     : EncodingName::Windows1252),
-                            Converters);
-        } else {
-            title = DecodeTitle(title_, TitleCharset, Converters);
+            charset = TitleCharset.value_or(titleUtf8_.Valid() ? EncodingName::Utf8
+                                                               : EncodingName::Windows1252);
+        }
+        std::string title = DecodeTitle(title_, charset, Converters);
+        if (title_.find(LineFeed) != std::string::npos) {
+            // A character that a line break splits is one when the lines are joined, as they
+            // always were: then the title keeps no line break.
+            std::string joinedBytes = title_;
+            std::erase(joinedBytes, LineFeed);
+            std::string joined = DecodeTitle(joinedBytes, charset, Converters);
+            if (std::string lines = title; std::erase(lines, LineFeed) > 0 && lines != joined) {
+                title = std::move(joined);
+            }
         }
         SetTitle(Record, Trimmed(title, titleOverBudget_ != OverBudget::Text));
         if (Record.Title.empty()) {
