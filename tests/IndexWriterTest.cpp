@@ -26,7 +26,8 @@ using namespace sarnaby::index;
 using sarnaby::base::PageLinks, sarnaby::base::PlannedChange, sarnaby::base::RunConfig,
     sarnaby::base::RunCounts, sarnaby::base::ShowIfFailed, sarnaby::base::SortKey;
 using sarnaby::indexpage::EncodeUrlPath, sarnaby::indexpage::IndexPageTexts;
-using sarnaby::page::KindLetter, sarnaby::page::PageKind;
+using sarnaby::page::KindLetter, sarnaby::page::PageKind, sarnaby::page::PageRecord,
+    sarnaby::page::SetTitle;
 using sarnaby::platform::DateTimeText, sarnaby::platform::DayNumberFromTime, sarnaby::platform::Fs,
     sarnaby::platform::ProgramDirectory;
 using sarnaby::test::FixedTimeZone, sarnaby::test::ReadIndexRows, sarnaby::test::RecordingFrontEnd,
@@ -382,15 +383,17 @@ TEST_F(IndexWriterTest, TheUsersOwnIndexPageIsNeverTouched) {
     EXPECT_EQ(targetInfo.st_mode & 07777, 06750u);
 }
 
-// The parent lists a user's page as its directory's index, with the page's own title, size and
-// date, and gives it no up row; the index pages below it go up to the parent, and receive theirs.
+// The parent lists a user's page as its directory's index, with the page's own title (its lines
+// joined, as classic pages show them), size and date, and gives it no up row; the index pages
+// below it go up to the parent, and receive theirs.
 TEST_F(IndexWriterTest, AUsersPageIsListedAsItsDirectorysIndexAndThePagesBelowGoUp) {
     const std::string own = "<HTML>\r\n<TITLE>Mine</TITLE>\r\n";
     tree.WriteFile("site/own/_dir.htm", own);
     ASSERT_TRUE(IndexDir("site/own/sub", {"s.htm"}, 2));
     const std::string dir = tree.Path("site/own");
-    ASSERT_TRUE(index.Entries.Add(
-        {"Tom &amp; Jerry <b>", PageKind::Text, dir + "/_dir.htm", 1234, Year2000Day}));
+    PageRecord users{.Title = "", .FilePath = dir + "/_dir.htm", .Size = 1234, .Date = Year2000Day};
+    SetTitle(users, "Tom &amp;\nJerry <b>");
+    ASSERT_TRUE(index.Entries.Add(std::move(users)));
     ASSERT_TRUE(IndexDir("site/own", {"a.htm"}, 1));
     ASSERT_TRUE(IndexDir("site", {}, 0));
 
@@ -398,7 +401,7 @@ TEST_F(IndexWriterTest, AUsersPageIsListedAsItsDirectorysIndexAndThePagesBelowGo
     const std::string site = tree.ReadFile("site/_dir.htm");
     EXPECT_EQ(LinkTargets(site),
               (Lines{tree.Path("site/own/_dir.htm"), tree.Path("site/own/sub/_dir.htm")}));
-    EXPECT_NE(site.find(">Tom &amp; Jerry &lt;b&gt;</A></TD><TD>_dir.htm</TD><TD>1234</TD><TD>" +
+    EXPECT_NE(site.find(">Tom &amp;Jerry &lt;b&gt;</A></TD><TD>_dir.htm</TD><TD>1234</TD><TD>" +
                         DateTimeText(Year2000Day) + "</TD></TR>"),
               std::string::npos)
         << site;
