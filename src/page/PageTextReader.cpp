@@ -250,8 +250,8 @@ void PageTextReader::Parse(std::string_view Text, ParseReach Reach) {
         return;
     }
     const std::size_t reach =
-        Reach == ParseReach::All ? toParse->size() : KindTagsReach(*toParse, lookedThrough);
-    const std::size_t parsed = ParseTokens(*toParse, reach);
+        Reach == ParseReach::KindTags ? KindTagsReach(*toParse, lookedThrough) : toParse->size();
+    const std::size_t parsed = ParseTokens(*toParse, reach, Reach == ParseReach::TextEnough);
     const std::size_t rest = toParse->size() - parsed;
     unparsedLookedThrough_ = parsed >= reach ? rest - std::min(rest, FormEndTagStart.size()) : 0;
     if (pending_.empty()) {
@@ -261,9 +261,10 @@ void PageTextReader::Parse(std::string_view Text, ParseReach Reach) {
     }
 }
 
-std::size_t PageTextReader::ParseTokens(std::string_view Text, std::size_t Reach) {
+std::size_t PageTextReader::ParseTokens(std::string_view Text, std::size_t Reach,
+                                        bool UntilTextEnough) {
     std::size_t at = 0;
-    while (at < Reach && !full_) {
+    while (at < Reach && !full_ && !(UntilTextEnough && HoldsTextEnoughForKind())) {
         if (skippingTag_) {
             const std::size_t end = Text.find('>', at);
             if (end == std::string_view::npos) {
@@ -556,7 +557,7 @@ PageKind PageTextReader::Kind(std::optional<std::string_view> Charset, Converter
     if (!pictureAddress_ || HoldsTextEnoughForKind()) {
         return PageKind::Text;
     }
-    Parse({}, ParseReach::All); // the text that waits counts
+    Parse({}, ParseReach::TextEnough); // the text that waits counts
     if (HoldsTextEnoughForKind()) {
         return PageKind::Text;
     }

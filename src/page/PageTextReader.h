@@ -74,11 +74,13 @@ class PageTextReader {
         int SameNameInside = 0;
     };
 
-    // How far a parse goes: to the end of the text, or past its last tag that decides a kind.
-    enum class ParseReach { All, KindTags };
+    // How far a parse goes: to the end of the text, past its last tag that decides a kind, or
+    // until the kind has text enough.
+    enum class ParseReach { All, KindTags, TextEnough };
     void Parse(std::string_view Text, ParseReach Reach);
-    // Parses the tokens that begin before Reach; the length parsed.
-    std::size_t ParseTokens(std::string_view Text, std::size_t Reach);
+    // Parses the tokens that begin before Reach (and, UntilTextEnough, while the kind needs
+    // more text); the length parsed.
+    std::size_t ParseTokens(std::string_view Text, std::size_t Reach, bool UntilTextEnough);
     void TakeKindTag(const std::string& Name, const TagFacts& Facts, std::optional<Part> Kind);
     std::string_view CharsetOf(std::optional<std::string_view> Charset) const;
     std::size_t ParseTag(std::string_view Text, std::size_t At, bool EndTag);
