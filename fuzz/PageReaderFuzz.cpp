@@ -218,7 +218,7 @@ void CheckAgainstLineRules(const PageRead& read, const DecodedPage& text) {
     if (read.Generated) {
         return; // title and kind of a generated page mean nothing
     }
-    if (read.Record.Kind != expected.Kind) {
+    if (read.Record.ClassicKind != expected.Kind) {
         __builtin_trap();
     }
     if (expected.TitleBytes.size() <= 4096) {
@@ -228,7 +228,7 @@ void CheckAgainstLineRules(const PageRead& read, const DecodedPage& text) {
                            return !IsBlank(c);
                        }) - title.begin());
         title = std::string(CutToCodePoints(title, MaxTitleLength));
-        if (read.Record.Title != (title.empty() ? GetMsg(Msg::NoTitle) : title)) {
+        if (ClassicTitle(read.Record) != (title.empty() ? GetMsg(Msg::NoTitle) : title)) {
             __builtin_trap();
         }
     }
@@ -275,13 +275,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string_view page(reinterpret_cast<const char*>(data), size);
     const DecodedPage text = TextOf(page);
-    // A title is never empty, holds no '<', is UTF-8 and is kept in bounded memory; the language
+    // A title is never empty, holds no '<' and no line break, is UTF-8 and is kept in bounded
+    // memory, and so are its lines; its kind, like its classic one, is the same whatever the
+    // borders of the reads and with or without the text (CheckText); the language
     // and the redirect target are UTF-8 and bounded too, and all three are the same whatever
     // the borders of the reads. Index pages are told alike from the bytes alone, whatever the
     // text the reader saw.
     const PageRecord& record = whole.Record;
     if (record.Title.empty() || record.Title.find('<') != std::string::npos ||
-        !IsValidUtf8(record.Title) || record.Title.size() > 4 * 4096 ||
+        record.Title.find('\n') != std::string::npos || !IsValidUtf8(record.Title) ||
+        record.Title.size() > 4 * 4096 || !IsValidUtf8(record.TitleLines) ||
+        record.TitleLines.size() > 5 * 4096 || !KindOfLetter(KindLetter(record.ClassicKind)) ||
         !IsValidUtf8(record.Language) || record.Language.size() > 4 * MaxLanguageLength ||
         !IsValidUtf8(record.RedirectTarget) ||
         record.RedirectTarget.size() > 4 * MaxRedirectLength ||

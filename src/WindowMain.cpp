@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Msg = sarnaby::base::Msg;
@@ -23,11 +24,25 @@ using sarnaby::console::DisplayOrAdvice, sarnaby::console::WantsConsole,
 using sarnaby::desktop::DesktopProgram;
 using sarnaby::platform::RaiseOpenFileLimit, sarnaby::platform::UseUsersLanguage;
 
+namespace {
+
+// The name the program was called by, as GNU programs name themselves in their errors.
+std::string ProgramName(const char* Called) {
+    const std::string_view called = Called != nullptr ? Called : "";
+    const std::string_view name = called.substr(called.rfind('/') + 1);
+    return name.empty() ? "sarnaby-window" : std::string(name);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     UseUsersLanguage();
     const std::vector<std::string> params(argv + 1, argv + argc);
     if (WantsConsole(params)) {
-        std::fprintf(stderr, "sarnaby-window: %s\n", GetMsg(Msg::OptionsForConsole).c_str());
+        // Only a call by its own name meets this: sarnaby hands on no option.
+        std::fprintf(stderr, "%s: %s\n%s\n", ProgramName(argv[0]).c_str(),
+                     GetMsg(Msg::OptionsForConsole).c_str(),
+                     GetMsg(Msg::TryHelp, "sarnaby").c_str());
         return 2;
     }
     if (!DisplayOrAdvice()) {

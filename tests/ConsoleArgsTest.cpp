@@ -165,34 +165,35 @@ TEST(ConsoleArgsTest, UsageErrorsSayWhatIsWrong) {
         {{"--console"}, "no directory to index"},
         {{"--console", "--remove"}, "no directory to remove index pages from"},
         {{"--console", "--list"}, "no directory to list"},
-        {{"--console", "--bogus", "d"}, "unknown option --bogus"},
-        {{"--console", "--search", "d"}, "--search is ambiguous: --search-page, --search-text"},
+        {{"--console", "--bogus", "d"}, "unrecognized option '--bogus'"},
+        {{"--console", "--search", "d"},
+         "option '--search' is ambiguous; possibilities: '--search-page' '--search-text'"},
         {{"--console", "--no-sea=1", "d"},
-         "--no-sea is ambiguous: --no-search-page, --no-search-text"},
+         "option '--no-sea' is ambiguous; possibilities: '--no-search-page' '--no-search-text'"},
         {{"--console", "--s=title", "d"},
-         "--s is ambiguous: --search-page, --search-text, --sort, --style, --stylesheet"},
-        {{"--console", "--searches", "d"}, "unknown option --searches"},
+         "option '--s' is ambiguous; possibilities: '--search-page' '--search-text' '--sort' "
+         "'--style' '--stylesheet'"},
+        {{"--console", "--searches", "d"}, "unrecognized option '--searches'"},
         {{"--console", "--search-text", "--no-search-page", "d"},
          "--search-text cannot be used with --no-search-page"},
         {{"--console", "--no-search-page", "--search-t", "d"},
          "--search-text cannot be used with --no-search-page"},
-        {{"--console", "-x", "d"}, "unknown option -x"},
-        {{"--console", "-nx", "d"}, "unknown option -x"},
-        {{"--console", "--remove=yes", "d"}, "--remove takes no value"},
-        {{"--console", "--rem=yes", "d"}, "--remove takes no value"},
-        {{"--console", "d", "--jobs"}, "--jobs needs a number from 1 to 256"},
-        {{"--console", "d", "-j"}, "--jobs needs a number from 1 to 256"},
+        {{"--console", "-x", "d"}, "invalid option -- 'x'"},
+        {{"--console", "-nx", "d"}, "invalid option -- 'x'"},
+        {{"--console", "--remove=yes", "d"}, "option '--remove' doesn't allow an argument"},
+        {{"--console", "--rem=yes", "d"}, "option '--remove' doesn't allow an argument"},
+        {{"--console", "d", "--jobs"}, "option '--jobs' requires an argument"},
+        {{"--console", "d", "-j"}, "option '--jobs' requires an argument"},
         {{"--console", "--jobs=0", "d"}, "--jobs needs a number from 1 to 256"},
         {{"--console", "--jobs=257", "d"}, "--jobs needs a number from 1 to 256"},
         {{"--console", "-jx", "d"}, "--jobs needs a number from 1 to 256"},
         {{"--console", "-j", "-3", "d"}, "--jobs needs a number from 1 to 256"},
-        {{"--console", "--sort=random", "d"}, "--sort takes title, name, size, date or none"},
-        {{"--console", "d", "--sort"}, "--sort takes title, name, size, date or none"},
-        {{"--console", "--columns=name,type", "d"},
-         "--columns takes name, size and date joined by commas, or none"},
-        {{"--console", "--columns=name,", "d"},
-         "--columns takes name, size and date joined by commas, or none"},
-        {{"--console", "--style=fancy", "d"}, "--style needs classic or modern"},
+        {{"--console", "--sort=random", "d"}, "invalid argument 'random' for '--sort'"},
+        {{"--console", "d", "--sort"}, "option '--sort' requires an argument"},
+        {{"--console", "--columns=name,type", "d"}, "invalid argument 'name,type' for '--columns'"},
+        {{"--console", "--columns=name,", "d"}, "invalid argument 'name,' for '--columns'"},
+        {{"--console", "--style=fancy", "d"}, "invalid argument 'fancy' for '--style'"},
+        {{"--console", "d", "--mask"}, "option '--mask' requires an argument"},
         {{"--console", "--stylesheet=", "d"}, "--stylesheet needs a file"},
         {{"--console", "--mask=", "d"}, "--mask needs a pattern"},
         {{"--console", "-P", "", "d"}, "--mask needs a pattern"},
@@ -210,9 +211,8 @@ TEST(ConsoleArgsTest, UsageErrorsSayWhatIsWrong) {
          "--watch cannot be used with --dry-run or --remove"},
         {{"--console", "--watch", "d", "all"}, "--watch takes directories, not ALL"},
         // The first fault is the one told.
-        {{"--console", "--sort=x", "--style=y", "d"},
-         "--sort takes title, name, size, date or none"},
-        {{"--bogus", "--help"}, "unknown option --bogus"},
+        {{"--console", "--sort=x", "--style=y", "d"}, "invalid argument 'x' for '--sort'"},
+        {{"--bogus", "--help"}, "unrecognized option '--bogus'"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseArgs(c.args).UsageError, c.expected) << Joined(c.args);
@@ -268,7 +268,8 @@ TEST(ConsoleArgsTest, OptionsAfterParametersCountUnderPosixlyCorrect) {
 
 // A run parses anew: nothing of an earlier parse (getopt's place among the words) is kept.
 TEST(ConsoleArgsTest, EachParseStartsAfresh) {
-    EXPECT_EQ(ParseArgs({"--console", "-n", "--bogus"}).UsageError, "unknown option --bogus");
+    EXPECT_EQ(ParseArgs({"--console", "-n", "--bogus"}).UsageError,
+              "unrecognized option '--bogus'");
     const ConsoleArgs second = ParseArgs({"--console", "-j2", "d"});
     EXPECT_EQ(second.UsageError, "");
     EXPECT_EQ(second.Jobs, 2);

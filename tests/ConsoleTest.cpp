@@ -152,19 +152,18 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
     } cases[] = {
         {{"--version"}, 0, "Sarnaby 2.0.1\n", ""},
         {{"--help"}, 0, "Usage: sarnaby --console", ""},
-        {{"--console"}, 2, "", "Usage: sarnaby --console"},
         {{"--console"}, 2, "", "sarnaby: no directory to index\n"},
         {{"--console", "--remove"}, 2, "", "sarnaby: no directory to remove index pages from\n"},
-        {{"--console", "--bogus", "/"}, 2, "", "unknown option --bogus"},
-        {{"--console", "-h"}, 2, "", "unknown option -h"},
+        {{"--console", "--bogus", "/"}, 2, "", "unrecognized option '--bogus'"},
+        {{"--console", "-h"}, 2, "", "invalid option -- 'h'"},
         // Without --console: the window's options are checked before any window is made.
-        {{"-x", "/"}, 2, "", "unknown option -x"},
-        {{"/", "--bogus"}, 2, "", "Usage: sarnaby"},
+        {{"-x", "/"}, 2, "", "invalid option -- 'x'"},
+        {{"/", "--bogus"}, 2, "", "sarnaby: unrecognized option '--bogus'\n"},
         {{"--console", "--jobs", "0", "/"}, 2, "", "--jobs needs a number"},
-        {{"--console", "/", "--jobs"}, 2, "", "--jobs needs a number"},
-        {{"--console", "--style", "fancy", "/"}, 2, "", "--style needs classic or modern"},
-        {{"--console", "/", "--style"}, 2, "", "--style needs classic or modern"},
-        {{"--console", "/", "--stylesheet"}, 2, "", "--stylesheet needs a file"},
+        {{"--console", "/", "--jobs"}, 2, "", "option '--jobs' requires an argument"},
+        {{"--console", "--style", "fancy", "/"}, 2, "", "invalid argument 'fancy' for '--style'"},
+        {{"--console", "/", "--style"}, 2, "", "option '--style' requires an argument"},
+        {{"--console", "/", "--stylesheet"}, 2, "", "option '--stylesheet' requires an argument"},
         {{"--console", "--watch", "ALL"}, 2, "", "--watch takes directories, not ALL"},
         {{"--console", "--watch", "--dry-run", "/"}, 2, "", "--watch cannot be used with"},
         {{"--console", "--watch", "--remove", "/"}, 2, "", "--watch cannot be used with"},
@@ -189,7 +188,8 @@ TEST_F(ConsoleTest, HelpVersionAndUsageErrors) {
         {{"--console", "--search", "/"},
          2,
          "",
-         "sarnaby: --search is ambiguous: --search-page, --search-text\n"},
+         "sarnaby: option '--search' is ambiguous; possibilities: '--search-page' "
+         "'--search-text'\n"},
     };
     for (const auto& c : cases) {
         const Finished run = Run(c.args);
@@ -262,6 +262,44 @@ TEST_F(ConsoleTest, EveryOptionIsInTheHelpTheManualPageAndTheCompletion) {
     }
 }
 
+// A usage error says why in one line, then where the help is, as GNU programs do, and never
+// prints the help itself.
+TEST_F(ConsoleTest, AUsageErrorSaysWhyInOneLineAndPointsToTheHelp) {
+    const struct {
+        const char* what;
+        Names args;
+        const char* reason;
+    } cases[] = {
+        {"unknown option", {"--console", "--foo", "/"}, "unrecognized option '--foo'"},
+        {"unknown short option", {"--console", "-q", "/"}, "invalid option -- 'q'"},
+        {"bad argument",
+         {"--console", "--sort=titel", "/"},
+         "invalid argument 'titel' for '--sort'"},
+        {"bad argument, case matters",
+         {"--console", "--style", "Modern", "/"},
+         "invalid argument 'Modern' for '--style'"},
+        {"missing argument", {"--console", "/", "--sort"}, "option '--sort' requires an argument"},
+        {"no value taken",
+         {"--console", "--no-cache=1", "/"},
+         "option '--no-cache' doesn't allow an argument"},
+        {"missing directory", {"--console"}, "no directory to index"},
+        {"ambiguous option",
+         {"--console", "--st=x", "/"},
+         "option '--st' is ambiguous; possibilities: '--style' '--stylesheet'"},
+        {"conflicting options",
+         {"--console", "--watch", "--dry-run", "/"},
+         "--watch cannot be used with --dry-run or --remove"},
+    };
+    for (const auto& c : cases) {
+        const Finished run = Run(c.args);
+        EXPECT_EQ(run.Status, 2) << c.what;
+        EXPECT_EQ(run.Out, "") << c.what;
+        EXPECT_EQ(run.Err, std::string("sarnaby: ") + c.reason +
+                               "\nTry 'sarnaby --help' for more information.\n")
+            << c.what;
+    }
+}
+
 TEST_F(ConsoleTest, OptionsFollowTheGnuConventions) {
     WritePage("web/a.htm");
     const std::string web = tree.Path("web");
@@ -282,10 +320,10 @@ TEST_F(ConsoleTest, OptionsFollowTheGnuConventions) {
     } refused[] = {
         {{"--jobs=0", web}, "sarnaby: --jobs needs a number from 1 to 256\n"},
         {{"-j", "x", web}, "sarnaby: --jobs needs a number from 1 to 256\n"},
-        {{web, "-j"}, "sarnaby: --jobs needs a number from 1 to 256\n"},
-        {{"--no-cache=1", web}, "sarnaby: --no-cache takes no value\n"},
-        {{"-q", web}, "sarnaby: unknown option -q\n"},
-        {{"--bogus=1", web}, "sarnaby: unknown option --bogus=1\n"},
+        {{web, "-j"}, "sarnaby: option '--jobs' requires an argument\n"},
+        {{"--no-cache=1", web}, "sarnaby: option '--no-cache' doesn't allow an argument\n"},
+        {{"-q", web}, "sarnaby: invalid option -- 'q'\n"},
+        {{"--bogus=1", web}, "sarnaby: unrecognized option '--bogus=1'\n"},
     };
     for (const auto& c : refused) {
         std::filesystem::remove(IndexOf("web"));
@@ -565,7 +603,7 @@ class ListingTest : public ConsoleTest {
                R"(.htm","kind":"text","size":)" +
                Size(latin1) + tail + R"("lang":null,"redirect":null})" + "\n" + R"({"path":")" +
                index +
-               R"(","title":"Fish & chips)"
+               R"(","title":"Fish & chips )" // the title's line break a blank
                "\xC3\xA9t\xC3\xA9"
                R"( <3",)" +
                R"("kind":"text","size":)" + Size(index) + tail +
@@ -1141,12 +1179,10 @@ TEST_F(ConsoleTest, SortAndColumnsChooseThisRunsPagesAndLeaveTheStoredSettings) 
         Names args;
         const char* err;
     } refused[] = {
-        {{"--sort", "kind"}, "sarnaby: --sort takes title, name, size, date or none\n"},
-        {{"--sort="}, "sarnaby: --sort takes title, name, size, date or none\n"},
-        {{"--columns", "name,type"},
-         "sarnaby: --columns takes name, size and date joined by commas, or none\n"},
-        {{"--columns", "name,,size"},
-         "sarnaby: --columns takes name, size and date joined by commas, or none\n"},
+        {{"--sort", "kind"}, "sarnaby: invalid argument 'kind' for '--sort'\n"},
+        {{"--sort="}, "sarnaby: invalid argument '' for '--sort'\n"},
+        {{"--columns", "name,type"}, "sarnaby: invalid argument 'name,type' for '--columns'\n"},
+        {{"--columns", "name,,size"}, "sarnaby: invalid argument 'name,,size' for '--columns'\n"},
     };
     for (const auto& test : refused) {
         Names args = test.args;

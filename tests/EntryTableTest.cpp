@@ -10,7 +10,8 @@
 
 using namespace sarnaby::index;
 using sarnaby::base::SortKey;
-using sarnaby::page::MaxTitleLength, sarnaby::page::PageKind, sarnaby::page::PageRecord;
+using sarnaby::page::MaxTitleLength, sarnaby::page::PageKind, sarnaby::page::PageRecord,
+    sarnaby::page::SetTitle;
 using sarnaby::test::RecordingFrontEnd;
 
 namespace {
@@ -134,4 +135,18 @@ TEST_F(EntryTableTest, NaturalTiesBreakTiesOfEverySortOrder) {
     ASSERT_TRUE(entries.Add({"z", PageKind::Text, "/w/p1.htm", 9, 0}));
     entries.SortWithNaturalTies(SortKey::Size);
     EXPECT_EQ(SlotTitles(), (Lines{"y", "x", "z"}));
+}
+
+// A title with line breaks sorts as each page shows it: the classic order by its lines joined
+// ("ac" after "ab"), the other by its one line ("a c" before "ab").
+TEST_F(EntryTableTest, ATitleWithLineBreaksSortsAsItsPageShowsIt) {
+    for (const char* title : {"a\nc", "ab"}) {
+        PageRecord record;
+        SetTitle(record, title);
+        ASSERT_TRUE(entries.Add(std::move(record)));
+    }
+    entries.Sort(entries.Count(), SortKey::Title);
+    EXPECT_EQ(SlotTitles(), (Lines{"ab", "a c"}));
+    entries.SortWithNaturalTies(SortKey::Title);
+    EXPECT_EQ(SlotTitles(), (Lines{"a c", "ab"}));
 }

@@ -91,18 +91,18 @@ TEST_F(GermanConsoleTest, UsageErrorsAreGerman) {
         Names Args;
         std::string FirstLine;
     } cases[] = {
-        {{"--console", "--sort=bad", "."},
-         "sarnaby: --sort nimmt title, name, size, date oder none"},
-        {{"--console", "--bogus", "."}, "sarnaby: unbekannte Option --bogus"},
+        {{"--console", "--sort=bad", "."}, "sarnaby: ungültiges Argument 'bad' für '--sort'"},
+        {{"--console", "--bogus", "."}, "sarnaby: unbekannte Option '--bogus'"},
         {{"--console", "--interval=5", "."}, "sarnaby: --interval gehört zu --watch"},
-        {{"--console", "--help=x"}, "sarnaby: --help nimmt keinen Wert"},
+        {{"--console", "--help=x"}, "sarnaby: Option '--help' erlaubt kein Argument"},
         {{"--console"}, "sarnaby: kein Verzeichnis zum Indizieren"},
     };
     for (const auto& c : cases) {
         const Finished failed = Run(GermanLocale, c.Args);
         EXPECT_EQ(failed.Status, 2) << c.FirstLine;
         EXPECT_EQ(failed.Err.substr(0, failed.Err.find('\n')), c.FirstLine);
-        EXPECT_NE(failed.Err.find("\nAufruf: sarnaby"), std::string::npos) << failed.Err;
+        EXPECT_EQ(failed.Err.substr(failed.Err.find('\n')),
+                  "\nWeitere Informationen mit 'sarnaby --help'.\n");
     }
 }
 

@@ -26,7 +26,8 @@ using namespace sarnaby::index;
 using sarnaby::base::PageLinks, sarnaby::base::PlannedChange, sarnaby::base::RunConfig,
     sarnaby::base::RunCounts, sarnaby::base::ShowIfFailed, sarnaby::base::SortKey;
 using sarnaby::indexpage::EncodeUrlPath, sarnaby::indexpage::IndexPageTexts;
-using sarnaby::page::KindLetter, sarnaby::page::PageKind;
+using sarnaby::page::KindLetter, sarnaby::page::PageKind, sarnaby::page::PageRecord,
+    sarnaby::page::SetTitle;
 using sarnaby::platform::DateTimeText, sarnaby::platform::DayNumberFromTime, sarnaby::platform::Fs,
     sarnaby::platform::ProgramDirectory;
 using sarnaby::test::FixedTimeZone, sarnaby::test::ReadIndexRows, sarnaby::test::RecordingFrontEnd,
@@ -153,8 +154,11 @@ class IndexWriterTest : public ::testing::Test {
 
 TEST_F(IndexWriterTest, TheWholePageOfASmallDirectory) {
     const std::string dir = tree.MakeDir("site");
-    ASSERT_TRUE(index.Entries.Add(
-        {"Zeta page", PageKind::Jpeg, dir + "/z.htm", 3'221'225'472, Year2000Day + 0.5}));
+    ASSERT_TRUE(index.Entries.Add({.Title = "Zeta page",
+                                   .FilePath = dir + "/z.htm",
+                                   .Size = 3'221'225'472,
+                                   .Date = Year2000Day + 0.5,
+                                   .ClassicKind = PageKind::Jpeg}));
     ASSERT_TRUE(index.Entries.Add({"alpha", PageKind::Text, dir + "/a.htm", 120, Year2000Day}));
     ASSERT_TRUE(WriteIndexOf(dir, 0));
 
@@ -379,15 +383,17 @@ TEST_F(IndexWriterTest, TheUsersOwnIndexPageIsNeverTouched) {
     EXPECT_EQ(targetInfo.st_mode & 07777, 06750u);
 }
 
-// The parent lists a user's page as its directory's index, with the page's own title, size and
-// date, and gives it no up row; the index pages below it go up to the parent, and receive theirs.
+// The parent lists a user's page as its directory's index, with the page's own title (its lines
+// joined, as classic pages show them), size and date, and gives it no up row; the index pages
+// below it go up to the parent, and receive theirs.
 TEST_F(IndexWriterTest, AUsersPageIsListedAsItsDirectorysIndexAndThePagesBelowGoUp) {
     const std::string own = "<HTML>\r\n<TITLE>Mine</TITLE>\r\n";
     tree.WriteFile("site/own/_dir.htm", own);
     ASSERT_TRUE(IndexDir("site/own/sub", {"s.htm"}, 2));
     const std::string dir = tree.Path("site/own");
-    ASSERT_TRUE(index.Entries.Add(
-        {"Tom &amp; Jerry <b>", PageKind::Text, dir + "/_dir.htm", 1234, Year2000Day}));
+    PageRecord users{.Title = "", .FilePath = dir + "/_dir.htm", .Size = 1234, .Date = Year2000Day};
+    SetTitle(users, "Tom &amp;\nJerry <b>");
+    ASSERT_TRUE(index.Entries.Add(std::move(users)));
     ASSERT_TRUE(IndexDir("site/own", {"a.htm"}, 1));
     ASSERT_TRUE(IndexDir("site", {}, 0));
 
@@ -395,7 +401,7 @@ TEST_F(IndexWriterTest, AUsersPageIsListedAsItsDirectorysIndexAndThePagesBelowGo
     const std::string site = tree.ReadFile("site/_dir.htm");
     EXPECT_EQ(LinkTargets(site),
               (Lines{tree.Path("site/own/_dir.htm"), tree.Path("site/own/sub/_dir.htm")}));
-    EXPECT_NE(site.find(">Tom &amp; Jerry &lt;b&gt;</A></TD><TD>_dir.htm</TD><TD>1234</TD><TD>" +
+    EXPECT_NE(site.find(">Tom &amp;Jerry &lt;b&gt;</A></TD><TD>_dir.htm</TD><TD>1234</TD><TD>" +
                         DateTimeText(Year2000Day) + "</TD></TR>"),
               std::string::npos)
         << site;
@@ -586,6 +592,7 @@ TEST_F(IndexWriterTest, RelativeLinksLeadFromEachPageAndThePicturesAreEmbedded) 
     }
 }
 
+// The classic page shows the classic kind, whatever the page's kind.
 TEST_F(IndexWriterTest, EveryPageKindHasItsPicture) {
     const PageKind kinds[] = {PageKind::Text, PageKind::Form, PageKind::Gif, PageKind::Picture,
                               PageKind::Jpeg};
@@ -593,7 +600,11 @@ TEST_F(IndexWriterTest, EveryPageKindHasItsPicture) {
     const std::string dir = tree.MakeDir("kinds");
     for (const PageKind kind : kinds) {
         const std::string letter(1, KindLetter(kind));
-        index.Entries.Add({letter, kind, dir + "/" + letter + ".htm", 1, 0});
+        index.Entries.Add({.Title = letter,
+                           .Kind = PageKind::Form,
+                           .FilePath = dir + "/" + letter + ".htm",
+                           .Size = 1,
+                           .ClassicKind = kind});
     }
     ASSERT_TRUE(WriteIndexOf(dir, 0));
     const Lines lines = IndexLines("kinds");

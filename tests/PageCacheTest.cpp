@@ -25,9 +25,9 @@
 #include <vector>
 
 using namespace sarnaby::pagecache;
-using sarnaby::page::MaxPageTextBytes, sarnaby::page::PageText, sarnaby::page::MaxTitleLength,
-    sarnaby::page::PageKind, sarnaby::page::PageKinds, sarnaby::page::PageRecord,
-    sarnaby::page::WithText;
+using sarnaby::page::MaxPageTextBytes, sarnaby::page::SetTitle, sarnaby::page::PageText,
+    sarnaby::page::MaxTitleLength, sarnaby::page::PageKind, sarnaby::page::PageKinds,
+    sarnaby::page::PageRecord, sarnaby::page::WithText;
 using sarnaby::test::PretendFileSystemType, sarnaby::test::TempTree;
 
 using ::testing::HasSubstr;
@@ -50,6 +50,14 @@ PageRecord CachedRecord(std::string title, PageKind kind, std::string language =
     record.Kind = kind;
     record.Language = std::move(language);
     record.RedirectTarget = std::move(redirect);
+    return record;
+}
+
+// A record whose title has line breaks and whose classic kind is not its kind.
+PageRecord RecordOfTwoForms() {
+    PageRecord record = CachedRecord("", PageKind::Text);
+    SetTitle(record, "About the\n  club");
+    record.ClassicKind = PageKind::Gif;
     return record;
 }
 
@@ -162,6 +170,7 @@ TEST_F(PageCacheTest, StoredPagesAreFoundAgainByTheirKeyAfterReopening) {
          {NumberedKey(6),
           CachedRecord("Redirection", PageKind::Text, "", "../vec/struct.Vec.html?a=1&b='2'"),
           false}},
+        {"lines.htm", {NumberedKey(7), RecordOfTwoForms(), false}},
     };
     {
         PageCache cache(CacheDir(), 3);

@@ -79,7 +79,7 @@ class PageReaderTest : public ::testing::Test {
         }
         return std::move(read.Record);
     }
-    // A page, the title and kind it gives, and what the case shows.
+    // A page, the title and kind it gives by the classic rules, and what the case shows.
     struct PageCase {
         const char* name;
         std::string content;
@@ -90,8 +90,8 @@ class PageReaderTest : public ::testing::Test {
         for (const PageCase& c : Cases) {
             bool generated = true;
             const PageRecord record = Read(c.content, &generated);
-            EXPECT_EQ(record.Title, c.title) << c.name << When;
-            EXPECT_EQ(KindLetter(record.Kind), c.kind) << c.name << When;
+            EXPECT_EQ(ClassicTitle(record), c.title) << c.name << When;
+            EXPECT_EQ(KindLetter(record.ClassicKind), c.kind) << c.name << When;
             EXPECT_FALSE(generated) << c.name << When;
         }
     }
@@ -102,8 +102,9 @@ class PageReaderTest : public ::testing::Test {
         EXPECT_EQ(read.Result, PageReadResult::Read) << read.Reason;
         return read;
     }
-    std::string TitleOf(const std::string& content) { return Read(content).Title; }
-    char TypeOf(const std::string& content) { return KindLetter(Read(content).Kind); }
+    // The title and the kind as the classic rules give them.
+    std::string TitleOf(const std::string& content) { return ClassicTitle(Read(content)); }
+    char TypeOf(const std::string& content) { return KindLetter(Read(content).ClassicKind); }
     bool IsGenerated(const std::string& content) {
         bool generated = false;
         Read(content, &generated);
@@ -251,13 +252,16 @@ TEST_F(PageReaderTest, ReadingStopsOnceNothingCanChangeTheRow) {
         std::string content;
         bool stopsEarly;
     } cases[] = {
-        {"title and form at the top", "<title>T</title><form>\r\n" + rest, true},
-        {"picture line decided", "<title>T</title>\r\n<img src=a.gif>\r\n" + rest, true},
-        {"LF-only page starting like no index page", "<title>T</title>\n<form>\n" + rest, true},
+        {"title and form at the top", "<title>T</title><form></form>\r\n" + rest, true},
+        // Its kind needs its text, and whether a form follows.
+        {"picture line decided", "<title>T</title>\r\n<img src=a.gif>\r\n" + rest, false},
+        {"form not ended", "<title>T</title><form>\r\n" + rest, false},
+        {"LF-only page starting like no index page", "<title>T</title>\n<form></form>\n" + rest,
+         true},
         {"picture without a kind", "<title>T</title>\r\n<img src=a.png>\r\n" + rest, false},
-        {"title not closed", "<form><title>T\r\n" + rest, false},
+        {"title not closed", "<form></form><title>T\r\n" + rest, false},
         {"may still be an index page", "<HTML>" + rest, false},
-        {"UTF-16 page", Utf16Page(u"<title>T</title><form>\r\n", false) + rest, true},
+        {"UTF-16 page", Utf16Page(u"<title>T</title><form></form>\r\n", false) + rest, true},
     };
     for (const auto& c : cases) {
         BytesRead = 0;
@@ -271,7 +275,7 @@ TEST_F(PageReaderTest, DecidingLinesAndTitlesFarIntoThePage) {
     EXPECT_EQ(TypeOf("<title>T</title>\r\n" + far + "\r\n<form>"), 'F');
     EXPECT_EQ(TypeOf("<title>T</title>" + far + "<img src=a.jpg>"), 'J');
     const PageRecord record = Read("<form>\r\n<title>Starts early " + far + "</title>");
-    EXPECT_EQ(record.Kind, PageKind::Form);
+    EXPECT_EQ(record.ClassicKind, PageKind::Form);
     EXPECT_EQ(record.Title.substr(0, 13), "Starts early ");
 }
 
@@ -383,7 +387,8 @@ TEST_F(PageReaderTest, AHugeSparsePageIsReadInBoundedMemory) {
     const PageRead read = ReadPageAt(scratch, AT_FDCWD, path);
     ASSERT_EQ(read.Result, PageReadResult::Read);
     EXPECT_EQ(read.Record.Title, "At the end");
-    EXPECT_EQ(read.Record.Kind, PageKind::Gif);
+    EXPECT_EQ(read.Record.ClassicKind, PageKind::Gif);
+    EXPECT_EQ(read.Record.Kind, PageKind::Text) << "the kind is read from the first MiB";
 }
 
 TEST_F(PageReaderTest, MissingAndUnreadablePages) {
@@ -558,11 +563,12 @@ TEST_F(PageReaderTest, ReadingGoesOnToTheEndOfTheHeadAndNoFurther) {
     Fs().Read = CountingRead;
     const std::string rest(1 << 20, 'z');
     BytesRead = 0;
-    Read("<html><title>T</title><form>\r\n" + rest);
+    Read("<html><title>T</title><form></form>\r\n" + rest);
     EXPECT_LT(BytesRead, rest.size()) << "a form ends the head";
     BytesRead = 0;
-    const PageRecord record = Read("<html><title>T</title><form>\r\n" + std::string(20000, ' ') +
-                                   "<meta http-equiv=refresh content=\"0;url=x\">" + rest);
+    const PageRecord record =
+        Read("<html><title>T</title><form></form>\r\n" + std::string(20000, ' ') +
+             "<meta http-equiv=refresh content=\"0;url=x\">" + rest);
     EXPECT_LT(BytesRead, rest.size());
     EXPECT_EQ(record.RedirectTarget, "");
 }
@@ -573,7 +579,8 @@ TEST_F(PageReaderTest, WithItsTextAPageIsReadWholeAndWithoutNoFurtherThanItsRow)
     while (words.size() < MaxPageTextBytes / 2) {
         words += "lorem ipsum ";
     }
-    const std::string page = "<title>T</title><form>\r\n<h1>Head</h1><p>" + words + "<p>Last words";
+    const std::string page =
+        "<title>T</title><form></form>\r\n<h1>Head</h1><p>" + words + "<p>Last words";
     BytesRead = 0;
     const PageRead read = ReadWithText(page);
     EXPECT_EQ(BytesRead, page.size());
@@ -634,5 +641,134 @@ TEST_F(PageReaderTest, TheTextIsDecodedAsTheTitleIs) {
             EXPECT_EQ(ReadWithText(c.content).Record.Text.Body, c.body)
                 << c.name << ", reads of " << readSize;
         }
+    }
+}
+
+// A line break in a title is a blank, with the blanks around it; the classic title joins the
+// lines as it always has.
+TEST_F(PageReaderTest, ATitlesLineBreaksAreBlanks) {
+    const struct {
+        const char* content;
+        const char* title;
+        const char* classic;
+    } cases[] = {
+        {"<title>About the\nclub</title>", "About the club", "About theclub"},
+        {"<title>About the\r\nclub</title>", "About the club", "About theclub"},
+        {"<title>About the\rclub</title>", "About the club", "About theclub"},
+        {"<title>\n  Indented\n    over\n  lines\n</title>", "Indented over lines",
+         "Indented    over  lines"},
+        {"<title>a \r\n\r\n b</title>", "a b", "a  b"},
+        {"<title>one line</title>", "one line", "one line"},
+    };
+    for (const auto& c : cases) {
+        for (const WithText text : {WithText::No, WithText::Yes}) {
+            const PageRead read =
+                ReadPageAt(scratch, AT_FDCWD, tree.WriteFile("p.htm", c.content), nullptr, text);
+            EXPECT_EQ(read.Record.Title, c.title) << c.content;
+            EXPECT_EQ(ClassicTitle(read.Record), c.classic) << c.content;
+        }
+    }
+}
+
+// The classic title of a long title over many lines is cut where it always was, and the title
+// on one line from the same characters.
+TEST_F(PageReaderTest, ALongTitleOverLinesIsCutAsTheClassicOneWas) {
+    std::string lines;
+    std::string joined;
+    for (std::size_t n = 0; n < MaxTitleLength; ++n) {
+        lines += "\xc3\xa4\n";
+        joined += "\xc3\xa4";
+    }
+    const PageRecord record = Read("<title>" + lines + "past the cut</title>");
+    EXPECT_EQ(ClassicTitle(record), joined);
+    EXPECT_EQ(record.Title.size(), 3 * MaxTitleLength - 1) << "each break a blank";
+}
+
+// The kind by what a reader sees, read with the text or without it, in reads of any size.
+TEST_F(PageReaderTest, APagesKindIsWhatItShows) {
+    const std::string text(MaxPictureTextLength, 'w');
+    const std::string shortText(MaxPictureTextLength - 1, 'w');
+    const std::string references = [] {
+        std::string written;
+        for (std::size_t n = 0; n + 1 < MaxPictureTextLength; ++n) {
+            written += "&amp;";
+        }
+        return written;
+    }();
+    const auto wide = [](std::size_t Count) {
+        std::string written;
+        for (std::size_t n = 0; n < Count; ++n) {
+            written += "\xF0\x9F\x98\x80"; // U+1F600
+        }
+        return written;
+    };
+    const struct {
+        const char* name;
+        std::string content;
+        PageKind kind;
+    } cases[] = {
+        {"text", "<p>" + text, PageKind::Text},
+        {"a picture with little text", "<p>" + shortText + "<img src=a.png>", PageKind::Picture},
+        {"a picture with text", "<img src=a.png><p>" + text, PageKind::Text},
+        {"a JPEG", "<img src='photo.JPEG?w=2'>", PageKind::Jpeg},
+        {"a GIF", "<img src=x/anim.gif#f>", PageKind::Gif},
+        {"text in headings counts", "<img src=a.png><h1>" + text, PageKind::Text},
+        {"references count as their characters", "<img src=a.png><p>" + references,
+         PageKind::Picture},
+        {"characters of four bytes count as one", "<img src=a.png><p>" + wide(199),
+         PageKind::Picture},
+        {"characters of four bytes, enough", "<img src=a.png><p>" + wide(200), PageKind::Text},
+        {"text in navigation does not count",
+         "<nav>" + text + "</nav><div role=banner>" + text + "</div><img src=a.png>",
+         PageKind::Picture},
+        {"the picture outside the navigation names it",
+         "<nav><img src=logo.png></nav><main><img src=photo.jpg></main>", PageKind::Jpeg},
+        {"a picture in the navigation alone", "<header><img src=logo.gif></header>",
+         PageKind::Text},
+        {"a form", "<p>" + text + "<form><input name=q></form>", PageKind::Form},
+        {"a form not ended", "<form><input name=q>" + text, PageKind::Form},
+        {"a form wins over a picture", "<img src=a.jpg><form></form>", PageKind::Form},
+        {"a search form", "<form><input type=SEARCH name=q></form><p>" + text, PageKind::Text},
+        {"a form of role search", "<form role=search><input name=q></form>", PageKind::Text},
+        {"a form in the navigation", "<nav><form><input name=q></form></nav>", PageKind::Text},
+        {"a form in a sidebar", "<div role=complementary><form></form></div>", PageKind::Text},
+        {"a form inside a search", "<div role=search><form></form></div>", PageKind::Text},
+        {"a search form, then a form",
+         "<form><input type=search></form><form><input type=text></form>", PageKind::Form},
+        {"a form in a script", "<script>'<form></form>'</script>" + text, PageKind::Text},
+    };
+    for (const std::size_t readSize : {std::size_t{0}, std::size_t{3}}) {
+        ShortReadSize = readSize;
+        Fs().Read = readSize == 0 ? ::read : ShortRead;
+        for (const auto& c : cases) {
+            for (const WithText with : {WithText::No, WithText::Yes}) {
+                const PageRead read = ReadPageAt(scratch, AT_FDCWD,
+                                                 tree.WriteFile("p.htm", c.content), nullptr, with);
+                EXPECT_EQ(read.Record.Kind, c.kind)
+                    << c.name << ", reads of " << readSize
+                    << (with == WithText::Yes ? ", with the text" : "");
+            }
+        }
+    }
+}
+
+// The kinds of today's documentation: a logo and a sidebar's search box make no picture and no
+// form, and the classic kind keeps its rule.
+TEST_F(PageReaderTest, TheClassicKindKeepsItsRule) {
+    const std::string page = "<title>Vec</title>\r\n<nav class=sidebar><img src=rust-logo.svg>\r\n"
+                             "<form class=search><input type=search></form></nav>\r\n<p>" +
+                             std::string(300, 'w');
+    const PageRecord record = Read(page);
+    EXPECT_EQ(record.Kind, PageKind::Text);
+    EXPECT_EQ(record.ClassicKind, PageKind::Form);
+}
+
+// A character that a line break splits, which no page means, is read as the joined lines read
+// it, as it always was.
+TEST_F(PageReaderTest, ACharacterSplitByALineBreakIsOneAsTheLinesAreJoined) {
+    for (const char* content : {"<title>\xde\n\x9d</title>", "<title>\xde\r\n\x9d</title>"}) {
+        const PageRecord record = Read(content);
+        EXPECT_EQ(ClassicTitle(record), "\xde\x9d") << content;
+        EXPECT_EQ(record.Title, "\xde\x9d") << content;
     }
 }

@@ -32,7 +32,7 @@ class UserLanguageTest : public ::testing::Test {
 TEST_F(UserLanguageTest, TheEnvironmentsLanguageFindsTheCatalogueBesideTheProgram) {
     const ScopedEnv language("LC_ALL", GermanLocale);
     UseUsersLanguage();
-    EXPECT_EQ(GetMsg(Msg::UnknownOption, "--x"), "unbekannte Option --x");
+    EXPECT_EQ(GetMsg(Msg::UnknownOption, "--x"), "unbekannte Option '--x'");
     EXPECT_EQ(GetMsg(Msg::StartButton), "&Starten");
 }
 

@@ -377,15 +377,16 @@ TEST_F(WalkTest, ATitleFromAnEditedPageCacheIsWrittenAsText) {
     ASSERT_FALSE(WalkTree(tree.Root()));
     ASSERT_EQ(PagesRead(), Names{}) << "the title comes from the cache";
     const std::string index = tree.ReadFile("_dir.htm");
-    EXPECT_NE(index.find(">&lt;img src=x onerror=alert(1)&gt;  &lt;b&gt;  x</A>"),
-              std::string::npos)
+    // The line feed is a line break, which the classic page drops.
+    EXPECT_NE(index.find(">&lt;img src=x onerror=alert(1)&gt; &lt;b&gt;  x</A>"), std::string::npos)
         << index;
     EXPECT_EQ(index.find("<img"), std::string::npos);
     EXPECT_EQ(ReadIndexRows(IndexOf("")).Pages, Names{tree.Path("a.htm")});
 }
 
 // A row edited behind the cache's back gives what the reader could: a title past the limit is
-// cut to it, and a kind that is no kind's letter has the page read again.
+// cut to it, and kinds that are not two kinds' letters (the page's, then the classic one) have
+// the page read again.
 TEST_F(WalkTest, AnEditedPageCacheRowGivesNoMoreThanTheReaderWould) {
     WritePage("a.htm", "Alpha");
     std::this_thread::sleep_for(PageCache::SettleTime * 2); // stored only once settled
@@ -403,10 +404,11 @@ TEST_F(WalkTest, AnEditedPageCacheRowGivesNoMoreThanTheReaderWould) {
         std::string shownTitle;
         std::string shownType;
     } cases[] = {
-        {"a title past the limit", longTitle, "J", {}, cutTitle, "JPEG"},
-        {"an unknown letter", "Edited", "X", {"a.htm"}, "Alpha", "Text"},
-        {"a letter in lower case", "Edited", "f", {"a.htm"}, "Alpha", "Text"},
-        {"two letters", "Edited", "FJ", {"a.htm"}, "Alpha", "Text"},
+        {"a title past the limit", longTitle, "TJ", {}, cutTitle, "JPEG"},
+        {"an unknown letter", "Edited", "XT", {"a.htm"}, "Alpha", "Text"},
+        {"a letter in lower case", "Edited", "Tf", {"a.htm"}, "Alpha", "Text"},
+        {"one letter, as an older cache kept it", "Edited", "J", {"a.htm"}, "Alpha", "Text"},
+        {"three letters", "Edited", "TJF", {"a.htm"}, "Alpha", "Text"},
         {"no letter", "Edited", "", {"a.htm"}, "Alpha", "Text"},
     };
     for (const auto& c : cases) {

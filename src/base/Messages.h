@@ -131,10 +131,7 @@ inline constexpr int ConsoleAdvice = 328;
 inline constexpr int CannotStartWindow = 329; // %1 the program, %2 the reason
 inline constexpr int OptionsForConsole = 330;
 // The console's usage errors
-inline constexpr int SortValues = 350;
-inline constexpr int ColumnsValues = 351;
 inline constexpr int IntervalValue = 352;
-inline constexpr int StyleValue = 353;
 inline constexpr int StyleSheetValue = 354;
 inline constexpr int MaskValue = 355;
 inline constexpr int ExcludeValue = 356;
@@ -151,6 +148,10 @@ inline constexpr int NoDirectoryToIndex = 366;
 inline constexpr int NoWindowsHere = 367;
 inline constexpr int AmbiguousOption = 368; // %1 the option as given, %2 the options it may be
 inline constexpr int SearchTextWithoutPage = 369;
+inline constexpr int InvalidArgument = 370;     // %1 the value as given, %2 the option's long name
+inline constexpr int InvalidShortOption = 371;  // %1 the option's letter
+inline constexpr int OptionNeedsArgument = 372; // %1 the option's long name
+inline constexpr int TryHelp = 373;             // %1 the program that gives the help
 // The watch
 inline constexpr int CannotWatchChanges = 400; // %1 the reason
 inline constexpr int CannotWatchMounts = 401;  // %1 the reason

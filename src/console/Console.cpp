@@ -27,8 +27,9 @@ std::string UsageText() {
 
 int RunParsedConsole(const ConsoleArgs& Parsed, OutputCheck& Output) {
     if (!Parsed.UsageError.empty()) {
+        // The reason alone, as GNU programs give it: the help would bury it.
         WarnOnConsole(OneLine(Parsed.UsageError));
-        std::fputs(UsageText().c_str(), stderr);
+        std::fprintf(stderr, "%s\n", GetMsg(Msg::TryHelp, "sarnaby").c_str());
         return ExitUsage;
     }
     if (Parsed.Help) {

@@ -38,7 +38,7 @@ void ReadSortOrder(ConsoleArgs& Parsed, const std::string& Value) {
     const auto* found = std::find_if(std::begin(Orders), std::end(Orders),
                                      [&Value](const auto& Order) { return Order.first == Value; });
     if (found == std::end(Orders)) {
-        SetUsageError(Parsed, GetMsg(Msg::SortValues));
+        SetUsageError(Parsed, GetMsg(Msg::InvalidArgument, Value, "sort"));
         return;
     }
     Parsed.SortOrder = found->second;
@@ -56,7 +56,7 @@ void ReadColumns(ConsoleArgs& Parsed, const std::string& Value) {
                          : column == "date" ? &columns.Date
                                             : nullptr;
             if (flag == nullptr) {
-                SetUsageError(Parsed, GetMsg(Msg::ColumnsValues));
+                SetUsageError(Parsed, GetMsg(Msg::InvalidArgument, Value, "columns"));
                 return;
             }
             *flag = true;
@@ -88,7 +88,8 @@ struct OptionSpec {
     const char* Name; // the long name, without "--"
     char Short;       // its short form, or 0 for none
     bool TakesValue;
-    // Given the option's value, or the empty text when it takes none or its value is missing.
+    // Given the option's value, or the empty text when it takes none (a missing value is refused
+    // before).
     void (*Apply)(ConsoleArgs& Parsed, const std::string& Value);
 };
 constexpr OptionSpec Options[] = {
@@ -116,7 +117,7 @@ constexpr OptionSpec Options[] = {
          if (value == "classic" || value == "modern") {
              parsed.Style = value == "modern" ? PageStyle::Modern : PageStyle::Classic;
          } else {
-             SetUsageError(parsed, GetMsg(Msg::StyleValue));
+             SetUsageError(parsed, GetMsg(Msg::InvalidArgument, value, "style"));
          }
      }},
     {"stylesheet", 0, true,
@@ -202,16 +203,16 @@ std::vector<option> LongOptions() {
     return options;
 }
 
-// The long options that "--" + Abbreviation could stand for, joined by ", " in their order;
-// empty unless it could stand for more than one.
+// The long options that "--" + Abbreviation could stand for, each quoted, joined by blanks in
+// their order; empty unless it could stand for more than one.
 std::string OptionsAbbreviated(std::string_view Abbreviation) {
     std::vector<std::string> names;
     for (const OptionSpec& spec : Options) {
         if (!Abbreviation.empty() && std::string_view(spec.Name).starts_with(Abbreviation)) {
-            names.push_back("--" + std::string(spec.Name));
+            names.push_back("'--" + std::string(spec.Name) + "'");
         }
     }
-    return names.size() > 1 ? JoinTexts(names, ", ") : std::string();
+    return names.size() > 1 ? JoinTexts(names, " ") : std::string();
 }
 
 // getopt_long's '?': an unknown option, an abbreviation of several, or a value given to one
@@ -224,7 +225,7 @@ void RefuseOption(ConsoleArgs& Parsed, const char* Word) {
     }
     if (optopt != 0) {
         SetUsageError(Parsed,
-                      GetMsg(Msg::UnknownOption, std::string{'-', static_cast<char>(optopt)}));
+                      GetMsg(Msg::InvalidShortOption, std::string{static_cast<char>(optopt)}));
         return;
     }
     const std::string_view given =
@@ -345,8 +346,12 @@ ConsoleArgs ParseArgs(const std::vector<std::string>& Args) {
             parsed.Params.emplace_back(optarg);
         } else if (value == '?') {
             RefuseOption(parsed, argv[optind - 1]);
-        } else if (const OptionSpec* spec = OptionOfValue(value == ':' ? optopt : value)) {
-            spec->Apply(parsed, value != ':' && optarg != nullptr ? optarg : "");
+        } else if (value == ':') {
+            if (const OptionSpec* spec = OptionOfValue(optopt)) {
+                SetUsageError(parsed, GetMsg(Msg::OptionNeedsArgument, spec->Name));
+            }
+        } else if (const OptionSpec* spec = OptionOfValue(value)) {
+            spec->Apply(parsed, optarg != nullptr ? optarg : "");
         }
     }
     for (int i = optind; i < argc; ++i) { // the parameters after "--"

@@ -20,12 +20,22 @@ using page::PageRecord;
 
 namespace {
 
+// Which form of the titles a sort compares.
+enum class TitleForm { OneLine, Classic };
+
+int CompareTitles(TitleForm Form, const PageRecord& A, const PageRecord& B) {
+    if (Form == TitleForm::OneLine || (A.TitleLines.empty() && B.TitleLines.empty())) {
+        return CompareUpperAZ(A.Title, B.Title);
+    }
+    return CompareUpperAZ(page::ClassicTitle(A), page::ClassicTitle(B));
+}
+
 // Negative, zero or positive as the sort key of A is below, equal to or above that of B; all
 // equal for SortKey::None.
-int CompareSortKeys(SortKey Key, const PageRecord& A, const PageRecord& B) {
+int CompareSortKeys(SortKey Key, TitleForm Form, const PageRecord& A, const PageRecord& B) {
     switch (Key) {
     case SortKey::Title:
-        return CompareUpperAZ(A.Title, B.Title);
+        return CompareTitles(Form, A, B);
     case SortKey::FileName:
         return CompareUpperAZ(A.FilePath, B.FilePath);
     case SortKey::Size:
@@ -71,7 +81,9 @@ void EntryTable::Sort(int Count, SortKey Key) {
     Count = std::min(Count, count_);
     for (int gap = Count / 2; gap > 0; gap /= 2) {
         for (int i = 1; i <= Count - gap; ++i) {
-            for (int j = i; j >= 1 && CompareSortKeys(Key, Slot(j), Slot(j + gap)) > 0; j -= gap) {
+            for (int j = i;
+                 j >= 1 && CompareSortKeys(Key, TitleForm::Classic, Slot(j), Slot(j + gap)) > 0;
+                 j -= gap) {
                 std::swap(Slot(j), Slot(j + gap));
             }
         }
@@ -84,7 +96,7 @@ void EntryTable::SortWithNaturalTies(SortKey Key) {
     }
     const auto used = entries_.begin() + count_;
     std::stable_sort(entries_.begin(), used, [Key](const PageRecord& A, const PageRecord& B) {
-        if (const int byKey = CompareSortKeys(Key, A, B); byKey != 0) {
+        if (const int byKey = CompareSortKeys(Key, TitleForm::OneLine, A, B); byKey != 0) {
             return byKey < 0;
         }
         return CompareNatural(LastPathPart(A.FilePath), LastPathPart(B.FilePath)) < 0;

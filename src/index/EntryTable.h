@@ -28,7 +28,8 @@ class EntryTable {
     base::Expected<> Add(page::PageRecord&& Record);
 
     // Sorts slots 1 to Count by Key (SortKey::None sorts nothing) with the exact Shell sort, whose
-    // steps decide where entries with equal keys go (older index pages show that order).
+    // steps decide where entries with equal keys go (older index pages show that order), titles
+    // with their lines joined as those pages show them.
     void Sort(int Count, base::SortKey Key);
     // Sorts every slot by the same keys, entries with equal keys by file name in natural order
     // ("p2.htm" before "p10.htm"); SortKey::None sorts nothing, as Sort.

@@ -227,7 +227,7 @@ bool ListUsersIndexPage(IndexRun& Run, Reporter& Reports, const IndexPageStyle& 
     for (int slot = 1; slot <= entries.Count(); ++slot) {
         const page::PageRecord& read = entries.At(slot);
         if (read.FilePath == IndexPath) {
-            listed.Title = read.Title;
+            listed.Title = Style.ShownTitle(read);
             listed.SizeText = std::to_string(read.Size);
             listed.DateText = Style.SubDirDateText(read.Date);
             break;

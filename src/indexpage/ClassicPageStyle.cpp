@@ -79,13 +79,13 @@ void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view 
     Page.append(CRLF);
 }
 
-// Its title is written as PageTitleHtml makes it.
+// Its title is written as PageTitleHtml makes it, with its kind, both as they have always been.
 void AppendPageRow(IndexPageTexts& Texts, std::string& Page, std::string_view Dir,
                    const page::PageRecord& Row) {
-    const std::string_view type = page::PageKindName(Row.Kind);
-    const std::string& picture = Texts.PictureAddress(KindPicture(Row.Kind));
+    const std::string_view type = page::PageKindName(Row.ClassicKind);
+    const std::string& picture = Texts.PictureAddress(KindPicture(Row.ClassicKind));
     const std::string link = Texts.LinkAddress(Dir, Row.FilePath);
-    const std::string titleHtml = PageTitleHtml(Row.Title);
+    const std::string titleHtml = PageTitleHtml(page::ClassicTitle(Row));
     const RowStart start = {
         .PictureAddress = picture, .AltText = type, .LinkAddress = link, .LinkHtml = titleHtml};
     AppendIndexRow(Texts.Config(), Page, start, NameHtml(LastPathPart(Row.FilePath)),
@@ -136,6 +136,10 @@ std::string ClassicPageStyle::UpRow(IndexPageTexts& Texts, const std::string& Ch
     // with older ones byte for byte.
     AppendIndexRow(Texts.Config(), row, start, " &nbsp ", " &nbsp ", " &nbsp ");
     return row;
+}
+
+std::string ClassicPageStyle::ShownTitle(const page::PageRecord& Page) const {
+    return page::ClassicTitle(Page);
 }
 
 std::string ClassicPageStyle::SubDirDateText(double Day) const {

@@ -24,6 +24,8 @@ class ClassicPageStyle final : public IndexPageStyle {
     std::string UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
                       const std::string& ParentIndex,
                       const std::string& ParentTitle) const override;
+    // Its lines joined, as they have always been.
+    std::string ShownTitle(const page::PageRecord& Page) const override;
     std::string SubDirDateText(double Day) const override;
     // The up row follows each line that begins with "<TR><TH>".
     std::string WithUpRow(const std::string& Page, const std::string& UpRow) const override;

@@ -73,6 +73,8 @@ class IndexPageStyle {
     virtual std::string UpRow(IndexPageTexts& Texts, const std::string& ChildIndex,
                               const std::string& ParentIndex,
                               const std::string& ParentTitle) const = 0;
+    // The title of Page as a row of this style shows it (on one line, unless told otherwise).
+    virtual std::string ShownTitle(const page::PageRecord& Page) const { return Page.Title; }
     // The date that a sub-directory's row will show of its page.
     virtual std::string SubDirDateText(double Day) const = 0;
     // Page, an index page of this style, with UpRow (without line end) in the up row's place,

@@ -147,23 +147,27 @@ class PageScanner {
         if (line_ <= MaxPageLines) {
             EndLine(); // the last line needs no line end
         }
-        Record.Kind = kind_;
+        Record.ClassicKind = kind_;
         pageHead_.Finish(Record, TitleCharset, Converters);
-        const bool titleCut = titleOverBudget_ != OverBudget::None;
-        std::string title;
-        if (titleCut) {
+        std::optional<std::string_view> charset = TitleCharset;
+        if (titleOverBudget_ != OverBudget::None) {
             // A title of more bytes than were kept is judged by all its bytes.
             title_.resize(title_.size() - CutCharacterLength(title_));
-            title =
-                DecodeTitle(title_,
-                            TitleCharset.value_or(titleUtf8_.Valid() ? EncodingName::Utf8
-                                                                     : EncodingName::Windows1252),
-                            Converters);
-        } else {
-            title = DecodeTitle(title_, TitleCharset, Converters);
+            charset = TitleCharset.value_or(titleUtf8_.Valid() ? EncodingName::Utf8
+                                                               : EncodingName::Windows1252);
         }
-        Record.Title =
-            CutToCodePoints(Trimmed(title, titleOverBudget_ != OverBudget::Text), MaxTitleLength);
+        std::string title = DecodeTitle(title_, charset, Converters);
+        if (title_.find(LineFeed) != std::string::npos) {
+            // A character that a line break splits is one when the lines are joined, as they
+            // always were: then the title keeps no line break.
+            std::string joinedBytes = title_;
+            std::erase(joinedBytes, LineFeed);
+            std::string joined = DecodeTitle(joinedBytes, charset, Converters);
+            if (std::string lines = title; std::erase(lines, LineFeed) > 0 && lines != joined) {
+                title = std::move(joined);
+            }
+        }
+        SetTitle(Record, Trimmed(title, titleOverBudget_ != OverBudget::Text));
         if (Record.Title.empty()) {
             Record.Title = GetMsg(Msg::NoTitle);
         }
@@ -301,7 +305,7 @@ class PageScanner {
         }
     }
 
-    // Line feeds inside a line are dropped.
+    // Each line feed inside a line is a line break, as a line end is.
     void AppendTitle(std::string_view Bytes) {
         while (!Bytes.empty()) {
             const std::size_t lineFeed = Bytes.find(LineFeed);
@@ -309,7 +313,16 @@ class PageScanner {
             if (lineFeed == std::string_view::npos) {
                 break;
             }
+            BreakTitleLine();
             Bytes.remove_prefix(lineFeed + 1);
+        }
+    }
+
+    // A line break is kept as a line feed, which every charset the title is decoded from keeps
+    // as it is; none before the title's first text, none past its budget.
+    void BreakTitleLine() {
+        if (!title_.empty() && titleBytes_ < TitleByteBudget) {
+            title_ += LineFeed;
         }
     }
 
@@ -323,8 +336,9 @@ class PageScanner {
             }
         }
         titleUtf8_.Take(Run);
-        const std::size_t kept = std::min(Run.size(), TitleByteBudget - title_.size());
+        const std::size_t kept = std::min(Run.size(), TitleByteBudget - titleBytes_);
         title_ += Run.substr(0, kept);
+        titleBytes_ += kept;
         Run.remove_prefix(kept);
         if (!Run.empty() && titleOverBudget_ != OverBudget::Text) {
             titleOverBudget_ = std::all_of(Run.begin(), Run.end(), IsBlank) ? OverBudget::Blanks
@@ -339,6 +353,9 @@ class PageScanner {
 
     void EndLine() {
         generated_.EndLine();
+        if (titleState_ == TitleState::Collecting) {
+            BreakTitleLine();
+        }
         if (!kindDecided_ && picture_) {
             if (jpeg_) {
                 Decide(PageKind::Jpeg);
@@ -363,8 +380,9 @@ class PageScanner {
     GeneratedPageLines generated_;
 
     TitleState titleState_ = TitleState::Searching;
-    std::size_t titleFrom_ = 0; // where the title begins in the next piece, its tag split
-    std::string title_;
+    std::size_t titleFrom_ = 0;  // where the title begins in the next piece, its tag split
+    std::string title_;          // its line breaks each a line feed
+    std::size_t titleBytes_ = 0; // of title_, those of its text
     OverBudget titleOverBudget_ = OverBudget::None;
     Utf8Check titleUtf8_;
 
@@ -423,26 +441,26 @@ PageRead ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::string& Na
     PageRead read;
     try {
         PageScanner scanner;
-        std::optional<PageTextReader> textReader;
-        if (Text == WithText::Yes) {
-            textReader.emplace();
-        }
+        // The text's reader also tells the page's kind.
+        PageTextReader textReader(Text == WithText::Yes ? TextKept::All : TextKept::ForKind);
         bool rowOpen = true;
+        bool textOpen = true;
         PageDecoder decoder([&](std::string_view Piece) {
             if (!decoder.PassesBytesAsTheyAre()) {
                 scanner.RuleOutGenerated();
             }
             rowOpen = rowOpen && scanner.Take(Piece);
             // A page of ours says nothing worth searching.
-            const bool textOpen = textReader && !scanner.Generated() && textReader->Take(Piece);
+            textOpen = textOpen && !scanner.Generated() && textReader.Take(Piece);
             return rowOpen || textOpen;
         });
         read.Result = ScanPage(Scratch.Buffer, DirFd, Name, decoder, read.Reason, Info);
         if (read.Result == PageReadResult::Read) {
             scanner.Finish(read.Record, decoder.TitleCharset(), Scratch.Converters);
             read.Generated = scanner.Generated();
-            if (textReader && !read.Generated && read.Record.RedirectTarget.empty()) {
-                read.Record.Text = textReader->Finish(decoder.TitleCharset(), Scratch.Converters);
+            read.Record.Kind = textReader.Kind(decoder.TitleCharset(), Scratch.Converters);
+            if (Text == WithText::Yes && !read.Generated && read.Record.RedirectTarget.empty()) {
+                read.Record.Text = textReader.Finish(decoder.TitleCharset(), Scratch.Converters);
             }
         }
     } catch (const std::bad_alloc&) {

@@ -19,7 +19,7 @@ constexpr int MaxPageLines = 8000;
 
 // Raised whenever a change of the reading rules changes what a page gives, so that what was
 // stored with older rules is not used again.
-constexpr int PageReaderVersion = 7;
+constexpr int PageReaderVersion = 8;
 
 // Whether reading a page also takes what it says, PageRecord::Text, which reads it whole.
 enum class WithText { No, Yes };

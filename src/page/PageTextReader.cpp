@@ -8,11 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace sarnaby::page {
 
-using base::EqualsIgnoringCase, base::LowerAZ;
+using base::EqualsIgnoringCase, base::LowerAZ, base::StartsWithIgnoringCase;
 
 namespace {
 
@@ -20,10 +21,16 @@ namespace {
 constexpr std::size_t DescriptionByteBudget = 2048;
 // Elements open at once whose part matters; deeper ones count as their parent does.
 constexpr std::size_t MaxFrames = 256;
+// Of the text, at most these bytes are kept when only the kind is read: more than
+// MaxPictureTextLength characters take, references included.
+constexpr std::size_t PictureTextBudget = 4096;
+// Of a picture's address, at most these bytes are looked at.
+constexpr std::size_t MaxPictureAddressLength = 2048;
 
+// Names sorted, so that a tag's name is found in a few comparisons: every tag asks.
 template <std::size_t N>
 bool IsOneOf(std::string_view Name, const std::array<std::string_view, N>& Names) {
-    return std::find(Names.begin(), Names.end(), Name) != Names.end();
+    return std::binary_search(Names.begin(), Names.end(), Name);
 }
 
 // The elements that begin and end a block of text, each a line of its own.
@@ -37,6 +44,7 @@ bool IsBlock(std::string_view Name) {
         "nav",     "ol",       "optgroup",   "option",     "p",        "pre",  "section",
         "summary", "table",    "tbody",      "td",         "textarea", "th",   "tr",
         "ul"};
+    static_assert(std::is_sorted(Names.begin(), Names.end()));
     return IsOneOf(Name, Names);
 }
 
@@ -45,6 +53,7 @@ bool IsVoid(std::string_view Name) {
     static constexpr std::array<std::string_view, 15> Names = {
         "area",   "base", "br",   "col",   "embed",  "hr",    "img", "input",
         "keygen", "link", "meta", "param", "source", "track", "wbr"};
+    static_assert(std::is_sorted(Names.begin(), Names.end()));
     return IsOneOf(Name, Names);
 }
 
@@ -52,7 +61,8 @@ bool IsVoid(std::string_view Name) {
 // text area. A <noscript> shows nothing where scripts run, as they must for the search.
 bool HoldsHiddenRawText(std::string_view Name) {
     static constexpr std::array<std::string_view, 7> Names = {
-        "script", "style", "title", "iframe", "noembed", "noframes", "noscript"};
+        "iframe", "noembed", "noframes", "noscript", "script", "style", "title"};
+    static_assert(std::is_sorted(Names.begin(), Names.end()));
     return IsOneOf(Name, Names);
 }
 
@@ -77,8 +87,9 @@ std::string FirstRole(std::string_view Roles) {
 }
 
 bool IsLeftOutRole(std::string_view Role) {
-    static constexpr std::array<std::string_view, 5> Roles = {"navigation", "search", "banner",
-                                                              "contentinfo", "complementary"};
+    static constexpr std::array<std::string_view, 5> Roles = {
+        "banner", "complementary", "contentinfo", "navigation", "search"};
+    static_assert(std::is_sorted(Roles.begin(), Roles.end()));
     return IsOneOf(Role, Roles);
 }
 
@@ -152,24 +163,108 @@ std::string_view CutToBytes(std::string_view Text, std::size_t Bytes) {
     return Text.substr(0, Text.size() - CutCharacterLength(Text));
 }
 
+// The characters of Lines but their line ends.
+std::size_t VisibleLength(std::string_view Lines) {
+    return static_cast<std::size_t>(std::count_if(Lines.begin(), Lines.end(), [](char c) {
+        return c != '\n' && (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+    }));
+}
+
+// The starts of the tags that decide a kind; the longest is as long as "</form".
+constexpr std::string_view FormTagStart = "<form";
+constexpr std::string_view FormEndTagStart = "</form";
+constexpr std::string_view InputTagStart = "<input";
+constexpr std::string_view PictureTagStart = "<img";
+
+// Whether Tag, from its '<' on, begins a tag that decides a kind. Most tags are none of them by
+// their first letter.
+bool BeginsKindTag(std::string_view Tag) {
+    switch (Tag.size() > 1 ? LowerAZ(Tag[1]) : '\0') {
+    case 'f':
+        return StartsWithIgnoringCase(Tag, FormTagStart);
+    case 'i':
+        return StartsWithIgnoringCase(Tag, PictureTagStart) ||
+               StartsWithIgnoringCase(Tag, InputTagStart);
+    case '/':
+        return Tag.size() > 2 && LowerAZ(Tag[2]) == 'f' &&
+               StartsWithIgnoringCase(Tag, FormEndTagStart);
+    default:
+        return false;
+    }
+}
+
+// Where Text's parse must reach for the kind: just past the start of its last tag that decides
+// a kind, looked for From on, from the end back; 0 when none begins there.
+std::size_t KindTagsReach(std::string_view Text, std::size_t From) {
+    const char* const first = Text.data() + std::min(From, Text.size());
+    std::size_t length = Text.size() - std::min(From, Text.size());
+    while (length > 0) {
+        const auto* found = static_cast<const char*>(::memrchr(first, '<', length));
+        if (found == nullptr) {
+            break;
+        }
+        const auto at = static_cast<std::size_t>(found - Text.data());
+        if (BeginsKindTag(Text.substr(at))) {
+            return at + 1;
+        }
+        length = static_cast<std::size_t>(found - first);
+    }
+    return 0;
+}
+
+// The kind of picture that Address names by its file's ending.
+PageKind PictureKindOf(std::string_view Address) {
+    std::string path(Address.substr(0, Address.find_first_of("?#")));
+    std::transform(path.begin(), path.end(), path.begin(), LowerAZ);
+    if (path.ends_with(".jpg") || path.ends_with(".jpeg")) {
+        return PageKind::Jpeg;
+    }
+    return path.ends_with(".gif") ? PageKind::Gif : PageKind::Picture;
+}
+
 } // namespace
 
 bool PageTextReader::Take(std::string_view Text) {
     if (full_) {
         return false;
     }
-    const std::optional<std::string_view> toParse = TextToParse(pending_, Text, startLooked_);
-    if (!toParse) {
-        return true;
+    taken_ += Text.size();
+    if (kept_ == TextKept::ForKind) {
+        Parse(Text, ParseReach::KindTags);
+        return !form_ && taken_ < MaxPageTextBytes;
     }
-    std::string unparsed(toParse->substr(ParseTokens(*toParse)));
-    pending_ = std::move(unparsed);
+    Parse(Text, ParseReach::All);
     return !full_;
 }
 
-std::size_t PageTextReader::ParseTokens(std::string_view Text) {
+// Only a picture or a form makes a page other than text, and most of a page's text holds
+// neither: when only the kind is read, the parse stops past the last tag that decides one, and
+// what follows waits unparsed for the next, or for the end, where the kind may still need its
+// text.
+void PageTextReader::Parse(std::string_view Text, ParseReach Reach) {
+    // Of the text that waits, all but its last bytes, where a tag's start may be cut, were
+    // looked through for the tags that decide a kind.
+    const std::size_t lookedThrough = std::min(unparsedLookedThrough_, pending_.size());
+    const std::optional<std::string_view> toParse = TextToParse(pending_, Text, startLooked_);
+    if (!toParse) {
+        return;
+    }
+    const std::size_t reach =
+        Reach == ParseReach::KindTags ? KindTagsReach(*toParse, lookedThrough) : toParse->size();
+    const std::size_t parsed = ParseTokens(*toParse, reach, Reach == ParseReach::TextEnough);
+    const std::size_t rest = toParse->size() - parsed;
+    unparsedLookedThrough_ = parsed >= reach ? rest - std::min(rest, FormEndTagStart.size()) : 0;
+    if (pending_.empty()) {
+        pending_.assign(toParse->substr(parsed));
+    } else {
+        pending_.erase(0, pending_.size() - rest); // the text to parse is its end
+    }
+}
+
+std::size_t PageTextReader::ParseTokens(std::string_view Text, std::size_t Reach,
+                                        bool UntilTextEnough) {
     std::size_t at = 0;
-    while (at < Text.size() && !full_) {
+    while (at < Reach && !full_ && !(UntilTextEnough && HoldsTextEnoughForKind())) {
         if (skippingTag_) {
             const std::size_t end = Text.find('>', at);
             if (end == std::string_view::npos) {
@@ -242,8 +337,10 @@ std::size_t PageTextReader::ParseTag(std::string_view Text, std::size_t At, bool
     TagFacts facts;
     const std::size_t end = ReadAttributes(tag, at, [&facts](const Attribute& Read) {
         // Of an attribute given twice, the first counts.
-        for (auto [wanted, value] : {std::pair{"role", &facts.Role}, std::pair{"name", &facts.Name},
-                                     std::pair{"content", &facts.Content}}) {
+        for (auto [wanted, value] :
+             {std::pair{"role", &facts.Role}, std::pair{"name", &facts.Name},
+              std::pair{"content", &facts.Content}, std::pair{"src", &facts.Src},
+              std::pair{"type", &facts.Type}}) {
             if (!*value && EqualsIgnoringCase(Read.Name, wanted)) {
                 *value = Read.Value;
             }
@@ -266,7 +363,8 @@ void PageTextReader::StartTag(const std::string& Name, const TagFacts& Facts) {
         description_ = std::string(CutToBytes(*Facts.Content, DescriptionByteBudget));
     }
     const std::optional<Part> part = PartOf(Name, Facts);
-    if (IsBlock(Name) || part) {
+    TakeKindTag(Name, Facts, part);
+    if (!HoldsTextEnoughForKind() && (part || IsBlock(Name))) {
         EndBlock();
     }
     if (IsVoid(Name)) {
@@ -287,8 +385,30 @@ void PageTextReader::StartTag(const std::string& Name, const TagFacts& Facts) {
     }
 }
 
+// A picture or a form in the navigation (a logo, a search box) says nothing of the page. A
+// form's search field may come anywhere inside it: the form counts once it has ended without one.
+void PageTextReader::TakeKindTag(const std::string& Name, const TagFacts& Facts,
+                                 std::optional<Part> Kind) {
+    const bool outsideNavigation = leftOut_ == 0 && Kind != Part::LeftOut;
+    if (Name == "img") {
+        if (!pictureAddress_ && outsideNavigation) {
+            pictureAddress_ =
+                std::string(Facts.Src.value_or("").substr(0, MaxPictureAddressLength));
+        }
+    } else if (Name == "form" && outsideNavigation && openForm_ == OpenForm::None) {
+        openForm_ = OpenForm::Plain;
+    } else if (Name == "input" && openForm_ == OpenForm::Plain && Facts.Type &&
+               EqualsIgnoringCase(*Facts.Type, "search")) {
+        openForm_ = OpenForm::Search;
+    }
+}
+
 void PageTextReader::EndTag(const std::string& Name) {
-    if (IsBlock(Name)) {
+    if (Name == "form") {
+        form_ = form_ || openForm_ == OpenForm::Plain;
+        openForm_ = OpenForm::None;
+    }
+    if (!HoldsTextEnoughForKind() && IsBlock(Name)) {
         EndBlock();
     }
     const std::size_t frame = Innermost(Name);
@@ -377,11 +497,11 @@ void PageTextReader::AddText(std::string_view Bytes) {
         return;
     }
     const auto isBreak = [](char c) { return IsHtmlSpace(c) || c == '\0'; };
+    const std::size_t budget = kept_ == TextKept::All ? MaxPageTextBytes : PictureTextBudget;
     for (std::size_t at = 0; at < Bytes.size();) {
-        const std::size_t room =
-            MaxPageTextBytes - std::min(MaxPageTextBytes, headingText_.size() + body_.size());
-        if (room == 0) {
-            full_ = true;
+        const std::size_t room = budget - std::min(budget, headingText_.size() + body_.size());
+        if (room == 0 || HoldsTextEnoughForKind()) {
+            full_ = kept_ == TextKept::All; // only the kind read: forms may still come
             return;
         }
         const char c = Bytes[at];
@@ -397,9 +517,19 @@ void PageTextReader::AddText(std::string_view Bytes) {
         while (end < Bytes.size() && !isBreak(Bytes[end])) {
             ++end;
         }
-        target->append(Bytes.substr(at, std::min(end - at, room)));
+        const std::string_view word = Bytes.substr(at, std::min(end - at, room));
+        target->append(word);
+        wordBytes_ += word.size();
+        referenceKept_ = referenceKept_ || word.find('&') != std::string_view::npos;
         at = end;
     }
+}
+
+// No character takes more than four bytes in a charset that pages are read in, and only a
+// reference takes more: so many bytes of words without one are text enough, whatever the
+// charset. Most pages hold that much long before their end.
+bool PageTextReader::HoldsTextEnoughForKind() const {
+    return kept_ == TextKept::ForKind && !referenceKept_ && wordBytes_ >= 4 * MaxPictureTextLength;
 }
 
 void PageTextReader::EndBlock() {
@@ -413,13 +543,36 @@ void PageTextReader::EndBlock() {
     *target += '\n';
 }
 
+std::string_view PageTextReader::CharsetOf(std::optional<std::string_view> Charset) const {
+    return Charset.value_or(IsValidUtf8(headingText_) && IsValidUtf8(body_) &&
+                                    IsValidUtf8(description_.value_or(std::string()))
+                                ? EncodingName::Utf8
+                                : EncodingName::Windows1252);
+}
+
+PageKind PageTextReader::Kind(std::optional<std::string_view> Charset, ConverterCache& Converters) {
+    if (form_ || openForm_ == OpenForm::Plain) {
+        return PageKind::Form;
+    }
+    if (!pictureAddress_ || HoldsTextEnoughForKind()) {
+        return PageKind::Text;
+    }
+    Parse({}, ParseReach::TextEnough); // the text that waits counts
+    if (HoldsTextEnoughForKind()) {
+        return PageKind::Text;
+    }
+    const std::string_view charset = CharsetOf(Charset);
+    std::size_t length = 0;
+    for (const std::string* lines : {&headingText_, &body_}) {
+        length +=
+            VisibleLength(DecodedLines(CutToBytes(*lines, PictureTextBudget), charset, Converters));
+    }
+    return length < MaxPictureTextLength ? PictureKindOf(*pictureAddress_) : PageKind::Text;
+}
+
 PageText PageTextReader::Finish(std::optional<std::string_view> Charset,
                                 ConverterCache& Converters) const {
-    const std::string_view charset =
-        Charset.value_or(IsValidUtf8(headingText_) && IsValidUtf8(body_) &&
-                                 IsValidUtf8(description_.value_or(std::string()))
-                             ? EncodingName::Utf8
-                             : EncodingName::Windows1252);
+    const std::string_view charset = CharsetOf(Charset);
     PageText text;
     text.Headings = DecodedLines(headingText_, charset, Converters);
     text.Body = DecodedLines(body_, charset, Converters);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "page/CharsetConverter.h"
+#include "page/PageKind.h"
 #include "page/PageText.h"
 
 #include <cstddef>
@@ -22,12 +23,27 @@ inline constexpr std::size_t MaxPageTextBytes = 1024 * 1024;
 inline constexpr std::size_t MaxDescriptionLength = 200;
 // A tag is given up when it runs longer than this; the text goes on after its '>'.
 inline constexpr std::size_t MaxTextTagLength = 16 * 1024;
+// A page with a picture and less visible text than this many characters is a picture.
+inline constexpr std::size_t MaxPictureTextLength = 200;
+
+// Whether the reader keeps what the page says, or only what its kind needs.
+enum class TextKept { All, ForKind };
 
 class PageTextReader {
   public:
+    explicit PageTextReader(TextKept Kept = TextKept::All) : kept_(Kept) {}
+
     // The next text of the page, the bytes as the page's tags are looked for in (see
-    // PageDecoder). False once as much text as is kept has been taken.
+    // PageDecoder). False once as much text as is kept has been taken, or, when only the kind
+    // is read, once its kind is known or the first MaxPageTextBytes of the page were taken.
     bool Take(std::string_view Text);
+
+    // What the page is, by what a reader sees in what was taken, its navigation left out as its
+    // text is: a form when it holds a form that is no search form (no role "search", no search
+    // field), else a picture when it holds an <img> and under MaxPictureTextLength characters
+    // of text (a JPEG or a GIF by the address of its first picture), else text. Charset: as
+    // Finish takes it.
+    PageKind Kind(std::optional<std::string_view> Charset, ConverterCache& Converters);
 
     // What the page says, once it has ended or Take said enough. Charset: that of the text
     // taken, as DecodeTitle takes it; a page that names none is read as UTF-8 when all its
@@ -40,7 +56,11 @@ class PageTextReader {
         std::optional<std::string_view> Role;
         std::optional<std::string_view> Name;
         std::optional<std::string_view> Content;
+        std::optional<std::string_view> Src;
+        std::optional<std::string_view> Type;
     };
+    // Of the form open, what it is so far.
+    enum class OpenForm { None, Plain, Search };
     enum class Part {
         LeftOut, // navigation, a banner, a template: its text gives nothing
         Heading, // <h1> to <h3>
@@ -54,7 +74,15 @@ class PageTextReader {
         int SameNameInside = 0;
     };
 
-    std::size_t ParseTokens(std::string_view Text);
+    // How far a parse goes: to the end of the text, past its last tag that decides a kind, or
+    // until the kind has text enough.
+    enum class ParseReach { All, KindTags, TextEnough };
+    void Parse(std::string_view Text, ParseReach Reach);
+    // Parses the tokens that begin before Reach (and, UntilTextEnough, while the kind needs
+    // more text); the length parsed.
+    std::size_t ParseTokens(std::string_view Text, std::size_t Reach, bool UntilTextEnough);
+    void TakeKindTag(const std::string& Name, const TagFacts& Facts, std::optional<Part> Kind);
+    std::string_view CharsetOf(std::optional<std::string_view> Charset) const;
     std::size_t ParseTag(std::string_view Text, std::size_t At, bool EndTag);
     void StartTag(const std::string& Name, const TagFacts& Facts);
     void EndTag(const std::string& Name);
@@ -67,6 +95,7 @@ class PageTextReader {
     // The same for the innermost heading.
     std::size_t InnermostHeading() const;
     void AddText(std::string_view Bytes);
+    bool HoldsTextEnoughForKind() const;
     // Ends the line of the current block.
     void EndBlock();
     // Where text goes now: null while it is left out.
@@ -87,6 +116,18 @@ class PageTextReader {
                                               // begins
     std::optional<std::string> description_;  // its <meta name="description">, as written
     bool full_ = false;
+
+    TextKept kept_;
+    std::size_t taken_ = 0;                 // bytes taken, when only the kind is read
+    std::size_t unparsedLookedThrough_ = 0; // of pending_, the bytes known to hold no tag that
+                                            // decides a kind
+    std::size_t wordBytes_ = 0;             // of the text kept, the bytes of its words
+    bool referenceKept_ = false; // and whether they hold a '&', which may begin a reference
+    // What the kind needs, the navigation left out: the address of the first picture, the form
+    // open, and whether a form that counts has ended.
+    std::optional<std::string> pictureAddress_;
+    OpenForm openForm_ = OpenForm::None;
+    bool form_ = false;
 };
 
 } // namespace sarnaby::page

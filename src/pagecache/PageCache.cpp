@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -25,9 +26,11 @@ using page::WithText;
 namespace {
 
 // The layout of the tables below; another value in the file means it is made again.
-constexpr int SchemaVersion = 4;
+constexpr int SchemaVersion = 5;
 
-// Paths, names and titles are bytes that need not be UTF-8, so they are kept as blobs. A
+// Paths, names and titles are bytes that need not be UTF-8, so they are kept as blobs; a title
+// as written, its line breaks kept. The kind is two letters: the page's kind, then the classic
+// one (KindLetter). A
 // lookup goes from the key's index to the row by its rowid, which is faster than by the long
 // directory and name. A page's headings and body are kept compressed by zlib in a table of their
 // own, with the hash of the words they give (WordsHashOf, as a signed 64-bit number) in its row,
@@ -223,21 +226,24 @@ std::optional<std::string> Uncompressed(std::string_view Stored, std::size_t Max
 }
 
 // The row a lookup found, that of key, with its text from TextColumn on when given; nothing when
-// its kind is not one the reader gives. A text longer than the reader keeps (the row written by
+// its kinds are not two the reader gives. A text longer than the reader keeps (the row written by
 // someone else) is cut as the reader cuts it, and the language, redirect target and text, which
 // reach pages as UTF-8, are made so.
 std::optional<StoredPage> ReadPage(sqlite3_stmt* statement, const PageKey& key,
                                    std::optional<int> TextColumn) {
-    const std::string letter = ColumnBytes(statement, 1);
-    const std::optional<page::PageKind> kind =
-        letter.size() == 1 ? page::KindOfLetter(letter[0]) : std::nullopt;
-    if (!kind) {
+    const std::string letters = ColumnBytes(statement, 1);
+    if (letters.size() != 2) {
+        return std::nullopt;
+    }
+    const std::optional<page::PageKind> kind = page::KindOfLetter(letters[0]);
+    const std::optional<page::PageKind> classicKind = page::KindOfLetter(letters[1]);
+    if (!kind || !classicKind) {
         return std::nullopt;
     }
     page::PageRecord record;
-    record.Title = ColumnBytes(statement, 0);
-    record.Title.resize(page::CutToCodePoints(record.Title, page::MaxTitleLength).size());
+    page::SetTitle(record, ColumnBytes(statement, 0));
     record.Kind = *kind;
+    record.ClassicKind = *classicKind;
     record.Language = StoredText(ColumnBytes(statement, 3), page::MaxLanguageLength);
     record.RedirectTarget = StoredText(ColumnBytes(statement, 4), page::MaxRedirectLength);
     StoredPage page{.Key = key,
@@ -625,9 +631,10 @@ bool PageCache::Write(const PendingWrite& write) {
     if (write.Row) {
         const StoredPage& page = *write.Row;
         BindKey(statement, 3, page.Key);
-        BindBytes(statement, 8, page.Record.Title);
-        const char letter = page::KindLetter(page.Record.Kind);
-        sqlite3_bind_text(statement, 9, &letter, 1, SQLITE_TRANSIENT);
+        BindBytes(statement, 8, page::WrittenTitle(page.Record));
+        const std::array<char, 2> letters{page::KindLetter(page.Record.Kind),
+                                          page::KindLetter(page.Record.ClassicKind)};
+        sqlite3_bind_text(statement, 9, letters.data(), 2, SQLITE_TRANSIENT);
         sqlite3_bind_int(statement, 10, page.Generated ? 1 : 0);
         BindBytes(statement, 11, page.Record.Language);
         BindBytes(statement, 12, page.Record.RedirectTarget);

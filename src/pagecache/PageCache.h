@@ -53,7 +53,7 @@ struct PageKey {
 PageKey PageKeyOf(const struct stat& status);
 
 // A row as stored: the key of the file it was read from, and what reading it found. Of the
-// record only the title (its bytes, as the page reader gives them), the kind (its letter), the
+// record only the title (its bytes as written, line breaks kept), the two kinds, the
 // language, the redirect target and the text are stored; the walk adds the rest.
 struct StoredPage {
     PageKey Key;

@@ -17,11 +17,9 @@ struct ProgramRun {
     std::string Output;
 };
 
-// Runs the built program through the shell with Environment before it (VAR=value or -u VAR).
-ProgramRun RunProgram(const std::string& Environment, const std::string& Arguments) {
-    const std::string command =
-        "env " + Environment + " '" + std::string(SARNABY_EXE) + "' " + Arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
+// Runs Command through the shell, with what it writes.
+ProgramRun RunCommand(const std::string& Command) {
+    FILE* pipe = ::popen(Command.c_str(), "r");
     std::string output;
     char buffer[256];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
@@ -31,12 +29,31 @@ ProgramRun RunProgram(const std::string& Environment, const std::string& Argumen
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+// Runs the built program through the shell with Environment before it (VAR=value or -u VAR).
+ProgramRun RunProgram(const std::string& Environment, const std::string& Arguments) {
+    return RunCommand("env " + Environment + " '" + std::string(SARNABY_EXE) + "' " + Arguments +
+                      " 2>&1");
+}
+
 const char* const NoDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
 
 TEST_F(DesktopProgramTest, WithoutADisplayTheProgramSuggestsTheConsole) {
     const ProgramRun run = RunProgram(NoDisplay, "");
     EXPECT_EQ(run.Status, 2);
     EXPECT_NE(run.Output.find("--console"), std::string::npos) << run.Output;
+}
+
+// Called by its own name with an option, the window program says so in one line, then where
+// the help is: its own --help is such a call.
+TEST_F(DesktopProgramTest, TheWindowProgramRefusesOptionsAsGnuProgramsDo) {
+    const std::string program = std::string(SARNABY_EXE) + "-window";
+    for (const char* option : {"--help", "--console"}) {
+        const ProgramRun run = RunCommand("'" + program + "' " + option + " 2>&1 >/dev/null");
+        EXPECT_EQ(run.Status, 2) << option;
+        EXPECT_EQ(run.Output, "sarnaby-window: options are for sarnaby; run: sarnaby OPTION...\n"
+                              "Try 'sarnaby --help' for more information.\n")
+            << option;
+    }
 }
 
 TEST_F(DesktopProgramTest, ConsoleModeNeedsNoDisplay) {

@@ -1,4 +1,4 @@
 /* Created by Sarnaby: search data */
 sarnabySearchData(`/		
-about.html	About theclub	6g	11sr8s
+about.html	About the club	6g	11sr8s
 `);
