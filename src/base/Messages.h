@@ -151,6 +151,7 @@ inline constexpr int NoDirectoryToIndex = 366;
 inline constexpr int NoWindowsHere = 367;
 inline constexpr int AmbiguousOption = 368; // %1 the option as given, %2 the options it may be
 inline constexpr int SearchTextWithoutPage = 369;
+inline constexpr int PageLanguageValue = 375; // %1 the languages
 // The watch
 inline constexpr int CannotWatchChanges = 400; // %1 the reason
 inline constexpr int CannotWatchMounts = 401;  // %1 the reason
@@ -174,6 +175,33 @@ inline constexpr int CannotEnterDirectory = 431; // %1 the directory
 inline constexpr int ExitStatus = 432;           // %1 the status
 inline constexpr int EndedBySignal = 433;        // %1 the signal
 inline constexpr int WalOnNetwork = 434;         // %1 the database file
+// The modern index pages and the search page, in their tree's language (GetMsgIn)
+inline constexpr int BreadcrumbsLabel = 440;
+inline constexpr int FilterLabel = 441;
+inline constexpr int SearchAllPages = 442; // %1 what is typed
+inline constexpr int TableCaption = 443;   // %1 the directory
+inline constexpr int PageTypeColumn = 444;
+inline constexpr int PageTitleColumn = 445;
+inline constexpr int PageFileNameColumn = 446;
+inline constexpr int PageSizeColumn = 447;
+inline constexpr int PageDateColumn = 448;
+inline constexpr int FolderCount = 449;     // counts: %1 the folders
+inline constexpr int PageCount = 450;       // counts: %1 the pages
+inline constexpr int UpLink = 451;          // %1 the directory above
+inline constexpr int SearchPageTitle = 452; // %1 the tree's top directory
+inline constexpr int SearchPageHeading = 453;
+inline constexpr int FindPagesLabel = 454;
+inline constexpr int KindLabel = 455;
+inline constexpr int AllKinds = 456;
+inline constexpr int TextKind = 457;
+inline constexpr int FormKind = 458;
+inline constexpr int PictureKind = 459;
+inline constexpr int ResultsLabel = 460;
+inline constexpr int MoreResults = 461;
+inline constexpr int ResultsLoading = 462;
+inline constexpr int NoPageFound = 463;
+inline constexpr int PagesFound = 464;      // counts: %1 the pages
+inline constexpr int PagesFoundSoFar = 465; // counts: %1 the pages
 } // namespace Msg
 
 // The line break of the index pages and of the texts with two lines.
@@ -193,6 +221,14 @@ std::string GetMsg(int Number);
 // The form of counting slot Number that fits Count, as GetMsg gives it.
 // Throws std::logic_error for a slot that does not count.
 std::string GetCountMsgText(int Number, unsigned long Count);
+
+// Slot Number in the page language Language (base/PageCatalogue.h), whatever the locale: the
+// texts of the modern index pages and the search page, which keep their tree's language.
+std::string GetMsgIn(std::string_view Language, int Number);
+
+// The form of counting slot Number that fits Count, as GetMsgIn gives it.
+// Throws std::logic_error for a slot that does not count.
+std::string GetCountMsgTextIn(std::string_view Language, int Number, unsigned long Count);
 
 // Text with each placeholder %1 to %9 replaced by the value of that number, as Qt's
 // QString::arg numbers them, so that a translation may put them in any order (gettext checks
@@ -216,6 +252,25 @@ requires(std::is_convertible_v<const Values&, std::string_view>&&...) std::strin
     GetCountMsg(int Number, unsigned long Count, const Values&... Args) {
     const std::string_view values[] = {std::string_view(Args)..., std::string_view()};
     return FormatMsg(GetCountMsgText(Number, Count), std::span(values, sizeof...(Values)));
+}
+
+// GetMsgIn with the placeholders filled from Values in order.
+template <typename... Values>
+requires(sizeof...(Values) > 0 &&
+         (std::is_convertible_v<const Values&, std::string_view> && ...)) std::string
+    GetMsgIn(std::string_view Language, int Number, const Values&... Args) {
+    const std::string_view values[] = {std::string_view(Args)...};
+    return FormatMsg(GetMsgIn(Language, Number), values);
+}
+
+// GetCountMsgTextIn with the placeholders filled from Values in order.
+template <typename... Values>
+requires(std::is_convertible_v<const Values&, std::string_view>&&...) std::string
+    GetCountMsgIn(std::string_view Language, int Number, unsigned long Count,
+                  const Values&... Args) {
+    const std::string_view values[] = {std::string_view(Args)..., std::string_view()};
+    return FormatMsg(GetCountMsgTextIn(Language, Number, Count),
+                     std::span(values, sizeof...(Values)));
 }
 
 } // namespace sarnaby::base

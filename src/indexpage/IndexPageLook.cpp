@@ -1,8 +1,10 @@
 #include "indexpage/IndexPageLook.h"
 
+#include "base/PageCatalogue.h"
 #include "page/GeneratedPage.h"
 
 #include <string_view>
+#include <utility>
 
 namespace sarnaby::indexpage {
 
@@ -25,11 +27,28 @@ std::optional<PageLinks> LinksShownBy(const std::string& Text, std::string_view 
     return relative < absolute ? PageLinks::Relative : PageLinks::Absolute;
 }
 
+// The primary language of the page's first lang, as its html tag gives it.
+std::optional<std::string> LanguageShownBy(const std::string& Text) {
+    constexpr std::string_view LangStart = "\r\n<html lang=\"";
+    const std::size_t at = Text.find(LangStart);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::size_t from = at + LangStart.size();
+    const std::size_t end = Text.find_first_of("-\"", from);
+    if (end == std::string::npos) {
+        return std::nullopt;
+    }
+    std::string language = Text.substr(from, end - from);
+    return base::IsPageLanguage(language) ? std::optional(std::move(language)) : std::nullopt;
+}
+
 } // namespace
 
 IndexPageLook LookOfIndexText(const std::string& Text) {
     if (Text.starts_with(page::ModernPageFirstLine)) {
-        return {PageStyle::Modern, LinksShownBy(Text, RelativeBody, AbsoluteBody)};
+        return {PageStyle::Modern, LinksShownBy(Text, RelativeBody, AbsoluteBody),
+                LanguageShownBy(Text)};
     }
     return {PageStyle::Classic, LinksShownBy(Text, EmbeddedPicture, PictureFile)};
 }

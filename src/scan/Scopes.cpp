@@ -119,7 +119,7 @@ Expected<> WalkTopDirectory(IndexingRun& Run, const std::string& Dir) {
     }
     const bool completed = !WalkCurrentTree(Run);
     const RunConfig& pages = Run.Config();
-    Run.SearchPage.End(completed, pages.Links, ownTree && pages.Style == PageStyle::Modern);
+    Run.SearchPage.End(completed, pages, ownTree && pages.Style == PageStyle::Modern);
     Run.Index.SearchPagePath.clear();
     return {};
 }

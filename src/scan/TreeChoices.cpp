@@ -9,10 +9,11 @@ using base::RunOptions, base::SearchPageChoice, base::TreeChoices;
 
 TreeChoices ChoicesOfTree(const std::string& Top, const RunOptions& Options) {
     TreeChoices choices;
-    if (Options.TreesKeepTheirLook && (!Options.Style || !Options.Links)) {
+    if (Options.TreesKeepTheirLook && (!Options.Style || !Options.Links || !Options.PageLanguage)) {
         const indexpage::IndexPageLook look = index::LookOfIndexPage(Top);
         choices.Style = look.Style;
         choices.Links = look.Links;
+        choices.Language = look.Language;
     }
     if (Options.SearchPage == SearchPageChoice::FromTree) {
         choices.SearchPage = searchpage::SearchPageShownBy(Top);

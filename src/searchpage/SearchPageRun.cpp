@@ -18,8 +18,8 @@ namespace sarnaby::searchpage {
 
 namespace ErrorCode = base::ErrorCode;
 namespace Msg = base::Msg;
-using base::Expected, base::Fail, base::GetMsg, base::JoinPath, base::PageLinks, base::PathFailure,
-    base::PlannedChange;
+using base::Expected, base::Fail, base::GetMsg, base::JoinPath, base::PathFailure,
+    base::PlannedChange, base::RunConfig;
 using page::SearchPageFileName;
 using platform::OpenIn;
 
@@ -151,11 +151,11 @@ bool SearchPageRun::HasUsersPage() const {
     return ::fstatat(topFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !HasOwnPage(topFd_);
 }
 
-Expected<> SearchPageRun::WritePage(PageLinks Links) {
-    const FileWrite written =
-        WriteOurFileAt(topFd_, std::string(SearchPageFileName),
-                       SearchPageText(topDir_, data_->FileNames(), data_->FileShards(), Links,
-                                      text_ != nullptr ? &text_->Files() : nullptr));
+Expected<> SearchPageRun::WritePage(const RunConfig& Pages) {
+    const FileWrite written = WriteOurFileAt(
+        topFd_, std::string(SearchPageFileName),
+        SearchPageText(topDir_, data_->FileNames(), data_->FileShards(), Pages.Links,
+                       Pages.Language, text_ != nullptr ? &text_->Files() : nullptr));
     if (written == FileWrite::Unchanged || written == FileWrite::Written) {
         pages_.push_back(PagePath());
         return {};
@@ -200,7 +200,7 @@ std::vector<std::string> SearchPageRun::NewDataFiles() const {
     return files;
 }
 
-void SearchPageRun::SwitchToNewData(PageLinks Links) {
+void SearchPageRun::SwitchToNewData(const RunConfig& Pages) {
     if (!FinishData()) {
         return;
     }
@@ -208,7 +208,7 @@ void SearchPageRun::SwitchToNewData(PageLinks Links) {
         if (!HasOwnPage(topFd_)) {
             reports_.ReportPlannedChange(PlannedChange::Write, PagePath());
         }
-    } else if (const Expected<> written = WritePage(Links); !written) {
+    } else if (const Expected<> written = WritePage(Pages); !written) {
         reports_.ReportFailure(written.error());
         RemoveNewData();
         return;
@@ -216,9 +216,9 @@ void SearchPageRun::SwitchToNewData(PageLinks Links) {
     RemoveOwnFiles(Without(oldFiles_, NewDataFiles()));
 }
 
-void SearchPageRun::End(bool Completed, PageLinks Links, bool Linked) {
+void SearchPageRun::End(bool Completed, const RunConfig& Pages, bool Linked) {
     if (on_ && (Completed || (Linked && !HasOwnPage(topFd_)))) {
-        SwitchToNewData(Links);
+        SwitchToNewData(Pages);
     } else if (data_ != nullptr) {
         RemoveNewData();
     }
