@@ -27,8 +27,9 @@ std::optional<PageLinks> LinksShownBy(const std::string& Text, std::string_view 
     return relative < absolute ? PageLinks::Relative : PageLinks::Absolute;
 }
 
-// The primary language of the page's first lang, as its html tag gives it.
-std::optional<std::string> LanguageShownBy(const std::string& Text) {
+} // namespace
+
+std::optional<std::string> PageLanguageShownBy(const std::string& Text) {
     constexpr std::string_view LangStart = "\r\n<html lang=\"";
     const std::size_t at = Text.find(LangStart);
     if (at == std::string::npos) {
@@ -43,12 +44,10 @@ std::optional<std::string> LanguageShownBy(const std::string& Text) {
     return base::IsPageLanguage(language) ? std::optional(std::move(language)) : std::nullopt;
 }
 
-} // namespace
-
 IndexPageLook LookOfIndexText(const std::string& Text) {
     if (Text.starts_with(page::ModernPageFirstLine)) {
         return {PageStyle::Modern, LinksShownBy(Text, RelativeBody, AbsoluteBody),
-                LanguageShownBy(Text)};
+                PageLanguageShownBy(Text)};
     }
     return {PageStyle::Classic, LinksShownBy(Text, EmbeddedPicture, PictureFile)};
 }

@@ -21,4 +21,8 @@ struct IndexPageLook {
 // by the pictures of its rows, so one without rows tells none.
 IndexPageLook LookOfIndexText(const std::string& Text);
 
+// The language of the texts of a modern page of ours or a search page, Text: the primary
+// language of its html tag's lang, where it is a page language (base/PageCatalogue.h).
+std::optional<std::string> PageLanguageShownBy(const std::string& Text);
+
 } // namespace sarnaby::indexpage

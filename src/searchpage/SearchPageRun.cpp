@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 #include "base/Paths.h"
 #include "base/Reporter.h"
+#include "indexpage/IndexPageLook.h"
 #include "platform/FileSystem.h"
 #include "searchpage/SearchFiles.h"
 #include "searchpage/SearchPage.h"
@@ -38,12 +39,13 @@ bool HasOwnPage(int TopFd) {
 }
 
 // What Read tells of the directory TopDir, opened for it; none when it cannot be opened.
-std::optional<bool> ReadTop(const std::string& TopDir, std::optional<bool> (*Read)(int TopFd)) {
+template <typename Told>
+std::optional<Told> ReadTop(const std::string& TopDir, std::optional<Told> (*Read)(int TopFd)) {
     const int fd = OpenIn(AT_FDCWD, TopDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
     }
-    const std::optional<bool> told = Read(fd);
+    std::optional<Told> told = Read(fd);
     ::close(fd);
     return told;
 }
@@ -51,7 +53,7 @@ std::optional<bool> ReadTop(const std::string& TopDir, std::optional<bool> (*Rea
 } // namespace
 
 std::optional<bool> SearchPageShownBy(const std::string& TopDir) {
-    return ReadTop(TopDir, [](int TopFd) -> std::optional<bool> {
+    return ReadTop<bool>(TopDir, [](int TopFd) -> std::optional<bool> {
         if (HasOwnPage(TopFd)) {
             return true;
         }
@@ -64,6 +66,17 @@ std::optional<bool> SearchPageShownBy(const std::string& TopDir) {
 
 std::optional<bool> SearchTextShownBy(const std::string& TopDir) {
     return ReadTop(TopDir, page::SearchPageSearchesTextAt);
+}
+
+std::optional<std::string> SearchPageLanguageShownBy(const std::string& TopDir) {
+    return ReadTop<std::string>(TopDir, [](int TopFd) -> std::optional<std::string> {
+        std::string text;
+        if (!HasOwnPage(TopFd) ||
+            !platform::ReadWholeFileAt(TopFd, std::string(SearchPageFileName), O_NOFOLLOW, text)) {
+            return std::nullopt;
+        }
+        return indexpage::PageLanguageShownBy(text);
+    });
 }
 
 SearchPageRun::~SearchPageRun() {

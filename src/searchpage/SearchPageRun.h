@@ -30,6 +30,9 @@ std::optional<bool> SearchPageShownBy(const std::string& TopDir);
 // Whether the search page of ours in the tree TopDir searches the pages' text too; none where
 // there is no such page (or a top that cannot be opened).
 std::optional<bool> SearchTextShownBy(const std::string& TopDir);
+// The language of the search page of ours in the tree TopDir; none where there is no such page,
+// or it tells no page language.
+std::optional<std::string> SearchPageLanguageShownBy(const std::string& TopDir);
 
 class SearchPageRun {
   public:
