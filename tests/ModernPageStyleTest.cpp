@@ -363,7 +363,9 @@ TEST_F(ModernPageStyleTest, TheSearchBoxLeadsToTheTreesSearchPageAndIsThereOnlyW
                "\" hidden><label for=\"filter\">Filter</label><input id=\"filter\" "
                "type=\"search\" name=\"q\" placeholder=\"Filter\" autocomplete=\"off\"><a "
                "class=\"all\" href=\"" +
-               Address + "\">Search all pages for <span>\u2026</span></a></form>\r\n";
+               Address +
+               "\" data-quoted=\"\u201c%1\u201d\">Search all pages for "
+               "<span>\u2026</span></a></form>\r\n";
     };
     const std::string filterOnly =
         "<form class=\"find\" role=\"search\" hidden><label for=\"filter\">Filter</label><input "

@@ -302,6 +302,8 @@ constexpr MessageText MessageTexts[] = {
     {Msg::PagesFound, Plural("%1 page found", "%1 pages found")},
     {Msg::PagesFoundSoFar,
      Plural("%1 page found so far (still loading)", "%1 pages found so far (still loading)")},
+    // TRANSLATORS: what is typed into the box, quoted as the language quotes.
+    {Msg::QuotedTyped, Tr("“%1”")},
     // The misspelling is the message users have always seen and searched for; it stays.
     {Msg::BrowserNoAssociation, "Error starting Browser \r\nNo assoziation to HTM file"},
 };

@@ -202,6 +202,7 @@ inline constexpr int ResultsLoading = 462;
 inline constexpr int NoPageFound = 463;
 inline constexpr int PagesFound = 464;      // counts: %1 the pages
 inline constexpr int PagesFoundSoFar = 465; // counts: %1 the pages
+inline constexpr int QuotedTyped = 466;     // %1 what is typed into the box
 } // namespace Msg
 
 // The line break of the index pages and of the texts with two lines.

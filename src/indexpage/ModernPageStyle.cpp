@@ -138,8 +138,9 @@ std::string FindBox(IndexPageTexts& Texts, const IndexPagePlace& Place) {
            "</label><input id=\"filter\" type=\"search\" name=\"q\" placeholder=\"" + filter +
            "\" autocomplete=\"off\">";
     if (!searchPage.empty()) {
-        // The script puts what is typed into the span.
-        box += "<a class=\"all\" href=\"" + searchPage + "\">" +
+        // The script puts what is typed into the span, quoted.
+        box += "<a class=\"all\" href=\"" + searchPage + "\" data-quoted=\"" +
+               EscapeHtmlText(GetMsgIn(language, Msg::QuotedTyped)) + "\">" +
                MsgHtml(language, Msg::SearchAllPages, "<span>\u2026</span>") + "</a>";
     }
     return box + "</form>";

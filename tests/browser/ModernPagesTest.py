@@ -364,6 +364,16 @@ def check_tree(name, root, base, work, axe_source, std_root):
         return shown
 
 
+def check_german_offer(browser):
+    """The box of a German page offers the search for what is typed, quoted as German quotes."""
+    browser.execute_script(
+        "var f = document.getElementById('filter'); f.value = 'x $& y';"
+        " f.dispatchEvent(new Event('input'))")
+    offer = browser.execute_script("return document.querySelector('a.all').textContent")
+    if offer != "Alle Seiten nach \u201ex $& y\u201c durchsuchen":
+        fail("the German box offers %r" % offer)
+
+
 def check_german(name, exe, sample_site, work, axe_source, vnu_jar):
     """The sample site's modern pages and search page in German, checked as the English ones."""
     tree = os.path.join(work, "german")
@@ -383,6 +393,8 @@ def check_german(name, exe, sample_site, work, axe_source, vnu_jar):
                     " return [document.documentElement.lang, c ? c.textContent : '']")
                 if lang != "de":
                     fail("%s: lang is %r, not de" % (page, lang))
+                if page == "_dir.htm":
+                    check_german_offer(browser)
                 if page.endswith("_dir.htm") and not caption.startswith("Seiten und Ordner in "):
                     fail("%s: the caption %r is not German" % (page, caption))
                 if page.startswith("_search.htm"):
