@@ -70,6 +70,9 @@ const FieldText Links = [](const ConsoleArgs& a) { return OptionalNumber(a.Links
 const FieldText Sort = [](const ConsoleArgs& a) { return OptionalNumber(a.SortOrder); };
 const FieldText Style = [](const ConsoleArgs& a) { return OptionalNumber(a.Style); };
 const FieldText StyleSheet = [](const ConsoleArgs& a) { return a.StyleSheet.value_or("unset"); };
+const FieldText PageLanguage = [](const ConsoleArgs& a) {
+    return a.PageLanguage.value_or("unset");
+};
 const FieldText Columns = ColumnsText;
 const FieldText SearchPage = SearchPageText;
 const FieldText SearchText = [](const ConsoleArgs& a) {
@@ -121,6 +124,9 @@ TEST(ConsoleArgsTest, EveryOptionInEachOfItsForms) {
         {{"--console", "--style", "classic", "d"}, Style, Number(PageStyle::Classic)},
         {{"--console", "--stylesheet=my.css", "d"}, StyleSheet, "my.css"},
         {{"--console", "--styles", "my.css", "d"}, StyleSheet, "my.css"},
+        {{"--console", "d"}, PageLanguage, "unset"},
+        {{"--console", "--page-language=de", "d"}, PageLanguage, "de"},
+        {{"--console", "--page", "en", "d"}, PageLanguage, "en"},
         {{"--console", "d"}, Columns, "unset"},
         {{"--console", "--columns=none", "d"}, Columns, "000"},
         {{"--console", "--columns=date,name", "d"}, Columns, "101"},
@@ -195,6 +201,9 @@ TEST(ConsoleArgsTest, UsageErrorsSayWhatIsWrong) {
         {{"--console", "--style=fancy", "d"}, "invalid argument 'fancy' for '--style'"},
         {{"--console", "d", "--mask"}, "option '--mask' requires an argument"},
         {{"--console", "--stylesheet=", "d"}, "--stylesheet needs a file"},
+        {{"--console", "--page-language=fr", "d"}, "--page-language needs one of de, en"},
+        {{"--console", "--page-language=de-DE", "d"}, "--page-language needs one of de, en"},
+        {{"--console", "--page-language=", "d"}, "--page-language needs one of de, en"},
         {{"--console", "--mask=", "d"}, "--mask needs a pattern"},
         {{"--console", "-P", "", "d"}, "--mask needs a pattern"},
         {{"--console", "--exclude=", "d"}, "--exclude needs a pattern"},
@@ -230,6 +239,7 @@ TEST(ConsoleArgsTest, AListingRefusesEveryOptionThatWouldGoUnused) {
         {"--remove", "--remove"},
         {"--style=modern", "--style"},
         {"--stylesheet=a.css", "--stylesheet"},
+        {"--page-language=en", "--page-language"},
         {"--sort=size", "--sort"},
         {"--columns=none", "--columns"},
         {"--relative", "--relative"},

@@ -96,6 +96,8 @@ TEST_F(GermanConsoleTest, UsageErrorsAreGerman) {
         {{"--console", "--interval=5", "."}, "sarnaby: --interval gehört zu --watch"},
         {{"--console", "--help=x"}, "sarnaby: Option '--help' erlaubt kein Argument"},
         {{"--console"}, "sarnaby: kein Verzeichnis zum Indizieren"},
+        {{"--console", "--page-language=fr", "."},
+         "sarnaby: --page-language braucht eine dieser Sprachen: de, en"},
     };
     for (const auto& c : cases) {
         const Finished failed = Run(GermanLocale, c.Args);
@@ -144,6 +146,33 @@ TEST_F(GermanConsoleTest, WarningsAreGermanAndTheLinesForScriptsAndTheClassicPag
                                      std::regex("tree-c"), "tree-d"))
             << page;
     }
+}
+
+// A tree written under German keeps its German pages when cron runs under C, until a run
+// chooses another language.
+TEST_F(GermanConsoleTest, ATreeWrittenUnderGermanIsNotChangedByARunUnderC) {
+    io_.WriteFile("tree/a.htm", "<HTML><TITLE>A page</TITLE></HTML>");
+    io_.WriteFile("tree/sub/b.htm", "<HTML><TITLE>B</TITLE></HTML>");
+    const std::string tree = io_.Path("tree");
+    ASSERT_EQ(Run(GermanLocale, {"--console", "--style=modern", "--search-page", tree}).Status, 0);
+    const std::string top = io_.ReadFile("tree/_dir.htm");
+    const std::string sub = io_.ReadFile("tree/sub/_dir.htm");
+    const std::string search = io_.ReadFile("tree/_search.htm");
+    EXPECT_NE(top.find("<html lang=\"de\" "), std::string::npos);
+    EXPECT_NE(top.find("<p class=\"count\">1 Ordner \u00b7 1 Seite</p>"), std::string::npos);
+    EXPECT_NE(search.find("<html lang=\"de\">"), std::string::npos);
+
+    const Finished again = Run("C", {"--console", tree});
+    EXPECT_EQ(again.Status, 0);
+    EXPECT_NE(again.Out.find("new: 0 changed: 0 deleted: 0"), std::string::npos) << again.Out;
+    EXPECT_EQ(io_.ReadFile("tree/_dir.htm"), top);
+    EXPECT_EQ(io_.ReadFile("tree/sub/_dir.htm"), sub);
+    EXPECT_EQ(io_.ReadFile("tree/_search.htm"), search);
+
+    ASSERT_EQ(Run(GermanLocale, {"--console", "--page-language=en", tree}).Status, 0);
+    EXPECT_NE(io_.ReadFile("tree/sub/_dir.htm").find("<p class=\"count\">1 page</p>"),
+              std::string::npos);
+    EXPECT_NE(io_.ReadFile("tree/_search.htm").find("<html lang=\"en\">"), std::string::npos);
 }
 
 } // namespace

@@ -30,3 +30,23 @@ TEST(IndexPageLookTest, StyleByTheFirstLineAndLinksByWhatThePageSays) {
         EXPECT_EQ(look.Links, c.links) << c.text;
     }
 }
+
+TEST(IndexPageLookTest, AModernPageTellsItsLanguageWhereThereAreTextsInIt) {
+    const std::string modernHead = "<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->\r\n";
+    const struct {
+        std::string text;
+        std::optional<std::string> language;
+    } cases[] = {
+        {modernHead + "<html lang=\"de\" data-dir-changed=\"1\">\r\n", "de"},
+        {modernHead + "<html lang=\"en\" data-dir-changed=\"1\">\r\n", "en"},
+        // An earlier version wrote the locale's region too.
+        {modernHead + "<html lang=\"de-AT\" data-dir-changed=\"1\">\r\n", "de"},
+        {modernHead + "<html lang=\"fr-FR\" data-dir-changed=\"1\">\r\n", std::nullopt},
+        {modernHead + "<html data-dir-changed=\"1\">\r\n", std::nullopt},
+        {modernHead + "<html lang=\"de", std::nullopt},
+        {"<HTML>\r\n<! Date: 1/1/01Created by Sarnaby>\r\n<html lang=\"de\">", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LookOfIndexText(c.text).Language, c.language) << c.text;
+    }
+}

@@ -52,13 +52,13 @@ TEST_F(MessagesTest, TextsAreThereBeforeMain) {
 
 TEST_F(MessagesTest, UnsetSlotsInsideTheTableAreEmpty) {
     EXPECT_EQ(GetMsg(25), "");
-    EXPECT_EQ(GetMsg(500), "");
+    EXPECT_EQ(GetMsg(600), "");
     EXPECT_EQ(GetMsg(Msg::CacheNotFound), "Cache not found");
 }
 
 TEST_F(MessagesTest, NumbersOutsideTheTableAreRejected) {
     EXPECT_THROW(GetMsg(0), std::out_of_range);
-    EXPECT_THROW(GetMsg(501), std::out_of_range);
+    EXPECT_THROW(GetMsg(601), std::out_of_range);
     EXPECT_THROW(GetMsg(-1), std::out_of_range);
 }
 

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -362,7 +363,9 @@ TEST_F(ModernPageStyleTest, TheSearchBoxLeadsToTheTreesSearchPageAndIsThereOnlyW
                "\" hidden><label for=\"filter\">Filter</label><input id=\"filter\" "
                "type=\"search\" name=\"q\" placeholder=\"Filter\" autocomplete=\"off\"><a "
                "class=\"all\" href=\"" +
-               Address + "\">Search all pages for <span>\u2026</span></a></form>\r\n";
+               Address +
+               "\" data-quoted=\"\u201c%1\u201d\">Search all pages for "
+               "<span>\u2026</span></a></form>\r\n";
     };
     const std::string filterOnly =
         "<form class=\"find\" role=\"search\" hidden><label for=\"filter\">Filter</label><input "
@@ -412,4 +415,54 @@ TEST(ModernUpLineTest, TheUpLineFollowsTheCountLineAndReplacesAnOlderOne) {
     EXPECT_EQ(ModernPageStyle().WithUpRow(once, "<p class=\"up\">B</p>"),
               "<h1>x</h1>\r\n<p class=\"count\">1 File</p>\r\n<p class=\"up\">B</p>\r\n"
               "</header>\r\n");
+}
+
+// A tree keeps the language its pages were written in, as it keeps their style: a later run
+// under another locale changes no page; --page-language changes it.
+TEST_F(ModernPageStyleTest, ATreeKeepsItsPagesLanguageUntilARunChoosesAnother) {
+    WritePage("web/a.htm", "Alpha");
+    WritePage("web/sub/b.htm", "Beta");
+    WritePage("web/sub/c.htm", "Gamma");
+    SetLinks(RelativeLinks);
+    const auto walk = [this](std::optional<std::string> Language) {
+        NewRun({.Jobs = 1,
+                .SearchPage = SearchPageChoice::FromTree,
+                .TreesKeepTheirLook = true,
+                .PageLanguage = std::move(Language)});
+        WalkTopDirectory(Run(), tree.Path("web"));
+        EXPECT_TRUE(frontEnd.Errors.empty());
+    };
+    NewRun({.Jobs = 1, .SearchPage = SearchPageChoice::On, .PageLanguage = "de"});
+    WalkTopDirectory(Run(), tree.Path("web"));
+    const std::string top = Index("web");
+    const std::string sub = Index("web/sub");
+    const std::string search = tree.ReadFile("web/_search.htm");
+    for (const std::string german :
+         {"<html lang=\"de\" ", "<nav aria-label=\"Navigationspfad\">",
+          "<th scope=\"col\">Titel</th>", "<caption>Seiten und Ordner in web</caption>",
+          "<p class=\"count\">1 Ordner \u00b7 1 Seite</p>", ">2 Seiten</td>"}) {
+        EXPECT_NE(top.find(german), std::string::npos) << german << "\n" << top;
+    }
+    EXPECT_NE(top.find("Alle Seiten nach <span>\u2026</span> durchsuchen</a>"), std::string::npos);
+    EXPECT_NE(sub.find(">Nach oben: web</a>"), std::string::npos) << sub;
+    EXPECT_NE(sub.find("<p class=\"count\">2 Seiten</p>"), std::string::npos) << sub;
+    EXPECT_NE(search.find("<html lang=\"de\">"), std::string::npos);
+    EXPECT_NE(search.find("data-none=\"Keine Seite gefunden\""), std::string::npos);
+    EXPECT_NE(search.find("data-found-many=\"%1 Seiten gefunden\""), std::string::npos);
+    EXPECT_NE(search.find("<option value=\"F\">Formular</option>"), std::string::npos);
+    EXPECT_EQ(search.find("No page found"), std::string::npos);
+
+    // A later run under the C locale rewrites nothing.
+    const ino_t written = InodeOf("web/sub/_dir.htm");
+    walk(std::nullopt);
+    EXPECT_EQ(Index("web"), top);
+    EXPECT_EQ(Index("web/sub"), sub);
+    EXPECT_EQ(tree.ReadFile("web/_search.htm"), search);
+    EXPECT_EQ(InodeOf("web/sub/_dir.htm"), written);
+
+    walk("en");
+    EXPECT_NE(Index("web").find("<html lang=\"en\" "), std::string::npos);
+    EXPECT_NE(Index("web/sub").find("<p class=\"count\">2 pages</p>"), std::string::npos);
+    EXPECT_NE(tree.ReadFile("web/_search.htm").find("data-none=\"No page found\""),
+              std::string::npos);
 }

@@ -26,20 +26,6 @@ TEST(ReadableSizeTest, BinaryUnitsWithOneDecimal) {
     }
 }
 
-TEST(PageLanguageTest, TheLocalesLanguageOrEnglish) {
-    EXPECT_EQ(PageLanguageOf("C"), "en");
-    EXPECT_EQ(PageLanguageOf("POSIX"), "en");
-    EXPECT_EQ(PageLanguageOf("C.UTF-8"), "en");
-    EXPECT_EQ(PageLanguageOf("de_DE.UTF-8"), "de-DE");
-    EXPECT_EQ(PageLanguageOf("fr_FR@euro"), "fr-FR");
-    EXPECT_EQ(PageLanguageOf("fil_PH"), "fil-PH");
-    EXPECT_EQ(PageLanguageOf("sr_RS@latin"), "sr-RS");
-    EXPECT_EQ(PageLanguageOf("ja"), "ja");
-    EXPECT_EQ(PageLanguageOf("de_\"><x"), "de");
-    EXPECT_EQ(PageLanguageOf("\"><script>"), "en");
-    EXPECT_EQ(PageLanguageOf(""), "en");
-}
-
 TEST(StyleSheetTextTest, NoTextCanEndTheStyleElementAndLinesEndInCrLf) {
     EXPECT_EQ(StyleSheetText("a{}\n</STYLE><b>\r\nc{}"), "a{}\r\n\\3C /STYLE>\\3C b>\r\nc{}\r\n");
     EXPECT_EQ(StyleSheetText("x\ry\x01z\xff"), "x\r\ny z\xEF\xBF\xBD\r\n");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
+#include <string>
 
 using namespace sarnaby::settings;
 using sarnaby::base::PageColumns, sarnaby::base::PageLinks, sarnaby::base::PageStyle,
@@ -275,4 +277,42 @@ TEST(RunConfigBuilderTest, OptionsThenTheTreeThenTheStoredSettings) {
         const RunConfig built = BuildRunConfig(stored, c.tree, c.options);
         EXPECT_TRUE(built == expected) << c.name;
     }
+}
+
+// The pages' language: the option, then the tree's where trees keep their look, then the run's.
+TEST(RunConfigBuilderTest, ThePagesLanguageIsTheOptionsThenTheTreesThenTheRuns) {
+    const TreeChoices germanTree{.Style = PageStyle::Modern, .Language = "de"};
+    const struct {
+        const char* name;
+        TreeChoices tree;
+        RunOptions options;
+        const char* language;
+    } cases[] = {
+        {"a new tree under the C locale", {}, Console, "en"},
+        {"a German tree in the console", germanTree, Console, "de"},
+        {"a German tree in the window", germanTree, {}, "en"},
+        {"the option over the tree",
+         germanTree,
+         {.TreesKeepTheirLook = true, .PageLanguage = "en"},
+         "en"},
+        {"the option on a new tree", {}, {.PageLanguage = "de"}, "de"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BuildRunConfig(StoredDefaults(), c.tree, c.options).Language, c.language)
+            << c.name;
+    }
+}
+
+TEST(RunConfigBuilderTest, ANewTreeTakesTheLanguageOfTheRunsMessages) {
+    const std::string before = std::setlocale(LC_MESSAGES, nullptr);
+    if (std::setlocale(LC_MESSAGES, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    }
+    const std::string newTree = BuildRunConfig(StoredDefaults(), {}, Console).Language;
+    const std::string englishTree =
+        BuildRunConfig(StoredDefaults(), {.Style = PageStyle::Modern, .Language = "en"}, Console)
+            .Language;
+    std::setlocale(LC_MESSAGES, before.c_str());
+    EXPECT_EQ(newTree, "de");
+    EXPECT_EQ(englishTree, "en");
 }

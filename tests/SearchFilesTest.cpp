@@ -40,7 +40,7 @@ class SearchFilesTest : public ::testing::Test {
     void WritePage(const Names& DataFiles) const {
         tree.WriteFile(std::string(SearchPageFileName),
                        SearchPageText(tree.Root(), DataFiles, std::string(DataFiles.size(), 'a'),
-                                      PageLinks::Relative));
+                                      PageLinks::Relative, "en"));
     }
 
     TempTree tree;

@@ -294,7 +294,7 @@ TEST_F(SearchPageRunTest, AnEarlierVersionsNumberedDataIsReplaced) {
     const std::string head(SearchDataHead);
     tree.WriteFile("web/_search1.js", head + "sarnabySearchData(`/\t\t\nold.htm\tOld`);\r\n");
     tree.WriteFile("web/_search2.js", head + "sarnabySearchData(`/\t\t\nolder.htm\tOlder`);\r\n");
-    std::string page = SearchPageText(tree.Path("web"), {}, "", PageLinks::Absolute);
+    std::string page = SearchPageText(tree.Path("web"), {}, "", PageLinks::Absolute, "en");
     const std::string_view noFiles = "data-files=\"\"";
     page.replace(page.find(noFiles), noFiles.size(), "data-files=\"2\"");
     tree.WriteFile("web/_search.htm", page);
@@ -693,7 +693,7 @@ class SearchTextRunTest : public SearchPageRunTest {
             pages.push_back(page);
         }
         searchPage.AddDirectory(tree.Path("web"), pages);
-        searchPage.End(true, PageLinks::Relative, false);
+        searchPage.End(true, sarnaby::base::RunConfig{.Links = PageLinks::Relative}, false);
         return loaded;
     }
     std::map<std::string, std::pair<ino_t, long>> Stamps() const {

@@ -27,11 +27,11 @@ std::string PageLoading(const std::string& DataFiles) {
 TEST(SearchPageTest, ThePageLoadsTheDataFilesItWasWrittenWith) {
     const Names data{SearchDataFileName("a"), SearchDataFileName("b"), SearchDataFileName("c")};
     for (const PageLinks links : {PageLinks::Absolute, PageLinks::Relative}) {
-        const std::string page = SearchPageText("/web/site", data, "abc", links);
+        const std::string page = SearchPageText("/web/site", data, "abc", links, "en");
         EXPECT_TRUE(page.starts_with(SearchPageHead));
         EXPECT_EQ(SearchPageDataFiles(page), data);
     }
-    EXPECT_EQ(SearchPageDataFiles(SearchPageText("/web/site", {}, "", PageLinks::Absolute)),
+    EXPECT_EQ(SearchPageDataFiles(SearchPageText("/web/site", {}, "", PageLinks::Absolute, "en")),
               Names{});
 }
 
@@ -57,8 +57,8 @@ TEST(SearchPageTest, TheDataFilesOfAPageAreOnlyNamesOfOurs) {
 }
 
 TEST(SearchPageTest, TheTreesNameAndAddressCannotBreakTheMarkup) {
-    const std::string page =
-        SearchPageText("/web/<b>\"&quot", {SearchDataFileName("a")}, "a", PageLinks::Absolute);
+    const std::string page = SearchPageText("/web/<b>\"&quot", {SearchDataFileName("a")}, "a",
+                                            PageLinks::Absolute, "en");
     EXPECT_EQ(page.find("<b>"), std::string::npos);
     EXPECT_NE(page.find("<title>Sarnaby search: &lt;b&gt;&quot;&amp;quot</title>"),
               std::string::npos);
@@ -77,7 +77,7 @@ TEST(SearchPageTest, ThePageSharesTheIndexPagesLookAndLeadsBackToTheTopIndexPage
     };
     for (const auto& c : cases) {
         const std::string page =
-            SearchPageText("/web/a b/web & co", {SearchDataFileName("a")}, "a", c.links);
+            SearchPageText("/web/a b/web & co", {SearchDataFileName("a")}, "a", c.links, "en");
         EXPECT_NE(page.find("<header>\r\n<nav aria-label=\"Breadcrumbs\"><ol>" + c.top +
                             "<li aria-current=\"page\"><h1>Search</h1></li></ol></nav>\r\n"
                             "<form id=\"search\" role=\"search\">"),
@@ -85,4 +85,25 @@ TEST(SearchPageTest, ThePageSharesTheIndexPagesLookAndLeadsBackToTheTopIndexPage
             << page;
         EXPECT_NE(page.find(sarnaby::indexpage::ModernPageCss), std::string::npos);
     }
+}
+
+// The page's texts, those its script shows among them, are in the tree's language; the
+// script's are data of the count line, never script text.
+TEST(SearchPageTest, ThePagesTextsAreInItsLanguageAndTheScriptsAreData) {
+    const std::string german =
+        SearchPageText("/web/site", {SearchDataFileName("a")}, "a", PageLinks::Relative, "de");
+    for (const std::string text :
+         {"<html lang=\"de\">", "<title>Sarnaby-Suche: site</title>", "<h1>Suche</h1>",
+          "<label for=\"q\">Seiten finden</label>", "<option value=\"I\">Bild</option>",
+          "aria-label=\"Ergebnisse\"", " hidden>mehr</button>", "data-loading=\"Wird geladen\"",
+          "data-found-one=\"%1 Seite gefunden\"",
+          "data-so-far-many=\"%1 Seiten bisher gefunden (wird noch geladen)\""}) {
+        EXPECT_NE(german.find(text), std::string::npos) << text;
+    }
+    const std::string english =
+        SearchPageText("/web/site", {SearchDataFileName("a")}, "a", PageLinks::Relative, "en");
+    const std::string script = english.substr(english.find("<script>"));
+    EXPECT_EQ(german.substr(german.find("<script>")), script);
+    EXPECT_EQ(script.find("No page found"), std::string::npos);
+    EXPECT_NE(english.find("data-none=\"No page found\""), std::string::npos);
 }

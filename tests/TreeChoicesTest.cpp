@@ -26,19 +26,27 @@ struct TopPage {
 const TopPage NoPage{"no index page", std::nullopt};
 const TopPage ModernRelative{"a modern page with relative links",
                              ModernHead + "<body data-links=\"relative\">\r\n"};
+const TopPage ModernGerman{
+    "a modern German page",
+    ModernHead + "<html lang=\"de\" data-changed=\"1\">\r\n<body data-links=\"absolute\">\r\n"};
 const TopPage ClassicWithoutRows{"a classic page without rows", ClassicHead + "</TABLE>\r\n"};
 const TopPage UsersOwnPage{"a page of the user's own", "<HTML>\r\n<TITLE>Mine</TITLE>\r\n"};
 
 } // namespace
 
-// Only what the options leave to the tree is read from its top: the style and the links of its
-// index page where the run lets trees keep their look and no option chose them, and its search
-// page where the run takes that choice from the tree.
+// Only what the options leave to the tree is read from its top: the style, the links and the
+// language of its index page where the run lets trees keep their look and no option chose them, and
+// its search page where the run takes that choice from the tree.
 TEST(TreeChoicesTest, WhatTheOptionsLeaveToTheTreeComesFromItsTop) {
     const RunOptions keepLook{.TreesKeepTheirLook = true};
     const RunOptions styleGiven{.TreesKeepTheirLook = true, .Style = PageStyle::Classic};
     const RunOptions bothGiven{
         .TreesKeepTheirLook = true, .Style = PageStyle::Classic, .Links = PageLinks::Absolute};
+    const RunOptions languageGiven{.TreesKeepTheirLook = true, .PageLanguage = "en"};
+    const RunOptions allGiven{.TreesKeepTheirLook = true,
+                              .Style = PageStyle::Classic,
+                              .Links = PageLinks::Absolute,
+                              .PageLanguage = "en"};
     const RunOptions searchPageFromTree{.SearchPage = SearchPageChoice::FromTree};
     using Style = std::optional<PageStyle>;
     using Links = std::optional<PageLinks>;
@@ -49,11 +57,17 @@ TEST(TreeChoicesTest, WhatTheOptionsLeaveToTheTreeComesFromItsTop) {
         Style style;
         Links links;
         std::optional<bool> searchPage;
+        std::optional<std::string> language = std::nullopt;
     } cases[] = {
         {ModernRelative, "nothing left", RunOptions{}, {}, {}, {}},
         {ModernRelative, "look kept", keepLook, PageStyle::Modern, PageLinks::Relative, {}},
         {ModernRelative, "style given", styleGiven, PageStyle::Modern, PageLinks::Relative, {}},
         {ModernRelative, "both given", bothGiven, {}, {}, {}},
+        {ModernGerman, "look kept", keepLook, PageStyle::Modern, PageLinks::Absolute, {}, "de"},
+        {ModernGerman, "both given", bothGiven, {}, {}, {}, "de"},
+        {ModernGerman, "language given", languageGiven, PageStyle::Modern, PageLinks::Absolute, {}},
+        {ModernGerman, "all given", allGiven, {}, {}, {}},
+        {ModernGerman, "nothing left", RunOptions{}, {}, {}, {}},
         // The classic page tells its style, not its links.
         {ClassicWithoutRows, "look kept", keepLook, PageStyle::Classic, {}, {}},
         {NoPage, "look kept", keepLook, {}, {}, {}},
@@ -72,6 +86,7 @@ TEST(TreeChoicesTest, WhatTheOptionsLeaveToTheTreeComesFromItsTop) {
         EXPECT_EQ(read.Style, c.style) << c.page.name << ", " << c.options;
         EXPECT_EQ(read.Links, c.links) << c.page.name << ", " << c.options;
         EXPECT_EQ(read.SearchPage, c.searchPage) << c.page.name << ", " << c.options;
+        EXPECT_EQ(read.Language, c.language) << c.page.name << ", " << c.options;
     }
 }
 
@@ -110,4 +125,21 @@ TEST(TreeChoicesTest, TheSearchPagesMarkerTellsTheTreesChoiceOfTheText) {
         }
         EXPECT_EQ(ChoicesOfTree(tree.Root(), c.given).SearchText, c.searchText) << c.name;
     }
+}
+
+// A classic tree's index pages tell no language: its search page keeps the tree's.
+TEST(TreeChoicesTest, AClassicTreeKeepsTheLanguageOfItsSearchPage) {
+    const TempTree tree;
+    tree.WriteFile("_dir.htm", ClassicWithoutRows.text.value());
+    const RunOptions keepLook{.TreesKeepTheirLook = true};
+    EXPECT_EQ(ChoicesOfTree(tree.Root(), keepLook).Language, std::nullopt);
+    tree.WriteFile("_search.htm", "<!DOCTYPE html>\r\n<!-- Created by Sarnaby -->\r\n"
+                                  "<html lang=\"de\">\r\n<head>\r\n");
+    EXPECT_EQ(ChoicesOfTree(tree.Root(), keepLook).Language, "de");
+    EXPECT_EQ(
+        ChoicesOfTree(tree.Root(), {.TreesKeepTheirLook = true, .PageLanguage = "en"}).Language,
+        std::nullopt);
+    // A page of the user's own in its place tells nothing.
+    tree.WriteFile("_search.htm", "<html lang=\"de\">\r\n");
+    EXPECT_EQ(ChoicesOfTree(tree.Root(), keepLook).Language, std::nullopt);
 }

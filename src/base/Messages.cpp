@@ -1,5 +1,7 @@
 #include "base/Messages.h"
 
+#include "base/PageCatalogue.h"
+
 #include <libintl.h>
 
 #include <array>
@@ -175,6 +177,8 @@ constexpr MessageText MessageTexts[] = {
         "      --absolute          FILE:/// links to the files and pictures\n"
         "      --style=STYLE       the look of the index pages: classic or modern\n"
         "      --stylesheet=FILE   CSS that follows the built-in CSS of modern pages\n"
+        "      --page-language=LL  the language of the modern pages and the search page: de or\n"
+        "                          en (without it: as the tree's pages are, else LC_MESSAGES)\n"
         "  -j, --jobs=N            read N pages at once (default: SARNABY_JOBS, else one per CPU)\n"
         "      --no-cache          read every page, without the page cache\n"
         "      --clear-page-cache  delete the page cache first; no DIRECTORY is needed then\n"
@@ -251,6 +255,7 @@ constexpr MessageText MessageTexts[] = {
     {Msg::InvalidShortOption, Tr("invalid option -- '%1'")},
     {Msg::OptionNeedsArgument, Tr("option '--%1' requires an argument")},
     {Msg::TryHelp, Tr("Try '%1 --help' for more information.")},
+    {Msg::PageLanguageValue, Tr("--page-language needs one of %1")},
     {Msg::CannotWatchChanges, Tr("cannot watch for changes: %1")},
     {Msg::CannotWatchMounts, Tr("cannot watch for mounts: %1")},
     {Msg::NoWatchesLeft,
@@ -322,6 +327,36 @@ constexpr MessageText MessageTexts[] = {
      Tr("A folder of Sarnaby's own that takes every index page, each tree in a sub-folder,\n"
         "and nothing is written into the trees. Empty: into the trees themselves.")},
     {Msg::ChooseOutputDir, Tr("Choos&e\u2026")},
+    // TRANSLATORS: the texts of the index pages and the search page, read in a browser.
+    {Msg::BreadcrumbsLabel, Tr("Breadcrumbs")},
+    {Msg::FilterLabel, Tr("Filter")},
+    {Msg::SearchAllPages, Tr("Search all pages for %1")},
+    {Msg::TableCaption, Tr("Pages and folders of %1")},
+    {Msg::PageTypeColumn, Tr("Type")},
+    {Msg::PageTitleColumn, Tr("Title")},
+    {Msg::PageFileNameColumn, Tr("File name")},
+    {Msg::PageSizeColumn, Tr("Size")},
+    {Msg::PageDateColumn, Tr("Date")},
+    {Msg::FolderCount, Plural("%1 folder", "%1 folders")},
+    {Msg::PageCount, Plural("%1 page", "%1 pages")},
+    {Msg::UpLink, Tr("Up: %1")},
+    {Msg::SearchPageTitle, Tr("Sarnaby search: %1")},
+    {Msg::SearchPageHeading, Tr("Search")},
+    {Msg::FindPagesLabel, Tr("Find pages")},
+    {Msg::KindLabel, Tr("Kind")},
+    {Msg::AllKinds, Tr("all")},
+    {Msg::TextKind, Tr("text")},
+    {Msg::FormKind, Tr("form")},
+    {Msg::PictureKind, Tr("picture")},
+    {Msg::ResultsLabel, Tr("Results")},
+    {Msg::MoreResults, Tr("more")},
+    {Msg::ResultsLoading, Tr("Loading")},
+    {Msg::NoPageFound, Tr("No page found")},
+    {Msg::PagesFound, Plural("%1 page found", "%1 pages found")},
+    {Msg::PagesFoundSoFar,
+     Plural("%1 page found so far (still loading)", "%1 pages found so far (still loading)")},
+    // TRANSLATORS: what is typed into the box, quoted as the language quotes.
+    {Msg::QuotedTyped, Tr("“%1”")},
     // The misspelling is the message users have always seen and searched for; it stays.
     {Msg::BrowserNoAssociation, "Error starting Browser \r\nNo assoziation to HTM file"},
 };
@@ -406,6 +441,19 @@ std::string GetCountMsgText(int Number, unsigned long Count) {
         throw std::logic_error("message " + std::to_string(Number) + " does not count");
     }
     return CountedText(entry, Count);
+}
+
+std::string GetMsgIn(std::string_view Language, int Number) {
+    const TableText& entry = TableEntry(Number);
+    return TextInLanguage(Language, entry.Text, entry.PluralText);
+}
+
+std::string GetCountMsgTextIn(std::string_view Language, int Number, unsigned long Count) {
+    const TableText& entry = TableEntry(Number);
+    if (entry.PluralText.empty()) {
+        throw std::logic_error("message " + std::to_string(Number) + " does not count");
+    }
+    return TextInLanguage(Language, entry.Text, entry.PluralText, Count);
 }
 
 std::string FormatMsg(std::string_view Text, std::span<const std::string_view> Values) {

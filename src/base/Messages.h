@@ -8,7 +8,7 @@
 
 namespace sarnaby::base {
 
-constexpr int MsgTableSize = 500;
+constexpr int MsgTableSize = 600;
 
 // The numbers of the table's texts. The numbers stay as they are: a number once given keeps
 // its meaning (the translations are keyed on the English texts, see Messages.cpp).
@@ -152,6 +152,7 @@ inline constexpr int InvalidArgument = 370;     // %1 the value as given, %2 the
 inline constexpr int InvalidShortOption = 371;  // %1 the option's letter
 inline constexpr int OptionNeedsArgument = 372; // %1 the option's long name
 inline constexpr int TryHelp = 373;             // %1 the program that gives the help
+inline constexpr int PageLanguageValue = 375;   // %1 the languages
 // The watch
 inline constexpr int CannotWatchChanges = 400; // %1 the reason
 inline constexpr int CannotWatchMounts = 401;  // %1 the reason
@@ -209,6 +210,34 @@ inline constexpr int NotInOutputFolder = 494;
 inline constexpr int OutputDirOption = 495;
 inline constexpr int OutputDirTip = 496;
 inline constexpr int ChooseOutputDir = 497;
+// The modern index pages and the search page, in their tree's language (GetMsgIn)
+inline constexpr int BreadcrumbsLabel = 500;
+inline constexpr int FilterLabel = 501;
+inline constexpr int SearchAllPages = 502; // %1 what is typed
+inline constexpr int TableCaption = 503;   // %1 the directory
+inline constexpr int PageTypeColumn = 504;
+inline constexpr int PageTitleColumn = 505;
+inline constexpr int PageFileNameColumn = 506;
+inline constexpr int PageSizeColumn = 507;
+inline constexpr int PageDateColumn = 508;
+inline constexpr int FolderCount = 509;     // counts: %1 the folders
+inline constexpr int PageCount = 510;       // counts: %1 the pages
+inline constexpr int UpLink = 511;          // %1 the directory above
+inline constexpr int SearchPageTitle = 512; // %1 the tree's top directory
+inline constexpr int SearchPageHeading = 513;
+inline constexpr int FindPagesLabel = 514;
+inline constexpr int KindLabel = 515;
+inline constexpr int AllKinds = 516;
+inline constexpr int TextKind = 517;
+inline constexpr int FormKind = 518;
+inline constexpr int PictureKind = 519;
+inline constexpr int ResultsLabel = 520;
+inline constexpr int MoreResults = 521;
+inline constexpr int ResultsLoading = 522;
+inline constexpr int NoPageFound = 523;
+inline constexpr int PagesFound = 524;      // counts: %1 the pages
+inline constexpr int PagesFoundSoFar = 525; // counts: %1 the pages
+inline constexpr int QuotedTyped = 526;     // %1 what is typed into the box
 } // namespace Msg
 
 // The line break of the index pages and of the texts with two lines.
@@ -228,6 +257,14 @@ std::string GetMsg(int Number);
 // The form of counting slot Number that fits Count, as GetMsg gives it.
 // Throws std::logic_error for a slot that does not count.
 std::string GetCountMsgText(int Number, unsigned long Count);
+
+// Slot Number in the page language Language (base/PageCatalogue.h), whatever the locale: the
+// texts of the modern index pages and the search page, which keep their tree's language.
+std::string GetMsgIn(std::string_view Language, int Number);
+
+// The form of counting slot Number that fits Count, as GetMsgIn gives it.
+// Throws std::logic_error for a slot that does not count.
+std::string GetCountMsgTextIn(std::string_view Language, int Number, unsigned long Count);
 
 // Text with each placeholder %1 to %9 replaced by the value of that number, as Qt's
 // QString::arg numbers them, so that a translation may put them in any order (gettext checks
@@ -251,6 +288,25 @@ requires(std::is_convertible_v<const Values&, std::string_view>&&...) std::strin
     GetCountMsg(int Number, unsigned long Count, const Values&... Args) {
     const std::string_view values[] = {std::string_view(Args)..., std::string_view()};
     return FormatMsg(GetCountMsgText(Number, Count), std::span(values, sizeof...(Values)));
+}
+
+// GetMsgIn with the placeholders filled from Values in order.
+template <typename... Values>
+requires(sizeof...(Values) > 0 &&
+         (std::is_convertible_v<const Values&, std::string_view> && ...)) std::string
+    GetMsgIn(std::string_view Language, int Number, const Values&... Args) {
+    const std::string_view values[] = {std::string_view(Args)...};
+    return FormatMsg(GetMsgIn(Language, Number), values);
+}
+
+// GetCountMsgTextIn with the placeholders filled from Values in order.
+template <typename... Values>
+requires(std::is_convertible_v<const Values&, std::string_view>&&...) std::string
+    GetCountMsgIn(std::string_view Language, int Number, unsigned long Count,
+                  const Values&... Args) {
+    const std::string_view values[] = {std::string_view(Args)..., std::string_view()};
+    return FormatMsg(GetCountMsgTextIn(Language, Number, Count),
+                     std::span(values, sizeof...(Values)));
 }
 
 } // namespace sarnaby::base

@@ -46,6 +46,9 @@ struct RunOptions {
     std::optional<PageStyle> Style = std::nullopt;
     std::optional<PageLinks> Links = std::nullopt;
     std::optional<std::string> StyleSheet = std::nullopt; // a file of CSS for modern pages
+    // The language of the modern pages and the search page (--page-language), one that
+    // base::IsPageLanguage takes.
+    std::optional<std::string> PageLanguage = std::nullopt;
 };
 
 // What a tree's top tells of the run that wrote it; each none where it tells nothing.
@@ -56,6 +59,8 @@ struct TreeChoices {
     std::optional<bool> SearchPage = std::nullopt;
     // Whether its search page of ours searches the pages' text too; none without one.
     std::optional<bool> SearchText = std::nullopt;
+    // The language of its modern index page (a page language), none where it tells none.
+    std::optional<std::string> Language = std::nullopt;
 };
 
 struct RunConfig {
@@ -68,6 +73,8 @@ struct RunConfig {
     bool PageCache = true;       // unchanged pages are taken from the page cache, not read again
     std::string StyleSheet = {}; // a file whose CSS follows the built-in CSS of modern pages
     std::string SelectedDrives = {}; // the drives the all-drives scope walks, "C,D," form
+    // The language of the modern pages' and the search page's own texts (a page language).
+    std::string Language = "en";
     friend bool operator==(const RunConfig&, const RunConfig&) = default;
 };
 

@@ -1,6 +1,7 @@
 #include "console/ConsoleArgs.h"
 
 #include "base/Messages.h"
+#include "base/PageCatalogue.h"
 #include "base/Text.h"
 #include "scan/ReadJobs.h"
 
@@ -126,6 +127,14 @@ constexpr OptionSpec Options[] = {
              SetUsageError(parsed, GetMsg(Msg::StyleSheetValue));
          }
          parsed.StyleSheet = value;
+     }},
+    {"page-language", 0, true,
+     [](ConsoleArgs& parsed, const std::string& value) {
+         if (base::IsPageLanguage(value)) {
+             parsed.PageLanguage = value;
+         } else {
+             SetUsageError(parsed, GetMsg(Msg::PageLanguageValue, base::PageLanguageList()));
+         }
      }},
     {"columns", 0, true, ReadColumns},
     {"mask", 'P', true,
@@ -273,6 +282,7 @@ void CheckList(ConsoleArgs& Parsed) {
         {Parsed.Remove, "--remove"},
         {Parsed.Style.has_value(), "--style"},
         {Parsed.StyleSheet.has_value(), "--stylesheet"},
+        {Parsed.PageLanguage.has_value(), "--page-language"},
         {Parsed.SortOrder.has_value(), "--sort"},
         {Parsed.Columns.has_value(), "--columns"},
         {Parsed.Links == PageLinks::Relative, "--relative"},

@@ -25,11 +25,12 @@ struct ConsoleArgs {
     bool Watch = false;          // after the run, keep the trees' index pages current
     int IntervalSeconds = 0;     // 0: not given; the rescans' interval where changes go unseen
     // For this run only, in place of the stored settings: the links, the sort order, the style,
-    // the style sheet and the columns.
+    // the style sheet, the pages' language and the columns.
     std::optional<base::PageLinks> Links;
     std::optional<base::SortKey> SortOrder;
     std::optional<base::PageStyle> Style;
-    std::optional<std::string> StyleSheet; // a file of CSS for modern pages
+    std::optional<std::string> StyleSheet;   // a file of CSS for modern pages
+    std::optional<std::string> PageLanguage; // of the modern pages and the search page
     std::optional<base::PageColumns> Columns;
     base::SearchPageChoice SearchPage = base::SearchPageChoice::FromTree;
     std::optional<bool> SearchText;    // none: as the tree's search page, else the setting

@@ -47,7 +47,7 @@ ConsoleMode ModeOf(const ConsoleArgs& Args) {
 }
 
 // The options of the command line, in place of the stored settings; each tree keeps its own
-// style and links unless an option chose them.
+// style, links and pages' language unless an option chose them.
 RunOptions RunOptionsOf(const ConsoleArgs& Args) {
     return {.Jobs = Args.Jobs,
             .UseCache = !Args.NoCache,
@@ -58,7 +58,8 @@ RunOptions RunOptionsOf(const ConsoleArgs& Args) {
             .Columns = Args.Columns,
             .Style = Args.Style,
             .Links = Args.Links,
-            .StyleSheet = Args.StyleSheet};
+            .StyleSheet = Args.StyleSheet,
+            .PageLanguage = Args.PageLanguage};
 }
 
 // True when every directory was there and every page could be deleted.

@@ -1,6 +1,7 @@
 #include "indexpage/HtmlText.h"
 
 #include "base/Base64.h"
+#include "base/Messages.h"
 #include "page/PageCharset.h"
 #include "page/Utf8Text.h"
 
@@ -36,6 +37,15 @@ std::size_t ControlCharacterLength(std::string_view Text, std::size_t At) {
 }
 
 } // namespace
+
+std::string MsgHtml(std::string_view Language, int Number, std::string_view Html) {
+    const std::string_view values[] = {Html};
+    return base::FormatMsg(EscapeHtmlText(base::GetMsgIn(Language, Number)), values);
+}
+
+std::string CountMsgHtml(std::string_view Language, int Number, std::size_t Count) {
+    return EscapeHtmlText(base::GetCountMsgIn(Language, Number, Count, std::to_string(Count)));
+}
 
 std::string EscapeHtmlText(std::string_view Text) {
     std::string html;

@@ -13,6 +13,13 @@ namespace sarnaby::indexpage {
 // line of an index page.
 std::string EscapeHtmlText(std::string_view Text);
 
+// Message Number in the page language Language as HTML text, its placeholder %1, if any, filled
+// with Html, markup ready to stand there.
+std::string MsgHtml(std::string_view Language, int Number, std::string_view Html = {});
+
+// The same for the form of counting message Number that fits Count, %1 being Count.
+std::string CountMsgHtml(std::string_view Language, int Number, std::size_t Count);
+
 // A name or path of the file system as HTML text: bytes that are not UTF-8 are shown as
 // Windows-1252, so that the UTF-8 page reads right whatever the name's bytes.
 std::string NameHtml(std::string_view Name);

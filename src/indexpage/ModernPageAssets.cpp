@@ -133,8 +133,9 @@ const std::string_view ModernPageScript =
     "    if (!all) return;\r\n"
     "    all.href = box.getAttribute('action') + (typed ? '#q=' + encodeURIComponent(typed) : "
     "'');\r\n"
-    "    all.querySelector('span').textContent = typed ? '\\u201c' + typed + '\\u201d' : "
-    "'\\u2026';\r\n"
+    "    var quoted = all.getAttribute('data-quoted');\r\n"
+    "    all.querySelector('span').textContent = typed ?\r\n"
+    "      quoted.replace('%1', function () { return typed; }) : '\\u2026';\r\n"
     "  });\r\n"
     "})();\r\n";
 

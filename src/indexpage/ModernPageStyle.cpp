@@ -16,7 +16,7 @@
 namespace sarnaby::indexpage {
 
 namespace Msg = base::Msg;
-using base::CRLF, base::GetMsg, base::JoinPath, base::LastPathPart, base::PageLinks,
+using base::CRLF, base::GetMsgIn, base::JoinPath, base::LastPathPart, base::PageLinks,
     base::ParentPath, base::PathInside, base::RunConfig;
 using page::PageKind;
 
@@ -99,7 +99,8 @@ std::string CrumbLink(IndexPageTexts& Texts, const IndexPagePlace& Place, const 
 // directory's own part as the page's heading, with the title end that its rows leave out.
 std::string Breadcrumbs(IndexPageTexts& Texts, const IndexPagePlace& Place,
                         std::string_view TitleEnd) {
-    std::string crumbs = "<nav aria-label=\"Breadcrumbs\"><ol>";
+    std::string crumbs =
+        "<nav aria-label=\"" + MsgHtml(Texts.Config().Language, Msg::BreadcrumbsLabel) + "\"><ol>";
     const std::string_view inside = PathInside(Place.Dir, Place.TopDir);
     std::string level = Place.TopDir;
     std::string listing = Place.TopHasPage ? Place.TopDir : std::string();
@@ -131,11 +132,16 @@ std::string FindBox(IndexPageTexts& Texts, const IndexPagePlace& Place) {
     if (!searchPage.empty()) {
         box += " action=\"" + searchPage + "\"";
     }
-    box += " hidden><label for=\"filter\">Filter</label><input id=\"filter\" type=\"search\" "
-           "name=\"q\" placeholder=\"Filter\" autocomplete=\"off\">";
+    const std::string& language = Texts.Config().Language;
+    const std::string filter = MsgHtml(language, Msg::FilterLabel);
+    box += " hidden><label for=\"filter\">" + filter +
+           "</label><input id=\"filter\" type=\"search\" name=\"q\" placeholder=\"" + filter +
+           "\" autocomplete=\"off\">";
     if (!searchPage.empty()) {
-        box += "<a class=\"all\" href=\"" + searchPage +
-               "\">Search all pages for <span>\u2026</span></a>";
+        // The script puts what is typed into the span, quoted.
+        box += "<a class=\"all\" href=\"" + searchPage + "\" data-quoted=\"" +
+               EscapeHtmlText(GetMsgIn(language, Msg::QuotedTyped)) + "\">" +
+               MsgHtml(language, Msg::SearchAllPages, "<span>\u2026</span>") + "</a>";
     }
     return box + "</form>";
 }
@@ -214,18 +220,19 @@ std::string ColumnHead(std::string_view Kind, const std::string& Name) {
 }
 
 std::string TableHeadings(const RunConfig& Settings) {
-    std::string heading = "<thead><tr>" + ColumnHead("", GetMsg(Msg::TypeColumn)) +
-                          ColumnHead("", GetMsg(Msg::TitleColumn));
+    const std::string& language = Settings.Language;
+    std::string heading = "<thead><tr>" + ColumnHead("", GetMsgIn(language, Msg::PageTypeColumn)) +
+                          ColumnHead("", GetMsgIn(language, Msg::PageTitleColumn));
     for (const Column column : ShownColumns(Settings)) {
         switch (column) {
         case Column::FileName:
-            heading += ColumnHead("", GetMsg(Msg::FileNameColumn));
+            heading += ColumnHead("", GetMsgIn(language, Msg::PageFileNameColumn));
             break;
         case Column::Size:
-            heading += ColumnHead(" data-kind=\"bytes\"", GetMsg(Msg::SizeColumn));
+            heading += ColumnHead(" data-kind=\"bytes\"", GetMsgIn(language, Msg::PageSizeColumn));
             break;
         case Column::Date:
-            heading += ColumnHead(" data-kind=\"time\"", GetMsg(Msg::DateColumn));
+            heading += ColumnHead(" data-kind=\"time\"", GetMsgIn(language, Msg::PageDateColumn));
             break;
         }
     }
@@ -236,20 +243,22 @@ std::string TableHeadings(const RunConfig& Settings) {
 void AppendTableStart(IndexPageTexts& Texts, std::string& Page, const IndexPagePlace& Place) {
     AppendLine(Page, "<main>");
     AppendLine(Page, "<table>");
-    AppendLine(Page, "<caption>Pages and folders of ", NameHtml(LastPathPart(Place.Dir)),
-               "</caption>");
+    AppendLine(
+        Page, "<caption>",
+        MsgHtml(Texts.Config().Language, Msg::TableCaption, NameHtml(LastPathPart(Place.Dir))),
+        "</caption>");
     AppendLine(Page, TableHeadings(Texts.Config()));
     AppendLine(Page, "<tbody>");
 }
 
-// "12 folders · 340 pages", each part left out at zero but the pages when both are.
-std::string CountText(int Folders, int Pages) {
-    const auto part = [](int Count, std::string_view One, std::string_view Many) {
-        return std::to_string(Count) + " " + std::string(Count == 1 ? One : Many);
+// "12 folders · 340 pages" in Language, each part left out at zero but the pages when both are.
+std::string CountText(const std::string& Language, int Folders, int Pages) {
+    const auto part = [&Language](int Message, int Count) {
+        return CountMsgHtml(Language, Message, static_cast<std::size_t>(Count));
     };
-    std::string text = Folders > 0 ? part(Folders, "folder", "folders") : std::string();
+    std::string text = Folders > 0 ? part(Msg::FolderCount, Folders) : std::string();
     if (Pages > 0 || Folders <= 0) {
-        text += (text.empty() ? "" : " \u00b7 ") + part(Pages, "page", "pages");
+        text += (text.empty() ? "" : " \u00b7 ") + part(Msg::PageCount, Pages);
     }
     return text;
 }
@@ -262,7 +271,7 @@ void AppendHead(IndexPageTexts& Texts, std::string& Page, const IndexPageContent
     AppendLine(Page, page::ModernPageFirstLine);
     AppendLine(Page, page::ModernPageMarkerLine);
     // The directory's change time is kept, so that a later run tells its own write from others'.
-    AppendLine(Page, "<html lang=\"", PageLanguage(), "\" ", DirChangedAttribute,
+    AppendLine(Page, "<html lang=\"", Texts.Config().Language, "\" ", DirChangedAttribute,
                std::to_string(place.DirChanged), "\">");
     AppendLine(Page, "<head>");
     AppendLine(Page, "<meta charset=\"utf-8\">");
@@ -275,10 +284,10 @@ void AppendHead(IndexPageTexts& Texts, std::string& Page, const IndexPageContent
     AppendLine(Page, "<body data-links=\"", relative ? "relative" : "absolute", "\">");
     AppendLine(Page, "<header>");
     AppendLine(Page, Breadcrumbs(Texts, place, TitleEnd));
-    AppendLine(
-        Page, CountLineStart,
-        CountText(static_cast<int>(Content.SubDirs.size()), static_cast<int>(Content.Pages.size())),
-        "</p>");
+    AppendLine(Page, CountLineStart,
+               CountText(Texts.Config().Language, static_cast<int>(Content.SubDirs.size()),
+                         static_cast<int>(Content.Pages.size())),
+               "</p>");
     AppendLineIfAny(Page, Content.UpRow);
     AppendLine(Page, FindBox(Texts, place));
     AppendLine(Page, "</header>");
@@ -286,8 +295,8 @@ void AppendHead(IndexPageTexts& Texts, std::string& Page, const IndexPageContent
 }
 
 // The size cell of a directory: its counts, which sort before any page's size.
-std::string CountsCell(int Folders, int Pages) {
-    return "<td class=\"c\" data-sort=\"-1\">" + CountText(Folders, Pages) + "</td>";
+std::string CountsCell(const std::string& Language, int Folders, int Pages) {
+    return "<td class=\"c\" data-sort=\"-1\">" + CountText(Language, Folders, Pages) + "</td>";
 }
 
 // Title without the end that the heading shows, unless it is no more than that end.
@@ -312,7 +321,8 @@ void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view 
                 : " <span class=\"start\">" +
                       PageTitleHtml(WithoutTitleEnd(Row.StartPageTitle, TitleEnd)) + "</span>";
         AppendRow(Texts.Config(), Page, KindCell("d", "Dir") + LinkCell(address, path, startTitle),
-                  path, CountsCell(Row.SubDirCount, Row.PageCount), DateCell(Row.DirDateText));
+                  path, CountsCell(Texts.Config().Language, Row.SubDirCount, Row.PageCount),
+                  DateCell(Row.DirDateText));
         return;
     }
     int64_t bytes = 0;
@@ -386,8 +396,9 @@ std::string ModernPageStyle::UpRow(IndexPageTexts& Texts, const std::string& Chi
                                    const std::string& ParentIndex,
                                    const std::string& /*ParentTitle*/) const {
     const std::string link = Texts.LinkAddress(ParentPath(ChildIndex), ParentIndex);
-    return std::string(UpLineStart) + "<a href=\"" + link +
-           "\">Up: " + NameHtml(LastPathPart(ParentPath(ParentIndex))) + "</a></p>";
+    const std::string up = MsgHtml(Texts.Config().Language, Msg::UpLink,
+                                   NameHtml(LastPathPart(ParentPath(ParentIndex))));
+    return std::string(UpLineStart) + "<a href=\"" + link + "\">" + up + "</a></p>";
 }
 
 std::string ModernPageStyle::SubDirDateText(double Day) const {

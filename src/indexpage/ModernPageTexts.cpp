@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <clocale>
 #include <unordered_map>
 #include <vector>
 
@@ -16,15 +15,6 @@ namespace sarnaby::indexpage {
 using base::CRLF;
 
 namespace {
-
-bool IsLetters(std::string_view Text) {
-    for (const char c : Text) {
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Each end of Title that begins at a separator after some text, each once.
 std::vector<std::string_view> TitleEnds(std::string_view Title) {
@@ -97,27 +87,6 @@ std::string ReadableSize(int64_t Bytes) {
     const auto end =
         std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 1);
     return std::string(text.data(), end.ptr) + " " + Units[unit];
-}
-
-std::string PageLanguageOf(std::string_view LocaleName) {
-    const std::string_view name = LocaleName.substr(0, LocaleName.find_first_of(".@"));
-    const std::string_view language = name.substr(0, name.find('_'));
-    if (language.size() < 2 || language.size() > 3 || !IsLetters(language)) {
-        return "en";
-    }
-    std::string tag(language);
-    if (language.size() != name.size()) {
-        const std::string_view region = name.substr(language.size() + 1);
-        if (region.size() == 2 && IsLetters(region)) {
-            tag.append("-").append(region);
-        }
-    }
-    return tag;
-}
-
-std::string PageLanguage() {
-    const char* name = std::setlocale(LC_MESSAGES, nullptr);
-    return PageLanguageOf(name != nullptr ? name : "C");
 }
 
 std::string StyleSheetText(std::string_view Css) {

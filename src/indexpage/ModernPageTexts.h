@@ -1,5 +1,5 @@
 // The texts of a modern index page that do not come from its rows' markup: readable sizes,
-// the page's language, the note of a redirect page, and a user's style sheet made safe to stand
+// the note of a redirect page, and a user's style sheet made safe to stand
 // inside the page.
 #pragma once
 
@@ -14,12 +14,6 @@ namespace sarnaby::indexpage {
 
 // Bytes as a person reads them: "512 B", "1.2 KiB", "3.0 MiB" (binary units, one decimal).
 std::string ReadableSize(int64_t Bytes);
-
-// The language tag of the messages' locale ("de_DE.UTF-8" gives "de-DE"); "en" under the C or
-// POSIX locale and for any name that is no plain language tag.
-std::string PageLanguageOf(std::string_view LocaleName);
-// The same for the locale the program runs in.
-std::string PageLanguage();
 
 // What follows the link of a redirect page, whose refresh sends the reader on to Target:
 // " <span class="redirect">→ target</span>", the target as HTML text; empty when Target is.

@@ -155,7 +155,7 @@ Expected<> WalkTopDirectory(IndexingRun& Run, const std::string& Dir) {
         DeletePagesOfGoneDirectories(Run);
     }
     const RunConfig& pages = Run.Config();
-    Run.SearchPage.End(completed, pages.Links, ownTree && pages.Style == PageStyle::Modern);
+    Run.SearchPage.End(completed, pages, ownTree && pages.Style == PageStyle::Modern);
     Run.Index.SearchPagePath.clear();
     return {};
 }

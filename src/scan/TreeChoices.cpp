@@ -3,16 +3,26 @@
 #include "index/OldIndexPage.h"
 #include "searchpage/SearchPageRun.h"
 
+#include <utility>
+
 namespace sarnaby::scan {
 
 using base::RunOptions, base::SearchPageChoice, base::TreeChoices;
 
 TreeChoices ChoicesOfTree(const std::string& Top, const RunOptions& Options) {
     TreeChoices choices;
-    if (Options.TreesKeepTheirLook && (!Options.Style || !Options.Links)) {
-        const indexpage::IndexPageLook look = index::LookOfIndexPage(Top);
-        choices.Style = look.Style;
-        choices.Links = look.Links;
+    const bool lookLeft = !Options.Style || !Options.Links;
+    if (Options.TreesKeepTheirLook && (lookLeft || !Options.PageLanguage)) {
+        indexpage::IndexPageLook look = index::LookOfIndexPage(Top);
+        if (lookLeft) {
+            choices.Style = look.Style;
+            choices.Links = look.Links;
+        }
+        if (!Options.PageLanguage) {
+            // A classic tree's search page keeps the language, which its index pages lack.
+            choices.Language = look.Language ? std::move(look.Language)
+                                             : searchpage::SearchPageLanguageShownBy(Top);
+        }
     }
     if (Options.SearchPage == SearchPageChoice::FromTree) {
         choices.SearchPage = searchpage::SearchPageShownBy(Top);

@@ -1,5 +1,6 @@
 #include "searchpage/SearchPage.h"
 
+#include "base/Messages.h"
 #include "base/Paths.h"
 #include "indexpage/HtmlText.h"
 #include "indexpage/IndexPage.h"
@@ -12,8 +13,9 @@
 
 namespace sarnaby::searchpage {
 
+namespace Msg = base::Msg;
 using base::LastPathPart, base::PageLinks;
-using indexpage::EscapeHtmlText;
+using indexpage::EscapeHtmlText, indexpage::MsgHtml;
 
 namespace {
 
@@ -104,49 +106,74 @@ std::string BaseAddress(const std::string& TopDir, const std::string& PageDir, P
 
 // The way back to the tree's top index page, which stands beside the search page in PageDir
 // (empty: TopDir), and the page's heading as the current place.
-std::string Breadcrumbs(const std::string& TopDir, const std::string& PageDir, PageLinks Links) {
+std::string Breadcrumbs(const std::string& TopDir, const std::string& PageDir, PageLinks Links,
+                        std::string_view Language) {
     const std::string& pageDir = PageDir.empty() ? TopDir : PageDir;
     const std::string top = indexpage::IndexPathOf(pageDir);
     const std::string address = Links == PageLinks::Relative
                                     ? indexpage::RelativeAddress(pageDir, top)
                                     : indexpage::FileAddress(top);
-    return "<nav aria-label=\"Breadcrumbs\"><ol><li><a href=\"" + EscapeHtmlText(address) + "\">" +
-           indexpage::NameHtml(LastPathPart(TopDir)) +
-           "</a></li><li aria-current=\"page\"><h1>Search</h1></li></ol></nav>";
+    return "<nav aria-label=\"" + MsgHtml(Language, Msg::BreadcrumbsLabel) +
+           "\"><ol><li><a href=\"" + EscapeHtmlText(address) + "\">" +
+           indexpage::NameHtml(LastPathPart(TopDir)) + "</a></li><li aria-current=\"page\"><h1>" +
+           MsgHtml(Language, Msg::SearchPageHeading) + "</h1></li></ol></nav>";
+}
+
+// The box and the choice of kind, the kinds' names as the script shows them in the results.
+std::string SearchForm(std::string_view Language) {
+    const auto option = [Language](std::string_view Value, int Message) {
+        return "<option value=\"" + std::string(Value) + "\">" + MsgHtml(Language, Message) +
+               "</option>\n";
+    };
+    return "<form id=\"search\" role=\"search\">\n<label for=\"q\">" +
+           MsgHtml(Language, Msg::FindPagesLabel) +
+           "</label>\n<input id=\"q\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\" "
+           "autofocus>\n<label for=\"kind\">" +
+           MsgHtml(Language, Msg::KindLabel) + "</label>\n<select id=\"kind\">\n" +
+           option("", Msg::AllKinds) + option("T", Msg::TextKind) + option("F", Msg::FormKind) +
+           "<option value=\"J\">JPEG</option>\n<option value=\"G\">GIF</option>\n" +
+           option("I", Msg::PictureKind) + "</select>\n</form>\n";
+}
+
+// The line that counts the results, with its texts as data for the script: %1 stays for it.
+std::string CountLine(std::string_view Language) {
+    const auto form = [Language](int Message, unsigned long Count) {
+        return EscapeHtmlText(base::GetCountMsgTextIn(Language, Message, Count));
+    };
+    return "<p id=\"count\" role=\"status\" aria-live=\"polite\" data-loading=\"" +
+           MsgHtml(Language, Msg::ResultsLoading) + "\" data-none=\"" +
+           MsgHtml(Language, Msg::NoPageFound) + "\" data-found-one=\"" + form(Msg::PagesFound, 1) +
+           "\" data-found-many=\"" + form(Msg::PagesFound, 2) + "\" data-so-far-one=\"" +
+           form(Msg::PagesFoundSoFar, 1) + "\" data-so-far-many=\"" +
+           form(Msg::PagesFoundSoFar, 2) + "\"></p>\n";
 }
 
 } // namespace
 
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
-                           std::string_view DataShards, PageLinks Links,
+                           std::string_view DataShards, PageLinks Links, std::string_view Language,
                            const SearchTextFiles* Text, const std::string& PageDir) {
     const std::string name = LastPathPart(TopDir);
-    const std::string title = EscapeHtmlText("Sarnaby search: " + (name.empty() ? TopDir : name));
+    const std::string title =
+        MsgHtml(Language, Msg::SearchPageTitle, EscapeHtmlText(name.empty() ? TopDir : name));
     std::string page(Text != nullptr ? page::SearchTextPageHead : page::SearchPageHead);
     page +=
-        WithCrLf("<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        WithCrLf("<html lang=\"" + std::string(Language) +
+                 "\">\n<head>\n<meta charset=\"utf-8\">\n"
                  "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                  "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" +
                  title + "</title>\n<style>\n") +
         std::string(indexpage::ModernPageCss) +
-        WithCrLf(
-            std::string(Style) + "</style>\n</head>\n" + std::string(DataFilesStart) +
-            EscapeHtmlText(JoinedNames(DataFiles)) + "\" data-shards=\"" +
-            EscapeHtmlText(DataShards) + "\" data-base=\"" +
-            EscapeHtmlText(BaseAddress(TopDir, PageDir, Links)) + "\"" + TextAttributes(Text) +
-            ">\n<header>\n" + Breadcrumbs(TopDir, PageDir, Links) +
-            "\n<form id=\"search\" role=\"search\">\n"
-            "<label for=\"q\">Find pages</label>\n"
-            "<input id=\"q\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\" autofocus>\n"
-            "<label for=\"kind\">Kind</label>\n<select id=\"kind\">\n<option "
-            "value=\"\">all</option>\n"
-            "<option value=\"T\">text</option>\n<option value=\"F\">form</option>\n"
-            "<option value=\"J\">JPEG</option>\n<option value=\"G\">GIF</option>\n"
-            "<option value=\"I\">picture</option>\n</select>\n</form>\n</header>\n<main>\n"
-            "<p id=\"count\" role=\"status\" aria-live=\"polite\"></p>\n"
-            "<ol id=\"results\" aria-label=\"Results\"></ol>\n"
-            "<button type=\"button\" id=\"more\" hidden>more</button>\n</main>\n<script>\n" +
-            std::string(SearchPageScript(Text != nullptr)) + "</script>\n</body>\n</html>\n");
+        WithCrLf(std::string(Style) + "</style>\n</head>\n" + std::string(DataFilesStart) +
+                 EscapeHtmlText(JoinedNames(DataFiles)) + "\" data-shards=\"" +
+                 EscapeHtmlText(DataShards) + "\" data-base=\"" +
+                 EscapeHtmlText(BaseAddress(TopDir, PageDir, Links)) + "\"" + TextAttributes(Text) +
+                 ">\n<header>\n" + Breadcrumbs(TopDir, PageDir, Links, Language) + "\n" +
+                 SearchForm(Language) + "</header>\n<main>\n" + CountLine(Language) +
+                 "<ol id=\"results\" aria-label=\"" + MsgHtml(Language, Msg::ResultsLabel) +
+                 "\"></ol>\n<button type=\"button\" id=\"more\" hidden>" +
+                 MsgHtml(Language, Msg::MoreResults) + "</button>\n</main>\n<script>\n" +
+                 std::string(SearchPageScript(Text != nullptr)) + "</script>\n</body>\n</html>\n");
     return page;
 }
 

@@ -14,8 +14,8 @@ namespace sarnaby::searchpage {
 // names in data-files, parted by blanks, in their order, and the shard of each in data-shards,
 // one letter per file (DataShards, SearchData.h). Links says
 // how results address their pages: "FILE:///" addresses, or addresses relative to the page, so
-// that the page moves with the tree. Its first lines tell whether it searches the pages' text
-// too (Text given), so that the next run keeps the choice.
+// that the page moves with the tree. Its texts are in the page language Language. Its first lines
+// tell whether it searches the pages' text too (Text given), so that the next run keeps the choice.
 // The page of a tree that searches the pages' text too gives the text data's files
 // (SearchTextData.h) in data-words, data-word-starts (the first word of each word file after the
 // first) and data-records, and the number of pages in data-pages.
@@ -32,7 +32,8 @@ struct SearchTextFiles {
 };
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
                            std::string_view DataShards, base::PageLinks Links,
-                           const SearchTextFiles* Text = nullptr, const std::string& PageDir = {});
+                           std::string_view Language, const SearchTextFiles* Text = nullptr,
+                           const std::string& PageDir = {});
 
 // The data files that the search page Page loads, in their order: those its data-files names
 // (then those of the text data),

@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 #include "base/Paths.h"
 #include "base/Reporter.h"
+#include "indexpage/IndexPageLook.h"
 #include "platform/FileSystem.h"
 #include "searchpage/SearchFiles.h"
 #include "searchpage/SearchPage.h"
@@ -18,8 +19,8 @@ namespace sarnaby::searchpage {
 
 namespace ErrorCode = base::ErrorCode;
 namespace Msg = base::Msg;
-using base::Expected, base::Fail, base::GetMsg, base::JoinPath, base::PageLinks, base::PathFailure,
-    base::PlannedChange;
+using base::Expected, base::Fail, base::GetMsg, base::JoinPath, base::PathFailure,
+    base::PlannedChange, base::RunConfig;
 using page::SearchPageFileName;
 using platform::OpenIn;
 
@@ -38,12 +39,13 @@ bool HasOwnPage(int TopFd) {
 }
 
 // What Read tells of the directory TopDir, opened for it; none when it cannot be opened.
-std::optional<bool> ReadTop(const std::string& TopDir, std::optional<bool> (*Read)(int TopFd)) {
+template <typename Told>
+std::optional<Told> ReadTop(const std::string& TopDir, std::optional<Told> (*Read)(int TopFd)) {
     const int fd = OpenIn(AT_FDCWD, TopDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
     }
-    const std::optional<bool> told = Read(fd);
+    std::optional<Told> told = Read(fd);
     ::close(fd);
     return told;
 }
@@ -51,7 +53,7 @@ std::optional<bool> ReadTop(const std::string& TopDir, std::optional<bool> (*Rea
 } // namespace
 
 std::optional<bool> SearchPageShownBy(const std::string& TopDir) {
-    return ReadTop(TopDir, [](int TopFd) -> std::optional<bool> {
+    return ReadTop<bool>(TopDir, [](int TopFd) -> std::optional<bool> {
         if (HasOwnPage(TopFd)) {
             return true;
         }
@@ -64,6 +66,17 @@ std::optional<bool> SearchPageShownBy(const std::string& TopDir) {
 
 std::optional<bool> SearchTextShownBy(const std::string& TopDir) {
     return ReadTop(TopDir, page::SearchPageSearchesTextAt);
+}
+
+std::optional<std::string> SearchPageLanguageShownBy(const std::string& TopDir) {
+    return ReadTop<std::string>(TopDir, [](int TopFd) -> std::optional<std::string> {
+        std::string text;
+        if (!HasOwnPage(TopFd) ||
+            !platform::ReadWholeFileAt(TopFd, std::string(SearchPageFileName), O_NOFOLLOW, text)) {
+            return std::nullopt;
+        }
+        return indexpage::PageLanguageShownBy(text);
+    });
 }
 
 SearchPageRun::~SearchPageRun() {
@@ -146,11 +159,11 @@ bool SearchPageRun::HasUsersPage() const {
     return ::fstatat(topFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !HasOwnPage(topFd_);
 }
 
-Expected<> SearchPageRun::WritePage(PageLinks Links) {
-    const FileWrite written =
-        WriteOurFileAt(topFd_, std::string(SearchPageFileName),
-                       SearchPageText(topDir_, data_->FileNames(), data_->FileShards(), Links,
-                                      text_ != nullptr ? &text_->Files() : nullptr, pageDir_));
+Expected<> SearchPageRun::WritePage(const RunConfig& Pages) {
+    const FileWrite written = WriteOurFileAt(
+        topFd_, std::string(SearchPageFileName),
+        SearchPageText(topDir_, data_->FileNames(), data_->FileShards(), Pages.Links,
+                       Pages.Language, text_ != nullptr ? &text_->Files() : nullptr, pageDir_));
     if (written == FileWrite::Unchanged || written == FileWrite::Written) {
         pages_.push_back(PagePath());
         return {};
@@ -195,7 +208,7 @@ std::vector<std::string> SearchPageRun::NewDataFiles() const {
     return files;
 }
 
-void SearchPageRun::SwitchToNewData(PageLinks Links) {
+void SearchPageRun::SwitchToNewData(const RunConfig& Pages) {
     if (!FinishData()) {
         return;
     }
@@ -203,7 +216,7 @@ void SearchPageRun::SwitchToNewData(PageLinks Links) {
         if (!HasOwnPage(topFd_)) {
             reports_.ReportPlannedChange(PlannedChange::Write, PagePath());
         }
-    } else if (const Expected<> written = WritePage(Links); !written) {
+    } else if (const Expected<> written = WritePage(Pages); !written) {
         reports_.ReportFailure(written.error());
         RemoveNewData();
         return;
@@ -211,9 +224,9 @@ void SearchPageRun::SwitchToNewData(PageLinks Links) {
     RemoveOwnFiles(Without(oldFiles_, NewDataFiles()));
 }
 
-void SearchPageRun::End(bool Completed, PageLinks Links, bool Linked) {
+void SearchPageRun::End(bool Completed, const RunConfig& Pages, bool Linked) {
     if (on_ && (Completed || (Linked && !HasOwnPage(topFd_)))) {
-        SwitchToNewData(Links);
+        SwitchToNewData(Pages);
     } else if (data_ != nullptr) {
         RemoveNewData();
     }

@@ -30,6 +30,9 @@ std::optional<bool> SearchPageShownBy(const std::string& TopDir);
 // Whether the search page of ours in the tree TopDir searches the pages' text too; none where
 // there is no such page (or a top that cannot be opened).
 std::optional<bool> SearchTextShownBy(const std::string& TopDir);
+// The language of the search page of ours in the tree TopDir; none where there is no such page,
+// or it tells no page language.
+std::optional<std::string> SearchPageLanguageShownBy(const std::string& TopDir);
 
 class SearchPageRun {
   public:
@@ -63,9 +66,9 @@ class SearchPageRun {
     // The walk is over; Completed false when it ended early, which leaves the search page and
     // its data as they were. Where there was none and the index pages
     // link it (Linked: their search box), it is written of the pages read so far, so that no
-    // box leads nowhere. Links are those of the run's index
-    // pages. A page that cannot be written is a failure told to Reports.
-    void End(bool Completed, base::PageLinks Links, bool Linked);
+    // box leads nowhere. Pages is the configuration of the run's index pages, whose links and
+    // language the page takes. A page that cannot be written is a failure told to Reports.
+    void End(bool Completed, const base::RunConfig& Pages, bool Linked);
 
     // Whether the tree being walked gets a search page, and its full path: what an index page
     // of the tree needs to link it (RelativeAddress(Dir, PagePath()) with relative links).
@@ -83,12 +86,12 @@ class SearchPageRun {
     // Ends the data of the tree after a failure told to Reports: what was written is deleted.
     void DropData(const base::Failure& Failed);
     // Writes the page over the data written; fails with code "21" and the page's path.
-    base::Expected<> WritePage(base::PageLinks Links);
+    base::Expected<> WritePage(const base::RunConfig& Pages);
     // Deletes the files Names of ours in the top, or tells them in a dry run; a file that cannot
     // be deleted is told to the reporter as a failure.
     void RemoveOwnFiles(const std::vector<std::string>& Names);
     // Switches the page to the new data, or leaves the old page and data as they were.
-    void SwitchToNewData(base::PageLinks Links);
+    void SwitchToNewData(const base::RunConfig& Pages);
     // Ends the walk of the tree without its page: its data and its directory are let go.
     void LetGoOfTop();
     // Finishes the new data, or deletes what it wrote when it cannot be finished (reported).

@@ -19,7 +19,6 @@ constexpr std::string_view ScriptStart = R"JS((function () {
   var Buckets = 2 * 2 * 2 * WordPlaces * 2;
   var LeadingNameEnd = / in | - | \u2014 | \| |: /;
   var NoLanguage = '\x04';
-  var Kinds = {T: 'text', F: 'form', J: 'JPEG', G: 'GIF', I: 'picture'};
   var body = document.body;
   var base = body.getAttribute('data-base') || '';
   var files = (body.getAttribute('data-files') || '').split(' ').filter(Boolean);
@@ -28,9 +27,19 @@ constexpr std::string_view ScriptStart = R"JS((function () {
   var OtherShard = '*';
   var box = document.getElementById('q');
   var kindBox = document.getElementById('kind');
+  // The kinds' names in the page's language, as its choice of kind shows them.
+  var Kinds = {};
+  Array.prototype.forEach.call(kindBox.options, function (option) {
+    if (option.value) { Kinds[option.value] = option.textContent; }
+  });
   var list = document.getElementById('results');
   var status = document.getElementById('count');
   var more = document.getElementById('more');
+  // The texts of the count line in the page's language, which the page gives as data: %1 the
+  // number of pages found.
+  function said(name, count) {
+    return (status.getAttribute('data-' + name) || '').replace('%1', count);
+  }
   var order = [];
   var loaded = 0;
   var shown = PageStep;
@@ -270,9 +279,9 @@ constexpr std::string_view ScriptMiddle = R"JS(
     more.hidden = !results || results.length <= count;
     var loading = loaded < fileCount;
     status.textContent = !results || results.length === 0 ?
-      (loading ? 'Loading' : results ? 'No page found' : '') :
-      results.length + (results.length === 1 ? ' page' : ' pages') + ' found' +
-      (loading ? ' so far (still loading)' : '');
+      (loading ? said('loading') : results ? said('none') : '') :
+      said((loading ? 'so-far-' : 'found-') + (results.length === 1 ? 'one' : 'many'),
+        results.length);
   }
 
   function addressOfQuery() {

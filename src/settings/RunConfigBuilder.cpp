@@ -1,5 +1,7 @@
 #include "settings/RunConfigBuilder.h"
 
+#include "base/PageCatalogue.h"
+
 namespace sarnaby::settings {
 
 using base::PageColumns, base::PageLinks, base::PageStyle, base::RunConfig, base::RunOptions,
@@ -82,7 +84,9 @@ RunConfig BuildRunConfig(const IndexSettings& Stored, const TreeChoices& Tree,
             .SearchText = SearchTextWanted(Stored, Tree, Options, searchPage),
             .PageCache = Options.UseCache && Stored.PageCache != 0,
             .StyleSheet = Options.StyleSheet.value_or(Stored.StyleSheet),
-            .SelectedDrives = Stored.SelectedDrives};
+            .SelectedDrives = Stored.SelectedDrives,
+            .Language =
+                Options.PageLanguage.value_or(kept.Language.value_or(base::RunPageLanguage()))};
 }
 
 RunConfig CurrentRunConfig(const TreeChoices& Tree, const RunOptions& Options) {

@@ -14,7 +14,9 @@ and a folder shaped like the Rust docs' std/, then:
 - the Nu HTML Checker (vnu.jar, on Java) reports no error on any index page, on the search page,
   nor on the search page with its results and an index page as the browser shows them;
 - a second run without flags keeps the pages modern and relative, with their search, and a
-  run with --no-search-page takes the search out of every page.
+  run with --no-search-page takes the search out of every page;
+- the sample site indexed with --page-language de: every index page and the search page say
+  lang="de" and show German texts, axe finds no violation on them, nor vnu an error.
 
 Usage: ModernPagesTest.py BROWSER SARNABY_EXE SAMPLE_SITE_DIR
 BROWSER is chromium or firefox. The checkers are the npm packages of tests/clients/package.json
@@ -35,6 +37,7 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 
 from browsing import (CLIENTS, arguments, check_links, fail, index_pages, index_tree,
                       move_and_serve, search_from_box, skip_unless_installed, start_browser,
+                      start_server,
                       wait_for_answer, write_pages)
 
 # Names and titles that must stay text, whatever they hold, and every kind of page.
@@ -361,6 +364,53 @@ def check_tree(name, root, base, work, axe_source, std_root):
         return shown
 
 
+def check_german_offer(browser):
+    """The box of a German page offers the search for what is typed, quoted as German quotes."""
+    browser.execute_script(
+        "var f = document.getElementById('filter'); f.value = 'x $& y';"
+        " f.dispatchEvent(new Event('input'))")
+    offer = browser.execute_script("return document.querySelector('a.all').textContent")
+    if offer != "Alle Seiten nach \u201ex $& y\u201c durchsuchen":
+        fail("the German box offers %r" % offer)
+
+
+def check_german(name, exe, sample_site, work, axe_source, vnu_jar):
+    """The sample site's modern pages and search page in German, checked as the English ones."""
+    tree = os.path.join(work, "german")
+    shutil.copytree(sample_site, tree)
+    index_tree(exe, tree, work, ["--style", "modern", "--relative", "--search-page",
+                                 "--page-language", "de"])
+    server, base = start_server(tree)
+    moved = tree
+    shown = []
+    try:
+        with start_browser(name, work) as browser:
+            browser.set_window_size(1280, 900)
+            for page in index_pages(moved) + ["_search.htm#q=seite"]:
+                browser.get(base + urllib.parse.quote(page, safe="/#="))
+                lang, caption = browser.execute_script(
+                    "var c = document.querySelector('caption');"
+                    " return [document.documentElement.lang, c ? c.textContent : '']")
+                if lang != "de":
+                    fail("%s: lang is %r, not de" % (page, lang))
+                if page == "_dir.htm":
+                    check_german_offer(browser)
+                if page.endswith("_dir.htm") and not caption.startswith("Seiten und Ordner in "):
+                    fail("%s: the caption %r is not German" % (page, caption))
+                if page.startswith("_search.htm"):
+                    status = wait_for_answer(browser)
+                    if "gefunden" not in status:
+                        fail("the German search page's count says %r" % status)
+                    shown.append(shown_page(browser, work, "shown-german-search.htm"))
+                check_with_axe(browser, axe_source, "German " + page)
+    finally:
+        server.terminate()
+        server.wait()
+    check_with_vnu(vnu_jar, moved, shown)
+    print("%s: German pages: lang, axe and vnu on %d index pages and the search page"
+          % (name, len(index_pages(moved))))
+
+
 def check_rerun_keeps_the_look(exe, root, work):
     index_tree(exe, root, work, [])
     for page in index_pages(root):
@@ -411,6 +461,7 @@ def main():
         check_with_vnu(vnu_jar, moved, shown + [os.path.join(std_root, "std", "_dir.htm")])
         check_rerun_keeps_the_look(exe, moved, work)
         check_no_search_page_takes_the_box_out(exe, moved, work)
+        check_german(name, exe, sample_site, work, axe_source, vnu_jar)
     return 0
 
 

@@ -266,12 +266,24 @@ def move_and_serve(tree, work):
     return moved, server, base
 
 
+def shows_loading(status, texts):
+    """Whether status is one of the count's texts while the data loads (%1: the count)."""
+    for text in texts:
+        before, _, after = text.partition("%1")
+        if text and status.startswith(before) and status.endswith(after):
+            return True
+    return False
+
+
 def wait_for_answer(browser, empty_query=False):
-    """The search page's count once it answers the query (not while its data loads)."""
+    """The search page's count once it answers the query (not while its data loads), in the
+    page's language: the page gives the texts of its count line."""
     for _ in range(200):
-        status = browser.execute_script(
-            "var c = document.getElementById('count'); return c ? c.textContent : ''")
-        if (status or empty_query) and "loading" not in status.lower():
+        status, loading = browser.execute_script(
+            "var c = document.getElementById('count'); if (!c) { return ['', []]; }"
+            " return [c.textContent, ['data-loading', 'data-so-far-one', 'data-so-far-many']"
+            ".map(function (name) { return c.getAttribute(name) || ''; })]")
+        if (status or empty_query) and not shows_loading(status, loading):
             return status
         time.sleep(0.02)
     fail("no answer came")
