@@ -1,10 +1,11 @@
 #include "scan/ReadJobs.h"
 
+#include "platform/CpuCount.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <system_error>
-#include <unistd.h>
 
 namespace sarnaby::scan {
 
@@ -31,9 +32,8 @@ int ReadJobs(int Requested) {
             return jobs;
         }
     }
-    // Asked once for a search, not for every directory: the system reads a file for it.
-    const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return cpus > 0 ? static_cast<int>(std::min<long>(cpus, MaxJobs)) : 1;
+    // Asked once for a search, not for every directory: the system reads files for it.
+    return std::min(platform::UsableCpus(), MaxJobs);
 }
 
 } // namespace sarnaby::scan
