@@ -76,8 +76,8 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     std::vector<ListedPage> Pages;
     std::vector<pagecache::PageKey> Keys;
     std::map<std::string, StoredPage, std::less<>> Rows; // the cache's, not yet looked at
-    // Looked up in the cache and to be read: what is read is stored in the cache. The others
-    // take their status from the file opened for reading.
+    // To be read and stored in the cache. A page looked up has its status (Found); the others
+    // take it from the file opened for reading.
     std::vector<char> ReadFromFile;
     std::size_t Window = 1; // pages that may be ready or being read ahead of the walk
     std::size_t Prepared = 0;
@@ -107,7 +107,9 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         }
         ListedPage& page = Pages[N];
         struct stat info {};
-        bool answered = !LookUp(N, info); // gone: nothing to read
+        // A cache that held nothing when the run began, and so nothing for this directory, can
+        // hold the page only if this run stored it under another name: not worth a status.
+        bool answered = !NothingStored(*cache) && !LookUp(N, info); // gone: nothing to read
         if (!answered && page.Found) {
             Keys[N] = pagecache::PageKeyOf(info);
             // A row without the text the run wants is read again.
@@ -142,6 +144,10 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         }
         Rows.erase(row);
         return stored;
+    }
+
+    bool NothingStored(const PageCache& Cache) const {
+        return Rows.empty() && Cache.HeldNoRowsAtOpen();
     }
 
     // False when the page is no longer there: it is passed over as if never listed. Info
@@ -181,10 +187,14 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         try {
             // A page looked up for the cache has its status already.
             struct stat info {};
+            const bool statusKnown = page.Found;
             page::PageRead read =
-                page::ReadPageAt(Scratch, DirFd, Names[N], ReadFromFile[N] ? nullptr : &info, Text);
-            if (read.Result == PageReadResult::Read && !ReadFromFile[N]) {
+                page::ReadPageAt(Scratch, DirFd, Names[N], statusKnown ? nullptr : &info, Text);
+            if (read.Result == PageReadResult::Read && !statusKnown) {
                 KeepStatus(page, info);
+                if (ReadFromFile[N]) {
+                    Keys[N] = pagecache::PageKeyOf(info);
+                }
             }
             page.Record = std::move(read.Record);
             page.Generated = read.Generated;
