@@ -223,7 +223,8 @@ Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& D
     // The one place where the configuration chooses the page's style.
     const std::unique_ptr<IndexPageStyle> style = indexpage::ChosenPageStyle(Run.Texts.Config());
     struct stat oldInfo {};
-    const OldIndexPage old = LookAtOldIndexPage(DirFd, oldInfo);
+    std::string oldStart;
+    const OldIndexPage old = LookAtOldIndexPage(DirFd, oldInfo, oldStart);
     if (old == OldIndexPage::Users) { // looked at first: the page's text takes the pending pages
         if (OnUsersPage == UsersIndexPage::IsKept) {
             return Listed(ListUsersIndexPage(Run, Reports, *style, DirFd, IndexPath), IndexPath);
@@ -234,7 +235,8 @@ Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& D
     const std::string page =
         IndexPageText(Run, Reports, *style, Dir, DirFd, Depth, IndexPath, UpRowDir,
                       RoomForIndexPage(old, oldInfo), sizeBeforeUpRow);
-    const bool unchanged = old == OldIndexPage::Ours && HoldsPageButForDate(DirFd, page, oldInfo);
+    const bool unchanged =
+        old == OldIndexPage::Ours && HoldsPageButForDate(DirFd, page, oldInfo, oldStart);
     const bool planned = Run.DryRun && !unchanged;
     if (unchanged) {
         // Its marker line, which it keeps, may be longer or shorter than the one not written.
