@@ -275,9 +275,15 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         int asked = 0;
         {
             const MutexLock lock(Guard);
-            workers = Reading.Waits.ReadsWaitForTheDisk() ? MaxWorkers : Workers;
+            const bool diskBound = Reading.Waits.ReadsWaitForTheDisk();
+            workers = diskBound ? MaxWorkers : Workers;
             const bool worthHelp = ToRead.size() >= HelpBatch || Prepared == Names.size();
-            const std::size_t wanted = worthHelp ? std::min(workers, ToRead.size()) : 0;
+            // Reads that wait for the disk want a worker each. Others, one for each batch
+            // queued: a worker woken for a page or two costs the system more than it saves,
+            // and a large machine has many to wake.
+            const std::size_t batches = (ToRead.size() + HelpBatch - 1) / HelpBatch;
+            const std::size_t wanted =
+                worthHelp ? std::min(workers, diskBound ? ToRead.size() : batches) : 0;
             asked = std::max(0, static_cast<int>(wanted) - Helpers);
             Helpers += asked;
         }
