@@ -172,7 +172,7 @@ ratio_line "full run, fresh page cache" "$fresh_s" "$floor_s" "the floor" "at mo
 ratio_line "full run, --jobs 1, fresh page cache" "$one_job_s" "$floor_one_s" \
     "the one-thread floor" "at most 2x"
 ratio_line "full run, --no-cache" "$sarnaby_s" "$floor_s" "the floor" ""
-ratio_line "the same / full run, fresh page cache" "$fresh_s" "$sarnaby_s" "--no-cache" \
+ratio_line "full run, fresh page cache / --no-cache" "$fresh_s" "$sarnaby_s" "--no-cache" \
     "at most 1.1x"
 ratio_line "first run, no index pages" "$first_s" "$floor_s" "the floor" "at most 3x"
 ratio_line "rerun, page cache kept" "$cached_s" "$tree_s" "tree -H" \
@@ -339,7 +339,9 @@ fi
 
 # The search over the pages' text, on the corpus and the Rust documentation, each copied again
 # by bench/search-text.py (full runs, reruns, a change, the search page in Chromium).
-if command -v chromium >/dev/null; then
+if [ "${BENCH_SEARCH_TEXT:-1}" = 0 ]; then
+    echo "  the search over the pages' text: left out (BENCH_SEARCH_TEXT=0)"
+elif command -v chromium >/dev/null; then
     echo "  the search over the pages' text (bench/search-text.py):"
     /usr/bin/python3 bench/search-text.py "$sarnaby_exe" "$corpus" harbour | sed 's/^/    /'
     if [ "${BENCH_RUST_DOCS:-1}" != 0 ] && [ -d "$rust_docs" ]; then
