@@ -312,11 +312,11 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
             // The cache keeps no counts: they are set aside rather than copied with the record.
             std::optional<page::PageWordCounts> counted =
                 std::exchange(page.Record.Text.Counted, {});
-            cache->Store(Dir, Names[N],
-                         {.Key = Keys[N],
-                          .Record = page.Record,
-                          .Generated = page.Generated,
-                          .HasText = Text == WithText::Yes});
+            Reading.CacheSession.Store(Dir, Names[N],
+                                       {.Key = Keys[N],
+                                        .Record = page.Record,
+                                        .Generated = page.Generated,
+                                        .HasText = Text == WithText::Yes});
             page.Record.Text.Counted = std::move(counted);
         }
     }
