@@ -1,5 +1,5 @@
-// The page cache of one search: opened at the top of each walk that reads pages, written at its
-// end. It never fails a walk: when it cannot be used, the pages are read.
+// The page cache of one search: opened at the top of each walk that reads pages, written beside
+// it and finished at its end. It never fails a walk: when it cannot be used, the pages are read.
 #pragma once
 
 #include <memory>
