@@ -166,7 +166,8 @@ page_mib=$(find "$corpus" -type f \( -iname '*.htm' -o -iname '*.html' \) ! -nam
 
 echo
 echo "Corpus: $dirs directories, $pages pages, $page_mib MiB of pages (seed $seed)"
-echo "Median of $runs runs, warm system cache, $(nproc) CPUs, default jobs $(nproc), $(date +%F)"
+cpus=$(nproc)
+echo "Median of $runs runs, warm system cache, $cpus CPUs, default jobs $((cpus < 4 ? cpus : 4)), $(date +%F)"
 printf '  %-40s %7s s\n' "floor, all CPUs" "$floor_s" "floor, one thread" "$floor_one_s"
 ratio_line "full run, fresh page cache" "$fresh_s" "$floor_s" "the floor" "at most 2x"
 ratio_line "full run, --jobs 1, fresh page cache" "$one_job_s" "$floor_one_s" \

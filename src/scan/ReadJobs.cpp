@@ -12,6 +12,11 @@ namespace sarnaby::scan {
 namespace {
 
 constexpr int MaxJobs = 256;
+// The default goes no further: the walk's own thread lists the directories, writes the index
+// pages and takes every page, so past three workers beside it more threads read no faster from
+// memory, while each adds system time (wake-ups, the file system's locks). Reads that wait for
+// the disk get more workers anyway (DirectoryPages).
+constexpr int MaxDefaultJobs = 4;
 
 } // namespace
 
@@ -33,7 +38,7 @@ int ReadJobs(int Requested) {
         }
     }
     // Asked once for a search, not for every directory: the system reads files for it.
-    return std::min(platform::UsableCpus(), MaxJobs);
+    return std::min(platform::UsableCpus(), MaxDefaultJobs);
 }
 
 } // namespace sarnaby::scan
