@@ -73,7 +73,7 @@ class PageCacheSession::Writer {
     static constexpr std::size_t HandOverRows = 256;
     // The walk waits while this many rows wait for the thread, or their texts hold
     // PageCache::PendingTextBytes.
-    static constexpr std::size_t MaxWaitingRows = 2 * PageCache::WritesPerTransaction;
+    static constexpr std::size_t MaxWaitingRows = 4 * HandOverRows;
 
     static std::size_t TextBytes(const StoredPage& Page) {
         return Page.Record.Text.Headings.size() + Page.Record.Text.Body.size();
