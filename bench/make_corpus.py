@@ -4,7 +4,8 @@
 The same seed always gives the same tree, byte for byte. Pages come in mixed sizes (mostly a
 few kilobytes, some up to 128 KiB) and kinds (plain text, forms, JPEG, GIF and other
 pictures, pages without a title, CR LF and LF-only line ends, .htm, .html and .HTM names);
-some directories hold no pages, and a few non-page files lie between the pages.
+some directories hold no pages, and a few non-page files lie between the pages. With
+--small, every page is small (1 to 4 KiB of text), as in the tree of a million pages.
 """
 import argparse
 import pathlib
@@ -24,6 +25,7 @@ def parse_args():
     parser.add_argument("--dirs", type=int, default=2000, help="number of directories")
     parser.add_argument("--pages", type=int, default=40000, help="number of pages")
     parser.add_argument("--seed", type=int, default=20240601, help="random seed")
+    parser.add_argument("--small", action="store_true", help="pages of 1 to 4 KiB only")
     return parser.parse_args()
 
 
@@ -43,7 +45,9 @@ def make_directories(rng, count):
     return dirs
 
 
-def page_size(rng):
+def page_size(rng, small):
+    if small:
+        return rng.randint(950, 3900)  # with the markup around it, 1 to 4 KiB
     roll = rng.random()
     if roll < 0.70:
         return rng.randint(512, 4096)
@@ -62,7 +66,7 @@ def body_text(rng, size):
     return lines
 
 
-def page_lines(rng, number):
+def page_lines(rng, number, small):
     lines = ["<HTML>", "<HEAD>"]
     if rng.random() < 0.9:
         lines.append(f"<TITLE>Page {number}: {rng.choice(WORDS)} {rng.choice(WORDS)}</TITLE>")
@@ -76,7 +80,7 @@ def page_lines(rng, number):
         lines.append(f'<IMG SRC="icon{number}.gif" ALT="icon">')
     elif kind < 0.45:
         lines.append(f'<IMG SRC="chart{number}.png" ALT="chart">')
-    lines += ["<P>"] + body_text(rng, page_size(rng)) + ["</P>", "</BODY>", "</HTML>"]
+    lines += ["<P>"] + body_text(rng, page_size(rng, small)) + ["</P>", "</BODY>", "</HTML>"]
     return lines
 
 
@@ -97,7 +101,7 @@ def main():
     for number in range(1, args.pages + 1):
         where = top / rng.choice(with_pages)
         line_end = "\r\n" if rng.random() < 0.9 else "\n"
-        text = line_end.join(page_lines(rng, number)) + line_end
+        text = line_end.join(page_lines(rng, number, args.small)) + line_end
         (where / page_name(rng, number)).write_bytes(text.encode("ascii"))
         if number % 20 == 0:
             (where / f"picture-{number}.jpg").write_bytes(rng.randbytes(rng.randint(200, 4000)))

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Times `sarnaby --console` on a generated corpus, side by side with a raw read
-# of the same pages and with `tree -H` on the same tree, and prints the times, the ratios and
-# the peak memory of each run of the indexer:
-#   - a full run (page cache off) with the default jobs and with --jobs 1, against the raw read
-#     on a warm system cache, and, when the system cache can be dropped (root), cold;
+# Times `sarnaby --console` on a generated corpus, side by side with the floor (bench/floor.cpp:
+# list every directory, open, read 4 KiB of and close every page), a raw read of the same pages
+# and `tree -H` on the same tree, and prints the times, the ratios and the peak memory of each
+# run of the indexer:
+#   - a full run with a fresh page cache (the index pages in place), with the default jobs
+#     against the floor on all CPUs and with --jobs 1 against the floor on one thread, on a
+#     warm system cache, and, when the system cache can be dropped (root), cold; a full run
+#     without the page cache, and a first run with no index pages yet;
 #   - a second run with the page cache against `tree -H`;
 #   - one 2 GB sparse page;
 #   - a copy of the Rust documentation, when rustc's documentation is on the machine: a full
@@ -22,7 +25,8 @@
 #
 # Environment: BENCH_RUNS (timed runs of each, default 5; the median is shown),
 # BENCH_DIRS / BENCH_PAGES (corpus size, default 2000 / 40000), BENCH_SEED,
-# BENCH_RUST_DOCS=0 to leave out the Rust documentation.
+# BENCH_RUST_DOCS=0 to leave out the Rust documentation, BENCH_SEARCH_TEXT=0 the search over the
+# text, BENCH_MILLION=1 to add the tree of a million pages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -53,21 +57,32 @@ mkdir "$work/registry"
 export SARNABY_REGISTRY_DIR="$work/registry" SARNABY_DRIVES="C=/"
 export SARNABY_CACHE_DIR="$work/page-cache"
 
+# The floor (bench/floor.cpp): list every directory and open, read 4 KiB of and close every
+# page, on every CPU the process may use and on one thread. Each run below is given as a ratio
+# to the floor measured in the same bench.
+floor_exe="$work/floor"
+"${CXX:-c++}" -O2 -std=c++20 -pthread bench/floor.cpp -o "$floor_exe"
+run_floor() { "$floor_exe" --jobs 0 "$1" >/dev/null; }
+run_floor_one() { "$floor_exe" --jobs 1 "$1" >/dev/null; }
+
 # Each run names its style: without it, a tree keeps the style of its top index page.
-run_sarnaby() { "$sarnaby_exe" --console --style classic --no-cache "$corpus" >/dev/null; }
-run_sarnaby_one_job() {
-    "$sarnaby_exe" --console --style classic --no-cache --jobs 1 "$corpus" >/dev/null
+sarnaby_on() { "$sarnaby_exe" --console --style classic "$@" >/dev/null; }
+# A full run with a fresh page cache, the index pages in place and unchanged.
+prepare_run_fresh() { rm -rf "$SARNABY_CACHE_DIR"; }
+run_fresh() { sarnaby_on "$corpus"; }
+prepare_run_fresh_one_job() { prepare_run_fresh; }
+run_fresh_one_job() { sarnaby_on --jobs 1 "$corpus"; }
+run_sarnaby() { sarnaby_on --no-cache "$corpus"; }
+# A first run: no index pages yet, nor a page cache.
+prepare_run_first() {
+    "$sarnaby_exe" --console --remove "$corpus" >/dev/null
+    prepare_run_fresh
 }
-run_sarnaby_cached() { "$sarnaby_exe" --console --style classic "$corpus" >/dev/null; }
+run_first() { sarnaby_on "$corpus"; }
+run_sarnaby_cached() { sarnaby_on "$corpus"; }
 run_raw_read() {
     find "$corpus" -type f \( -iname '*.htm' -o -iname '*.html' \) ! -name _dir.htm -print0 |
         xargs -0 cat >/dev/null
-}
-# cat frees its buffer after each file; above glibc's mmap threshold that is a munmap, whose
-# TLB flush is dear on some virtual machines and can double the raw read's time. So the raw
-# read is also timed with the buffer kept on the heap, the stricter yardstick.
-run_raw_read_heap() {
-    GLIBC_TUNABLES=glibc.malloc.mmap_threshold=4194304 run_raw_read
 }
 run_tree() { tree -H . -o /dev/null "$corpus"; }
 
@@ -84,14 +99,18 @@ seconds_of() {
     awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }'
 }
 
+median() {
+    sort -n | awk '{ t[NR] = $1 } END {
+        print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
+}
+
 # Median of $runs timed calls of the function named $1 with the further arguments.
 median_of() {
     local times=()
     for _ in $(seq "$runs"); do
         times+=("$(seconds_of "$@")")
     done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END {
-        print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
+    printf '%s\n' "${times[@]}" | median
 }
 
 # Peak memory (MiB) of one run of the command given.
@@ -104,22 +123,38 @@ peak_mib() {
 can_drop_caches() { [ -w /proc/sys/vm/drop_caches ]; }
 drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
 
+# "<label> <seconds> s  <ratio>x <what>  (target: ...)" for a time against a yardstick.
+ratio_line() { # label seconds yardstick-seconds yardstick-name target
+    awk -v l="$1" -v s="$2" -v f="$3" -v n="$4" -v t="$5" 'BEGIN {
+        printf "  %-40s %7.3f s  %5.2fx %s%s\n", l, s, s / f, n, (t == "" ? "" : "  (target: " t ")")
+    }'
+}
+
 echo "Warming the system cache and filling the page cache (one pass of each)..."
 run_sarnaby_cached
+run_floor "$corpus"
 run_raw_read
 run_tree
 sleep 1 # pages whose change time is too recent are not cached
 run_sarnaby_cached
 
+floor_s=$(median_of run_floor "$corpus")
+floor_one_s=$(median_of run_floor_one "$corpus")
+fresh_s=$(median_of run_fresh)
+one_job_s=$(median_of run_fresh_one_job)
 sarnaby_s=$(median_of run_sarnaby)
-one_job_s=$(median_of run_sarnaby_one_job)
-raw_s=$(median_of run_raw_read)
-raw_heap_s=$(median_of run_raw_read_heap)
+first_s=$(median_of run_first)
+sleep 1
+run_sarnaby_cached # fills the page cache the first run could not
 cached_s=$(median_of run_sarnaby_cached)
+raw_s=$(median_of run_raw_read)
 tree_s=$(median_of run_tree)
 
+prepare_run_fresh
+fresh_mib=$(peak_mib "$sarnaby_exe" --console --style classic "$corpus")
+prepare_run_fresh
+one_job_mib=$(peak_mib "$sarnaby_exe" --console --style classic --jobs 1 "$corpus")
 full_mib=$(peak_mib "$sarnaby_exe" --console --style classic --no-cache "$corpus")
-one_job_mib=$(peak_mib "$sarnaby_exe" --console --style classic --no-cache --jobs 1 "$corpus")
 cached_mib=$(peak_mib "$sarnaby_exe" --console --style classic "$corpus")
 
 page_mib=$(find "$corpus" -type f \( -iname '*.htm' -o -iname '*.html' \) ! -name _dir.htm \
@@ -127,29 +162,47 @@ page_mib=$(find "$corpus" -type f \( -iname '*.htm' -o -iname '*.html' \) ! -nam
 
 echo
 echo "Corpus: $dirs directories, $pages pages, $page_mib MiB of pages (seed $seed)"
-echo "Median of $runs runs, warm system cache, $(nproc) CPUs, default jobs $(nproc), $(date +%F)"
-printf '  %-34s %8s s  %6s MiB\n' \
-    "full run (--no-cache)" "$sarnaby_s" "$full_mib" \
-    "full run, --jobs 1" "$one_job_s" "$one_job_mib" \
-    "second run with the page cache" "$cached_s" "$cached_mib"
-printf '  %-34s %8s s\n' "raw read (find | xargs cat)" "$raw_s" \
-    "raw read, cat's buffer on the heap" "$raw_heap_s" "tree -H" "$tree_s"
-awk -v s="$sarnaby_s" -v o="$one_job_s" -v r="$raw_s" -v h="$raw_heap_s" -v c="$cached_s" \
-    -v t="$tree_s" 'BEGIN {
-    printf "  %-34s %8.2fx  (target: at most 0.3x)\n", "full run / raw read", s / r
-    printf "  %-34s %8.2fx  (target: at most 0.5x)\n", "full run --jobs 1 / raw read", o / r
-    printf "  %-34s %8.2fx / %.2fx\n", "the same / raw read, heap buffer", s / h, o / h
-    printf "  %-34s %8.2fx  (target: at most 2x)\n", "cached run / tree -H", c / t
-}'
+cpus=$(nproc)
+echo "Median of $runs runs, warm system cache, $cpus CPUs, default jobs $((cpus < 4 ? cpus : 4)), $(date +%F)"
+printf '  %-40s %7s s\n' "floor, all CPUs" "$floor_s" "floor, one thread" "$floor_one_s"
+ratio_line "full run, fresh page cache" "$fresh_s" "$floor_s" "the floor" "at most 2x"
+ratio_line "full run, --jobs 1, fresh page cache" "$one_job_s" "$floor_one_s" \
+    "the one-thread floor" "at most 2x"
+ratio_line "full run, --no-cache" "$sarnaby_s" "$floor_s" "the floor" ""
+ratio_line "full run, fresh page cache / --no-cache" "$fresh_s" "$sarnaby_s" "--no-cache" \
+    "at most 1.1x"
+ratio_line "first run, no index pages" "$first_s" "$floor_s" "the floor" "at most 3x"
+ratio_line "rerun, page cache kept" "$cached_s" "$tree_s" "tree -H" \
+    "at most 0.3x on 15 CPUs, 0.6x on 2"
+ratio_line "raw read (find | xargs cat)" "$raw_s" "$floor_s" "the floor" ""
+ratio_line "tree -H" "$tree_s" "$floor_s" "the floor" ""
+printf '  peak memory: fresh page cache %s MiB, --jobs 1 %s MiB, --no-cache %s MiB, rerun %s MiB\n' \
+    "$fresh_mib" "$one_job_mib" "$full_mib" "$cached_mib"
 
+# Cold: the floor and the full run with a fresh page cache, interleaved, the median of three.
 if can_drop_caches; then
-    drop_caches
-    cold_raw_s=$(seconds_of run_raw_read)
-    drop_caches
-    cold_sarnaby_s=$(seconds_of run_sarnaby)
-    awk -v s="$cold_sarnaby_s" -v r="$cold_raw_s" 'BEGIN {
-        printf "  cold: full run %.3f s, raw read %.3f s, %.2fx (target: at most 0.5x)\n", s, r, s / r
-    }'
+    # The median of three cold runs of each of the functions named, taken in turn.
+    cold_medians() {
+        local times=() name
+        for _ in 1 2 3; do
+            for name in "$@"; do
+                if declare -F "prepare_$name" >/dev/null; then
+                    "prepare_$name"
+                fi
+                drop_caches
+                times+=("$name $(seconds_of "$name" "$corpus")")
+            done
+        done
+        for name in "$@"; do
+            printf '%s\n' "${times[@]}" | awk -v n="$name" '$1 == n { print $2 }' | median
+        done
+    }
+    mapfile -t cold < <(cold_medians run_floor run_fresh run_floor_one run_fresh_one_job)
+    printf '  %-40s %7s s\n' "cold floor, all CPUs" "${cold[0]}" \
+        "cold floor, one thread" "${cold[2]}"
+    ratio_line "cold full run, fresh page cache" "${cold[1]}" "${cold[0]}" "the cold floor" \
+        "at most 1.1x"
+    ratio_line "cold full run, --jobs 1" "${cold[3]}" "${cold[2]}" "the cold one-thread floor" ""
 else
     echo "  cold system cache: not measured (/proc/sys/vm/drop_caches is not writable here)"
 fi
@@ -283,7 +336,9 @@ fi
 
 # The search over the pages' text, on the corpus and the Rust documentation, each copied again
 # by bench/search-text.py (full runs, reruns, a change, the search page in Chromium).
-if command -v chromium >/dev/null; then
+if [ "${BENCH_SEARCH_TEXT:-1}" = 0 ]; then
+    echo "  the search over the pages' text: left out (BENCH_SEARCH_TEXT=0)"
+elif command -v chromium >/dev/null; then
     echo "  the search over the pages' text (bench/search-text.py):"
     /usr/bin/python3 bench/search-text.py "$sarnaby_exe" "$corpus" harbour | sed 's/^/    /'
     if [ "${BENCH_RUST_DOCS:-1}" != 0 ] && [ -d "$rust_docs" ]; then
@@ -291,6 +346,46 @@ if command -v chromium >/dev/null; then
     fi
 else
     echo "  the search over the pages' text: not measured (chromium is not installed)"
+fi
+
+# A million small pages (BENCH_MILLION=1; about 4 GB on disk and a few minutes to make): a
+# first run with the page cache, against the same run over 40,000 such pages, and the peaks.
+million_bench() {
+    local small="$work/small" million="$work/million"
+    python3 bench/make_corpus.py --small --dirs 2000 --pages 40000 --seed "$seed" "$small"
+    python3 bench/make_corpus.py --small --dirs 50000 --pages 1000000 --seed "$seed" "$million"
+    local small_s million_s small_mib million_mib rerun_s rerun_mib
+    run_tree_once() { # tree, the page cache in $1
+        SARNABY_CACHE_DIR="$1" "$sarnaby_exe" --console --style classic "$2" >/dev/null
+    }
+    prepare_tree_fresh() { rm -rf "$1" && "$sarnaby_exe" --console --remove "$2" >/dev/null; }
+    run_floor "$small"
+    prepare_tree_fresh "$work/small-cache" "$small"
+    small_s=$(seconds_of run_tree_once "$work/small-cache" "$small")
+    prepare_tree_fresh "$work/small-cache" "$small"
+    small_mib=$(peak_mib env SARNABY_CACHE_DIR="$work/small-cache" "$sarnaby_exe" --console \
+        --style classic "$small")
+    run_floor "$million"
+    prepare_tree_fresh "$work/million-cache" "$million"
+    million_s=$(seconds_of run_tree_once "$work/million-cache" "$million")
+    prepare_tree_fresh "$work/million-cache" "$million"
+    million_mib=$(peak_mib env SARNABY_CACHE_DIR="$work/million-cache" "$sarnaby_exe" --console \
+        --style classic "$million")
+    sleep 1
+    rerun_s=$(seconds_of run_tree_once "$work/million-cache" "$million")
+    rerun_mib=$(peak_mib env SARNABY_CACHE_DIR="$work/million-cache" "$sarnaby_exe" --console \
+        --style classic "$million")
+    awk -v s="$small_s" -v m="$million_s" -v sm="$small_mib" -v mm="$million_mib" \
+        -v r="$rerun_s" -v rm="$rerun_mib" 'BEGIN {
+        printf "  %-40s %7.3f s  %6.1f MiB\n", "40,000 small pages, first run", s, sm
+        printf "  %-40s %7.3f s  %6.1f MiB  %.1fx (target: at most 30x, under 32 MiB)\n",
+            "1,000,000 small pages, first run", m, mm, m / s
+        printf "  %-40s %7.3f s  %6.1f MiB\n", "1,000,000 small pages, rerun", r, rm
+    }'
+    rm -rf "$small" "$million"
+}
+if [ "${BENCH_MILLION:-0}" != 0 ]; then
+    million_bench
 fi
 
 printf '  %-34s %8s    %6s MiB  (target: under 6 MiB)\n' "sarnaby --version" "" \

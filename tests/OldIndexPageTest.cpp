@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -57,11 +58,27 @@ std::string WrittenAnotherDay(std::string Page) {
 
 class OldIndexPageTest : public ::testing::Test {
   protected:
+    // Whether the index page holds Page, read by name and, the same, from the first read of a
+    // look at it (all of a small page, the start of a large one).
     bool HoldsPage(const std::string& Page) const {
         const int dirFd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         const bool holds = FileHoldsPageButForDateAt(dirFd, "_dir.htm", Page);
+        struct stat info {};
+        std::string start;
+        const bool looked = LookAtOldIndexPage(dirFd, info, start) == OldIndexPage::Ours &&
+                            HoldsPageButForDate(dirFd, Page, info, start);
+        EXPECT_EQ(looked, holds) << "by a look at the page first";
         ::close(dirFd);
         return holds;
+    }
+
+    OldIndexPage Look() const {
+        const int dirFd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat info {};
+        std::string start;
+        const OldIndexPage old = LookAtOldIndexPage(dirFd, info, start);
+        ::close(dirFd);
+        return old;
     }
 
     TempTree tree;
@@ -103,6 +120,23 @@ TEST_F(OldIndexPageTest, ALinkOrAMissingFileNeverHoldsThePage) {
     const std::string elsewhere = tree.WriteFile("elsewhere.htm", page);
     std::filesystem::create_symlink(elsewhere, tree.Path("_dir.htm"));
     EXPECT_FALSE(HoldsPage(page)) << "a link is never followed";
+}
+
+// Under the index page's name lies nothing, a page of ours, or anything else, which is the
+// user's: a page of their own, a link (even to a page of ours), a directory.
+TEST_F(OldIndexPageTest, WhatLiesUnderTheIndexPagesNameIsOursOnlyWhenTheProgramWroteIt) {
+    const std::string page = ClassicPage(tree.Root(), 3);
+    EXPECT_EQ(Look(), OldIndexPage::None);
+    tree.WriteFile("_dir.htm", page);
+    EXPECT_EQ(Look(), OldIndexPage::Ours);
+    tree.WriteFile("_dir.htm", "<HTML>\r\n<TITLE>Mine</TITLE>\r\n");
+    EXPECT_EQ(Look(), OldIndexPage::Users) << "a page of the user's";
+    std::filesystem::remove(tree.Path("_dir.htm"));
+    std::filesystem::create_symlink(tree.WriteFile("elsewhere.htm", page), tree.Path("_dir.htm"));
+    EXPECT_EQ(Look(), OldIndexPage::Users) << "a link";
+    std::filesystem::remove(tree.Path("_dir.htm"));
+    tree.MakeDir("_dir.htm");
+    EXPECT_EQ(Look(), OldIndexPage::Users) << "a directory";
 }
 
 // The look is read only from a page of ours under the index page's name; anything else there,

@@ -2,6 +2,7 @@
 
 #include "page/PageReader.h"
 #include "pagecache/PageCache.h"
+#include "platform/ThreadStart.h"
 #include "settings/Settings.h"
 #include "support/ScopedEnv.h"
 #include "support/TempRegistry.h"
@@ -12,12 +13,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 using namespace sarnaby::scan;
 using sarnaby::page::PageReaderVersion, sarnaby::page::PageRecord;
-using sarnaby::pagecache::PageCache, sarnaby::pagecache::PageKey;
+using sarnaby::pagecache::PageCache, sarnaby::pagecache::PageKey, sarnaby::pagecache::StoredPage;
+using sarnaby::platform::RestoreThreadCalls, sarnaby::platform::Threads;
 using sarnaby::settings::SetPageCacheChoice;
 using sarnaby::test::ScopedEnv, sarnaby::test::TempRegistry, sarnaby::test::TempTree,
     sarnaby::test::WalkFixture;
@@ -63,7 +69,45 @@ class PageCacheSessionTest : public ::testing::Test {
 
 class PageCacheWalkTest : public WalkFixture {};
 
+std::thread RefusedStart(std::function<void()>) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                            "thread start refused");
+}
+
 } // namespace
+
+// The rows a walk stores are written beside it, by a thread of their own, or by the walk's
+// own connection when that thread cannot start: either way every row is kept by Close, and
+// a walk that reads them again finds them.
+TEST_F(PageCacheSessionTest, EveryStoredRowIsKeptWhetherOrNotItsWriterCouldStart) {
+    const int count = 3 * static_cast<int>(PageCache::WritesPerTransaction) + 7;
+    const auto key = [](int n) {
+        return PageKey{7, static_cast<std::uint64_t>(n + 1), 10, 1'600'000'000'000'000'000,
+                       1'600'000'000'000'000'000};
+    };
+    for (const bool refused : {false, true}) {
+        PageCache::DeleteDatabase(CacheDir());
+        if (refused) {
+            Threads().Start = RefusedStart;
+        }
+        PageCacheSession session;
+        session.Open();
+        for (int n = 0; n < count; ++n) {
+            PageRecord record;
+            record.Title = "Page " + std::to_string(n);
+            session.Store("/srv", "p" + std::to_string(n) + ".htm", {key(n), record, false});
+        }
+        session.Close();
+        RestoreThreadCalls();
+        EXPECT_EQ(session.Failure(), "");
+        PageCache cache(CacheDir(), PageReaderVersion);
+        for (int n = 0; n < count; ++n) {
+            const std::optional<StoredPage> stored = cache.Lookup(key(n));
+            ASSERT_TRUE(stored) << n << (refused ? ", the walk's connection" : ", its thread");
+            EXPECT_EQ(stored->Record.Title, "Page " + std::to_string(n));
+        }
+    }
+}
 
 // --no-cache and the PageCache setting each turn the cache off: a walk then neither opens nor
 // creates it, and that is no failure.

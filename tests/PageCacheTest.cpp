@@ -444,6 +444,20 @@ TEST_F(PageCacheTest, APageChangedJustBeforeTheCacheOpenedIsNotStored) {
     }
 }
 
+// A cache says whether it held rows when it was opened: not when it is new or its rows were
+// of another reader version, and its own stores since do not change what it says.
+TEST_F(PageCacheTest, ACacheTellsWhetherItHeldRowsWhenOpened) {
+    {
+        PageCache cache(CacheDir(), 1);
+        EXPECT_TRUE(cache.HeldNoRowsAtOpen()) << "new";
+        StoreNumbered(cache, "/srv", 0, 3);
+        cache.Flush();
+        EXPECT_TRUE(cache.HeldNoRowsAtOpen()) << "its own stores";
+    }
+    EXPECT_FALSE(PageCache(CacheDir(), 1).HeldNoRowsAtOpen()) << "reopened";
+    EXPECT_TRUE(PageCache(CacheDir(), 2).HeldNoRowsAtOpen()) << "another reader version";
+}
+
 TEST_F(PageCacheTest, ManyStoresAreWrittenInBatchesAndAllKept) {
     const int count = 3 * static_cast<int>(PageCache::WritesPerTransaction) + 7;
     {

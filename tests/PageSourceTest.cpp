@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/ThreadStart.h"
 #include "scan/PageReading.h"
+#include "support/FileSystemFaults.h"
 #include "support/Latch.h"
 #include "support/ScopedEnv.h"
 #include "support/TempTree.h"
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <set>
@@ -188,8 +190,12 @@ std::vector<TreeDir> MakeTree(TempTree& Tree,
 
 // The pages of every directory as the walk takes them: each directory's pages are made a few
 // directories ahead, as the walk makes those of the siblings it lists ahead.
-std::vector<SeenPage> ReadTree(const std::vector<TreeDir>& Dirs, int Jobs) {
+std::vector<SeenPage> ReadTree(const std::vector<TreeDir>& Dirs, int Jobs, bool WithCache = false) {
     PageReading reading(Jobs);
+    std::optional<OpenPageCacheScope> open;
+    if (WithCache) {
+        open.emplace(reading.CacheSession);
+    }
     {
         const MutexLock lock(DelayMutex);
         DelayRandom.seed(7);
@@ -286,6 +292,29 @@ TEST_F(PageSourceTest, AReadThatThrowsOnAWorkerFailsItsPageAndTheWorkerGoesOn) {
             }
         }
     }
+}
+
+// A page cache that held nothing when the walk began gives the walk the same pages as no cache
+// (each page's status comes from its read, as without the cache), and stores them with the
+// right keys: the next walk takes every page that was read from the cache, opening none.
+TEST_F(PageSourceTest, AFreshPageCacheSeesWhatNoCacheSeesAndAnswersTheNextWalk) {
+    const ScopedEnv cacheDir("SARNABY_CACHE_DIR", tree.Path("cache").c_str());
+    const std::vector<TreeDir> dirs =
+        MakeTree(tree, [this](const std::string& r) { return OpenDir(r); });
+    std::this_thread::sleep_for(PageCache::SettleTime * 2); // so that every page is stored
+    const std::vector<SeenPage> none = ReadTree(dirs, 4);
+    EXPECT_EQ(ReadTree(dirs, 4, true), none);
+    sarnaby::test::WatchOpens();
+    const std::vector<SeenPage> cached = ReadTree(dirs, 4, true);
+    const std::vector<std::string> opened = sarnaby::test::OpenedPaths();
+    RestoreFileSystemCalls();
+    ASSERT_EQ(cached.size(), none.size());
+    for (std::size_t n = 0; n < none.size(); ++n) {
+        if (none[n].Result == PageReadResult::Read) {
+            EXPECT_EQ(cached[n], none[n]);
+        }
+    }
+    EXPECT_EQ(opened, std::vector<std::string>{});
 }
 
 int RefusedOpenAt(int, const char*, int, mode_t) {

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <unistd.h>
+#include <sched.h>
 
 using namespace sarnaby::scan;
 using sarnaby::test::ScopedEnv;
@@ -24,10 +23,39 @@ TEST(ReadJobsTest, OnlyAWholeNumberFromOneTo256IsANumberOfJobs) {
     }
 }
 
+namespace {
+
+// The calling thread bound to the first CPU it may use, and let go to its CPUs at the end.
+class PinnedToOneCpu {
+  public:
+    PinnedToOneCpu() {
+        CPU_ZERO(&original_);
+        EXPECT_EQ(::sched_getaffinity(0, sizeof original_, &original_), 0);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &original_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        EXPECT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    }
+    ~PinnedToOneCpu() { ::sched_setaffinity(0, sizeof original_, &original_); }
+    PinnedToOneCpu(const PinnedToOneCpu&) = delete;
+    PinnedToOneCpu& operator=(const PinnedToOneCpu&) = delete;
+
+  private:
+    cpu_set_t original_;
+};
+
+} // namespace
+
 // What was asked for wins, up to 256; else SARNABY_JOBS when it is a number of jobs; else one
-// for each online CPU.
+// for each CPU the process may use: here the one it is bound to, however many the machine has.
 TEST(ReadJobsTest, TheRequestThenTheEnvironmentThenTheProcessors) {
-    const int cpus = static_cast<int>(std::min<long>(::sysconf(_SC_NPROCESSORS_ONLN), 256));
+    const PinnedToOneCpu pinned;
+    const int cpus = 1;
     const struct {
         int requested;
         const char* environment;

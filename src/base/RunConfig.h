@@ -35,7 +35,7 @@ enum class SearchPageChoice {
 
 // What a front end chooses for a run; each option given takes the place of the stored setting.
 struct RunOptions {
-    int Jobs = 0;         // pages read at once; 0: SARNABY_JOBS, else one per CPU
+    int Jobs = 0;         // pages read at once; 0: SARNABY_JOBS, else one per CPU, at most 4
     bool UseCache = true; // false reads every page, without the page cache (--no-cache)
     SearchPageChoice SearchPage = SearchPageChoice::FromSettings;
     std::optional<bool> SearchText = std::nullopt;

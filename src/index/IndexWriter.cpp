@@ -268,7 +268,8 @@ Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& D
     // The one place where the configuration chooses the page's style.
     const std::unique_ptr<IndexPageStyle> style = indexpage::ChosenPageStyle(Run.Texts.Config());
     struct stat oldInfo {};
-    const OldIndexPage old = LookAtOldIndexPage(DirFd, oldInfo);
+    std::string oldStart;
+    const OldIndexPage old = LookAtOldIndexPage(DirFd, oldInfo, oldStart);
     if (old == OldIndexPage::Users) { // looked at first: the page's text takes the pending pages
         if (OnUsersPage == UsersIndexPage::IsKept) {
             return Listed(ListUsersIndexPage(Run, Reports, *style, DirFd, IndexPath), IndexPath);
@@ -277,12 +278,13 @@ Expected<> WriteIndexPage(IndexRun& Run, Reporter& Reports, const std::string& D
     }
     // A tree whose pages go elsewhere is never written into: its own time holds.
     const std::int64_t dirChanged = DirChangedTime(
-        Place.TreeDirFd, Place.TreeDirFd == DirFd ? old : OldIndexPage::None, oldInfo);
+        Place.TreeDirFd, Place.TreeDirFd == DirFd ? old : OldIndexPage::None, oldInfo, oldStart);
     MadePage made;
     const std::string page = IndexPageText(Run, Reports, *style, Dir, DirFd, Place, dirChanged,
                                            IndexPath, RoomForIndexPage(old, oldInfo), made);
     std::size_t& sizeBeforeUpRow = made.SizeBeforeUpRow;
-    const bool unchanged = old == OldIndexPage::Ours && HoldsPageButForDate(DirFd, page, oldInfo);
+    const bool unchanged =
+        old == OldIndexPage::Ours && HoldsPageButForDate(DirFd, page, oldInfo, oldStart);
     const bool planned = Run.DryRun && !unchanged;
     if (unchanged) {
         // Its marker line, which it keeps, may be longer or shorter than the one not written.

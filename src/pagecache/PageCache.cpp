@@ -26,16 +26,23 @@ using page::WithText;
 namespace {
 
 // The layout of the tables below; another value in the file means it is made again.
-constexpr int SchemaVersion = 5;
+constexpr int SchemaVersion = 6;
+
+// SQLite's own cache while it reads, and while it writes a batch of stores: a batch touches
+// pages all over the indexes, and a cache too small for them writes them out and reads them
+// back again and again within one transaction.
+constexpr const char* ReadingCacheSize = "PRAGMA cache_size = -512";
+constexpr const char* WritingCacheSize = "PRAGMA cache_size = -2048";
 
 // Paths, names and titles are bytes that need not be UTF-8, so they are kept as blobs; a title
 // as written, its line breaks kept. The kind is two letters: the page's kind, then the classic
-// one (KindLetter). A
-// lookup goes from the key's index to the row by its rowid, which is faster than by the long
-// directory and name. A page's headings and body are kept compressed by zlib in a table of their
-// own, with the hash of the words they give (WordsHashOf, as a signed 64-bit number) in its row,
-// so that the rows stay small and a run reads the words only for a page whose words it needs.
-// They go with their row, whatever deletes it (REPLACE too: recursive triggers are on).
+// one (KindLetter). A lookup goes from the key's index to the row by its rowid, which is faster
+// than by the long directory and name; the index holds the inode alone, which tells rows apart
+// nearly always and keeps the index small, so that storing a row costs less. A page's headings
+// and body are kept compressed by zlib in a table of their own, with the hash of the words they
+// give (WordsHashOf, as a signed 64-bit number) in its row, so that the rows stay small and a
+// run reads the words only for a page whose words it needs. They go with their row, whatever
+// deletes it (REPLACE too: recursive triggers are on).
 constexpr const char* CreateSchema = R"sql(
 DROP TABLE IF EXISTS words;
 DROP TABLE IF EXISTS pages;
@@ -57,7 +64,7 @@ CREATE TABLE pages(
     words_hash INTEGER NOT NULL,
     description BLOB NOT NULL,
     UNIQUE(directory, name));
-CREATE INDEX pages_by_key ON pages(inode, device, size, mtime_ns, ctime_ns);
+CREATE INDEX pages_by_key ON pages(inode);
 CREATE TABLE words(
     page INTEGER PRIMARY KEY,
     headings BLOB NOT NULL,
@@ -317,7 +324,7 @@ bool PageCache::Open(const std::string& directory, int readerVersion,
     sqlite3_busy_timeout(opened, static_cast<int>(busyTimeout.count()));
     // The rows are read once a run, in the walk's order, and the system keeps the file in its
     // own cache: a small cache of SQLite's own costs no speed and keeps the process small.
-    return Execute("PRAGMA cache_size = -512") && Execute("PRAGMA recursive_triggers = ON") &&
+    return Execute(ReadingCacheSize) && Execute("PRAGMA recursive_triggers = ON") &&
            ChooseJournal(platform::IsOnNetworkFileSystem(directory)) &&
            PrepareSchema(readerVersion) && Prepare(lookup_, LookupSql) &&
            Prepare(lookupWithText_, LookupWithTextSql) && Prepare(loadWords_, LoadWordsSql) &&
@@ -388,6 +395,11 @@ bool PageCache::PrepareSchema(int readerVersion) {
             return false;
         }
     }
+    std::optional<std::int64_t> anyRow;
+    if (!QueryNumber("SELECT 1 FROM pages LIMIT 1", anyRow)) {
+        return false;
+    }
+    heldNoRowsAtOpen_ = !anyRow;
     return Execute("COMMIT");
 }
 
@@ -605,7 +617,8 @@ void PageCache::Queue(PendingWrite write) {
 }
 
 void PageCache::Flush() {
-    if (!EndRead() || pending_.empty() || !Execute("BEGIN IMMEDIATE")) {
+    if (!EndRead() || pending_.empty() || !Execute(WritingCacheSize) ||
+        !Execute("BEGIN IMMEDIATE")) {
         return;
     }
     for (const PendingWrite& write : pending_) {
@@ -614,7 +627,7 @@ void PageCache::Flush() {
             return;
         }
     }
-    if (Execute("COMMIT")) {
+    if (Execute("COMMIT") && Execute(ReadingCacheSize)) {
         pending_.clear();
         pendingTextBytes_ = 0;
     }

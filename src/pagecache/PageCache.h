@@ -73,8 +73,9 @@ class PageCache {
     // How long a call waits for another process's write to end before the cache gives up.
     static constexpr std::chrono::milliseconds DefaultBusyTimeout{5000};
     // Stores wait in memory and are written together, in one short transaction, once this
-    // many are waiting, so the database is locked for writing only briefly and rarely.
-    static constexpr std::size_t WritesPerTransaction = 500;
+    // many are waiting, so the database is locked for writing only briefly and rarely, and each
+    // page of its indexes is written about once for many rows.
+    static constexpr std::size_t WritesPerTransaction = 2000;
     // Or once the texts of the stores waiting hold this many bytes, so that they stay small.
     static constexpr std::size_t PendingTextBytes = 4 * 1024 * 1024;
     // Lookups share one read transaction, since starting one costs file locking calls; it
@@ -99,6 +100,9 @@ class PageCache {
     PageCache(const PageCache&) = delete;
     PageCache& operator=(const PageCache&) = delete;
 
+    // True when the database held no page's row when it was opened (a new cache, or one
+    // emptied for another reader version): its rows are this object's own stores since.
+    bool HeldNoRowsAtOpen() const { return heldNoRowsAtOpen_; }
     // False once anything has failed; FailureReason() then says why.
     bool Usable() const { return database_ != nullptr; }
     // "<file>: <why>" of the first failure; the empty text while the cache is usable.
@@ -189,6 +193,7 @@ class PageCache {
     std::int64_t settledBeforeNs_ = 0;       // a ctime from before this is safe to store
     std::int64_t coarseSettledBeforeNs_ = 0; // the same for times in whole seconds
     std::size_t readsInTransaction_ = 0;     // 0 while no read transaction is open
+    bool heldNoRowsAtOpen_ = false;
     std::vector<PendingWrite> pending_;
     std::size_t pendingTextBytes_ = 0; // of the pages' texts in pending_
     // The connection is closed after the statements, which are declared after it.

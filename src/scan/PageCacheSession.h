@@ -1,13 +1,15 @@
-// The page cache of one search: opened at the top of each walk that reads pages, written at its
-// end. It never fails a walk: when it cannot be used, the pages are read.
+// The page cache of one search: opened at the top of each walk that reads pages, written beside
+// it and finished at its end. It never fails a walk: when it cannot be used, the pages are read.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace sarnaby::pagecache {
 class PageCache;
+struct StoredPage;
 } // namespace sarnaby::pagecache
 
 namespace sarnaby::scan {
@@ -29,6 +31,12 @@ class PageCacheSession {
     // the walk's thread only: the cache is not shared between threads.
     pagecache::PageCache* Cache() const { return cache_.get(); }
 
+    // Remembers what reading a page found, as PageCache::Store does. The rows are written by
+    // a thread of their own with a connection of its own, beside the walk, so that the walk
+    // does not wait for SQLite; or by the walk's own connection when that thread cannot
+    // start. Close waits for them. For the walk's thread only, while the cache is open.
+    void Store(const std::string& Dir, const std::string& Name, pagecache::StoredPage Page);
+
     // The walk read the directory Dir with the cache: its rows are up to date.
     void NoteWalked(const std::string& Dir) { walked_.insert(Dir); }
     // At the end of a run that used the cache: drops the rows of each directory that it did
@@ -41,9 +49,12 @@ class PageCacheSession {
     const std::string& Failure() const { return failure_; }
 
   private:
+    class Writer;
+
     void NoteFailure(const std::string& Reason);
 
     std::unique_ptr<pagecache::PageCache> cache_;
+    std::unique_ptr<Writer> writer_; // while the cache is open, unless its thread cannot start
     std::unordered_set<std::string> walked_;
     std::string failure_;
 };

@@ -77,8 +77,8 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
     std::vector<ListedPage> Pages;
     std::vector<pagecache::PageKey> Keys;
     std::map<std::string, StoredPage, std::less<>> Rows; // the cache's, not yet looked at
-    // Looked up in the cache and to be read: what is read is stored in the cache. The others
-    // take their status from the file opened for reading.
+    // To be read and stored in the cache. A page looked up has its status (Found); the others
+    // take it from the file opened for reading.
     std::vector<char> ReadFromFile;
     std::size_t Window = 1; // pages that may be ready or being read ahead of the walk
     std::size_t Prepared = 0;
@@ -108,7 +108,9 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         }
         ListedPage& page = Pages[N];
         struct stat info {};
-        bool answered = !LookUp(N, info); // gone: nothing to read
+        // A cache that held nothing when the run began, and so nothing for this directory, can
+        // hold the page only if this run stored it under another name: not worth a status.
+        bool answered = !NothingStored(*cache) && !LookUp(N, info); // gone: nothing to read
         if (!answered && page.Found) {
             Keys[N] = pagecache::PageKeyOf(info);
             // A row without the text the run wants is read again.
@@ -143,6 +145,10 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         }
         Rows.erase(row);
         return stored;
+    }
+
+    bool NothingStored(const PageCache& Cache) const {
+        return Rows.empty() && Cache.HeldNoRowsAtOpen();
     }
 
     // False when the page is no longer there: it is passed over as if never listed. Info
@@ -182,10 +188,14 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         try {
             // A page looked up for the cache has its status already.
             struct stat info {};
+            const bool statusKnown = page.Found;
             page::PageRead read =
-                page::ReadPageAt(Scratch, DirFd, Names[N], ReadFromFile[N] ? nullptr : &info, Text);
-            if (read.Result == PageReadResult::Read && !ReadFromFile[N]) {
+                page::ReadPageAt(Scratch, DirFd, Names[N], statusKnown ? nullptr : &info, Text);
+            if (read.Result == PageReadResult::Read && !statusKnown) {
                 KeepStatus(page, info);
+                if (ReadFromFile[N]) {
+                    Keys[N] = pagecache::PageKeyOf(info);
+                }
             }
             page.Record = std::move(read.Record);
             page.Generated = read.Generated;
@@ -266,9 +276,15 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         int asked = 0;
         {
             const MutexLock lock(Guard);
-            workers = Reading.Waits.ReadsWaitForTheDisk() ? MaxWorkers : Workers;
+            const bool diskBound = Reading.Waits.ReadsWaitForTheDisk();
+            workers = diskBound ? MaxWorkers : Workers;
             const bool worthHelp = ToRead.size() >= HelpBatch || Prepared == Names.size();
-            const std::size_t wanted = worthHelp ? std::min(workers, ToRead.size()) : 0;
+            // Reads that wait for the disk want a worker each. Others, one for each batch
+            // queued: a worker woken for a page or two costs the system more than it saves,
+            // and a large machine has many to wake.
+            const std::size_t batches = (ToRead.size() + HelpBatch - 1) / HelpBatch;
+            const std::size_t wanted =
+                worthHelp ? std::min(workers, diskBound ? ToRead.size() : batches) : 0;
             asked = std::max(0, static_cast<int>(wanted) - Helpers);
             Helpers += asked;
         }
@@ -297,11 +313,11 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
             // The cache keeps no counts: they are set aside rather than copied with the record.
             std::optional<page::PageWordCounts> counted =
                 std::exchange(page.Record.Text.Counted, {});
-            cache->Store(Dir, Names[N],
-                         {.Key = Keys[N],
-                          .Record = page.Record,
-                          .Generated = page.Generated,
-                          .HasText = Text == WithText::Yes});
+            Reading.CacheSession.Store(Dir, Names[N],
+                                       {.Key = Keys[N],
+                                        .Record = page.Record,
+                                        .Generated = page.Generated,
+                                        .HasText = Text == WithText::Yes});
             page.Record.Text.Counted = std::move(counted);
         }
     }

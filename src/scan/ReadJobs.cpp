@@ -1,16 +1,22 @@
 #include "scan/ReadJobs.h"
 
+#include "platform/CpuCount.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <system_error>
-#include <unistd.h>
 
 namespace sarnaby::scan {
 
 namespace {
 
 constexpr int MaxJobs = 256;
+// The default goes no further: the walk's own thread lists the directories, writes the index
+// pages and takes every page, so past three workers beside it more threads read no faster from
+// memory, while each adds system time (wake-ups, the file system's locks). Reads that wait for
+// the disk get more workers anyway (DirectoryPages).
+constexpr int MaxDefaultJobs = 4;
 
 } // namespace
 
@@ -31,9 +37,8 @@ int ReadJobs(int Requested) {
             return jobs;
         }
     }
-    // Asked once for a search, not for every directory: the system reads a file for it.
-    const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return cpus > 0 ? static_cast<int>(std::min<long>(cpus, MaxJobs)) : 1;
+    // Asked once for a search, not for every directory: the system reads files for it.
+    return std::min(platform::UsableCpus(), MaxDefaultJobs);
 }
 
 } // namespace sarnaby::scan

@@ -25,8 +25,12 @@ ReadPool::~ReadPool() {
     {
         const MutexLock lock(mutex_);
         stopping_ = true;
+        for (IdleWorker* worker : idle_) {
+            worker->Woken = true;
+            worker->Wake.notify_one();
+        }
+        idle_.clear();
     }
-    wake_.notify_all();
     for (std::thread& worker : workers_) {
         worker.join();
     }
@@ -37,11 +41,14 @@ bool ReadPool::Run(std::size_t Workers, std::function<void(PageReaderScratch&)> 
     if (workers_.empty()) {
         return false;
     }
-    {
-        const MutexLock lock(mutex_);
-        jobs_.push_back(std::move(Job));
+    const MutexLock lock(mutex_);
+    jobs_.push_back(std::move(Job));
+    if (!idle_.empty()) {
+        IdleWorker* worker = idle_.back();
+        idle_.pop_back();
+        worker->Woken = true;
+        worker->Wake.notify_one();
     }
-    wake_.notify_one();
     return true;
 }
 
@@ -72,7 +79,7 @@ void ReadPool::Work() {
         {
             const MutexLock lock(mutex_);
             while (!stopping_ && jobs_.empty()) {
-                mutex_.Wait(wake_);
+                AwaitJob();
             }
             if (jobs_.empty()) {
                 return;
@@ -81,6 +88,14 @@ void ReadPool::Work() {
             jobs_.pop_back();
         }
         job(scratch);
+    }
+}
+
+void ReadPool::AwaitJob() {
+    IdleWorker self;
+    idle_.push_back(&self);
+    while (!self.Woken) {
+        mutex_.Wait(self.Wake);
     }
 }
 

@@ -38,13 +38,24 @@ class ReadPool {
     page::PageReaderScratch& CallerReader() { return callerReader_; }
 
   private:
+    // A worker waiting for a job, woken alone.
+    struct IdleWorker {
+        std::condition_variable Wake;
+        bool Woken = false;
+    };
+
     // Threads start with no lock held: a start may take long, and workers take the lock.
     void StartWorkers(std::size_t Workers) EXCLUDES(mutex_);
     void Work() EXCLUDES(mutex_);
+    // Waits until a job is queued or the pool ends.
+    void AwaitJob() REQUIRES(mutex_);
 
     base::Mutex mutex_;
-    std::condition_variable wake_;
     std::deque<std::function<void(page::PageReaderScratch&)>> jobs_ GUARDED_BY(mutex_);
+    // The workers waiting, the last to wait last: a job wakes that one, whose CPU and caches
+    // are still warm, so that few workers do the work that few suffice for, and the others
+    // sleep on.
+    std::vector<IdleWorker*> idle_ GUARDED_BY(mutex_);
     bool stopping_ GUARDED_BY(mutex_) = false;
     // The thread that hands out jobs alone touches these (and the pool's end).
     std::vector<std::thread> workers_;
