@@ -359,18 +359,17 @@ million_bench() {
         SARNABY_CACHE_DIR="$1" "$sarnaby_exe" --console --style classic "$2" >/dev/null
     }
     prepare_tree_fresh() { rm -rf "$1" && "$sarnaby_exe" --console --remove "$2" >/dev/null; }
-    run_floor "$small"
-    prepare_tree_fresh "$work/small-cache" "$small"
-    small_s=$(seconds_of run_tree_once "$work/small-cache" "$small")
-    prepare_tree_fresh "$work/small-cache" "$small"
-    small_mib=$(peak_mib env SARNABY_CACHE_DIR="$work/small-cache" "$sarnaby_exe" --console \
-        --style classic "$small")
-    run_floor "$million"
-    prepare_tree_fresh "$work/million-cache" "$million"
-    million_s=$(seconds_of run_tree_once "$work/million-cache" "$million")
-    prepare_tree_fresh "$work/million-cache" "$million"
-    million_mib=$(peak_mib env SARNABY_CACHE_DIR="$work/million-cache" "$sarnaby_exe" --console \
-        --style classic "$million")
+    first_run() { # the page cache in $1, the tree in $2: "seconds MiB" of a first run
+        local seconds
+        run_floor "$2"
+        prepare_tree_fresh "$1" "$2"
+        seconds=$(seconds_of run_tree_once "$1" "$2")
+        prepare_tree_fresh "$1" "$2"
+        echo "$seconds $(peak_mib env SARNABY_CACHE_DIR="$1" "$sarnaby_exe" --console \
+            --style classic "$2")"
+    }
+    read -r small_s small_mib < <(first_run "$work/small-cache" "$small")
+    read -r million_s million_mib < <(first_run "$work/million-cache" "$million")
     sleep 1
     rerun_s=$(seconds_of run_tree_once "$work/million-cache" "$million")
     rerun_mib=$(peak_mib env SARNABY_CACHE_DIR="$work/million-cache" "$sarnaby_exe" --console \
