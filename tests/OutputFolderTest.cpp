@@ -272,6 +272,32 @@ TEST_F(OutputFolderTest, OneSearchPageLoadsTheDataOfEveryTreeOfTheOutput) {
     EXPECT_FALSE(io.Exists("index/_search.htm"));
 }
 
+// A tree given the sub-folder "dvd-2" is still called by its own name, in either style.
+TEST_F(OutputFolderTest, ATreesPagesShowItsOwnNameNotItsSubFolders) {
+    WritePage("dvd/x.htm", "X");
+    WritePage("other/dvd/a/w.htm", "W");
+    const std::string out = io.Path("index");
+    const struct {
+        const char* style;
+        const char* top;   // what the top page of the tree shows
+        const char* below; // and the page of its folder "a"
+    } cases[] = {
+        {"classic", "<H1>Directory: dvd</H1>", "<H1>Directory: a</H1>"},
+        {"modern", "<li aria-current=\"page\"><h1>dvd</h1>", ">dvd</a></li>"},
+    };
+    for (const auto& c : cases) {
+        const Finished run =
+            RunConsole({"-o", out, "--style", c.style, tree.Path("dvd"), tree.Path("other/dvd")});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const std::string top = io.ReadFile("index/dvd-2/_dir.htm");
+        EXPECT_NE(top.find(c.top), std::string::npos) << c.style << top;
+        EXPECT_EQ(top.find("dvd-2<"), std::string::npos) << c.style << top;
+        const std::string below = io.ReadFile("index/dvd-2/a/_dir.htm");
+        EXPECT_NE(below.find(c.below), std::string::npos) << c.style << below;
+        EXPECT_EQ(below.find(">dvd-2<"), std::string::npos) << c.style << below;
+    }
+}
+
 TEST_F(OutputFolderTest, AFolderOfTheUsersAndATreeInsideTheOutputAreRefusedBeforeAnyWrite) {
     WritePage("web/a.htm", "A");
     io.WriteFile("mine/notes.txt", "mine");

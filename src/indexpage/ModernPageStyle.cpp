@@ -103,7 +103,7 @@ std::string Breadcrumbs(IndexPageTexts& Texts, const IndexPagePlace& Place,
     const std::string_view inside = PathInside(Place.Dir, Place.TopDir);
     std::string level = Place.TopDir;
     std::string listing = Place.TopHasPage ? Place.TopDir : std::string();
-    std::string name = LastPathPart(Place.TopDir);
+    std::string name = PlaceName(Place, true);
     for (std::size_t from = 0; !inside.empty() && from <= inside.size();) {
         const std::string link = CrumbLink(Texts, Place, level, listing);
         crumbs += link.empty() ? "<li>" + NameHtml(name) + "</li>"
@@ -236,8 +236,7 @@ std::string TableHeadings(const RunConfig& Settings) {
 void AppendTableStart(IndexPageTexts& Texts, std::string& Page, const IndexPagePlace& Place) {
     AppendLine(Page, "<main>");
     AppendLine(Page, "<table>");
-    AppendLine(Page, "<caption>Pages and folders of ", NameHtml(LastPathPart(Place.Dir)),
-               "</caption>");
+    AppendLine(Page, "<caption>Pages and folders of ", NameHtml(PlaceName(Place)), "</caption>");
     AppendLine(Page, TableHeadings(Texts.Config()));
     AppendLine(Page, "<tbody>");
 }
