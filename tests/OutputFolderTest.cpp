@@ -197,6 +197,107 @@ TEST_F(OutputFolderTest, AReadOnlyTreeIsIndexedIntoTheOutputFolderAndLeftAsItWas
     }
 }
 
+// The body of the output folder's search page, from "data-files" to its end.
+std::string SearchBodyOf(const std::string& Page) {
+    const std::size_t body = Page.find("<body data-files=");
+    return body == std::string::npos ? std::string()
+                                     : Page.substr(body, Page.find('>', body) - body);
+}
+
+// The names of the blank-separated List, each led by Sub and '/'.
+std::string InSubFolder(const std::string& List, const std::string& Sub) {
+    std::string led;
+    for (std::size_t from = 0; from < List.size();) {
+        const std::size_t blank = std::min(List.find(' ', from), List.size());
+        led += (led.empty() ? "" : " ") + Sub + "/" + List.substr(from, blank - from);
+        from = blank + 1;
+    }
+    return led;
+}
+
+// One search page over every tree of the output: a run of one tree alone rewrites that tree's
+// data and the output's page, which still loads the other tree's data; the modern pages of
+// every tree link it.
+TEST_F(OutputFolderTest, OneSearchPageLoadsTheDataOfEveryTreeOfTheOutput) {
+    WritePage("dvd/x.htm", "X");
+    WritePage("other/dvd/w.htm", "W");
+    const std::string out = io.Path("index");
+    const Finished both = RunConsole({"-o", out, "--relative", "--style", "modern", "--search-page",
+                                      tree.Path("dvd"), tree.Path("other/dvd")});
+    ASSERT_EQ(both.Status, 0) << both.Err;
+    const std::string first = SearchBodyOf(io.ReadFile("index/_search.htm"));
+    const std::string ownFirst = SearchBodyOf(io.ReadFile("index/dvd/_search.htm"));
+    const std::string ownSecond = SearchBodyOf(io.ReadFile("index/dvd-2/_search.htm"));
+    const std::regex dataFiles(R"re(data-files="([^"]*)")re");
+    std::smatch one, two;
+    ASSERT_TRUE(std::regex_search(ownFirst, one, dataFiles)) << ownFirst;
+    ASSERT_TRUE(std::regex_search(ownSecond, two, dataFiles)) << ownSecond;
+    EXPECT_NE(first.find("data-files=\"" + InSubFolder(one[1], "dvd") + " " +
+                         InSubFolder(two[1], "dvd-2") + "\""),
+              std::string::npos)
+        << first;
+    const std::string trees = std::filesystem::relative(tree.Root(), out).string();
+    EXPECT_NE(first.find("data-bases=\"" + trees + "/dvd/ " + trees + "/other/dvd/\""),
+              std::string::npos)
+        << first;
+    const struct {
+        const char* page;
+        const char* search;
+    } searches[] = {{"index/dvd/_dir.htm", "../_search.htm"},
+                    {"index/dvd-2/_dir.htm", "../_search.htm"},
+                    {"index/_dir.htm", "_search.htm"}};
+    for (const auto& c : searches) {
+        const Names links = LinksOf(io.ReadFile(c.page));
+        EXPECT_NE(
+            std::ranges::find_if(links, [&](const std::string& link) { return link == c.search; }),
+            links.end())
+            << c.page;
+    }
+
+    WritePage("other/dvd/v.htm", "V");
+    const Finished alone = RunConsole({"-o", out, "--relative", tree.Path("other/dvd")});
+    ASSERT_EQ(alone.Status, 0) << alone.Err;
+    const std::string second = SearchBodyOf(io.ReadFile("index/_search.htm"));
+    const std::string ownSecondAfter = SearchBodyOf(io.ReadFile("index/dvd-2/_search.htm"));
+    ASSERT_TRUE(std::regex_search(ownSecondAfter, two, dataFiles)) << ownSecondAfter;
+    EXPECT_NE(second.find("data-files=\"" + InSubFolder(one[1], "dvd") + " " +
+                          InSubFolder(two[1], "dvd-2") + "\""),
+              std::string::npos)
+        << second;
+    EXPECT_NE(second, first);
+
+    ASSERT_EQ(RunConsole({"--remove", "-o", out, tree.Path("other/dvd")}).Status, 0);
+    EXPECT_EQ(SearchBodyOf(io.ReadFile("index/_search.htm")).find("dvd-2/"), std::string::npos);
+    ASSERT_EQ(RunConsole({"--remove", "-o", out, tree.Path("dvd")}).Status, 0);
+    EXPECT_FALSE(io.Exists("index/_search.htm"));
+}
+
+// A tree given the sub-folder "dvd-2" is still called by its own name, in either style.
+TEST_F(OutputFolderTest, ATreesPagesShowItsOwnNameNotItsSubFolders) {
+    WritePage("dvd/x.htm", "X");
+    WritePage("other/dvd/a/w.htm", "W");
+    const std::string out = io.Path("index");
+    const struct {
+        const char* style;
+        const char* top;   // what the top page of the tree shows
+        const char* below; // and the page of its folder "a"
+    } cases[] = {
+        {"classic", "<H1>Directory: dvd</H1>", "<H1>Directory: a</H1>"},
+        {"modern", "<li aria-current=\"page\"><h1>dvd</h1>", ">dvd</a></li>"},
+    };
+    for (const auto& c : cases) {
+        const Finished run =
+            RunConsole({"-o", out, "--style", c.style, tree.Path("dvd"), tree.Path("other/dvd")});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const std::string top = io.ReadFile("index/dvd-2/_dir.htm");
+        EXPECT_NE(top.find(c.top), std::string::npos) << c.style << top;
+        EXPECT_EQ(top.find("dvd-2<"), std::string::npos) << c.style << top;
+        const std::string below = io.ReadFile("index/dvd-2/a/_dir.htm");
+        EXPECT_NE(below.find(c.below), std::string::npos) << c.style << below;
+        EXPECT_EQ(below.find(">dvd-2<"), std::string::npos) << c.style << below;
+    }
+}
+
 TEST_F(OutputFolderTest, AFolderOfTheUsersAndATreeInsideTheOutputAreRefusedBeforeAnyWrite) {
     WritePage("web/a.htm", "A");
     io.WriteFile("mine/notes.txt", "mine");

@@ -107,3 +107,60 @@ TEST(SearchPageTest, ThePagesTextsAreInItsLanguageAndTheScriptsAreData) {
     EXPECT_EQ(script.find("No page found"), std::string::npos);
     EXPECT_NE(english.find("data-none=\"No page found\""), std::string::npos);
 }
+
+// A page over several trees takes each tree's title data from its page, text data left out,
+// with a shard for every file whatever the page gave.
+TEST(SearchPageTest, ATreesTitleDataIsReadFromItsPage) {
+    const Names titles{SearchDataFileName("a"), SearchDataFileName("b")};
+    const SearchTextFiles text{.Words = {SearchDataFileName("w")},
+                               .WordStarts = {},
+                               .Records = {SearchDataFileName("r")},
+                               .Pages = 2};
+    const TreeSearchData read = SearchPageTitleData(
+        SearchPageText("/media/dvd", titles, "b*", PageLinks::Absolute, "en", &text, "/out/dvd"));
+    EXPECT_EQ(read.Files, titles);
+    EXPECT_EQ(read.Shards, "b*");
+    const struct {
+        const char* what;
+        std::string shards;
+        std::string read;
+    } cases[] = {
+        {"too few", "a", "a*"},
+        {"too many", "abc", "ab"},
+        {"not a shard of ours", "\"<", "**"},
+    };
+    for (const auto& c : cases) {
+        const std::string page = PageLoading(titles[0] + " " + titles[1]);
+        const std::string withShards =
+            page.substr(0, page.size() - 2) + c.shards.substr(0, c.shards.find('"')) + "\">";
+        EXPECT_EQ(SearchPageTitleData(withShards).Shards, c.read) << c.what;
+    }
+}
+
+// The output folder's page loads every tree's data from where it lies, each file with its tree's
+// base address, whatever the names hold; none of it is a data file of its own to delete.
+TEST(SearchPageTest, ThePageOverSeveralTreesLoadsEachTreesDataWithItsBase) {
+    const std::string a = SearchDataFileName("a"), b = SearchDataFileName("b"),
+                      c = SearchDataFileName("c");
+    const std::vector<TreeSearchData> trees{
+        {.Top = "/media/dvd", .PageDir = "/out/dvd", .Files = {a, b}, .Shards = "a*"},
+        {.Top = "/media/my dvd", .PageDir = "/out/my dvd", .Files = {c}, .Shards = "c"},
+    };
+    const struct {
+        PageLinks links;
+        std::string bases;
+    } cases[] = {
+        {PageLinks::Absolute, "FILE:////media/dvd/ FILE:////media/my%20dvd/"},
+        {PageLinks::Relative, "../media/dvd/ ../media/my%20dvd/"},
+    };
+    for (const auto& one : cases) {
+        const std::string page = OutputSearchPageText("/out", trees, one.links, "en");
+        EXPECT_NE(page.find("<body data-files=\"dvd/" + a + " dvd/" + b + " my%20dvd/" + c +
+                            "\" data-shards=\"a*c\" data-bases=\"" + one.bases +
+                            "\" data-file-bases=\"0 0 1\">"),
+                  std::string::npos)
+            << page.substr(page.find("<body"), 300);
+        EXPECT_EQ(SearchPageDataFiles(page), Names{});
+        EXPECT_NE(page.find("<title>Sarnaby search: out</title>"), std::string::npos);
+    }
+}

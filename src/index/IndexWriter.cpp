@@ -181,6 +181,7 @@ std::string IndexPageText(IndexRun& Run, Reporter& Reports, const IndexPageStyle
                           MadePage& Made) {
     const std::string& upRowDir = Place.UpRowDir;
     const std::string title = Run.Output.TitleOf(Dir);
+    const std::string topDir = TopDirOf(Dir, Place.Depth);
     const std::string upRow = upRowDir.empty()
                                   ? std::string()
                                   : Style.UpRow(Run.Texts, IndexPath, IndexPathOf(upRowDir),
@@ -200,11 +201,12 @@ std::string IndexPageText(IndexRun& Run, Reporter& Reports, const IndexPageStyle
     Style.AppendPage(Run.Texts, page,
                      {.Place = {.Dir = Dir,
                                 .Title = title,
-                                .TopDir = TopDirOf(Dir, Place.Depth),
+                                .TopDir = topDir,
                                 .TopHasPage = !upRowDir.empty(),
                                 .SearchPage = Run.SearchPagePath,
                                 .ListingDirs = Place.ListingDirs,
-                                .DirChanged = DirChanged},
+                                .DirChanged = DirChanged,
+                                .TopName = Run.Output.NameOf(topDir)},
                       .UpRow = upRow,
                       .SubDirs = subDirRows,
                       .Pages = Run.Entries.Records()});

@@ -13,7 +13,7 @@
 
 namespace sarnaby::index {
 
-using base::IsInsideDirectory, base::PathInside;
+using base::IsInsideDirectory, base::LastPathPart, base::PathInside;
 
 void OutputPlaces::MirrorTree(std::string TreeTop, std::string PageTop) {
     treeTop_ = std::move(TreeTop);
@@ -30,6 +30,10 @@ std::string OutputPlaces::PageDirOf(const std::string& Dir) const {
 
 std::string OutputPlaces::TitleOf(const std::string& PageDir) const {
     return indexpage::IndexTitleOf(Mirrored() && PageDir == pageTop_ ? treeTop_ : PageDir);
+}
+
+std::string OutputPlaces::NameOf(const std::string& PageDir) const {
+    return Mirrored() && PageDir == pageTop_ ? LastPathPart(treeTop_) : std::string();
 }
 
 int OutputPlaces::OpenPageDir(const std::string& PageDir, bool Make) const {

@@ -20,6 +20,9 @@ class OutputPlaces {
     // The title of the index page in PageDir: that of the tree's directory it stands for, so
     // that a top given a sub-folder "dvd-2" keeps the title of "dvd".
     std::string TitleOf(const std::string& PageDir) const;
+    // The name the index page in PageDir shows for its directory where that is not PageDir's
+    // last part (the tree's name for its top's sub-folder "dvd-2"); empty elsewhere.
+    std::string NameOf(const std::string& PageDir) const;
     // PageDir, a directory PageDirOf gave, opened; in a mirror made first where it is missing,
     // with the folders above it up to the output's top, unless Make is false. -1, with errno
     // set, when it cannot be opened.

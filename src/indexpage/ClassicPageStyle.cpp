@@ -56,8 +56,8 @@ void AppendHead(const IndexPageTexts& Texts, std::string& Page, const IndexPageP
     AppendLine(Page, "<TITLE>", NameHtml(Place.Title), "</TITLE>");
     AppendLine(Page, "</HEAD>");
     AppendLine(Page, "<BODY>");
-    AppendLine(Page, "<HR><CENTER><H1>", GetMsg(Msg::DirectoryHeading),
-               NameHtml(LastPathPart(Place.Dir)), "</H1></CENTER>");
+    AppendLine(Page, "<HR><CENTER><H1>", GetMsg(Msg::DirectoryHeading), NameHtml(PlaceName(Place)),
+               "</H1></CENTER>");
     AppendLine(Page, "<HR><P>");
     AppendLine(Page, "<TABLE BORDER CELLPADDING=10 WIDTH=100%>");
     std::string heading =

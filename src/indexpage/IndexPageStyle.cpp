@@ -1,6 +1,7 @@
 #include "indexpage/IndexPageStyle.h"
 
 #include "base/Messages.h"
+#include "base/Paths.h"
 #include "indexpage/ClassicPageStyle.h"
 #include "indexpage/ModernPageStyle.h"
 #include "page/LineRules.h"
@@ -8,6 +9,14 @@
 #include <limits>
 
 namespace sarnaby::indexpage {
+
+std::string PlaceName(const IndexPagePlace& Place, bool Top) {
+    const bool atTop = Top || Place.Dir == Place.TopDir;
+    if (atTop && !Place.TopName.empty()) {
+        return Place.TopName;
+    }
+    return base::LastPathPart(atTop ? Place.TopDir : Place.Dir);
+}
 
 using base::CRLF, base::PageStyle, base::RunConfig;
 

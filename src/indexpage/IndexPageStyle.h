@@ -28,7 +28,13 @@ struct IndexPagePlace {
     // When Dir last changed, not counting the writes of its own index page (seconds since the
     // epoch), which the page keeps so that a later run can tell its own writes from others.
     std::int64_t DirChanged = 0;
+    // The name the top shows, where it is not TopDir's last part: an output folder's sub-folder
+    // "dvd-2" stands for the tree "dvd".
+    std::string TopName{};
 };
+
+// The name the page of Place shows for Dir, or for the top when Top.
+std::string PlaceName(const IndexPagePlace& Place, bool Top = false);
 
 // The row of a sub-directory's index page.
 struct SubDirRow {

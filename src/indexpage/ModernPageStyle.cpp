@@ -104,7 +104,7 @@ std::string Breadcrumbs(IndexPageTexts& Texts, const IndexPagePlace& Place,
     const std::string_view inside = PathInside(Place.Dir, Place.TopDir);
     std::string level = Place.TopDir;
     std::string listing = Place.TopHasPage ? Place.TopDir : std::string();
-    std::string name = LastPathPart(Place.TopDir);
+    std::string name = PlaceName(Place, true);
     for (std::size_t from = 0; !inside.empty() && from <= inside.size();) {
         const std::string link = CrumbLink(Texts, Place, level, listing);
         crumbs += link.empty() ? "<li>" + NameHtml(name) + "</li>"
@@ -243,10 +243,9 @@ std::string TableHeadings(const RunConfig& Settings) {
 void AppendTableStart(IndexPageTexts& Texts, std::string& Page, const IndexPagePlace& Place) {
     AppendLine(Page, "<main>");
     AppendLine(Page, "<table>");
-    AppendLine(
-        Page, "<caption>",
-        MsgHtml(Texts.Config().Language, Msg::TableCaption, NameHtml(LastPathPart(Place.Dir))),
-        "</caption>");
+    AppendLine(Page, "<caption>",
+               MsgHtml(Texts.Config().Language, Msg::TableCaption, NameHtml(PlaceName(Place))),
+               "</caption>");
     AppendLine(Page, TableHeadings(Texts.Config()));
     AppendLine(Page, "<tbody>");
 }

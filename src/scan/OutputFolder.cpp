@@ -13,6 +13,8 @@
 #include "platform/FileSystem.h"
 #include "platform/LocaleFormat.h"
 #include "scan/IndexingRun.h"
+#include "searchpage/SearchFiles.h"
+#include "searchpage/SearchPage.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -315,6 +317,65 @@ Expected<> CheckTreeOutside(const std::string& Tree, const std::string& Dir) {
     return {};
 }
 
+namespace {
+
+// The title data of the search page of ours in the sub-folder of each tree that has one.
+std::vector<searchpage::TreeSearchData> TreesSearchData(const OutputFolder& Folder) {
+    std::vector<searchpage::TreeSearchData> trees;
+    const std::string pageName(page::SearchPageFileName);
+    for (const OutputTree& tree : Folder.Trees()) {
+        const std::string sub = JoinPath(Folder.Dir(), tree.SubFolder);
+        const int fd = platform::OpenIn(AT_FDCWD, sub, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::string page;
+        if (fd >= 0 && page::IsOwnFileAt(fd, pageName) &&
+            platform::ReadWholeFileAt(fd, pageName, O_NOFOLLOW, page)) {
+            searchpage::TreeSearchData data = searchpage::SearchPageTitleData(page);
+            data.Top = tree.Tree;
+            data.PageDir = sub;
+            trees.push_back(std::move(data));
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    return trees;
+}
+
+} // namespace
+
+std::string WriteOutputSearchPage(IndexingRun& Run, const OutputFolder& Folder,
+                                  const base::RunConfig& Pages) {
+    const std::string path = JoinPath(Folder.Dir(), std::string(page::SearchPageFileName));
+    const std::vector<searchpage::TreeSearchData> trees = TreesSearchData(Folder);
+    base::Reporter& reports = Run.Reports();
+    const int dirFd = platform::OpenIn(AT_FDCWD, Folder.Dir(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        return {}; // its top page tells why
+    }
+    std::string written = path;
+    if (trees.empty()) {
+        reports.ReportFailures(
+            searchpage::RemoveSearchPageAt(reports, dirFd, Folder.Dir(), Run.DryRun()).Failures);
+        written.clear();
+    } else if (Run.DryRun()) {
+        if (!page::IsOwnFileAt(dirFd, std::string(page::SearchPageFileName))) {
+            reports.ReportPlannedChange(base::PlannedChange::Write, path);
+        }
+    } else {
+        const searchpage::FileWrite write = searchpage::WriteOurFileAt(
+            dirFd, std::string(page::SearchPageFileName),
+            searchpage::OutputSearchPageText(Folder.Dir(), trees, Pages.Links, Pages.Language));
+        const int error = write == searchpage::FileWrite::Refused ? EEXIST : errno;
+        if (write == searchpage::FileWrite::Refused || write == searchpage::FileWrite::Failed) {
+            reports.ReportFailure(
+                PathFailure(ErrorCode::IndexWrite, GetMsg(Msg::CreateIndexError), path, error));
+            written.clear();
+        }
+    }
+    ::close(dirFd);
+    return written;
+}
+
 void WriteOutputTopPage(IndexingRun& Run, const OutputFolder& Folder) {
     Run.ResetIndexTables(); // nothing pending of the trees' walks
     index::IndexRun& index = Run.Index;
@@ -344,9 +405,11 @@ void WriteOutputTopPage(IndexingRun& Run, const OutputFolder& Folder) {
         }
     }
     const int dirFd = platform::OpenIn(AT_FDCWD, Folder.Dir(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    index.SearchPagePath = WriteOutputSearchPage(Run, Folder, Run.Config());
     base::ShowIfFailed(index::WriteDirIndex(index, Run.Reports(), Folder.Dir(), dirFd, 0,
                                             index::UsersIndexPage::Fails, {},
                                             index::EmptyIndexPage::Written));
+    index.SearchPagePath.clear();
     if (dirFd >= 0) {
         ::close(dirFd);
     }

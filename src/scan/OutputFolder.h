@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/Failure.h"
+#include "base/RunConfig.h"
 
 #include <string>
 #include <string_view>
@@ -75,8 +76,16 @@ base::Expected<> UseOutputFolder(IndexingRun& Run, const std::string& Dir,
 // reporter; in a dry run only told), and those folders where they are left empty.
 void DeletePagesOfGoneDirectories(IndexingRun& Run);
 
+// Writes the output folder's search page "_search.htm" over the titles of every tree whose
+// sub-folder holds a search page of ours, the trees not in the run too, with the links and the
+// language of Pages; deletes it where none does. Gives its path, or empty when there is none. A
+// dry run writes nothing: it tells the page that would be written.
+std::string WriteOutputSearchPage(IndexingRun& Run, const OutputFolder& Folder,
+                                  const base::RunConfig& Pages);
+
 // Writes the output folder's top page "_dir.htm", a row for each tree whose sub-folder holds its
-// index page, in the run's configuration; a page that cannot be written is reported.
+// index page, in the run's configuration, after its search page (see WriteOutputSearchPage),
+// which a modern top page links; a page that cannot be written is reported.
 void WriteOutputTopPage(IndexingRun& Run, const OutputFolder& Folder);
 
 } // namespace sarnaby::scan

@@ -3,6 +3,8 @@
 #include "base/ErrorReport.h"
 #include "base/FrontEnd.h"
 #include "base/Messages.h"
+#include "base/Paths.h"
+#include "page/OwnFileNames.h"
 #include "platform/DirListing.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
@@ -21,8 +23,9 @@ namespace sarnaby::scan {
 
 namespace ErrorCode = base::ErrorCode;
 namespace Msg = base::Msg;
-using base::CurrentFrontEnd, base::Expected, base::Fail, base::GetMsg, base::PageStyle,
-    base::PathFailure, base::RunConfig, base::ShowError, base::ShowPathError, base::ShownValue;
+using base::CurrentFrontEnd, base::Expected, base::JoinPath, base::Fail, base::GetMsg,
+    base::PageStyle, base::PathFailure, base::RunConfig, base::ShowError, base::ShowPathError,
+    base::ShownValue;
 
 namespace {
 
@@ -129,6 +132,20 @@ Expected<> EnterTopDir(IndexingRun& Run, const std::string& Dir) {
     return {};
 }
 
+namespace {
+
+// The search page that the index pages of the tree being walked link: the output folder's, over
+// every tree, where it has one; else its own, if any.
+std::string OwnTreeSearchPage(const IndexingRun& Run) {
+    if (!Run.SearchPage.On()) {
+        return {};
+    }
+    return Run.Output() ? JoinPath(Run.Output()->Dir(), std::string(page::SearchPageFileName))
+                        : Run.SearchPage.PagePath();
+}
+
+} // namespace
+
 Expected<> WalkTopDirectory(IndexingRun& Run, const std::string& Dir) {
     if (Expected<> entered = EnterTopDir(Run, Dir); !entered) {
         return entered;
@@ -144,7 +161,7 @@ Expected<> WalkTopDirectory(IndexingRun& Run, const std::string& Dir) {
     // writes them; the top keeps a search page of its own tree, which they do not link.
     const bool ownTree = Run.Cursor.TreeTop() == Run.Cursor.CurrentDir();
     if (ownTree) {
-        Run.Index.SearchPagePath = Run.SearchPage.On() ? Run.SearchPage.PagePath() : std::string();
+        Run.Index.SearchPagePath = OwnTreeSearchPage(Run);
     } else {
         const std::string& outer = Run.Cursor.TreeTop();
         Run.Index.SearchPagePath = searchpage::SearchPageRun::PagePathFor(
@@ -156,6 +173,10 @@ Expected<> WalkTopDirectory(IndexingRun& Run, const std::string& Dir) {
     }
     const RunConfig& pages = Run.Config();
     Run.SearchPage.End(completed, pages, ownTree && pages.Style == PageStyle::Modern);
+    if (ownTree && Run.Output() && !Run.DryRun()) {
+        // A watch's round rewrites a tree's data under new names: the output's page follows.
+        WriteOutputSearchPage(Run, *Run.Output(), Run.ConfigOf(Run.Output()->Dir()));
+    }
     Run.Index.SearchPagePath.clear();
     return {};
 }

@@ -148,33 +148,79 @@ std::string CountLine(std::string_view Language) {
            form(Msg::PagesFoundSoFar, 2) + "\"></p>\n";
 }
 
+// The page in Language, titled after TopDir, whose body has the attributes Body (data-files
+// first), and whose way back leads to the index page beside it in PageDir (empty: TopDir).
+std::string PageWithBody(const std::string& TopDir, const std::string& PageDir,
+                         const std::string& Body, PageLinks Links, std::string_view Language,
+                         bool SearchText) {
+    const std::string name = LastPathPart(TopDir);
+    const std::string title =
+        MsgHtml(Language, Msg::SearchPageTitle, EscapeHtmlText(name.empty() ? TopDir : name));
+    std::string page(SearchText ? page::SearchTextPageHead : page::SearchPageHead);
+    page += WithCrLf("<html lang=\"" + std::string(Language) +
+                     "\">\n<head>\n<meta charset=\"utf-8\">\n"
+                     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                     "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" +
+                     title + "</title>\n<style>\n") +
+            std::string(indexpage::ModernPageCss) +
+            WithCrLf(std::string(Style) + "</style>\n</head>\n" + std::string(DataFilesStart) +
+                     Body + ">\n<header>\n" + Breadcrumbs(TopDir, PageDir, Links, Language) + "\n" +
+                     SearchForm(Language) + "</header>\n<main>\n" + CountLine(Language) +
+                     "<ol id=\"results\" aria-label=\"" + MsgHtml(Language, Msg::ResultsLabel) +
+                     "\"></ol>\n<button type=\"button\" id=\"more\" hidden>" +
+                     MsgHtml(Language, Msg::MoreResults) + "</button>\n</main>\n<script>\n" +
+                     std::string(SearchPageScript(SearchText)) + "</script>\n</body>\n</html>\n");
+    return page;
+}
+
+// A shard letter of a page of ours, as SearchData.h gives them; anything else is the shard of
+// other characters, which every query loads.
+char ShardLetter(char Letter) {
+    const bool known = (Letter >= 'a' && Letter <= 'z') || (Letter >= '0' && Letter <= '9');
+    return known ? Letter : '*';
+}
+
 } // namespace
 
 std::string SearchPageText(const std::string& TopDir, const std::vector<std::string>& DataFiles,
                            std::string_view DataShards, PageLinks Links, std::string_view Language,
                            const SearchTextFiles* Text, const std::string& PageDir) {
-    const std::string name = LastPathPart(TopDir);
-    const std::string title =
-        MsgHtml(Language, Msg::SearchPageTitle, EscapeHtmlText(name.empty() ? TopDir : name));
-    std::string page(Text != nullptr ? page::SearchTextPageHead : page::SearchPageHead);
-    page +=
-        WithCrLf("<html lang=\"" + std::string(Language) +
-                 "\">\n<head>\n<meta charset=\"utf-8\">\n"
-                 "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                 "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" +
-                 title + "</title>\n<style>\n") +
-        std::string(indexpage::ModernPageCss) +
-        WithCrLf(std::string(Style) + "</style>\n</head>\n" + std::string(DataFilesStart) +
-                 EscapeHtmlText(JoinedNames(DataFiles)) + "\" data-shards=\"" +
-                 EscapeHtmlText(DataShards) + "\" data-base=\"" +
-                 EscapeHtmlText(BaseAddress(TopDir, PageDir, Links)) + "\"" + TextAttributes(Text) +
-                 ">\n<header>\n" + Breadcrumbs(TopDir, PageDir, Links, Language) + "\n" +
-                 SearchForm(Language) + "</header>\n<main>\n" + CountLine(Language) +
-                 "<ol id=\"results\" aria-label=\"" + MsgHtml(Language, Msg::ResultsLabel) +
-                 "\"></ol>\n<button type=\"button\" id=\"more\" hidden>" +
-                 MsgHtml(Language, Msg::MoreResults) + "</button>\n</main>\n<script>\n" +
-                 std::string(SearchPageScript(Text != nullptr)) + "</script>\n</body>\n</html>\n");
-    return page;
+    const std::string body = EscapeHtmlText(JoinedNames(DataFiles)) + "\" data-shards=\"" +
+                             EscapeHtmlText(DataShards) + "\" data-base=\"" +
+                             EscapeHtmlText(BaseAddress(TopDir, PageDir, Links)) + "\"" +
+                             TextAttributes(Text);
+    return PageWithBody(TopDir, PageDir, body, Links, Language, Text != nullptr);
+}
+
+TreeSearchData SearchPageTitleData(std::string_view Page) {
+    TreeSearchData data;
+    AddOwnNames(AttributeAfter(Page, DataFilesStart), data.Files);
+    const std::string_view shards = AttributeAfter(Page, "\" data-shards=\"");
+    for (std::size_t n = 0; n < data.Files.size(); ++n) {
+        data.Shards += ShardLetter(n < shards.size() ? shards[n] : '*');
+    }
+    return data;
+}
+
+std::string OutputSearchPageText(const std::string& Dir, const std::vector<TreeSearchData>& Trees,
+                                 PageLinks Links, std::string_view Language) {
+    std::vector<std::string> files;
+    std::vector<std::string> bases;
+    std::vector<std::string> fileBases;
+    std::string shards;
+    for (const TreeSearchData& tree : Trees) {
+        for (const std::string& file : tree.Files) {
+            files.push_back(indexpage::RelativeAddress(Dir, base::JoinPath(tree.PageDir, file)));
+            fileBases.push_back(std::to_string(bases.size()));
+        }
+        shards += tree.Shards;
+        bases.push_back(BaseAddress(tree.Top, Dir, Links));
+    }
+    const std::string body = EscapeHtmlText(JoinedNames(files)) + "\" data-shards=\"" +
+                             EscapeHtmlText(shards) + "\" data-bases=\"" +
+                             EscapeHtmlText(JoinedNames(bases)) + "\" data-file-bases=\"" +
+                             JoinedNames(fileBases) + "\"";
+    return PageWithBody(Dir, Dir, body, Links, Language, false);
 }
 
 std::vector<std::string> SearchPageDataFiles(std::string_view Page) {

@@ -35,6 +35,24 @@ std::string SearchPageText(const std::string& TopDir, const std::vector<std::str
                            std::string_view Language, const SearchTextFiles* Text = nullptr,
                            const std::string& PageDir = {});
 
+// What a search page over several trees loads of one tree's search page: its title data files
+// (text data stays with the tree's own page), the shard of each, where they lie and the tree.
+struct TreeSearchData {
+    std::string Top;     // the tree's top, a full path
+    std::string PageDir; // the directory of the tree's search page and its data
+    std::vector<std::string> Files;
+    std::string Shards; // one letter per file
+};
+// The title data of the search page of ours Page (Top and PageDir left empty).
+TreeSearchData SearchPageTitleData(std::string_view Page);
+// The search page in Dir over the titles of every tree of Trees, in their order, ranked as one
+// tree's: its body names every data file (by its address from Dir) in data-files with its shard
+// in data-shards, each tree's base address in data-bases and the number of the base of each
+// file in data-file-bases, so that each tree's data, rewritten on its own, stays where it is.
+// Its texts are in Language.
+std::string OutputSearchPageText(const std::string& Dir, const std::vector<TreeSearchData>& Trees,
+                                 base::PageLinks Links, std::string_view Language);
+
 // The data files that the search page Page loads, in their order: those its data-files names
 // (then those of the text data),
 // or for a page of an earlier version, which gave their number N, "_search1.js" to

@@ -7,6 +7,8 @@ namespace {
 // The title search. Reads from the body: data-files (the names of the data files, parted by
 // blanks), data-shards (the shard of each file, one letter per file: searchpage/SearchData.h),
 // data-base (the address that page paths are joined to; empty for addresses relative to the page).
+// A page over several trees gives data-bases (each tree's base) and data-file-bases (the number
+// of the base of each file) in place of data-base.
 constexpr std::string_view ScriptStart = R"JS((function () {
   'use strict';
   var PageStep = 50;
@@ -21,6 +23,8 @@ constexpr std::string_view ScriptStart = R"JS((function () {
   var NoLanguage = '\x04';
   var body = document.body;
   var base = body.getAttribute('data-base') || '';
+  var bases = (body.getAttribute('data-bases') || '').split(' ').filter(Boolean);
+  var fileBases = (body.getAttribute('data-file-bases') || '').split(' ');
   var files = (body.getAttribute('data-files') || '').split(' ').filter(Boolean);
   var fileCount = files.length;
   var shards = body.getAttribute('data-shards') || '';
@@ -90,7 +94,7 @@ constexpr std::string_view ScriptStart = R"JS((function () {
     return out;
   }
 
-  function takeData(text) {
+  function takeData(text, base) {
     var lines = text.split('\n'), added = [], dir = null, minutes = 0, targetStart = '';
     for (var i = 0; i < lines.length; ++i) {
       if (lines[i] === '') { continue; }
@@ -120,7 +124,7 @@ constexpr std::string_view ScriptStart = R"JS((function () {
         redirect = targetStart + (endsWithName ? shownName : '');
       }
       added.push({
-        title: title, path: dir.path + name, shownPath: unescaped(dir.path) + shownName,
+        title: title, path: dir.path + name, base: base, shownPath: unescaped(dir.path) + shownName,
         size: parseInt(f[2] || '0', 36), minutes: minutes, kind: f[4] || 'T',)JS";
 
 // The forms of a page's title that a query word is looked for in.
@@ -246,7 +250,7 @@ constexpr std::string_view ScriptMiddle = R"JS(
     if (page.item) { return page.item; }
     var item = page.item = document.createElement('li');
     var link = document.createElement('a');
-    link.href = base ? base + page.path : './' + page.path;
+    link.href = page.base ? page.base + page.path : './' + page.path;
     link.textContent = page.title;
     item.appendChild(link);
     if (page.redirect) { cell(item, 'redirect', '\u2192 ' + page.redirect); }
@@ -335,7 +339,11 @@ constexpr std::string_view ScriptMiddle = R"JS(
   more.addEventListener('click', function () { shown += PageStep; show(); });
   window.addEventListener('hashchange', function () { readQuery(); shown = PageStep; show(); });
 
-  window.sarnabySearchData = function (text) { takeData(text); };
+  // The files load one at a time: the data that comes is that of the file last asked for.
+  var fileLoading = -1;
+  window.sarnabySearchData = function (text) {
+    takeData(text, bases.length > 0 ? bases[+fileBases[fileLoading]] || '' : base);
+  };
 
   // The files load one after another, first those that can hold the query's best results: the
   // shards of its words' first characters and that of other characters, which hold every page
@@ -380,7 +388,7 @@ constexpr std::string_view ScriptMiddle = R"JS(
   }
   function loadNext() {
     if (pending.length === 0) { return; }
-    var n = nextFile();
+    var n = fileLoading = nextFile();
     var script = document.createElement('script');
     script.src = files[n];
     script.onload = script.onerror = function () { fileDone(n); };
