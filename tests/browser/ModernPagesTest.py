@@ -35,9 +35,8 @@ import urllib.parse
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
-from browsing import (CLIENTS, arguments, check_links, fail, index_pages, index_tree,
-                      move_and_serve, search_from_box, skip_unless_installed, start_browser,
-                      start_server,
+from browsing import (arguments, check_links, checkers, fail, index_pages, index_tree,
+                      move_and_serve, search_from_box, start_browser, start_server,
                       wait_for_answer, write_pages)
 
 # Names and titles that must stay text, whatever they hold, and every kind of page.
@@ -436,14 +435,7 @@ def check_no_search_page_takes_the_box_out(exe, root, work):
 
 def main():
     name, exe, sample_site = arguments(__doc__, 2)
-    vnu_jar = os.path.join(CLIENTS, "node_modules", "vnu-jar", "build", "dist", "vnu.jar")
-    axe_js = os.path.join(CLIENTS, "node_modules", "axe-core", "axe.min.js")
-    skip_unless_installed([what for what, there in (("java", shutil.which("java")),
-                                                    ("vnu.jar", os.path.isfile(vnu_jar)),
-                                                    ("axe-core", os.path.isfile(axe_js)))
-                           if not there])
-    with open(axe_js, encoding="utf-8") as source:
-        axe_source = source.read()
+    vnu_jar, axe_source = checkers()
     with tempfile.TemporaryDirectory() as work:
         tree = os.path.join(work, "tree")
         make_tree(tree, sample_site)

@@ -15,15 +15,13 @@ puppeteer-core, Java or a checker is not installed.
 
 import os
 import pathlib
-import shutil
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
-from browsing import (CLIENTS, arguments, check_first_results, check_links, fail, index_tree,
-                      search, search_from_box, skip_unless_installed, start_browser,
-                      start_server, write_pages)
+from browsing import (arguments, check_first_results, check_links, checkers, fail, index_tree,
+                      search, search_from_box, start_browser, start_server, write_pages)
 from ModernPagesTest import check_with_axe, check_with_vnu
 
 RUST = {
@@ -74,14 +72,7 @@ def check_served(browser, root, base, axe_source):
 
 def main():
     name, exe = arguments(__doc__, 1)
-    vnu_jar = os.path.join(CLIENTS, "node_modules", "vnu-jar", "build", "dist", "vnu.jar")
-    axe_js = os.path.join(CLIENTS, "node_modules", "axe-core", "axe.min.js")
-    skip_unless_installed([what for what, there in (("java", shutil.which("java")),
-                                                    ("vnu.jar", os.path.isfile(vnu_jar)),
-                                                    ("axe-core", os.path.isfile(axe_js)))
-                           if not there])
-    with open(axe_js, encoding="utf-8") as source:
-        axe_source = source.read()
+    vnu_jar, axe_source = checkers()
     with tempfile.TemporaryDirectory() as work:
         root = os.path.join(work, "root")
         index_both(exe, root, work)

@@ -239,6 +239,19 @@ def skip_unless_installed(missing):
         sys.exit(SKIP)
 
 
+def checkers():
+    """The Nu HTML Checker's jar and axe-core's source; ends with SKIP when Java, the jar or
+    axe-core is not installed."""
+    vnu_jar = os.path.join(CLIENTS, "node_modules", "vnu-jar", "build", "dist", "vnu.jar")
+    axe_js = os.path.join(CLIENTS, "node_modules", "axe-core", "axe.min.js")
+    skip_unless_installed([what for what, there in (("java", shutil.which("java")),
+                                                    ("vnu.jar", os.path.isfile(vnu_jar)),
+                                                    ("axe-core", os.path.isfile(axe_js)))
+                           if not there])
+    with open(axe_js, encoding="utf-8") as source:
+        return vnu_jar, source.read()
+
+
 def arguments(doc, count):
     """The browser's name and the test's count arguments after it; ends with status 2 (usage,
     printing doc) when they are not given, or with SKIP when the browser, Node.js or
