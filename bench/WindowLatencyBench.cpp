@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -83,17 +84,22 @@ class ModalAnswerer {
     QTimer timer_;
 };
 
-// Lets events run until Condition holds or TimeoutMs has passed; false then.
-bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!Condition()) {
-        if (clock.elapsed() > TimeoutMs) {
-            return false;
+// Runs the event loop until Condition holds, looked at every 5 ms, or TimeoutMs has passed;
+// false then.
+bool RunLoopUntil(const std::function<bool()>& Condition, int TimeoutMs) {
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (Condition()) {
+            loop.quit();
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    });
+    look.start(5);
+    QTimer::singleShot(TimeoutMs, &loop, &QEventLoop::quit);
+    if (!Condition()) {
+        loop.exec();
     }
-    return true;
+    return Condition();
 }
 
 constexpr const char* ChangedTitle = "Changed for the bench";
@@ -102,7 +108,8 @@ constexpr const char* ChangedTitle = "Changed for the bench";
 bool ListsChangedTitle(const std::string& Page) {
     const std::string index = Page.substr(0, Page.rfind('/') + 1) + "_dir.htm";
     std::ifstream file(index, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     return text.find(ChangedTitle) != std::string::npos;
 }
 
@@ -139,8 +146,8 @@ int main(int argc, char** argv) {
     gaps.Restart();
     std::ofstream(changed, std::ios::trunc)
         << "<html><title>" << ChangedTitle << "</title></html>\n";
-    const bool roundRan = WaitUntil([&] { return ListsChangedTitle(changed); }, 600000) &&
-                          WaitUntil([&] { return !window.Running(); }, 600000);
+    const bool roundRan = RunLoopUntil([&] { return ListsChangedTitle(changed); }, 600000) &&
+                          RunLoopUntil([&] { return !window.Running(); }, 600000);
     std::printf("round %lld\n", static_cast<long long>(gaps.Longest()));
     if (!roundRan) {
         std::fprintf(stderr, "no round followed the change of %s\n", changed.c_str());
