@@ -58,10 +58,10 @@ std::string GuiTest::WriteLargeDirectory(const std::string& Dir, int Pages) cons
 
 void GuiTest::WhenTakingPagesOf(const std::string& Dir, std::function<void()> Action) {
     walkWatcher_.disconnect();
-    QObject::connect(&walkWatcher_, &QTimer::timeout, [this, Dir, Action = std::move(Action)] {
+    QObject::connect(&walkWatcher_, &QTimer::timeout, [this, Dir, action = std::move(Action)] {
         if (program_ && Main().searchPathLabel->text() == QString::fromStdString(Dir)) {
             walkWatcher_.stop();
-            Action();
+            action();
         }
     });
     walkWatcher_.start(0);
