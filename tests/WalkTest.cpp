@@ -165,6 +165,28 @@ TEST_F(WalkTest, StopInADeepDirectoryKeepsFinishedIndexesAndWritesNoOpenOne) {
     EXPECT_TRUE(frontEnd.Errors.empty());
 }
 
+// A Stop taken between the pages of b lets b finish, and the walk stays there: it writes no page
+// of a directory it has not finished.
+TEST_F(WalkTest, AStopBetweenThePagesOfADirectoryEndsTheWalkAtTheNextDirectory) {
+    WritePage("a/page.htm");
+    WritePage("b/one.htm");
+    WritePage("b/two.htm");
+    WritePage("top.htm");
+    // Directory order: top, b (stopped between its pages), a, then nothing more.
+    frontEnd.OnInputTurn = [this] {
+        if (Run().Cursor.CurrentDir() == tree.Path("b")) {
+            Run().StopRun();
+        }
+    };
+    EXPECT_TRUE(WalkTree(tree.Root()));
+    EXPECT_FALSE(Run().Cursor.RunActive());
+    EXPECT_EQ(ReadIndexRows(IndexOf("b")).Pages,
+              (Names{tree.Path("b/one.htm"), tree.Path("b/two.htm")}));
+    EXPECT_FALSE(tree.Exists("a/_dir.htm"));
+    EXPECT_FALSE(tree.Exists("_dir.htm"));
+    EXPECT_TRUE(frontEnd.Errors.empty());
+}
+
 TEST_F(WalkTest, ASubDirectoryThatCannotBeEnteredIsSkippedSilently) {
     for (const char* dir : {"a", "b", "c"}) {
         WritePage(std::string(dir) + "/page.htm");

@@ -35,6 +35,10 @@ class FrontEnd {
 
     // Lets the user's pending commands run; the only moment a "Stop" takes effect.
     virtual void PollUserInput() = 0;
+    // Between the pages of a directory, which may be many: lets the user's pending commands run
+    // when they have waited long enough. A "Stop" taken here takes effect at the walk's next
+    // look at the user's input. The window answers so; the console needs no turn.
+    virtual void LetInputThrough() {}
     // The directory being indexed (empty clears the display).
     virtual void ShowWalkedDirectory(const std::string& path) = 0;
     // The found-files count.

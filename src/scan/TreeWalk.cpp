@@ -142,6 +142,7 @@ class TreeWalker {
         while (!end && !frames_.empty()) {
             end = Guarded([&] { return Step(); });
         }
+        LetInputThrough(run_); // before the page cache takes in what the walk read
         return end.has_value();
     }
 
@@ -217,7 +218,9 @@ class TreeWalker {
             return end;
         }
         frames_.pop_back();
-        if (returnFailed_) { // reported by the cursor: the walk must not go on in this one
+        // A failed return is reported by the cursor: the walk must not go on in this one. A Stop
+        // taken among the pages ends the walk here, as one taken at the next look would.
+        if (returnFailed_ || run_.Cursor.StopHeld()) {
             StayHere();
             return StepEnd::Ended;
         }
@@ -273,6 +276,14 @@ class TreeWalker {
 bool WalkTree(IndexingRun& Run, WalkVisitor& Visitor) {
     TreeWalker walker(Run, Visitor);
     return walker.Walk();
+}
+
+void LetInputThrough(IndexingRun& Run) {
+    const bool active = Run.Cursor.RunActive();
+    CurrentFrontEnd().LetInputThrough();
+    if (active && !Run.Cursor.RunActive()) {
+        Run.Cursor.HoldStop();
+    }
 }
 
 } // namespace sarnaby::scan

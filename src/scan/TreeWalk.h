@@ -49,4 +49,9 @@ class WalkVisitor {
 // directory that could not be gone back up to).
 bool WalkTree(IndexingRun& Run, WalkVisitor& Visitor);
 
+// Within a long step of Run's walk (a directory's pages, its index page written): the user's
+// input gets its turn where the front end finds it due. A Stop among it ends the walk once the
+// directory is done, as one taken at the next directory's look would.
+void LetInputThrough(IndexingRun& Run);
+
 } // namespace sarnaby::scan

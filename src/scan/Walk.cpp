@@ -101,17 +101,18 @@ class IndexVisitor final : public PageTakingVisitor {
         const WalkCursor& cursor = run_.Cursor;
         const int depth = cursor.DirDepth();
         run_.SearchPage.AddDirectory(cursor.CurrentDir(), run_.Index.Entries.Records());
+        LetInputThrough(run_);
         // A directory given as a top of its own gets its page from this walk as from its own, and
         // one inside an outer top gets its page as from that top's walk.
-        return ShowIfFailed(index::WriteDirIndex(
-                   run_.Index, run_.Reports(), cursor.CurrentDir(), cursor.CurrentDirFd(),
-                   cursor.TreeDepth(), depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept,
-                   cursor.ExpectedListingDir(),
-                   cursor.CurrentDirIsBatchTop() ? index::EmptyIndexPage::Written
-                                                 : index::EmptyIndexPage::Deleted,
-                   cursor.ExpectedListingDirs()))
-                   ? StepEnd::GoOn
-                   : StepEnd::EndedAbove;
+        const bool written = ShowIfFailed(index::WriteDirIndex(
+            run_.Index, run_.Reports(), cursor.CurrentDir(), cursor.CurrentDirFd(),
+            cursor.TreeDepth(), depth == 0 ? UsersIndexPage::Fails : UsersIndexPage::IsKept,
+            cursor.ExpectedListingDir(),
+            cursor.CurrentDirIsBatchTop() ? index::EmptyIndexPage::Written
+                                          : index::EmptyIndexPage::Deleted,
+            cursor.ExpectedListingDirs()));
+        LetInputThrough(run_);
+        return written ? StepEnd::GoOn : StepEnd::EndedAbove;
     }
 
   private:
@@ -141,6 +142,7 @@ void TakePages(IndexingRun& Run, DirectoryPages& Pages, const PageTaker& Take) {
     CurrentFrontEnd().ShowFoundCount(Run.Cursor.FoundCount());
     for (const std::string& name : Pages.Names()) {
         TakePage(Run, name, Pages.Next(), Take);
+        LetInputThrough(Run);
     }
 }
 

@@ -413,6 +413,7 @@ void WalkCursor::ListAhead(std::size_t Level, NameOrder First, NameOrder Last) {
 
 void WalkCursor::Reset() {
     active_ = false;
+    stopHeld_ = false;
     found_ = 0;
     ReleaseHeldFrom(0);
 }

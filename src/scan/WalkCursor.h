@@ -38,10 +38,14 @@ class WalkCursor {
 
     // True while a walk may go on. StopRun is the Stop command (and Ctrl-C, and a failure
     // that ends the walk); each directory step of a walk makes the search active again first,
-    // so a Stop takes effect at the step's look at the user's input.
+    // so a Stop takes effect at the step's look at the user's input. A Stop taken between a
+    // directory's pages is held: the walk stays once that directory is done, and the next
+    // walk's first look sees it.
     bool RunActive() const { return active_; }
     void StopRun() { active_ = false; }
-    void ActivateRun() { active_ = true; }
+    void HoldStop() { stopHeld_ = true; }
+    bool StopHeld() const { return stopHeld_; }
+    void ActivateRun() { active_ = !std::exchange(stopHeld_, false); }
 
     // The depth of the current directory below the walk's top directory.
     int DirDepth() const { return heldCount_ == 0 ? 0 : static_cast<int>(heldCount_ - 1); }
@@ -185,6 +189,7 @@ class WalkCursor {
 
     std::string currentDir_;
     bool active_ = false;
+    bool stopHeld_ = false;
     int found_ = 0;
     std::string fileMask_;
     std::vector<std::string> excludedNames_;

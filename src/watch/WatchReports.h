@@ -39,6 +39,7 @@ class WatchReports final : public base::FrontEnd {
     bool ForgetKept(const std::string& IndexPath) { return kept_.erase(IndexPath) > 0; }
 
     void PollUserInput() override { previous_.PollUserInput(); }
+    void LetInputThrough() override { previous_.LetInputThrough(); }
     void ShowWalkedDirectory(const std::string& path) override {
         previous_.ShowWalkedDirectory(path);
     }

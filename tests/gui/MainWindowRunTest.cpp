@@ -274,6 +274,28 @@ TEST_F(MainWindowRunTest, StopAndEscEndTheWalkAtTheNextDirectory) {
     EXPECT_EQ(StoredSettings().find("\"Sort\""), std::string::npos);
 }
 
+// The window answers among the pages of a directory, however many: the Stop lets that
+// directory's page be written, and no page of a directory left unfinished. The walk enters
+// a-large last, so no look at a directory follows its pages.
+TEST_F(MainWindowRunTest, StopAmongThePagesOfALargeDirectoryEndsTheRunOnceItIsDone) {
+    const std::string large = WriteLargeDirectory("c/web/a-large");
+    StartOnWeb();
+    ASSERT_FALSE(AddNoAskFolder(web_).has_value());
+    bool stopped = false;
+    WhenTakingPagesOf(large, [&] {
+        EXPECT_TRUE(Main().Running());
+        Main().stopOrEndButton->click();
+        stopped = true;
+    });
+    Main().startButton->click();
+    EXPECT_TRUE(stopped);
+    EXPECT_NE(tree_.ReadFile("c/web/a-large/_dir.htm").find("Page 2999"), std::string::npos);
+    EXPECT_TRUE(tree_.Exists("c/web/docs/_dir.htm"));
+    EXPECT_FALSE(tree_.Exists("c/web/_dir.htm"));
+    EXPECT_EQ(Main().stopOrEndButton->text(), "&End");
+    EXPECT_TRUE(Main().isVisible());
+}
+
 TEST_F(MainWindowRunTest, CloseBoxDuringARunStopsItThenClosesWithoutSaving) {
     StartOnWeb();
     DuringRun([&] { EXPECT_FALSE(Main().close()); });

@@ -122,6 +122,39 @@ TEST_F(MainWindowWatchTest, ARoundsReportIsANoteInTheStatusLine) {
     EXPECT_TRUE(Main().Watching()) << "the tree is retried";
 }
 
+// A round over a directory of many pages lets input through among them. Stop there ends the
+// round once that directory is done, and the watch; a Start is held off, as in every run, and
+// the round goes on.
+TEST_F(MainWindowWatchTest, DuringARoundStopEndsItAndTheWatchAndStartIsHeldOff) {
+    const std::string large = WriteLargeDirectory("c/web/large");
+    for (const bool stop : {true, false}) {
+        tree_.WriteFile("c/web/a.htm", "<html><title>Alpha</title></html>\n");
+        WatchWeb();
+        ASSERT_TRUE(Main().Watching());
+        const std::size_t results = modals_.SeenNamed("resultDialog").size();
+        bool acted = false;
+        WhenTakingPagesOf(large, [&] {
+            EXPECT_TRUE(Main().Running());
+            if (stop) {
+                Main().stopOrEndButton->click();
+            } else {
+                Main().startRun();
+            }
+            acted = true;
+        });
+        const std::string changed = stop ? "Changed before Stop" : "Changed before Start";
+        tree_.WriteFile("c/web/large/p1.htm", "<html><title>" + changed + "</title></html>\n");
+        tree_.WriteFile("c/web/a.htm", "<html><title>Alpha again</title></html>\n");
+        ASSERT_TRUE(WaitUntil([&] { return Lists("c/web/large", changed); })) << stop;
+        ASSERT_TRUE(WaitUntil([&] { return !Main().Running(); })) << stop;
+        EXPECT_TRUE(acted) << stop;
+        EXPECT_EQ(Lists("c/web", "Alpha again"), !stop) << stop;
+        EXPECT_EQ(WaitUntil([&] { return !Main().Watching(); }, stop ? 15000 : 500), stop) << stop;
+        EXPECT_EQ(modals_.SeenNamed("resultDialog").size(), results) << "no other run began";
+        Main().keepCurrentCheckBox->setChecked(false);
+    }
+}
+
 // Stop, or the box unchecked, during the first run ends it and watches nothing.
 TEST_F(MainWindowWatchTest, StopDuringTheFirstRunEndsItWithoutAWatch) {
     StartOnDirectory(web_);

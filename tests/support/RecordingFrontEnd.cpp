@@ -21,6 +21,12 @@ void RecordingFrontEnd::PollUserInput() {
     }
 }
 
+void RecordingFrontEnd::LetInputThrough() {
+    if (OnInputTurn) {
+        OnInputTurn();
+    }
+}
+
 void RecordingFrontEnd::ShowWalkedDirectory(const std::string& path) {
     Paths.push_back(path);
 }

@@ -32,6 +32,7 @@ class RecordingFrontEnd : public base::FrontEnd, public base::Reporter {
     ~RecordingFrontEnd() override;
 
     void PollUserInput() override;
+    void LetInputThrough() override;
     void ShowWalkedDirectory(const std::string& path) override;
     void ShowFoundCount(int count) override;
     void ShowRunMode(base::RunMode mode) override;
@@ -58,6 +59,8 @@ class RecordingFrontEnd : public base::FrontEnd, public base::Reporter {
     // Runs at every PollUserInput, with the number of the call (1 for the first):
     // tests press "Stop" from here.
     std::function<void(int)> OnPendingMessages;
+    // Runs at every LetInputThrough, between the pages of a directory.
+    std::function<void()> OnInputTurn;
 
     int PendingMessageRuns = 0;
     std::vector<ErrorReport> Errors;

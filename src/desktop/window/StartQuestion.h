@@ -42,6 +42,7 @@ class DryRunCounter final : public base::FrontEnd {
     StartFigures Figures() const;
 
     void PollUserInput() override { previous_.PollUserInput(); }
+    void LetInputThrough() override { previous_.LetInputThrough(); }
     void ShowWalkedDirectory(const std::string& path) override {
         previous_.ShowWalkedDirectory(path);
     }

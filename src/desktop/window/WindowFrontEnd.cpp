@@ -24,6 +24,13 @@ void WindowFrontEnd::Attach(MainWindow* Main, ResultDialog* Result) {
 
 void WindowFrontEnd::PollUserInput() {
     QCoreApplication::processEvents();
+    turns_.Taken(InputTurns::Clock::now());
+}
+
+void WindowFrontEnd::LetInputThrough() {
+    if (turns_.Due(InputTurns::Clock::now())) {
+        PollUserInput();
+    }
 }
 
 void WindowFrontEnd::ShowWalkedDirectory(const std::string& path) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/FrontEnd.h"
+#include "desktop/window/InputTurns.h"
 
 namespace sarnaby::desktop {
 
@@ -16,6 +17,7 @@ class WindowFrontEnd final : public base::FrontEnd {
     void Attach(MainWindow* Main, ResultDialog* Result);
 
     void PollUserInput() override;
+    void LetInputThrough() override;
     void ShowWalkedDirectory(const std::string& path) override;
     void ShowFoundCount(int count) override;
     void ShowRunMode(base::RunMode mode) override;
@@ -28,6 +30,7 @@ class WindowFrontEnd final : public base::FrontEnd {
   private:
     // The notes of the search under way, shown with its result.
     std::string notes_;
+    InputTurns turns_;
     MainWindow* main_ = nullptr;
     ResultDialog* result_ = nullptr;
 };

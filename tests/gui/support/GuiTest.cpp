@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QRadioButton>
 
 #include <sys/stat.h>
@@ -44,6 +45,26 @@ void GuiTest::StartOnDirectory(const std::string& Dir) {
     StartProgram();
     Main().currentDirectoryButton->setChecked(true);
     Main().directoryList->OpenDirectory(Dir);
+}
+
+std::string GuiTest::WriteLargeDirectory(const std::string& Dir, int Pages) const {
+    for (int page = 0; page < Pages; ++page) {
+        const std::string number = std::to_string(page);
+        tree_.WriteFile(Dir + "/p" + number + ".htm",
+                        "<html><title>Page " + number + "</title></html>\n");
+    }
+    return tree_.Path(Dir);
+}
+
+void GuiTest::WhenTakingPagesOf(const std::string& Dir, std::function<void()> Action) {
+    walkWatcher_.disconnect();
+    QObject::connect(&walkWatcher_, &QTimer::timeout, [this, Dir, action = std::move(Action)] {
+        if (program_ && Main().searchPathLabel->text() == QString::fromStdString(Dir)) {
+            walkWatcher_.stop();
+            action();
+        }
+    });
+    walkWatcher_.start(0);
 }
 
 std::string GuiTest::StoredSettings() const {

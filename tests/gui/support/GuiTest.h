@@ -9,6 +9,7 @@
 #include "support/TempTree.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,12 @@ class GuiTest : public ::testing::Test {
     std::string WriteWebTree(const std::string& Sub) const;
     // StartProgram, with the current-directory scope on Dir.
     void StartOnDirectory(const std::string& Dir);
+    // Pages pages "Page <n>" in the directory Dir (relative), so many that taking them lasts
+    // for several turns of the event loop; gives the path of Dir.
+    std::string WriteLargeDirectory(const std::string& Dir, int Pages = 3000) const;
+    // Runs Action at the first turn of the event loop once the walk shows that it takes the
+    // pages of Dir (a path), which is among them.
+    void WhenTakingPagesOf(const std::string& Dir, std::function<void()> Action);
 
     // The settings store of HKEY_LOCAL_MACHINE as text.
     std::string StoredSettings() const;
@@ -58,6 +65,7 @@ class GuiTest : public ::testing::Test {
     ModalWatcher modals_;
     std::unique_ptr<ScopedEnv> opener_;
     std::unique_ptr<desktop::DesktopProgram> program_;
+    QTimer walkWatcher_;
 };
 
 } // namespace sarnaby::test
