@@ -21,6 +21,56 @@ function(sarnaby_gzip Input Output)
         VERBATIM)
 endfunction()
 
+# The manual page in each language of po/man (po4a, see scripts/update-po.sh), where po4a is
+# installed: po4a translates the English page of scripts/manual-master.sh, whose @NAME@ fields
+# are then filled in as configure_file fills in the English page's.
+function(sarnaby_translated_manuals)
+    find_program(SARNABY_PO4A po4a)
+    if(NOT SARNABY_PO4A)
+        message(STATUS "po4a not found: the manual page is built in English only")
+        return()
+    endif()
+    set(work ${SARNABY_PACKAGE_BUILD_DIR}/man)
+    add_custom_command(OUTPUT ${work}/sarnaby.1
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${work}
+        COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/manual-master.sh > ${work}/sarnaby.1
+        DEPENDS ${PROJECT_SOURCE_DIR}/doc/sarnaby.1.scd.in ${PROJECT_SOURCE_DIR}/scripts/manual-master.sh
+        VERBATIM)
+    file(GLOB catalogues CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/po/man/*.po)
+    set(translated)
+    set(pages)
+    foreach(catalogue ${catalogues})
+        get_filename_component(language ${catalogue} NAME_WE)
+        list(APPEND translated ${work}/${language}/sarnaby.1)
+        set(page ${SARNABY_PACKAGE_BUILD_DIR}/${language}/sarnaby.1)
+        add_custom_command(OUTPUT ${page}
+            COMMAND ${CMAKE_COMMAND} -DInput=${work}/${language}/sarnaby.1 -DOutput=${page}
+                    -DPROJECT_VERSION=${PROJECT_VERSION}
+                    -DSARNABY_RELEASE_DATE=${SARNABY_RELEASE_DATE}
+                    -DSARNABY_MANUAL_PROGRAM_DIR=${SARNABY_MANUAL_PROGRAM_DIR}
+                    -P ${PROJECT_SOURCE_DIR}/cmake/ConfigureFile.cmake
+            DEPENDS ${work}/${language}/sarnaby.1 ${PROJECT_SOURCE_DIR}/cmake/ConfigureFile.cmake
+            VERBATIM)
+        sarnaby_gzip(${page} ${page}.gz)
+        list(APPEND pages ${page}.gz)
+        install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/${language}/man1)
+    endforeach()
+    # One po4a run writes every language; --no-update leaves po/man as it is.
+    add_custom_command(OUTPUT ${translated}
+        COMMAND ${SARNABY_PO4A} --no-update --force --srcdir=${work} --destdir=${work}
+                po/man/po4a.cfg
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        DEPENDS ${work}/sarnaby.1 ${catalogues} ${PROJECT_SOURCE_DIR}/po/man/po4a.cfg
+        COMMENT "Translating the manual page"
+        VERBATIM)
+    add_custom_target(sarnaby_translated_manuals ALL DEPENDS ${pages})
+    if(SARNABY_TESTS)
+        add_test(NAME TranslatedManualTest
+                 COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/TranslatedManualTest.sh
+                         ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1 ${pages})
+    endif()
+endfunction()
+
 # The manual page sarnaby(1), written for scdoc.
 option(SARNABY_MANUAL "Build and install the manual page (needs scdoc)" ON)
 if(SARNABY_MANUAL)
@@ -39,6 +89,7 @@ if(SARNABY_MANUAL)
     add_custom_target(sarnaby_manual ALL DEPENDS ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1.gz)
     install(FILES ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1.gz
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    sarnaby_translated_manuals()
 endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/assets/sarnaby-watch@.service

@@ -1,0 +1,3 @@
+# configure_file at build time, for a file that the build itself writes: cmake -DInput=...
+# -DOutput=... and -D for each @NAME@ field of Input -P ConfigureFile.cmake.
+configure_file(${Input} ${Output} @ONLY)
