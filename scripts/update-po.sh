@@ -24,7 +24,8 @@ generate_manual() {
     local master
     master=$(mktemp -d)
     bash scripts/manual-master.sh >"$master/sarnaby.1"
-    po4a --srcdir="$master" --destdir="$1" --no-translations --package-name=Sarnaby \
+    po4a --srcdir="$master" --destdir="$1" --no-translations --wrap-po=newlines --porefs=file \
+        --msgmerge-opt=--no-wrap --package-name=Sarnaby \
         --package-version="$version" --copyright-holder="Brisquel Software" \
         --msgid-bugs-address=sarnaby@brisquel.invalid po/man/po4a.cfg >/dev/null
     rm -r "$master"
