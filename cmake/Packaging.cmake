@@ -22,8 +22,10 @@ function(sarnaby_gzip Input Output)
 endfunction()
 
 # The manual page in each language of po/man (po4a, see scripts/update-po.sh), where po4a is
-# installed: po4a translates the English page of scripts/manual-master.sh, whose @NAME@ fields
-# are then filled in as configure_file fills in the English page's.
+# installed: cmake/TranslateManuals.cmake translates the English page of
+# scripts/manual-master.sh. A language whose catalogue lags behind the English page is left
+# out with a warning, so that an edit of the English page never breaks the build;
+# TranslatedManualTest and scripts/update-po.sh --check then fail until it is translated.
 function(sarnaby_translated_manuals)
     find_program(SARNABY_PO4A po4a)
     if(NOT SARNABY_PO4A)
@@ -37,33 +39,29 @@ function(sarnaby_translated_manuals)
         DEPENDS ${PROJECT_SOURCE_DIR}/doc/sarnaby.1.scd.in ${PROJECT_SOURCE_DIR}/scripts/manual-master.sh
         VERBATIM)
     file(GLOB catalogues CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/po/man/*.po)
-    set(translated)
+    set(languages)
     set(pages)
     foreach(catalogue ${catalogues})
         get_filename_component(language ${catalogue} NAME_WE)
-        list(APPEND translated ${work}/${language}/sarnaby.1)
-        set(page ${SARNABY_PACKAGE_BUILD_DIR}/${language}/sarnaby.1)
-        add_custom_command(OUTPUT ${page}
-            COMMAND ${CMAKE_COMMAND} -DInput=${work}/${language}/sarnaby.1 -DOutput=${page}
-                    -DPROJECT_VERSION=${PROJECT_VERSION}
-                    -DSARNABY_RELEASE_DATE=${SARNABY_RELEASE_DATE}
-                    -DSARNABY_MANUAL_PROGRAM_DIR=${SARNABY_MANUAL_PROGRAM_DIR}
-                    -P ${PROJECT_SOURCE_DIR}/cmake/ConfigureFile.cmake
-            DEPENDS ${work}/${language}/sarnaby.1 ${PROJECT_SOURCE_DIR}/cmake/ConfigureFile.cmake
-            VERBATIM)
-        sarnaby_gzip(${page} ${page}.gz)
-        list(APPEND pages ${page}.gz)
-        install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/${language}/man1)
+        list(APPEND languages ${language})
+        set(page ${SARNABY_PACKAGE_BUILD_DIR}/${language}/sarnaby.1.gz)
+        list(APPEND pages ${page})
+        install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/${language}/man1 OPTIONAL)
     endforeach()
-    # One po4a run writes every language; --no-update leaves po/man as it is.
-    add_custom_command(OUTPUT ${translated}
-        COMMAND ${SARNABY_PO4A} --no-update --force --srcdir=${work} --destdir=${work}
-                po/man/po4a.cfg
+    string(REPLACE ";" "," languages "${languages}")
+    add_custom_command(OUTPUT ${work}/translated.stamp
+        COMMAND ${CMAKE_COMMAND} -DPo4a=${SARNABY_PO4A} -DWork=${work}
+                -DPages=${SARNABY_PACKAGE_BUILD_DIR} -DLanguages=${languages}
+                -DPROJECT_VERSION=${PROJECT_VERSION}
+                -DSARNABY_RELEASE_DATE=${SARNABY_RELEASE_DATE}
+                -DSARNABY_MANUAL_PROGRAM_DIR=${SARNABY_MANUAL_PROGRAM_DIR}
+                -P ${PROJECT_SOURCE_DIR}/cmake/TranslateManuals.cmake
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         DEPENDS ${work}/sarnaby.1 ${catalogues} ${PROJECT_SOURCE_DIR}/po/man/po4a.cfg
+                ${PROJECT_SOURCE_DIR}/cmake/TranslateManuals.cmake
         COMMENT "Translating the manual page"
         VERBATIM)
-    add_custom_target(sarnaby_translated_manuals ALL DEPENDS ${pages})
+    add_custom_target(sarnaby_translated_manuals ALL DEPENDS ${work}/translated.stamp)
     if(SARNABY_TESTS)
         add_test(NAME TranslatedManualTest
                  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/TranslatedManualTest.sh

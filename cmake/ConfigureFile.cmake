@@ -1,3 +1,0 @@
-# configure_file at build time, for a file that the build itself writes: cmake -DInput=...
-# -DOutput=... and -D for each @NAME@ field of Input -P ConfigureFile.cmake.
-configure_file(${Input} ${Output} @ONLY)
