@@ -22,6 +22,10 @@ generate() {
 # merges them into its catalogues, from the English page that scripts/manual-master.sh writes.
 generate_manual() {
     local master
+    if ! command -v po4a >/dev/null; then
+        echo "update-po: po4a is missing; scripts/install-deps.sh installs it" >&2
+        exit 1
+    fi
     master=$(mktemp -d)
     bash scripts/manual-master.sh >"$master/sarnaby.1"
     po4a --srcdir="$master" --destdir="$1" --no-translations --wrap-po=newlines --porefs=file \
