@@ -21,6 +21,54 @@ function(sarnaby_gzip Input Output)
         VERBATIM)
 endfunction()
 
+# The manual page in each language of po/man (po4a, see scripts/update-po.sh), where po4a is
+# installed: cmake/TranslateManuals.cmake translates the English page of
+# scripts/manual-master.sh. A language whose catalogue lags behind the English page is left
+# out with a warning, so that an edit of the English page never breaks the build;
+# TranslatedManualTest and scripts/update-po.sh --check then fail until it is translated.
+function(sarnaby_translated_manuals)
+    find_program(SARNABY_PO4A po4a)
+    if(NOT SARNABY_PO4A)
+        message(STATUS "po4a not found: the manual page is built in English only")
+        return()
+    endif()
+    set(work ${SARNABY_PACKAGE_BUILD_DIR}/man)
+    add_custom_command(OUTPUT ${work}/sarnaby.1
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${work}
+        COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/manual-master.sh > ${work}/sarnaby.1
+        DEPENDS ${PROJECT_SOURCE_DIR}/doc/sarnaby.1.scd.in ${PROJECT_SOURCE_DIR}/scripts/manual-master.sh
+        VERBATIM)
+    file(GLOB catalogues CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/po/man/*.po)
+    set(languages)
+    set(pages)
+    foreach(catalogue ${catalogues})
+        get_filename_component(language ${catalogue} NAME_WE)
+        list(APPEND languages ${language})
+        set(page ${SARNABY_PACKAGE_BUILD_DIR}/${language}/sarnaby.1.gz)
+        list(APPEND pages ${page})
+        install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/${language}/man1 OPTIONAL)
+    endforeach()
+    string(REPLACE ";" "," languages "${languages}")
+    add_custom_command(OUTPUT ${work}/translated.stamp
+        COMMAND ${CMAKE_COMMAND} -DPo4a=${SARNABY_PO4A} -DWork=${work}
+                -DPages=${SARNABY_PACKAGE_BUILD_DIR} -DLanguages=${languages}
+                -DPROJECT_VERSION=${PROJECT_VERSION}
+                -DSARNABY_RELEASE_DATE=${SARNABY_RELEASE_DATE}
+                -DSARNABY_MANUAL_PROGRAM_DIR=${SARNABY_MANUAL_PROGRAM_DIR}
+                -P ${PROJECT_SOURCE_DIR}/cmake/TranslateManuals.cmake
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        DEPENDS ${work}/sarnaby.1 ${catalogues} ${PROJECT_SOURCE_DIR}/po/man/po4a.cfg
+                ${PROJECT_SOURCE_DIR}/cmake/TranslateManuals.cmake
+        COMMENT "Translating the manual page"
+        VERBATIM)
+    add_custom_target(sarnaby_translated_manuals ALL DEPENDS ${work}/translated.stamp)
+    if(SARNABY_TESTS)
+        add_test(NAME TranslatedManualTest
+                 COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/TranslatedManualTest.sh
+                         ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1 ${pages})
+    endif()
+endfunction()
+
 # The manual page sarnaby(1), written for scdoc.
 option(SARNABY_MANUAL "Build and install the manual page (needs scdoc)" ON)
 if(SARNABY_MANUAL)
@@ -39,6 +87,7 @@ if(SARNABY_MANUAL)
     add_custom_target(sarnaby_manual ALL DEPENDS ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1.gz)
     install(FILES ${SARNABY_PACKAGE_BUILD_DIR}/sarnaby.1.gz
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    sarnaby_translated_manuals()
 endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/assets/sarnaby-watch@.service

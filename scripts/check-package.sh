@@ -2,9 +2,9 @@
 # Builds the Debian package and tests it: unpacked into a throwaway root, the program there
 # indexes a copy of the sample site with pictures and help from that root, from the console and
 # through the window program beside it, and gives its help in German from the package's
-# catalogue; the manual page, bash completion, desktop entry and AppStream entry are checked,
-# systemd-analyze verifies an instance of the user unit, and lintian reports no error or
-# warning.
+# catalogue; the manual pages (English and German), bash completion, desktop entry and
+# AppStream entry are checked, systemd-analyze verifies an instance of the user unit, and
+# lintian reports no error or warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -78,12 +78,14 @@ grep -q '^Aufruf: sarnaby --console' "$work/help-de" ||
     fail "the unpacked program's help is not German under de_DE.UTF-8"
 echo "the unpacked program speaks German from $catalogue"
 
-echo "== Manual page"
-manual="$root/usr/share/man/man1/sarnaby.1.gz"
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 \
-    >/dev/null)
-[ -z "$warnings" ] || fail "man reports: $warnings"
-lexgrog "$manual"
+echo "== Manual pages"
+for manual in "$root/usr/share/man/man1/sarnaby.1.gz" "$root/usr/share/man/de/man1/sarnaby.1.gz"; do
+    [ -f "$manual" ] || fail "no manual page $manual"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 \
+        >/dev/null)
+    [ -z "$warnings" ] || fail "man reports on $manual: $warnings"
+    lexgrog "$manual"
+done
 
 echo "== Bash completion"
 # The completions that bash offers for the command line given as words, one a line.

@@ -6,9 +6,10 @@ set -euo pipefail
 # the titles of a listing and jq reads it in its test; libicu-dev folds the words of the pages'
 # text; the browser tests run in chromium and firefox-esr; Java runs the Nu HTML Checker on the
 # modern pages. gettext collects and compiles the catalogues of the texts; locales gives the
-# German locale the tests run under, and qt6-translations-l10n Qt's own German buttons.
+# German locale the tests run under, qt6-translations-l10n Qt's own German buttons, and po4a
+# translates the manual page.
 packages=(gettext locales qt6-translations-l10n cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
-          libsqlite3-dev zlib1g-dev libxml2-dev libicu-dev libexpected-dev jq xvfb xauth tree time scdoc dpkg-dev file lintian
+          libsqlite3-dev zlib1g-dev libxml2-dev libicu-dev libexpected-dev jq xvfb xauth tree time scdoc po4a dpkg-dev file lintian
           bash-completion
           desktop-file-utils appstream man-db clang libclang-rt-dev clang-tidy clang-format
           shellcheck systemd chromium firefox-esr default-jre-headless)
