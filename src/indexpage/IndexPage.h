@@ -16,10 +16,12 @@ std::string IndexPathOf(const std::string& Dir);
 std::string IndexTitleOf(const std::string& Dir);
 
 // The rows of an index page of ours, in either style: its directories' and its pages', the up
-// row left out.
+// row left out, and the title of its start page (index.html, else index.htm) as HTML text, as
+// its row shows it in full; empty for none.
 struct ListedRows {
     int SubDirs = 0;
     int Pages = 0;
+    std::string StartPageTitle{};
     friend bool operator==(const ListedRows&, const ListedRows&) = default;
 };
 ListedRows ListedRowsOf(std::string_view Page);

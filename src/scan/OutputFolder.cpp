@@ -398,7 +398,7 @@ bool TreeRowOf(const indexpage::IndexPageStyle& Style, const OutputTree& Tree,
     if (!listed) {
         return false;
     }
-    const indexpage::ListedRows rows = indexpage::ListedRowsOf(page);
+    indexpage::ListedRows rows = indexpage::ListedRowsOf(page);
     const std::int64_t changed = indexpage::KeptDirChanged(page).value_or(info.st_mtime);
     // Each tree's top page is written without an up row: it stays the same from run to run.
     // Its row shows the tree's path, which tells two trees of one name apart.
@@ -409,6 +409,7 @@ bool TreeRowOf(const indexpage::IndexPageStyle& Style, const OutputTree& Tree,
            .UpRowTo = TopPage,
            .SubDirCount = rows.SubDirs,
            .PageCount = rows.Pages,
+           .StartPageTitle = std::move(rows.StartPageTitle),
            .DirDateText =
                Style.SubDirDateText(platform::DayNumberFromTime(static_cast<std::time_t>(changed))),
            .ShownPath = Tree.Tree};
