@@ -434,3 +434,38 @@ TEST_F(OutputFolderTest, ALinkInTheOutputFolderLeadsNoPageOutOfIt) {
 }
 
 } // namespace
+
+// The modern top page's row of each tree: its path, its start page's title and its top's counts,
+// the same for a tree of the run as for one not given in it, whose counts are read back from its
+// own top page, of either style.
+TEST_F(OutputFolderTest, TheTopPageShowsEachTreesPathAndCounts) {
+    WritePage("dvd/x.htm", "X");
+    WritePage("dvd/a/y.htm", "Y");
+    WritePage("dvd/b/z.htm", "Z");
+    WritePage("other/dvd/index.html", "Start &amp; more");
+    const std::string out = io.Path("index");
+    const std::string first = tree.Path("dvd");
+    const std::string second = tree.Path("other/dvd");
+    // The path and the counts that the top page's row linking Link shows.
+    const auto rowOf = [&](const std::string& Link) {
+        const std::string page = io.ReadFile("index/_dir.htm");
+        const std::regex row("<a href=\"" + Link + "\">([^<]*)</a>.*data-sort=\"-1\">([^<]*)<");
+        std::smatch found;
+        return std::regex_search(page, found, row) ? found[1].str() + " | " + found[2].str() : page;
+    };
+    ASSERT_EQ(RunConsole({"-o", out, "--relative", "--style", "modern", first, second}).Status, 0);
+    EXPECT_EQ(rowOf("dvd/_dir.htm"), first + " | 2 folders \u00b7 1 page");
+    EXPECT_EQ(rowOf("dvd-2/_dir.htm"), second + " | 1 page");
+    const std::string page = io.ReadFile("index/_dir.htm");
+    EXPECT_NE(page.find("<p class=\"count\">2 folders</p>"), std::string::npos);
+    EXPECT_NE(page.find(second + "</a> <span class=\"start\">Start &amp; more</span>"),
+              std::string::npos)
+        << page;
+
+    // The first tree written in the classic style, then left out of a modern run.
+    ASSERT_EQ(RunConsole({"-o", out, "--relative", first}).Status, 0);
+    WritePage("other/dvd/c/v.htm", "V");
+    ASSERT_EQ(RunConsole({"-o", out, "--relative", "--style", "modern", second}).Status, 0);
+    EXPECT_EQ(rowOf("dvd/_dir.htm"), first + " | 2 folders \u00b7 1 page");
+    EXPECT_EQ(rowOf("dvd-2/_dir.htm"), second + " | 1 folder \u00b7 1 page");
+}

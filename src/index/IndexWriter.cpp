@@ -76,7 +76,8 @@ std::vector<SubDirRow> SubDirRowsOf(const std::vector<PendingIndex>& Pages) {
                         .SubDirCount = page.SubDirCount,
                         .PageCount = page.PageCount,
                         .StartPageTitle = page.StartPageTitle,
-                        .DirDateText = page.DirDateText});
+                        .DirDateText = page.DirDateText,
+                        .ShownPath = page.ShownPath});
     }
     return rows;
 }

@@ -27,6 +27,9 @@ struct PendingIndex {
     int PageCount = -1;
     std::string StartPageTitle{};
     std::string DirDateText{};
+    // The path its row shows in place of the directory's path from the page that lists it: a
+    // tree's own on the top page of an output folder; empty for that path.
+    std::string ShownPath{};
 };
 
 class PendingIndexes {

@@ -49,6 +49,7 @@ struct SubDirRow {
     int PageCount = -1;
     std::string_view StartPageTitle{};
     std::string_view DirDateText{};
+    std::string_view ShownPath{}; // the path shown in place of the one from here, if not empty
 };
 
 // What one index page shows, in its order: the up row (without line end; empty for none), the

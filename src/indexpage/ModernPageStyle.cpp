@@ -314,12 +314,13 @@ void AppendSubDirRow(IndexPageTexts& Texts, std::string& Page, std::string_view 
     const std::string path = NameHtml(RelativePath(Dir, ParentPath(indexPath)) + "/");
     const std::string address = Texts.LinkAddress(Dir, Row.IndexPath);
     if (Row.SubDirCount >= 0) {
+        const std::string shown = Row.ShownPath.empty() ? path : NameHtml(Row.ShownPath);
         const std::string startTitle =
             Row.StartPageTitle.empty()
                 ? std::string()
                 : " <span class=\"start\">" +
                       PageTitleHtml(WithoutTitleEnd(Row.StartPageTitle, TitleEnd)) + "</span>";
-        AppendRow(Texts.Config(), Page, KindCell("d", "Dir") + LinkCell(address, path, startTitle),
+        AppendRow(Texts.Config(), Page, KindCell("d", "Dir") + LinkCell(address, shown, startTitle),
                   path, CountsCell(Texts.Config().Language, Row.SubDirCount, Row.PageCount),
                   DateCell(Row.DirDateText));
         return;

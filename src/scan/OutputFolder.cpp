@@ -6,6 +6,7 @@
 #include "index/IndexWriter.h"
 #include "indexpage/IndexPage.h"
 #include "indexpage/IndexPageStyle.h"
+#include "indexpage/ModernPageStyle.h"
 #include "page/GeneratedPage.h"
 #include "page/OwnFileNames.h"
 #include "platform/DirListing.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -376,6 +379,45 @@ std::string WriteOutputSearchPage(IndexingRun& Run, const OutputFolder& Folder,
     return written;
 }
 
+namespace {
+
+// The row of the tree Tree on the output folder's top page TopPage, in Style, read back from the
+// tree's own top page in its sub-folder Sub: for a tree not given in the run as for one that
+// is. False when the sub-folder holds no top page of ours.
+bool TreeRowOf(const indexpage::IndexPageStyle& Style, const OutputTree& Tree,
+               const std::string& Sub, const std::string& TopPage, index::PendingIndex& Row) {
+    const int fd = platform::OpenIn(AT_FDCWD, Sub, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat info {};
+    std::string page;
+    const bool listed = fd >= 0 && page::IsOwnFileAt(fd, page::IndexFileName) &&
+                        ::fstatat(fd, page::IndexFileName, &info, 0) == 0 &&
+                        platform::ReadWholeFileAt(fd, page::IndexFileName, O_NOFOLLOW, page);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!listed) {
+        return false;
+    }
+    indexpage::ListedRows rows = indexpage::ListedRowsOf(page);
+    const std::int64_t changed = indexpage::KeptDirChanged(page).value_or(info.st_mtime);
+    // Each tree's top page is written without an up row: it stays the same from run to run.
+    // Its row shows the tree's path, which tells two trees of one name apart.
+    Row = {.Title = Tree.Tree,
+           .IndexPath = indexpage::IndexPathOf(Sub),
+           .SizeText = std::to_string(info.st_size),
+           .DateText = Style.SubDirDateText(platform::DayNumberFromTime(info.st_mtime)),
+           .UpRowTo = TopPage,
+           .SubDirCount = rows.SubDirs,
+           .PageCount = rows.Pages,
+           .StartPageTitle = std::move(rows.StartPageTitle),
+           .DirDateText =
+               Style.SubDirDateText(platform::DayNumberFromTime(static_cast<std::time_t>(changed))),
+           .ShownPath = Tree.Tree};
+    return true;
+}
+
+} // namespace
+
 void WriteOutputTopPage(IndexingRun& Run, const OutputFolder& Folder) {
     Run.ResetIndexTables(); // nothing pending of the trees' walks
     index::IndexRun& index = Run.Index;
@@ -385,23 +427,9 @@ void WriteOutputTopPage(IndexingRun& Run, const OutputFolder& Folder) {
         indexpage::ChosenPageStyle(Run.Config());
     const std::string topPage = indexpage::IndexPathOf(Folder.Dir());
     for (const OutputTree& tree : Folder.Trees()) {
-        const std::string sub = JoinPath(Folder.Dir(), tree.SubFolder);
-        const int fd = platform::OpenIn(AT_FDCWD, sub, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        struct stat info {};
-        const bool listed = fd >= 0 && page::IsOwnFileAt(fd, page::IndexFileName) &&
-                            ::fstatat(fd, page::IndexFileName, &info, 0) == 0;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        // Each tree's top page is written without an up row: it stays the same from run to run.
-        // Its row shows the tree's path, which tells two trees of one name apart.
-        if (listed) {
-            index.Pending.Add(
-                {.Title = tree.Tree,
-                 .IndexPath = indexpage::IndexPathOf(sub),
-                 .SizeText = std::to_string(info.st_size),
-                 .DateText = style->SubDirDateText(platform::DayNumberFromTime(info.st_mtime)),
-                 .UpRowTo = topPage});
+        index::PendingIndex row;
+        if (TreeRowOf(*style, tree, JoinPath(Folder.Dir(), tree.SubFolder), topPage, row)) {
+            index.Pending.Add(std::move(row));
         }
     }
     const int dirFd = platform::OpenIn(AT_FDCWD, Folder.Dir(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -28,6 +28,8 @@ RUST = {
     "std/fs/fn.read.html": "<title>read in std::fs - Rust</title>",
     "std/fs/struct.File.html": "<title>File in std::fs - Rust</title>",
     "std/index.html": "<title>std - Rust</title>",
+    # The tree's start page, whose title its row on the output's top page shows.
+    "index.html": "<title>Rust documentation</title>",
 }
 PYTHON = {
     "library/os.html": "<title>os \u2014 Miscellaneous operating system interfaces</title>",
