@@ -434,6 +434,16 @@ PageReadResult ScanPage(platform::ReadBuffer& Buffer, int DirFd, const std::stri
     return result;
 }
 
+// The kind of a page whose reading let go of text its kind needs: read again, parsed as it
+// comes. Read receives the result of reading it again.
+PageKind ReadKindAgain(PageReaderScratch& Scratch, int DirFd, const std::string& Name,
+                       PageRead& Read) {
+    PageTextReader reader(TextKept::ForKind, KindReading::Parsing);
+    PageDecoder decoder([&reader](std::string_view Piece) { return reader.Take(Piece); });
+    Read.Result = ScanPage(Scratch.Buffer, DirFd, Name, decoder, Read.Reason, nullptr);
+    return reader.Kind(decoder.TitleCharset(), Scratch.Converters);
+}
+
 } // namespace
 
 PageRead ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::string& Name,
@@ -459,6 +469,9 @@ PageRead ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::string& Na
             scanner.Finish(read.Record, decoder.TitleCharset(), Scratch.Converters);
             read.Generated = scanner.Generated();
             read.Record.Kind = textReader.Kind(decoder.TitleCharset(), Scratch.Converters);
+            if (textReader.MustReadAgain() && !read.Generated) {
+                read.Record.Kind = ReadKindAgain(Scratch, DirFd, Name, read);
+            }
             if (Text == WithText::Yes && !read.Generated && read.Record.RedirectTarget.empty()) {
                 read.Record.Text = textReader.Finish(decoder.TitleCharset(), Scratch.Converters);
             }

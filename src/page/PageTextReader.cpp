@@ -230,8 +230,13 @@ bool PageTextReader::Take(std::string_view Text) {
     }
     taken_ += Text.size();
     if (kept_ == TextKept::ForKind) {
-        Parse(Text, ParseReach::KindTags);
-        return !form_ && taken_ < MaxPageTextBytes;
+        if (heldBackLetGo_) {
+            LookForKindTags(Text);
+        } else {
+            Parse(Text,
+                  reading_ == KindReading::HoldingBack ? ParseReach::KindTags : ParseReach::All);
+        }
+        return !form_ && !mustReadAgain_ && taken_ < MaxPageTextBytes;
     }
     Parse(Text, ParseReach::All);
     return !full_;
@@ -253,11 +258,31 @@ void PageTextReader::Parse(std::string_view Text, ParseReach Reach) {
         Reach == ParseReach::KindTags ? KindTagsReach(*toParse, lookedThrough) : toParse->size();
     const std::size_t parsed = ParseTokens(*toParse, reach, Reach == ParseReach::TextEnough);
     const std::size_t rest = toParse->size() - parsed;
+    if (Reach == ParseReach::KindTags && rest > MaxHeldBackBytes) {
+        // Its end is kept, where a kind tag's start may be cut.
+        heldBackLetGo_ = true;
+        pending_ = std::string(toParse->substr(toParse->size() - (FormEndTagStart.size() - 1)));
+        return;
+    }
     unparsedLookedThrough_ = parsed >= reach ? rest - std::min(rest, FormEndTagStart.size()) : 0;
     if (pending_.empty()) {
         pending_.assign(toParse->substr(parsed));
     } else {
         pending_.erase(0, pending_.size() - rest); // the text to parse is its end
+    }
+}
+
+// The end kept, pending_, is shorter than any kind tag's start: one that begins in it ends in
+// Text's first bytes.
+void PageTextReader::LookForKindTags(std::string_view Text) {
+    const std::size_t cut = FormEndTagStart.size() - 1;
+    std::string joined = pending_ + std::string(Text.substr(0, cut));
+    mustReadAgain_ = KindTagsReach(joined, 0) > 0 || KindTagsReach(Text, 0) > 0;
+    if (Text.size() >= cut) {
+        pending_.assign(Text.substr(Text.size() - cut));
+    } else {
+        joined.erase(0, joined.size() - std::min(joined.size(), cut));
+        pending_ = std::move(joined);
     }
 }
 
@@ -555,6 +580,10 @@ PageKind PageTextReader::Kind(std::optional<std::string_view> Charset, Converter
         return PageKind::Form;
     }
     if (!pictureAddress_ || HoldsTextEnoughForKind()) {
+        return PageKind::Text;
+    }
+    if (heldBackLetGo_) {
+        mustReadAgain_ = true; // its text may count
         return PageKind::Text;
     }
     Parse({}, ParseReach::TextEnough); // the text that waits counts

@@ -29,14 +29,28 @@ inline constexpr std::size_t MaxPictureTextLength = 200;
 // Whether the reader keeps what the page says, or only what its kind needs.
 enum class TextKept { All, ForKind };
 
+// How the kind alone is read. Most of a page holds no tag that decides a kind, and is parsed
+// only if one follows: HoldingBack keeps up to MaxHeldBackBytes of such text unparsed, and lets
+// longer text go, so that the page must be read again (MustReadAgain) should the kind need it
+// after all; Parsing parses all as it comes.
+enum class KindReading { HoldingBack, Parsing };
+inline constexpr std::size_t MaxHeldBackBytes = 128 * 1024;
+
 class PageTextReader {
   public:
-    explicit PageTextReader(TextKept Kept = TextKept::All) : kept_(Kept) {}
+    explicit PageTextReader(TextKept Kept = TextKept::All,
+                            KindReading Reading = KindReading::HoldingBack)
+        : kept_(Kept), reading_(Reading) {}
 
     // The next text of the page, the bytes as the page's tags are looked for in (see
     // PageDecoder). False once as much text as is kept has been taken, or, when only the kind
-    // is read, once its kind is known or the first MaxPageTextBytes of the page were taken.
+    // is read, once its kind is known, the page must be read again, or the first
+    // MaxPageTextBytes of the page were taken.
     bool Take(std::string_view Text);
+
+    // Whether the kind needs text that was let go: the kind given is then no answer, and the
+    // page is to be read again by a reader that parses as it reads.
+    bool MustReadAgain() const { return mustReadAgain_; }
 
     // What the page is, by what a reader sees in what was taken, its navigation left out as its
     // text is: a form when it holds a form that is no search form (no role "search", no search
@@ -78,6 +92,8 @@ class PageTextReader {
     // until the kind has text enough.
     enum class ParseReach { All, KindTags, TextEnough };
     void Parse(std::string_view Text, ParseReach Reach);
+    // Once held-back text was let go, looks only for a tag that decides a kind in Text.
+    void LookForKindTags(std::string_view Text);
     // Parses the tokens that begin before Reach (and, UntilTextEnough, while the kind needs
     // more text); the length parsed.
     std::size_t ParseTokens(std::string_view Text, std::size_t Reach, bool UntilTextEnough);
@@ -118,7 +134,10 @@ class PageTextReader {
     bool full_ = false;
 
     TextKept kept_;
-    std::size_t taken_ = 0;                 // bytes taken, when only the kind is read
+    KindReading reading_;
+    bool heldBackLetGo_ = false; // text held back was let go: only kind tags are looked for
+    bool mustReadAgain_ = false; // and the kind needs what was let go
+    std::size_t taken_ = 0;      // bytes taken, when only the kind is read
     std::size_t unparsedLookedThrough_ = 0; // of pending_, the bytes known to hold no tag that
                                             // decides a kind
     std::size_t wordBytes_ = 0;             // of the text kept, the bytes of its words
