@@ -175,6 +175,8 @@ constexpr std::string_view FormTagStart = "<form";
 constexpr std::string_view FormEndTagStart = "</form";
 constexpr std::string_view InputTagStart = "<input";
 constexpr std::string_view PictureTagStart = "<img";
+// Of the text looked through for them, so many bytes at its end may hold one's start cut off.
+constexpr std::size_t KindTagCut = FormEndTagStart.size() - 1;
 
 // Whether Tag, from its '<' on, begins a tag that decides a kind. Most tags are none of them by
 // their first letter.
@@ -258,10 +260,10 @@ void PageTextReader::Parse(std::string_view Text, ParseReach Reach) {
         Reach == ParseReach::KindTags ? KindTagsReach(*toParse, lookedThrough) : toParse->size();
     const std::size_t parsed = ParseTokens(*toParse, reach, Reach == ParseReach::TextEnough);
     const std::size_t rest = toParse->size() - parsed;
-    if (Reach == ParseReach::KindTags && rest > MaxHeldBackBytes) {
-        // Its end is kept, where a kind tag's start may be cut.
+    if (Reach == ParseReach::KindTags && MayLetGo(rest)) {
+        // Its end is kept, where a kind tag's start may be cut, should the page go on after all.
         heldBackLetGo_ = true;
-        pending_ = std::string(toParse->substr(toParse->size() - (FormEndTagStart.size() - 1)));
+        pending_ = std::string(toParse->substr(toParse->size() - std::min(rest, KindTagCut)));
         return;
     }
     unparsedLookedThrough_ = parsed >= reach ? rest - std::min(rest, FormEndTagStart.size()) : 0;
@@ -272,16 +274,22 @@ void PageTextReader::Parse(std::string_view Text, ParseReach Reach) {
     }
 }
 
+// Past a block, or once the page has all been taken and the kind needs no more of its text.
+bool PageTextReader::MayLetGo(std::size_t HeldBack) const {
+    const bool allTaken = expectedLength_ && taken_ >= *expectedLength_;
+    const bool textNeeded = pictureAddress_ && !HoldsTextEnoughForKind();
+    return HeldBack > MaxHeldBackBytes || (allTaken && !textNeeded);
+}
+
 // The end kept, pending_, is shorter than any kind tag's start: one that begins in it ends in
 // Text's first bytes.
 void PageTextReader::LookForKindTags(std::string_view Text) {
-    const std::size_t cut = FormEndTagStart.size() - 1;
-    std::string joined = pending_ + std::string(Text.substr(0, cut));
+    std::string joined = pending_ + std::string(Text.substr(0, KindTagCut));
     mustReadAgain_ = KindTagsReach(joined, 0) > 0 || KindTagsReach(Text, 0) > 0;
-    if (Text.size() >= cut) {
-        pending_.assign(Text.substr(Text.size() - cut));
+    if (Text.size() >= KindTagCut) {
+        pending_.assign(Text.substr(Text.size() - KindTagCut));
     } else {
-        joined.erase(0, joined.size() - std::min(joined.size(), cut));
+        joined.erase(0, joined.size() - std::min(joined.size(), KindTagCut));
         pending_ = std::move(joined);
     }
 }

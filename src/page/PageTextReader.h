@@ -48,6 +48,10 @@ class PageTextReader {
     // MaxPageTextBytes of the page were taken.
     bool Take(std::string_view Text);
 
+    // The length of the whole page, when its text is its bytes as they are: what is held back
+    // once it is all taken need not be, unless the kind still needs it.
+    void ExpectLength(std::size_t Bytes) { expectedLength_ = Bytes; }
+
     // Whether the kind needs text that was let go: the kind given is then no answer, and the
     // page is to be read again by a reader that parses as it reads.
     bool MustReadAgain() const { return mustReadAgain_; }
@@ -92,6 +96,8 @@ class PageTextReader {
     // until the kind has text enough.
     enum class ParseReach { All, KindTags, TextEnough };
     void Parse(std::string_view Text, ParseReach Reach);
+    // Whether the text held back, HeldBack bytes, may be let go.
+    bool MayLetGo(std::size_t HeldBack) const;
     // Once held-back text was let go, looks only for a tag that decides a kind in Text.
     void LookForKindTags(std::string_view Text);
     // Parses the tokens that begin before Reach (and, UntilTextEnough, while the kind needs
@@ -138,9 +144,10 @@ class PageTextReader {
     bool heldBackLetGo_ = false; // text held back was let go: only kind tags are looked for
     bool mustReadAgain_ = false; // and the kind needs what was let go
     std::size_t taken_ = 0;      // bytes taken, when only the kind is read
-    std::size_t unparsedLookedThrough_ = 0; // of pending_, the bytes known to hold no tag that
-                                            // decides a kind
-    std::size_t wordBytes_ = 0;             // of the text kept, the bytes of its words
+    std::optional<std::size_t> expectedLength_; // and all there are to take
+    std::size_t unparsedLookedThrough_ = 0;     // of pending_, the bytes known to hold no tag that
+                                                // decides a kind
+    std::size_t wordBytes_ = 0;                 // of the text kept, the bytes of its words
     bool referenceKept_ = false; // and whether they hold a '&', which may begin a reference
     // What the kind needs, the navigation left out: the address of the first picture, the form
     // open, and whether a form that counts has ended.
