@@ -232,16 +232,31 @@ bool PageTextReader::Take(std::string_view Text) {
     }
     taken_ += Text.size();
     if (kept_ == TextKept::ForKind) {
-        if (heldBackLetGo_) {
-            LookForKindTags(Text);
-        } else {
-            Parse(Text,
-                  reading_ == KindReading::HoldingBack ? ParseReach::KindTags : ParseReach::All);
-        }
+        TakeForKind(Text);
         return !form_ && !mustReadAgain_ && taken_ < MaxPageTextBytes;
     }
     Parse(Text, ParseReach::All);
     return !full_;
+}
+
+// Text without a tag that decides a kind is not held where what is held may be let go: then
+// only the end of what was let go is kept, where such a tag's start may be cut.
+void PageTextReader::TakeForKind(std::string_view Text) {
+    if (reading_ == KindReading::Parsing) {
+        Parse(Text, ParseReach::All);
+        return;
+    }
+    const bool mayLetGo =
+        heldBackLetGo_ || (!pending_.empty() && MayLetGo(pending_.size() + Text.size()));
+    if (mayLetGo && !ContinuesWithKindTag(Text)) {
+        const std::string_view end = Text.substr(Text.size() - std::min(Text.size(), KindTagCut));
+        LetGo(pending_.substr(pending_.size() - std::min(pending_.size(), KindTagCut)) +
+              std::string(end));
+    } else if (heldBackLetGo_) {
+        mustReadAgain_ = true;
+    } else {
+        Parse(Text, ParseReach::KindTags);
+    }
 }
 
 // Only a picture or a form makes a page other than text, and most of a page's text holds
@@ -261,9 +276,7 @@ void PageTextReader::Parse(std::string_view Text, ParseReach Reach) {
     const std::size_t parsed = ParseTokens(*toParse, reach, Reach == ParseReach::TextEnough);
     const std::size_t rest = toParse->size() - parsed;
     if (Reach == ParseReach::KindTags && MayLetGo(rest)) {
-        // Its end is kept, where a kind tag's start may be cut, should the page go on after all.
-        heldBackLetGo_ = true;
-        pending_ = std::string(toParse->substr(toParse->size() - std::min(rest, KindTagCut)));
+        LetGo(toParse->substr(parsed));
         return;
     }
     unparsedLookedThrough_ = parsed >= reach ? rest - std::min(rest, FormEndTagStart.size()) : 0;
@@ -281,17 +294,18 @@ bool PageTextReader::MayLetGo(std::size_t HeldBack) const {
     return HeldBack > MaxHeldBackBytes || (allTaken && !textNeeded);
 }
 
-// The end kept, pending_, is shorter than any kind tag's start: one that begins in it ends in
-// Text's first bytes.
-void PageTextReader::LookForKindTags(std::string_view Text) {
-    std::string joined = pending_ + std::string(Text.substr(0, KindTagCut));
-    mustReadAgain_ = KindTagsReach(joined, 0) > 0 || KindTagsReach(Text, 0) > 0;
-    if (Text.size() >= KindTagCut) {
-        pending_.assign(Text.substr(Text.size() - KindTagCut));
-    } else {
-        joined.erase(0, joined.size() - std::min(joined.size(), KindTagCut));
-        pending_ = std::move(joined);
-    }
+// A start that the end of the text held cuts off begins in its last KindTagCut bytes; none
+// begins before them, or it would have been parsed.
+bool PageTextReader::ContinuesWithKindTag(std::string_view Text) const {
+    const std::string joined =
+        pending_.substr(pending_.size() - std::min(pending_.size(), KindTagCut)) +
+        std::string(Text.substr(0, KindTagCut));
+    return KindTagsReach(joined, 0) > 0 || KindTagsReach(Text, 0) > 0;
+}
+
+void PageTextReader::LetGo(std::string_view End) {
+    heldBackLetGo_ = true;
+    pending_ = std::string(End.substr(End.size() - std::min(End.size(), KindTagCut)));
 }
 
 std::size_t PageTextReader::ParseTokens(std::string_view Text, std::size_t Reach,
@@ -529,7 +543,10 @@ void PageTextReader::AddText(std::string_view Bytes) {
     if (target == nullptr) {
         return;
     }
-    const auto isBreak = [](char c) { return IsHtmlSpace(c) || c == '\0'; };
+    // Most bytes are above every blank, which one comparison tells.
+    const auto isBreak = [](char c) {
+        return static_cast<unsigned char>(c) <= ' ' && (IsHtmlSpace(c) || c == '\0');
+    };
     const std::size_t budget = kept_ == TextKept::All ? MaxPageTextBytes : PictureTextBudget;
     for (std::size_t at = 0; at < Bytes.size();) {
         const std::size_t room = budget - std::min(budget, headingText_.size() + body_.size());
@@ -546,14 +563,35 @@ void PageTextReader::AddText(std::string_view Bytes) {
             ++at;
             continue;
         }
+        // Words parted by single spaces, as most text is, are taken at once where they fit.
         std::size_t end = at + 1;
-        while (end < Bytes.size() && !isBreak(Bytes[end])) {
-            ++end;
+        std::size_t firstWordEnd = std::string_view::npos;
+        std::size_t spaces = 0;
+        bool reference = c == '&';
+        while (end < Bytes.size()) {
+            const char next = Bytes[end];
+            if (!isBreak(next)) {
+                reference = reference || next == '&';
+                ++end;
+            } else if (next == ' ' && end + 1 < Bytes.size() && !isBreak(Bytes[end + 1])) {
+                firstWordEnd = std::min(firstWordEnd, end);
+                ++spaces;
+                ++end;
+            } else {
+                break;
+            }
         }
-        const std::string_view word = Bytes.substr(at, std::min(end - at, room));
-        target->append(word);
-        wordBytes_ += word.size();
-        referenceKept_ = referenceKept_ || word.find('&') != std::string_view::npos;
+        if (end - at > room) {
+            end = std::min(firstWordEnd, end);
+            const std::string_view word = Bytes.substr(at, std::min(end - at, room));
+            target->append(word);
+            wordBytes_ += word.size();
+            referenceKept_ = referenceKept_ || word.find('&') != std::string_view::npos;
+        } else {
+            target->append(Bytes.substr(at, end - at));
+            wordBytes_ += end - at - spaces;
+            referenceKept_ = referenceKept_ || reference;
+        }
         at = end;
     }
 }

@@ -96,10 +96,13 @@ class PageTextReader {
     // until the kind has text enough.
     enum class ParseReach { All, KindTags, TextEnough };
     void Parse(std::string_view Text, ParseReach Reach);
+    void TakeForKind(std::string_view Text);
     // Whether the text held back, HeldBack bytes, may be let go.
     bool MayLetGo(std::size_t HeldBack) const;
-    // Once held-back text was let go, looks only for a tag that decides a kind in Text.
-    void LookForKindTags(std::string_view Text);
+    // Whether Text, after the text held back, holds the start of a tag that decides a kind.
+    bool ContinuesWithKindTag(std::string_view Text) const;
+    // Lets go of the text held back; End is its end.
+    void LetGo(std::string_view End);
     // Parses the tokens that begin before Reach (and, UntilTextEnough, while the kind needs
     // more text); the length parsed.
     std::size_t ParseTokens(std::string_view Text, std::size_t Reach, bool UntilTextEnough);
