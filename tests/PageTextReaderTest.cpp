@@ -180,4 +180,46 @@ TEST(PageTextReaderTest, TheTextKeptIsBounded) {
               "a\nb\n");
 }
 
+// Text that waits unparsed for the kind is let go past a block, or once the page's length is
+// taken, but not while a picture's page may need it; the reader asks for a second read only
+// where a kind's tag follows what it let go.
+TEST(PageTextReaderTest, TextLetGoIsAskedForAgainOnlyWhereTheKindNeedsIt) {
+    const std::string style = "<style>" + std::string(MaxHeldBackBytes + 1, 's') + "</style>";
+    const std::string text = "<p>" + std::string(4 * MaxPictureTextLength, 'w');
+    const struct {
+        const char* name;
+        std::string first, then; // the page in two pieces
+        std::size_t length;      // as the reader is told it, 0 for none
+        bool again;
+        PageKind kind; // read again, parsed as it comes
+    } cases[] = {
+        {"a form past the page's length", "<nav></nav>", "<form></form>", 11, true, PageKind::Form},
+        {"text past the page's length", "<nav></nav>", "<p>more", 11, false, PageKind::Text},
+        {"a form's tag cut at the page's length", "<p>a<fo", "rm>", 7, true, PageKind::Form},
+        {"a form after a long style", style, "<form>", 0, true, PageKind::Form},
+        {"a picture and a long style", "<img src=a.gif>", style, 0, false, PageKind::Gif},
+        {"a picture, its text and a long style", "<img src=a.gif>" + text + style, "", 0, false,
+         PageKind::Text},
+    };
+    ConverterCache converters;
+    for (const auto& c : cases) {
+        PageTextReader holding(TextKept::ForKind);
+        PageTextReader parsing(TextKept::ForKind, KindReading::Parsing);
+        if (c.length > 0) {
+            holding.ExpectLength(c.length);
+        }
+        for (const std::string& piece : {c.first, c.then}) {
+            holding.Take(piece);
+            parsing.Take(piece);
+        }
+        const PageKind held = holding.Kind("UTF-8", converters);
+        EXPECT_EQ(holding.MustReadAgain(), c.again) << c.name;
+        if (!c.again) {
+            EXPECT_EQ(held, c.kind) << c.name;
+        }
+        EXPECT_EQ(parsing.Kind("UTF-8", converters), c.kind) << c.name;
+        EXPECT_FALSE(parsing.MustReadAgain()) << c.name;
+    }
+}
+
 } // namespace

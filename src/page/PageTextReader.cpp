@@ -273,7 +273,12 @@ void PageTextReader::Parse(std::string_view Text, ParseReach Reach) {
     }
     const std::size_t reach =
         Reach == ParseReach::KindTags ? KindTagsReach(*toParse, lookedThrough) : toParse->size();
-    const std::size_t parsed = ParseTokens(*toParse, reach, Reach == ParseReach::TextEnough);
+    std::size_t parsed = ParseTokens(*toParse, reach, Reach == ParseReach::TextEnough);
+    if (Reach == ParseReach::KindTags && toParse->size() - parsed > MaxHeldBackBytes &&
+        TextNeededForKind()) {
+        // Too long to wait, it is parsed as far as the kind needs its text.
+        parsed += ParseTokens(toParse->substr(parsed), toParse->size() - parsed, true);
+    }
     const std::size_t rest = toParse->size() - parsed;
     if (Reach == ParseReach::KindTags && MayLetGo(rest)) {
         LetGo(toParse->substr(parsed));
@@ -287,11 +292,14 @@ void PageTextReader::Parse(std::string_view Text, ParseReach Reach) {
     }
 }
 
-// Past a block, or once the page has all been taken and the kind needs no more of its text.
+// Past a block, or once the page has all been taken, when the kind needs no more of its text.
 bool PageTextReader::MayLetGo(std::size_t HeldBack) const {
     const bool allTaken = expectedLength_ && taken_ >= *expectedLength_;
-    const bool textNeeded = pictureAddress_ && !HoldsTextEnoughForKind();
-    return HeldBack > MaxHeldBackBytes || (allTaken && !textNeeded);
+    return !TextNeededForKind() && (HeldBack > MaxHeldBackBytes || allTaken);
+}
+
+bool PageTextReader::TextNeededForKind() const {
+    return pictureAddress_ && !HoldsTextEnoughForKind();
 }
 
 // A start that the end of the text held cuts off begins in its last KindTagCut bytes; none

@@ -121,6 +121,8 @@ class PageTextReader {
     std::size_t InnermostHeading() const;
     void AddText(std::string_view Bytes);
     bool HoldsTextEnoughForKind() const;
+    // A picture was seen, and not text enough to make the page text.
+    bool TextNeededForKind() const;
     // Ends the line of the current block.
     void EndBlock();
     // Where text goes now: null while it is left out.
