@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -219,6 +221,57 @@ TEST(PageTextReaderTest, TextLetGoIsAskedForAgainOnlyWhereTheKindNeedsIt) {
         }
         EXPECT_EQ(parsing.Kind("UTF-8", converters), c.kind) << c.name;
         EXPECT_FALSE(parsing.MustReadAgain()) << c.name;
+    }
+}
+
+// Whatever a page holds and however it is cut, holding back gives the kind of parsing it all as
+// it comes, or asks to read it again.
+TEST(PageTextReaderTest, HoldingBackGivesTheKindOfParsingAll) {
+    const std::string longText(MaxHeldBackBytes / 3, 'w');
+    const std::string longStyle = "<style>" + longText + "</style>";
+    const std::array<std::string, 16> parts = {"<nav>",
+                                               "</nav>",
+                                               "<form>",
+                                               "</form>",
+                                               "<input type=search>",
+                                               "<img src=a.gif>",
+                                               "<img src=b.jpg>",
+                                               "<script>",
+                                               "</script>",
+                                               "<!--",
+                                               "-->",
+                                               "<p>some words ",
+                                               "<div role=navigation>",
+                                               "</div>",
+                                               longText,
+                                               longStyle};
+    std::mt19937 random(7);
+    ConverterCache converters;
+    for (int round = 0; round < 1000; ++round) {
+        std::string page;
+        const std::size_t partCount = 1 + random() % 12;
+        for (std::size_t n = 0; n < partCount; ++n) {
+            page += parts[random() % parts.size()];
+        }
+        const std::array<std::size_t, 3> pieceSizes = {8, 4096, 2 * MaxHeldBackBytes};
+        const std::size_t piece = 1 + random() % pieceSizes[random() % pieceSizes.size()];
+        PageTextReader holding(TextKept::ForKind);
+        PageTextReader parsing(TextKept::ForKind, KindReading::Parsing);
+        if (random() % 2 == 0) {
+            holding.ExpectLength(page.size());
+        }
+        bool holdingOpen = true;
+        bool parsingOpen = true;
+        for (std::size_t at = 0; at < page.size(); at += piece) {
+            const std::string_view text = std::string_view(page).substr(at, piece);
+            holdingOpen = holdingOpen && holding.Take(text);
+            parsingOpen = parsingOpen && parsing.Take(text);
+        }
+        const PageKind held = holding.Kind("UTF-8", converters);
+        const PageKind parsed = parsing.Kind("UTF-8", converters);
+        if (!holding.MustReadAgain()) {
+            EXPECT_EQ(held, parsed) << page.substr(0, 200) << " in pieces of " << piece;
+        }
     }
 }
 

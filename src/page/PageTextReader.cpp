@@ -246,8 +246,8 @@ void PageTextReader::TakeForKind(std::string_view Text) {
         Parse(Text, ParseReach::All);
         return;
     }
-    const bool mayLetGo =
-        heldBackLetGo_ || (!pending_.empty() && MayLetGo(pending_.size() + Text.size()));
+    const bool mayLetGo = heldBackLetGo_ || (!pending_.empty() && !kindTagHeld_ &&
+                                             MayLetGo(pending_.size() + Text.size()));
     if (mayLetGo && !ContinuesWithKindTag(Text)) {
         const std::string_view end = Text.substr(Text.size() - std::min(Text.size(), KindTagCut));
         LetGo(pending_.substr(pending_.size() - std::min(pending_.size(), KindTagCut)) +
@@ -280,7 +280,9 @@ void PageTextReader::Parse(std::string_view Text, ParseReach Reach) {
         parsed += ParseTokens(toParse->substr(parsed), toParse->size() - parsed, true);
     }
     const std::size_t rest = toParse->size() - parsed;
-    if (Reach == ParseReach::KindTags && MayLetGo(rest)) {
+    // A kind's tag cut off, or the text before it, waits to be parsed.
+    kindTagHeld_ = parsed < reach;
+    if (Reach == ParseReach::KindTags && !kindTagHeld_ && MayLetGo(rest)) {
         LetGo(toParse->substr(parsed));
         return;
     }

@@ -146,6 +146,7 @@ class PageTextReader {
 
     TextKept kept_;
     KindReading reading_;
+    bool kindTagHeld_ = false;   // the text held back holds a kind's tag still to parse
     bool heldBackLetGo_ = false; // text held back was let go: only kind tags are looked for
     bool mustReadAgain_ = false; // and the kind needs what was let go
     std::size_t taken_ = 0;      // bytes taken, when only the kind is read
