@@ -113,6 +113,31 @@ class PageReaderTest : public ::testing::Test {
 
     RecordingFrontEnd frontEnd;
     TempTree tree;
+    // A page and the kind it shows.
+    struct KindCase {
+        const char* name;
+        std::string content;
+        PageKind kind;
+    };
+
+    // Each case's kind, read with the text and without it, in whole reads and in reads of
+    // ShortSize bytes.
+    void ExpectKinds(const std::vector<KindCase>& Cases, std::size_t ShortSize) {
+        for (const std::size_t readSize : {std::size_t{0}, ShortSize}) {
+            ShortReadSize = readSize;
+            Fs().Read = readSize == 0 ? ::read : ShortRead;
+            for (const auto& c : Cases) {
+                for (const WithText with : {WithText::No, WithText::Yes}) {
+                    const PageRead read = ReadPageAt(
+                        scratch, AT_FDCWD, tree.WriteFile("p.htm", c.content), nullptr, with);
+                    EXPECT_EQ(read.Record.Kind, c.kind)
+                        << c.name << ", reads of " << readSize
+                        << (with == WithText::Yes ? ", with the text" : "");
+                }
+            }
+        }
+    }
+
     PageReaderScratch scratch;
 };
 
@@ -702,11 +727,7 @@ TEST_F(PageReaderTest, APagesKindIsWhatItShows) {
         }
         return written;
     };
-    const struct {
-        const char* name;
-        std::string content;
-        PageKind kind;
-    } cases[] = {
+    const std::vector<KindCase> cases = {
         {"text", "<p>" + text, PageKind::Text},
         {"a picture with little text", "<p>" + shortText + "<img src=a.png>", PageKind::Picture},
         {"a picture with text", "<img src=a.png><p>" + text, PageKind::Text},
@@ -737,19 +758,42 @@ TEST_F(PageReaderTest, APagesKindIsWhatItShows) {
          "<form><input type=search></form><form><input type=text></form>", PageKind::Form},
         {"a form in a script", "<script>'<form></form>'</script>" + text, PageKind::Text},
     };
-    for (const std::size_t readSize : {std::size_t{0}, std::size_t{3}}) {
-        ShortReadSize = readSize;
-        Fs().Read = readSize == 0 ? ::read : ShortRead;
-        for (const auto& c : cases) {
-            for (const WithText with : {WithText::No, WithText::Yes}) {
-                const PageRead read = ReadPageAt(scratch, AT_FDCWD,
-                                                 tree.WriteFile("p.htm", c.content), nullptr, with);
-                EXPECT_EQ(read.Record.Kind, c.kind)
-                    << c.name << ", reads of " << readSize
-                    << (with == WithText::Yes ? ", with the text" : "");
-            }
-        }
+    ExpectKinds(cases, 3);
+}
+
+// A tag that decides the kind far into a long page is judged by all that comes before it: the
+// navigation, a script or a comment that it lies in, the form it ends.
+TEST_F(PageReaderTest, AKindDecidedFarIntoAPageIsWhatItShows) {
+    std::string stretch;
+    while (stretch.size() < 300 * 1024) {
+        stretch += "<div class=row><p>Some words <a href=x.htm>and a link</a></p></div>\r\n";
     }
+    const std::string text(MaxPictureTextLength, 'w');
+    const std::vector<KindCase> cases = {
+        {"a form after the navigation", "<nav></nav>" + stretch + "<form></form>", PageKind::Form},
+        {"a form at the navigation's end", "<nav>" + stretch + "<form></form></nav><p>" + text,
+         PageKind::Text},
+        {"a form in a navigation of nested elements",
+         "<div role=navigation>" + stretch + "<form></form></div>", PageKind::Text},
+        {"a form after a navigation of nested elements",
+         "<div role=navigation>" + stretch + "</div><form></form>", PageKind::Form},
+        {"a form in a long script", "<script>" + stretch + "<form></form></script>" + text,
+         PageKind::Text},
+        {"a form in a long comment", "<!--" + stretch + "<form>-->" + text, PageKind::Text},
+        {"a search field far into a form", "<form>" + stretch + "<input type=search></form>",
+         PageKind::Text},
+        {"a form ended far from its start", "<form>" + stretch + "</form>", PageKind::Form},
+        {"a picture after text in the navigation", "<nav>" + stretch + "</nav><img src=a.gif>",
+         PageKind::Gif},
+        {"a picture before text", "<img src=a.gif>" + stretch, PageKind::Text},
+        {"a picture before text in the navigation", "<img src=a.gif><nav>" + stretch + "</nav>",
+         PageKind::Gif},
+        {"a picture before a long style", "<img src=a.gif><style>" + stretch + "</style>",
+         PageKind::Gif},
+        {"a picture after a long head",
+         "<head><style>" + stretch + "</style></head><img src=a.png>", PageKind::Picture},
+    };
+    ExpectKinds(cases, 4099);
 }
 
 // The kinds of today's documentation: a logo and a sidebar's search box make no picture and no

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -178,6 +180,99 @@ TEST(PageTextReaderTest, TheTextKeptIsBounded) {
     // A tag too long to read is passed over, and the text after it kept.
     EXPECT_EQ(TextOf("a<p title=\"" + std::string(2 * MaxTextTagLength, 'x') + "\">b").Body,
               "a\nb\n");
+}
+
+// Text that waits unparsed for the kind is let go past a block, or once the page's length is
+// taken, but not while a picture's page may need it; the reader asks for a second read only
+// where a kind's tag follows what it let go.
+TEST(PageTextReaderTest, TextLetGoIsAskedForAgainOnlyWhereTheKindNeedsIt) {
+    const std::string style = "<style>" + std::string(MaxHeldBackBytes + 1, 's') + "</style>";
+    const std::string text = "<p>" + std::string(4 * MaxPictureTextLength, 'w');
+    const struct {
+        const char* name;
+        std::string first, then; // the page in two pieces
+        std::size_t length;      // as the reader is told it, 0 for none
+        bool again;
+        PageKind kind; // read again, parsed as it comes
+    } cases[] = {
+        {"a form past the page's length", "<nav></nav>", "<form></form>", 11, true, PageKind::Form},
+        {"text past the page's length", "<nav></nav>", "<p>more", 11, false, PageKind::Text},
+        {"a form's tag cut at the page's length", "<p>a<fo", "rm>", 7, true, PageKind::Form},
+        {"a form after a long style", style, "<form>", 0, true, PageKind::Form},
+        {"a picture and a long style", "<img src=a.gif>", style, 0, false, PageKind::Gif},
+        {"a picture, its text and a long style", "<img src=a.gif>" + text + style, "", 0, false,
+         PageKind::Text},
+    };
+    ConverterCache converters;
+    for (const auto& c : cases) {
+        PageTextReader holding(TextKept::ForKind);
+        PageTextReader parsing(TextKept::ForKind, KindReading::Parsing);
+        if (c.length > 0) {
+            holding.ExpectLength(c.length);
+        }
+        for (const std::string& piece : {c.first, c.then}) {
+            holding.Take(piece);
+            parsing.Take(piece);
+        }
+        const PageKind held = holding.Kind("UTF-8", converters);
+        EXPECT_EQ(holding.MustReadAgain(), c.again) << c.name;
+        if (!c.again) {
+            EXPECT_EQ(held, c.kind) << c.name;
+        }
+        EXPECT_EQ(parsing.Kind("UTF-8", converters), c.kind) << c.name;
+        EXPECT_FALSE(parsing.MustReadAgain()) << c.name;
+    }
+}
+
+// Whatever a page holds and however it is cut, holding back gives the kind of parsing it all as
+// it comes, or asks to read it again.
+TEST(PageTextReaderTest, HoldingBackGivesTheKindOfParsingAll) {
+    const std::string longText(MaxHeldBackBytes / 3, 'w');
+    const std::string longStyle = "<style>" + longText + "</style>";
+    const std::array<std::string, 16> parts = {"<nav>",
+                                               "</nav>",
+                                               "<form>",
+                                               "</form>",
+                                               "<input type=search>",
+                                               "<img src=a.gif>",
+                                               "<img src=b.jpg>",
+                                               "<script>",
+                                               "</script>",
+                                               "<!--",
+                                               "-->",
+                                               "<p>some words ",
+                                               "<div role=navigation>",
+                                               "</div>",
+                                               longText,
+                                               longStyle};
+    std::mt19937 random(7);
+    ConverterCache converters;
+    for (int round = 0; round < 1000; ++round) {
+        std::string page;
+        const std::size_t partCount = 1 + random() % 12;
+        for (std::size_t n = 0; n < partCount; ++n) {
+            page += parts[random() % parts.size()];
+        }
+        const std::array<std::size_t, 3> pieceSizes = {8, 4096, 2 * MaxHeldBackBytes};
+        const std::size_t piece = 1 + random() % pieceSizes[random() % pieceSizes.size()];
+        PageTextReader holding(TextKept::ForKind);
+        PageTextReader parsing(TextKept::ForKind, KindReading::Parsing);
+        if (random() % 2 == 0) {
+            holding.ExpectLength(page.size());
+        }
+        bool holdingOpen = true;
+        bool parsingOpen = true;
+        for (std::size_t at = 0; at < page.size(); at += piece) {
+            const std::string_view text = std::string_view(page).substr(at, piece);
+            holdingOpen = holdingOpen && holding.Take(text);
+            parsingOpen = parsingOpen && parsing.Take(text);
+        }
+        const PageKind held = holding.Kind("UTF-8", converters);
+        const PageKind parsed = parsing.Kind("UTF-8", converters);
+        if (!holding.MustReadAgain()) {
+            EXPECT_EQ(held, parsed) << page.substr(0, 200) << " in pieces of " << piece;
+        }
+    }
 }
 
 } // namespace

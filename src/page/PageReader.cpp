@@ -407,19 +407,18 @@ PageReadResult ScanFile(platform::ReadBuffer& Buffer, int DirFd, const std::stri
     return error == ENOENT ? PageReadResult::Gone : PageReadResult::Failed;
 }
 
-// The same with the page's text for Scanner (see PageDecoder); Decoder is then finished.
+// The same with the page's text for Scanner (see PageDecoder); Decoder is then finished. Info
+// receives the page's status.
 PageReadResult ScanPage(platform::ReadBuffer& Buffer, int DirFd, const std::string& Name,
-                        PageDecoder& Decoder, std::string& Reason, struct stat* Info) {
+                        PageDecoder& Decoder, std::string& Reason, struct stat& Info) {
     // The file's size is known before the first read: a page read whole in it need not wait
-    // for a read at its end before its charset is chosen.
-    struct stat status {};
-    struct stat& info = Info != nullptr ? *Info : status;
-    // One reference captured: the callback fits in std::function without an allocation per page.
+    // for a read at its end before its charset is chosen. One reference captured: the callback fits
+    // in std::function without an allocation per page.
     struct Progress {
         PageDecoder& Decoder;
         const struct stat& Info;
         std::size_t Taken = 0;
-    } progress{Decoder, info};
+    } progress{Decoder, Info};
     const PageReadResult result = ScanFile(
         Buffer, DirFd, Name,
         [&progress](std::string_view Chunk) {
@@ -427,11 +426,22 @@ PageReadResult ScanPage(platform::ReadBuffer& Buffer, int DirFd, const std::stri
             const auto size = static_cast<std::size_t>(progress.Info.st_size);
             return progress.Decoder.Take(Chunk, size > 0 && progress.Taken >= size);
         },
-        Reason, &info);
+        Reason, &Info);
     if (result == PageReadResult::Read) {
         Decoder.Finish();
     }
     return result;
+}
+
+// The kind of a page whose reading let go of text its kind needs: read again, parsed as it
+// comes. Read receives the result of reading it again.
+PageKind ReadKindAgain(PageReaderScratch& Scratch, int DirFd, const std::string& Name,
+                       PageRead& Read) {
+    PageTextReader reader(TextKept::ForKind, KindReading::Parsing);
+    PageDecoder decoder([&reader](std::string_view Piece) { return reader.Take(Piece); });
+    struct stat info {};
+    Read.Result = ScanPage(Scratch.Buffer, DirFd, Name, decoder, Read.Reason, info);
+    return reader.Kind(decoder.TitleCharset(), Scratch.Converters);
 }
 
 } // namespace
@@ -445,20 +455,27 @@ PageRead ReadPageAt(PageReaderScratch& Scratch, int DirFd, const std::string& Na
         PageTextReader textReader(Text == WithText::Yes ? TextKept::All : TextKept::ForKind);
         bool rowOpen = true;
         bool textOpen = true;
+        struct stat status {};
+        struct stat& info = Info != nullptr ? *Info : status;
         PageDecoder decoder([&](std::string_view Piece) {
             if (!decoder.PassesBytesAsTheyAre()) {
                 scanner.RuleOutGenerated();
+            } else if (info.st_size > 0) {
+                textReader.ExpectLength(static_cast<std::size_t>(info.st_size));
             }
             rowOpen = rowOpen && scanner.Take(Piece);
             // A page of ours says nothing worth searching.
             textOpen = textOpen && !scanner.Generated() && textReader.Take(Piece);
             return rowOpen || textOpen;
         });
-        read.Result = ScanPage(Scratch.Buffer, DirFd, Name, decoder, read.Reason, Info);
+        read.Result = ScanPage(Scratch.Buffer, DirFd, Name, decoder, read.Reason, info);
         if (read.Result == PageReadResult::Read) {
             scanner.Finish(read.Record, decoder.TitleCharset(), Scratch.Converters);
             read.Generated = scanner.Generated();
             read.Record.Kind = textReader.Kind(decoder.TitleCharset(), Scratch.Converters);
+            if (textReader.MustReadAgain() && !read.Generated) {
+                read.Record.Kind = ReadKindAgain(Scratch, DirFd, Name, read);
+            }
             if (Text == WithText::Yes && !read.Generated && read.Record.RedirectTarget.empty()) {
                 read.Record.Text = textReader.Finish(decoder.TitleCharset(), Scratch.Converters);
             }

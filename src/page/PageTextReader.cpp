@@ -175,6 +175,8 @@ constexpr std::string_view FormTagStart = "<form";
 constexpr std::string_view FormEndTagStart = "</form";
 constexpr std::string_view InputTagStart = "<input";
 constexpr std::string_view PictureTagStart = "<img";
+// Of the text looked through for them, so many bytes at its end may hold one's start cut off.
+constexpr std::size_t KindTagCut = FormEndTagStart.size() - 1;
 
 // Whether Tag, from its '<' on, begins a tag that decides a kind. Most tags are none of them by
 // their first letter.
@@ -230,11 +232,31 @@ bool PageTextReader::Take(std::string_view Text) {
     }
     taken_ += Text.size();
     if (kept_ == TextKept::ForKind) {
-        Parse(Text, ParseReach::KindTags);
-        return !form_ && taken_ < MaxPageTextBytes;
+        TakeForKind(Text);
+        return !form_ && !mustReadAgain_ && taken_ < MaxPageTextBytes;
     }
     Parse(Text, ParseReach::All);
     return !full_;
+}
+
+// Text without a tag that decides a kind is not held where what is held may be let go: then
+// only the end of what was let go is kept, where such a tag's start may be cut.
+void PageTextReader::TakeForKind(std::string_view Text) {
+    if (reading_ == KindReading::Parsing) {
+        Parse(Text, ParseReach::All);
+        return;
+    }
+    const bool mayLetGo = heldBackLetGo_ || (!pending_.empty() && !kindTagHeld_ &&
+                                             MayLetGo(pending_.size() + Text.size()));
+    if (mayLetGo && !ContinuesWithKindTag(Text)) {
+        const std::string_view end = Text.substr(Text.size() - std::min(Text.size(), KindTagCut));
+        LetGo(pending_.substr(pending_.size() - std::min(pending_.size(), KindTagCut)) +
+              std::string(end));
+    } else if (heldBackLetGo_) {
+        mustReadAgain_ = true;
+    } else {
+        Parse(Text, ParseReach::KindTags);
+    }
 }
 
 // Only a picture or a form makes a page other than text, and most of a page's text holds
@@ -251,14 +273,49 @@ void PageTextReader::Parse(std::string_view Text, ParseReach Reach) {
     }
     const std::size_t reach =
         Reach == ParseReach::KindTags ? KindTagsReach(*toParse, lookedThrough) : toParse->size();
-    const std::size_t parsed = ParseTokens(*toParse, reach, Reach == ParseReach::TextEnough);
+    std::size_t parsed = ParseTokens(*toParse, reach, Reach == ParseReach::TextEnough);
+    if (Reach == ParseReach::KindTags && toParse->size() - parsed > MaxHeldBackBytes &&
+        TextNeededForKind()) {
+        // Too long to wait, it is parsed as far as the kind needs its text.
+        parsed += ParseTokens(toParse->substr(parsed), toParse->size() - parsed, true);
+    }
     const std::size_t rest = toParse->size() - parsed;
+    // A kind's tag cut off, or the text before it, waits to be parsed.
+    kindTagHeld_ = parsed < reach;
+    if (Reach == ParseReach::KindTags && !kindTagHeld_ && MayLetGo(rest)) {
+        LetGo(toParse->substr(parsed));
+        return;
+    }
     unparsedLookedThrough_ = parsed >= reach ? rest - std::min(rest, FormEndTagStart.size()) : 0;
     if (pending_.empty()) {
         pending_.assign(toParse->substr(parsed));
     } else {
         pending_.erase(0, pending_.size() - rest); // the text to parse is its end
     }
+}
+
+// Past a block, or once the page has all been taken, when the kind needs no more of its text.
+bool PageTextReader::MayLetGo(std::size_t HeldBack) const {
+    const bool allTaken = expectedLength_ && taken_ >= *expectedLength_;
+    return !TextNeededForKind() && (HeldBack > MaxHeldBackBytes || allTaken);
+}
+
+bool PageTextReader::TextNeededForKind() const {
+    return pictureAddress_ && !HoldsTextEnoughForKind();
+}
+
+// A start that the end of the text held cuts off begins in its last KindTagCut bytes; none
+// begins before them, or it would have been parsed.
+bool PageTextReader::ContinuesWithKindTag(std::string_view Text) const {
+    const std::string joined =
+        pending_.substr(pending_.size() - std::min(pending_.size(), KindTagCut)) +
+        std::string(Text.substr(0, KindTagCut));
+    return KindTagsReach(joined, 0) > 0 || KindTagsReach(Text, 0) > 0;
+}
+
+void PageTextReader::LetGo(std::string_view End) {
+    heldBackLetGo_ = true;
+    pending_ = std::string(End.substr(End.size() - std::min(End.size(), KindTagCut)));
 }
 
 std::size_t PageTextReader::ParseTokens(std::string_view Text, std::size_t Reach,
@@ -496,7 +553,10 @@ void PageTextReader::AddText(std::string_view Bytes) {
     if (target == nullptr) {
         return;
     }
-    const auto isBreak = [](char c) { return IsHtmlSpace(c) || c == '\0'; };
+    // Most bytes are above every blank, which one comparison tells.
+    const auto isBreak = [](char c) {
+        return static_cast<unsigned char>(c) <= ' ' && (IsHtmlSpace(c) || c == '\0');
+    };
     const std::size_t budget = kept_ == TextKept::All ? MaxPageTextBytes : PictureTextBudget;
     for (std::size_t at = 0; at < Bytes.size();) {
         const std::size_t room = budget - std::min(budget, headingText_.size() + body_.size());
@@ -513,14 +573,35 @@ void PageTextReader::AddText(std::string_view Bytes) {
             ++at;
             continue;
         }
+        // Words parted by single spaces, as most text is, are taken at once where they fit.
         std::size_t end = at + 1;
-        while (end < Bytes.size() && !isBreak(Bytes[end])) {
-            ++end;
+        std::size_t firstWordEnd = std::string_view::npos;
+        std::size_t spaces = 0;
+        bool reference = c == '&';
+        while (end < Bytes.size()) {
+            const char next = Bytes[end];
+            if (!isBreak(next)) {
+                reference = reference || next == '&';
+                ++end;
+            } else if (next == ' ' && end + 1 < Bytes.size() && !isBreak(Bytes[end + 1])) {
+                firstWordEnd = std::min(firstWordEnd, end);
+                ++spaces;
+                ++end;
+            } else {
+                break;
+            }
         }
-        const std::string_view word = Bytes.substr(at, std::min(end - at, room));
-        target->append(word);
-        wordBytes_ += word.size();
-        referenceKept_ = referenceKept_ || word.find('&') != std::string_view::npos;
+        if (end - at > room) {
+            end = std::min(firstWordEnd, end);
+            const std::string_view word = Bytes.substr(at, std::min(end - at, room));
+            target->append(word);
+            wordBytes_ += word.size();
+            referenceKept_ = referenceKept_ || word.find('&') != std::string_view::npos;
+        } else {
+            target->append(Bytes.substr(at, end - at));
+            wordBytes_ += end - at - spaces;
+            referenceKept_ = referenceKept_ || reference;
+        }
         at = end;
     }
 }
@@ -555,6 +636,10 @@ PageKind PageTextReader::Kind(std::optional<std::string_view> Charset, Converter
         return PageKind::Form;
     }
     if (!pictureAddress_ || HoldsTextEnoughForKind()) {
+        return PageKind::Text;
+    }
+    if (heldBackLetGo_) {
+        mustReadAgain_ = true; // its text may count
         return PageKind::Text;
     }
     Parse({}, ParseReach::TextEnough); // the text that waits counts

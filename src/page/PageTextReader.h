@@ -29,14 +29,32 @@ inline constexpr std::size_t MaxPictureTextLength = 200;
 // Whether the reader keeps what the page says, or only what its kind needs.
 enum class TextKept { All, ForKind };
 
+// How the kind alone is read. Most of a page holds no tag that decides a kind, and is parsed
+// only if one follows: HoldingBack keeps up to MaxHeldBackBytes of such text unparsed, and lets
+// longer text go, so that the page must be read again (MustReadAgain) should the kind need it
+// after all; Parsing parses all as it comes.
+enum class KindReading { HoldingBack, Parsing };
+inline constexpr std::size_t MaxHeldBackBytes = 128 * 1024;
+
 class PageTextReader {
   public:
-    explicit PageTextReader(TextKept Kept = TextKept::All) : kept_(Kept) {}
+    explicit PageTextReader(TextKept Kept = TextKept::All,
+                            KindReading Reading = KindReading::HoldingBack)
+        : kept_(Kept), reading_(Reading) {}
 
     // The next text of the page, the bytes as the page's tags are looked for in (see
     // PageDecoder). False once as much text as is kept has been taken, or, when only the kind
-    // is read, once its kind is known or the first MaxPageTextBytes of the page were taken.
+    // is read, once its kind is known, the page must be read again, or the first
+    // MaxPageTextBytes of the page were taken.
     bool Take(std::string_view Text);
+
+    // The length of the whole page, when its text is its bytes as they are: what is held back
+    // once it is all taken need not be, unless the kind still needs it.
+    void ExpectLength(std::size_t Bytes) { expectedLength_ = Bytes; }
+
+    // Whether the kind needs text that was let go: the kind given is then no answer, and the
+    // page is to be read again by a reader that parses as it reads.
+    bool MustReadAgain() const { return mustReadAgain_; }
 
     // What the page is, by what a reader sees in what was taken, its navigation left out as its
     // text is: a form when it holds a form that is no search form (no role "search", no search
@@ -78,6 +96,13 @@ class PageTextReader {
     // until the kind has text enough.
     enum class ParseReach { All, KindTags, TextEnough };
     void Parse(std::string_view Text, ParseReach Reach);
+    void TakeForKind(std::string_view Text);
+    // Whether the text held back, HeldBack bytes, may be let go.
+    bool MayLetGo(std::size_t HeldBack) const;
+    // Whether Text, after the text held back, holds the start of a tag that decides a kind.
+    bool ContinuesWithKindTag(std::string_view Text) const;
+    // Lets go of the text held back; End is its end.
+    void LetGo(std::string_view End);
     // Parses the tokens that begin before Reach (and, UntilTextEnough, while the kind needs
     // more text); the length parsed.
     std::size_t ParseTokens(std::string_view Text, std::size_t Reach, bool UntilTextEnough);
@@ -96,6 +121,8 @@ class PageTextReader {
     std::size_t InnermostHeading() const;
     void AddText(std::string_view Bytes);
     bool HoldsTextEnoughForKind() const;
+    // A picture was seen, and not text enough to make the page text.
+    bool TextNeededForKind() const;
     // Ends the line of the current block.
     void EndBlock();
     // Where text goes now: null while it is left out.
@@ -118,10 +145,15 @@ class PageTextReader {
     bool full_ = false;
 
     TextKept kept_;
-    std::size_t taken_ = 0;                 // bytes taken, when only the kind is read
-    std::size_t unparsedLookedThrough_ = 0; // of pending_, the bytes known to hold no tag that
-                                            // decides a kind
-    std::size_t wordBytes_ = 0;             // of the text kept, the bytes of its words
+    KindReading reading_;
+    bool kindTagHeld_ = false;   // the text held back holds a kind's tag still to parse
+    bool heldBackLetGo_ = false; // text held back was let go: only kind tags are looked for
+    bool mustReadAgain_ = false; // and the kind needs what was let go
+    std::size_t taken_ = 0;      // bytes taken, when only the kind is read
+    std::optional<std::size_t> expectedLength_; // and all there are to take
+    std::size_t unparsedLookedThrough_ = 0;     // of pending_, the bytes known to hold no tag that
+                                                // decides a kind
+    std::size_t wordBytes_ = 0;                 // of the text kept, the bytes of its words
     bool referenceKept_ = false; // and whether they hold a '&', which may begin a reference
     // What the kind needs, the navigation left out: the address of the first picture, the form
     // open, and whether a form that counts has ended.
