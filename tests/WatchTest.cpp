@@ -72,6 +72,16 @@ class WatchTest : public ::testing::Test {
         }
         return false;
     }
+    // Waits until the pages show a change: on a busy machine a burst of changes may take more
+    // than one round, each showing what had come when it began.
+    bool WaitUntilShown(const std::function<bool()>& Shown, std::size_t& Seen) const {
+        while (!Shown()) {
+            if (!WaitForRound(Seen)) {
+                return false;
+            }
+        }
+        return true;
+    }
     // The program's own files of the tree, path and bytes.
     std::map<std::string, std::string> OwnFiles() const {
         std::map<std::string, std::string> files;
@@ -178,7 +188,7 @@ TEST_F(WatchTest, EachChangeIsRedoneAsAFullRunWouldAndOwnWritesStartNoRound) {
         step.change();
         ASSERT_TRUE(WaitForLines(step.lines, seen)) << step.name << ":\n"
                                                     << io.ReadFile("out") << io.ReadFile("err");
-        EXPECT_TRUE(step.shown()) << step.name;
+        EXPECT_TRUE(WaitUntilShown(step.shown, seen)) << step.name;
         ExpectWhatAFullRunWrites(step.name);
     }
     // The last step's own writes, and those of the full runs, started no round: the next
