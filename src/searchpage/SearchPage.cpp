@@ -220,8 +220,10 @@ struct FilesOfTrees {
     }
     // The attributes Name, with the addresses, and BasesName, with their bases' numbers.
     std::string Attributes(std::string_view Name, std::string_view BasesName) const {
-        return " " + std::string(Name) + "=\"" + EscapeHtmlText(JoinedNames(Addresses)) + "\" " +
-               std::string(BasesName) + "=\"" + JoinedNames(Bases) + "\"";
+        std::string attributes(" ");
+        attributes.append(Name).append("=\"").append(EscapeHtmlText(JoinedNames(Addresses)));
+        return attributes.append("\" ").append(BasesName).append("=\"").append(JoinedNames(Bases)) +
+               "\"";
     }
 };
 
