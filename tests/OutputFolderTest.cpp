@@ -272,6 +272,30 @@ TEST_F(OutputFolderTest, OneSearchPageLoadsTheDataOfEveryTreeOfTheOutput) {
     EXPECT_FALSE(io.Exists("index/_search.htm"));
 }
 
+// The output's search page names the text data of each tree whose own page has it, where that
+// page names it, also after a run of another tree of titles alone, which gives 0 pages.
+TEST_F(OutputFolderTest, TheSearchPageSearchesTheTextOfEveryTreeThatHasIt) {
+    WritePage("dvd/x.htm", "X");
+    WritePage("other/dvd/w.htm", "W");
+    const std::string out = io.Path("index");
+    ASSERT_EQ(RunConsole({"-o", out, "--search-text", tree.Path("dvd")}).Status, 0);
+    ASSERT_EQ(RunConsole({"-o", out, "--search-page", tree.Path("other/dvd")}).Status, 0);
+    const std::string own = SearchBodyOf(io.ReadFile("index/dvd/_search.htm"));
+    const std::string all = SearchBodyOf(io.ReadFile("index/_search.htm"));
+    std::smatch words, records;
+    ASSERT_TRUE(std::regex_search(own, words, std::regex(R"re(data-words="([^"]*)")re"))) << own;
+    ASSERT_TRUE(std::regex_search(own, records, std::regex(R"re(data-records="([^"]*)")re")))
+        << own;
+    EXPECT_NE(all.find("data-words=\"" + InSubFolder(words[1], "dvd") + "\" data-word-bases=\"0\""),
+              std::string::npos)
+        << all;
+    EXPECT_NE(
+        all.find("data-records=\"" + InSubFolder(records[1], "dvd") + "\" data-record-bases=\"0\""),
+        std::string::npos)
+        << all;
+    EXPECT_NE(all.find("data-pages=\"1 0\""), std::string::npos) << all;
+}
+
 // A tree given the sub-folder "dvd-2" is still called by its own name, in either style.
 TEST_F(OutputFolderTest, ATreesPagesShowItsOwnNameNotItsSubFolders) {
     WritePage("dvd/x.htm", "X");

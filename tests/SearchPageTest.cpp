@@ -137,6 +137,44 @@ TEST(SearchPageTest, ATreesTitleDataIsReadFromItsPage) {
     }
 }
 
+// Over trees of which some search the text, the output folder's page searches it too: each text
+// data file named with its tree's base, the word starts one tree after the other, and the pages of
+// each base, so that page numbers stay each tree's own; a tree of titles alone gives 0 pages.
+// Over titles alone it stays a page of titles.
+TEST(SearchPageTest, ThePageOverSeveralTreesLoadsTheTextDataOfEachTreeThatHasIt) {
+    const std::string w1 = SearchDataFileName("w1"), w2 = SearchDataFileName("w2"),
+                      w3 = SearchDataFileName("w3"), r1 = SearchDataFileName("r1"),
+                      r3 = SearchDataFileName("r3"), d3 = SearchDataFileName("d3");
+    const std::vector<TreeSearchData> trees{
+        {.Top = "/a",
+         .PageDir = "/out/a",
+         .Files = {SearchDataFileName("a")},
+         .Shards = "a",
+         .Text = {.Words = {w1, w2}, .WordStarts = {"m"}, .Records = {r1}, .Pages = 70}},
+        {.Top = "/b", .PageDir = "/out/b", .Files = {SearchDataFileName("b")}, .Shards = "b"},
+        {.Top = "/c",
+         .PageDir = "/out/c",
+         .Files = {SearchDataFileName("c")},
+         .Shards = "c",
+         .Text = {.Words = {w3}, .WordStarts = {}, .Records = {r3}, .Pages = 3, .WordsDelta = d3}},
+    };
+    const std::string page = OutputSearchPageText("/out", trees, PageLinks::Relative, "en");
+    EXPECT_TRUE(page.starts_with(sarnaby::page::SearchTextPageHead));
+    EXPECT_NE(page.find(" data-words=\"a/" + w1 + " a/" + w2 + " c/" + w3 +
+                        "\" data-word-bases=\"0 0 2\" data-word-starts=\"m\" data-records=\"a/" +
+                        r1 + " c/" + r3 + "\" data-record-bases=\"0 2\" data-words-delta=\"c/" +
+                        d3 + "\" data-delta-bases=\"2\" data-pages=\"70 0 3\">"),
+              std::string::npos)
+        << page.substr(page.find("<body"), 600);
+    EXPECT_EQ(SearchPageDataFiles(page), Names{});
+
+    const std::vector<TreeSearchData> titlesAlone{trees[1]};
+    const std::string titlesPage =
+        OutputSearchPageText("/out", titlesAlone, PageLinks::Relative, "en");
+    EXPECT_TRUE(titlesPage.starts_with(sarnaby::page::SearchPageHead));
+    EXPECT_EQ(titlesPage.find("data-words"), std::string::npos);
+}
+
 // The output folder's page loads every tree's data from where it lies, each file with its tree's
 // base address, whatever the names hold; none of it is a data file of its own to delete.
 TEST(SearchPageTest, ThePageOverSeveralTreesLoadsEachTreesDataWithItsBase) {

@@ -322,7 +322,8 @@ Expected<> CheckTreeOutside(const std::string& Tree, const std::string& Dir) {
 
 namespace {
 
-// The title data of the search page of ours in the sub-folder of each tree that has one.
+// The title data, and the text data where there is some, of the search page of ours in the
+// sub-folder of each tree that has one.
 std::vector<searchpage::TreeSearchData> TreesSearchData(const OutputFolder& Folder) {
     std::vector<searchpage::TreeSearchData> trees;
     const std::string pageName(page::SearchPageFileName);
@@ -335,6 +336,7 @@ std::vector<searchpage::TreeSearchData> TreesSearchData(const OutputFolder& Fold
             searchpage::TreeSearchData data = searchpage::SearchPageTitleData(page);
             data.Top = tree.Tree;
             data.PageDir = sub;
+            data.Text = searchpage::SearchPageTextFiles(page);
             trees.push_back(std::move(data));
         }
         if (fd >= 0) {

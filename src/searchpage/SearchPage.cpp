@@ -202,25 +202,82 @@ TreeSearchData SearchPageTitleData(std::string_view Page) {
     return data;
 }
 
+namespace {
+
+// Files of several trees' search pages, each by its address from the page over them, with the
+// number of its tree's base.
+struct FilesOfTrees {
+    std::vector<std::string> Addresses;
+    std::vector<std::string> Bases;
+
+    void Add(const std::string& Dir, const TreeSearchData& Tree, std::size_t Base,
+             const std::vector<std::string>& Files) {
+        for (const std::string& file : Files) {
+            Addresses.push_back(
+                indexpage::RelativeAddress(Dir, base::JoinPath(Tree.PageDir, file)));
+            Bases.push_back(std::to_string(Base));
+        }
+    }
+    // The attributes Name, with the addresses, and BasesName, with their bases' numbers.
+    std::string Attributes(std::string_view Name, std::string_view BasesName) const {
+        std::string attributes(" ");
+        attributes.append(Name).append("=\"").append(EscapeHtmlText(JoinedNames(Addresses)));
+        return attributes.append("\" ").append(BasesName).append("=\"").append(JoinedNames(Bases)) +
+               "\"";
+    }
+};
+
+// The text data's attributes of the page in Dir over Trees; none when no tree has text data.
+std::string TreesTextAttributes(const std::string& Dir, const std::vector<TreeSearchData>& Trees) {
+    FilesOfTrees words;
+    FilesOfTrees records;
+    FilesOfTrees deltas;
+    std::vector<std::string> starts;
+    std::vector<std::string> pages;
+    for (std::size_t base = 0; base < Trees.size(); ++base) {
+        const TreeSearchData& tree = Trees[base];
+        const SearchTextFiles& text = tree.Text;
+        // Each word file after a tree's first has its start.
+        const bool whole = !text.Words.empty() && text.WordStarts.size() + 1 == text.Words.size();
+        pages.push_back(std::to_string(whole ? text.Pages : 0));
+        if (!whole) {
+            continue;
+        }
+        words.Add(Dir, tree, base, text.Words);
+        records.Add(Dir, tree, base, text.Records);
+        if (!text.WordsDelta.empty()) {
+            deltas.Add(Dir, tree, base, {text.WordsDelta});
+        }
+        starts.insert(starts.end(), text.WordStarts.begin(), text.WordStarts.end());
+    }
+    if (words.Addresses.empty()) {
+        return {};
+    }
+    return words.Attributes("data-words", "data-word-bases") + " data-word-starts=\"" +
+           EscapeHtmlText(JoinedNames(starts)) + "\"" +
+           records.Attributes("data-records", "data-record-bases") +
+           deltas.Attributes("data-words-delta", "data-delta-bases") + " data-pages=\"" +
+           JoinedNames(pages) + "\"";
+}
+
+} // namespace
+
 std::string OutputSearchPageText(const std::string& Dir, const std::vector<TreeSearchData>& Trees,
                                  PageLinks Links, std::string_view Language) {
-    std::vector<std::string> files;
+    FilesOfTrees titles;
     std::vector<std::string> bases;
-    std::vector<std::string> fileBases;
     std::string shards;
     for (const TreeSearchData& tree : Trees) {
-        for (const std::string& file : tree.Files) {
-            files.push_back(indexpage::RelativeAddress(Dir, base::JoinPath(tree.PageDir, file)));
-            fileBases.push_back(std::to_string(bases.size()));
-        }
+        titles.Add(Dir, tree, bases.size(), tree.Files);
         shards += tree.Shards;
         bases.push_back(BaseAddress(tree.Top, Dir, Links));
     }
-    const std::string body = EscapeHtmlText(JoinedNames(files)) + "\" data-shards=\"" +
+    const std::string text = TreesTextAttributes(Dir, Trees);
+    const std::string body = EscapeHtmlText(JoinedNames(titles.Addresses)) + "\" data-shards=\"" +
                              EscapeHtmlText(shards) + "\" data-bases=\"" +
                              EscapeHtmlText(JoinedNames(bases)) + "\" data-file-bases=\"" +
-                             JoinedNames(fileBases) + "\"";
-    return PageWithBody(Dir, Dir, body, Links, Language, false);
+                             JoinedNames(titles.Bases) + "\"" + text;
+    return PageWithBody(Dir, Dir, body, Links, Language, !text.empty());
 }
 
 std::vector<std::string> SearchPageDataFiles(std::string_view Page) {

@@ -35,13 +35,15 @@ std::string SearchPageText(const std::string& TopDir, const std::vector<std::str
                            std::string_view Language, const SearchTextFiles* Text = nullptr,
                            const std::string& PageDir = {});
 
-// What a search page over several trees loads of one tree's search page: its title data files
-// (text data stays with the tree's own page), the shard of each, where they lie and the tree.
+// What a search page over several trees loads of one tree's search page: its title data files,
+// the shard of each, its text data's files (none when its page has titles alone), where they lie
+// and the tree.
 struct TreeSearchData {
     std::string Top;     // the tree's top, a full path
     std::string PageDir; // the directory of the tree's search page and its data
     std::vector<std::string> Files;
     std::string Shards; // one letter per file
+    SearchTextFiles Text{};
 };
 // The title data of the search page of ours Page (Top and PageDir left empty).
 TreeSearchData SearchPageTitleData(std::string_view Page);
@@ -49,7 +51,12 @@ TreeSearchData SearchPageTitleData(std::string_view Page);
 // tree's: its body names every data file (by its address from Dir) in data-files with its shard
 // in data-shards, each tree's base address in data-bases and the number of the base of each
 // file in data-file-bases, so that each tree's data, rewritten on its own, stays where it is.
-// Its texts are in Language.
+// Where a tree's page searches the text too, so does this page: data-words, data-records and
+// data-words-delta name the text data's files of every such tree, each list in the trees' order,
+// with the number of each file's base in data-word-bases, data-record-bases and
+// data-delta-bases; data-word-starts gives each tree's word starts, one tree after the other, and
+// data-pages the number of pages of each base (0 for a tree of titles alone), since page numbers
+// are those of each tree. Its texts are in Language.
 std::string OutputSearchPageText(const std::string& Dir, const std::vector<TreeSearchData>& Trees,
                                  base::PageLinks Links, std::string_view Language);
 

@@ -140,9 +140,13 @@ constexpr std::string_view PageEnd = R"JS(
 constexpr std::string_view TextTitleForms = R"JS(
         titleWords: ' ' + folded.replace(Separators, '') + ' ' + folded.replace(Separators, ' ') + ' ',)JS";
 
-// The page's number, with the text data: the number the text data names it by.
+// The page's number, with the text data: the number its tree's text data names it by; its
+// tree, the base of the file that gives it on a page over several trees; and the key of its
+// hits, which tells it from the pages of other trees.
 constexpr std::string_view PageNumber = R"JS(,
-        number: f[7] ? parseInt(f[7], 36) : -1)JS";
+        number: f[7] ? parseInt(f[7], 36) : -1,
+        tree: bases.length > 0 ? +fileBases[fileLoading] || 0 : 0,
+        key: f[7] ? hitKey(bases.length > 0 ? +fileBases[fileLoading] || 0 : 0, parseInt(f[7], 36)) : -1)JS";
 
 constexpr std::string_view ScriptMiddle = R"JS(
       });
@@ -398,7 +402,9 @@ constexpr std::string_view ScriptMiddle = R"JS(
 
 // The search over the pages' text, which takes the place of some of the title search's
 // functions. Reads from the body: data-words, data-word-starts, data-records and data-pages
-// (searchpage/SearchPage.h); the data's format is in searchpage/SearchTextData.h.
+// (searchpage/SearchPage.h), with data-word-bases, data-record-bases and data-delta-bases on a
+// page over several trees, whose text data each tree keeps as its own page would, its page
+// numbers its own; the data's format is in searchpage/SearchTextData.h.
 constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   shown = PageStep;
   // Places of a word after those of the title: a whole word of the text (title, headings,
@@ -410,15 +416,44 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   var MinTextQuery = 3, MinTypoWord = 5, K1 = 1.2;
   var PagesPerRecordFile = 64, WeightSteps = 8;
   function listOf(name) { return (body.getAttribute(name) || '').split(' ').filter(Boolean); }
-  var wordFiles = listOf('data-words'), wordStarts = [''].concat(listOf('data-word-starts'));
-  var recordFiles = listOf('data-records');
-  var pageCount = parseInt(body.getAttribute('data-pages') || '0', 10);
-  var deltaFile = body.getAttribute('data-words-delta') || '';
-  // The lines of the delta, which stand for the word files' lines of their words.
-  var delta = {loaded: deltaFile === '', lines: [], of: Object.create(null)};
-  var fileWords = [];     // of each word file loaded: its lines as [word, pages]
+  // The text data of each tree: its word files with the first word of each, its record files,
+  // its number of pages and its delta, whose lines stand for the word files' lines of their
+  // words; of each word file loaded its lines as [word, pages], and by page number the
+  // descriptions, once their record file is in.
+  var TreeCount = Math.max(bases.length, 1);
+  var pageCounts = listOf('data-pages'), pageCount = 0;
+  var trees = [];
+  for (var t = 0; t < TreeCount; ++t) {
+    trees.push({wordFiles: [], wordStarts: [''], recordFiles: [], fileWords: [], descriptions: [],
+      delta: {file: '', loaded: true, lines: [], of: Object.create(null)}});
+    pageCount += parseInt(pageCounts[t] || '0', 10);
+  }
+  // Each file that the body names in Name, with the tree that BasesName gives it.
+  function eachOfTree(name, basesName, take) {
+    var treeOf = listOf(basesName);
+    listOf(name).forEach(function (file, n) { take(trees[+treeOf[n] || 0], file); });
+  }
+  var allStarts = listOf('data-word-starts');
+  eachOfTree('data-words', 'data-word-bases', function (tree, file) {
+    if (tree.wordFiles.length > 0) { tree.wordStarts.push(allStarts.shift()); }
+    tree.wordFiles.push(file);
+  });
+  eachOfTree('data-records', 'data-record-bases', function (tree, file) {
+    tree.recordFiles.push(file);
+  });
+  eachOfTree('data-words-delta', 'data-delta-bases', function (tree, file) {
+    tree.delta.file = file;
+    tree.delta.loaded = false;
+  });
+  var anyWordFile = listOf('data-words').length > 0;
+  // A page's hits by the number of its tree's text data and its tree.
+  function hitKey(tree, number) { return number * TreeCount + tree; }
+  // The tree whose data the script running now gives.
+  function treeOfScript() {
+    var script = document.currentScript;
+    return trees[script ? +script.getAttribute('data-tree') || 0 : 0];
+  }
   var wordFilesLoaded = 0;
-  var descriptions = [];  // by page number, once their record file is in
   var requested = Object.create(null);
 
   // The words of a text as searchpage/SearchWords.h gives them.
@@ -448,28 +483,34 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   }
   window.sarnabyTextWords = textWords;
 
-  function fileOfWord(word) {
-    var low = 0, high = wordStarts.length - 1;
+  function fileOfWord(tree, word) {
+    var wordStarts = tree.wordStarts, low = 0, high = wordStarts.length - 1;
     while (low < high) {
       var mid = (low + high + 1) >> 1;
       if (wordStarts[mid] <= word) { low = mid; } else { high = mid - 1; }
     }
     return low;
   }
-  // The word files that can hold words that begin with Start.
+  // The word files that can hold words that begin with Start, [tree, number] each.
   function filesOfStart(start) {
     var files = [];
-    for (var n = fileOfWord(start), last = fileOfWord(start + '\uffff'); n <= last; ++n) {
-      files.push(n);
-    }
+    trees.forEach(function (tree, t) {
+      if (tree.wordFiles.length === 0) { return; }
+      for (var n = fileOfWord(tree, start), last = fileOfWord(tree, start + '\uffff'); n <= last;
+        ++n) {
+        files.push([t, n]);
+      }
+    });
     return files;
   }
   window.sarnabySearchWords = function (text) {
+    var tree = treeOfScript();
     var lines = text.split('\n').filter(Boolean).map(function (line) { return line.split('\t'); });
-    if (lines.length > 0) { fileWords[fileOfWord(lines[0][0])] = lines; }
+    if (lines.length > 0) { tree.fileWords[fileOfWord(tree, lines[0][0])] = lines; }
     ++wordFilesLoaded;
   };
   window.sarnabySearchDelta = function (text) {
+    var delta = treeOfScript().delta;
     text.split('\n').filter(Boolean).forEach(function (line) {
       var fields = line.split('\t');
       delta.lines.push(fields);
@@ -479,28 +520,33 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
     ++wordFilesLoaded;
   };
   window.sarnabySearchRecords = function (first, text) {
+    var descriptions = treeOfScript().descriptions;
     var lines = text.split('\n').map(function (line) { return line.slice(line.indexOf('\t') + 1); });
     for (var i = 0; i + 1 < lines.length; ++i) {
       var line = lines[i];
       descriptions[first + i] = line.charAt(0) === '\x01' ? lines[parseInt(line.slice(1), 10)] : line;
     }
   };
-  // Loads the data file Name once, then shows the answer again.
-  function request(name) {
+  // Loads the data file Name of the tree numbered Tree once, then shows the answer again.
+  function request(name, tree) {
     if (requested[name]) { return; }
     requested[name] = true;
     ++fileCount;
     var script = document.createElement('script');
+    script.setAttribute('data-tree', tree);
     script.src = name;
     script.onload = script.onerror = function () { ++loaded; show(); };
     document.head.appendChild(script);
   }
   // True when every one of Files is in; those that are not are asked for.
   function wordFilesIn(files) {
-    var allIn = delta.loaded;
-    if (!allIn) { request(deltaFile); }
-    files.forEach(function (n) {
-      if (!fileWords[n]) { allIn = false; request(wordFiles[n]); }
+    var allIn = true;
+    trees.forEach(function (tree, t) {
+      if (!tree.delta.loaded) { allIn = false; request(tree.delta.file, t); }
+    });
+    files.forEach(function (file) {
+      var tree = trees[file[0]];
+      if (!tree.fileWords[file[1]]) { allIn = false; request(tree.wordFiles[file[1]], file[0]); }
     });
     return allIn;
   }
@@ -520,20 +566,26 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
     }
     return (line.pages = pages);
   }
-  // Each page found for a query word: its best place and weight.
-  function addPages(hits, line, place) {
+  // Each page of the tree numbered Tree found for a query word: its best place and weight.
+  function addPages(hits, line, place, tree) {
     pagesOf(line).forEach(function (p) {
-      var hit = hits.get(p[0]);
-      if (!hit) { hits.set(p[0], {place: place, weight: p[1]}); return; }
+      var key = hitKey(tree, p[0]), hit = hits.get(key);
+      if (!hit) { hits.set(key, {place: place, weight: p[1]}); return; }
       hit.place = Math.min(hit.place, place);
       hit.weight = Math.max(hit.weight, p[1]);
     });
   }
+  // Each line of Files and of the deltas, with the number of its tree.
   function eachWordOfFiles(files, take) {
-    files.forEach(function (n) {
-      (fileWords[n] || []).forEach(function (line) { if (!delta.of[line[0]]) { take(line); } });
+    files.forEach(function (file) {
+      var tree = trees[file[0]];
+      (tree.fileWords[file[1]] || []).forEach(function (line) {
+        if (!tree.delta.of[line[0]]) { take(line, file[0]); }
+      });
     });
-    delta.lines.forEach(take);
+    trees.forEach(function (tree, t) {
+      tree.delta.lines.forEach(function (line) { take(line, t); });
+    });
   }
   // Kept while no word file comes in, for the next keystroke; never changed by their users.
   var termCache = {files: -1, of: Object.create(null)};
@@ -545,9 +597,9 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   }
   function termHitsNow(term) {
     var hits = new Map();
-    eachWordOfFiles(filesOfStart(term), function (line) {
+    eachWordOfFiles(filesOfStart(term), function (line, tree) {
       if (line[0].lastIndexOf(term, 0) === 0) {
-        addPages(hits, line, line[0] === term ? TextWhole : TextStart);
+        addPages(hits, line, line[0] === term ? TextWhole : TextStart, tree);
       }
     });
     return hits;
@@ -600,8 +652,11 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
     if (done && hits.size === 0 && parts.length === 1 && key.length >= MinTypoWord &&
         !inAnyTitle(key)) {
       done = wordFilesIn(filesOfStart(key.slice(0, 2)));
-      eachWordOfFiles(filesOfStart(key.slice(0, 2)), function (line) {
-        if (oneLetterOff(key, line[0])) { addPages(hits, line, TextTypo); terms.push(line[0]); }
+      eachWordOfFiles(filesOfStart(key.slice(0, 2)), function (line, tree) {
+        if (oneLetterOff(key, line[0])) {
+          addPages(hits, line, TextTypo, tree);
+          terms.push(line[0]);
+        }
       });
       typos = true;
     }
@@ -618,7 +673,7 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   // a query of titles alone.
   var textQuery = null;
   function textQueryOf(query) {
-    if (letterCount(queryWords(query, false).join('')) < MinTextQuery || wordFiles.length === 0) {
+    if (letterCount(queryWords(query, false).join('')) < MinTextQuery || !anyWordFile) {
       return null;
     }
     var of = Object.create(null);
@@ -649,7 +704,7 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   wordPlace = function (page, word) {
     var place = titleWordPlace(page, word);
     var text = textQuery && textQuery[word];
-    var hit = text && place > 0 ? text.hits.get(page.number) : undefined;
+    var hit = text && place > 0 ? text.hits.get(page.key) : undefined;
     return hit && hit.place < place ? hit.place : place;
   };
   var titleBucketOf = bucketOf;
@@ -661,7 +716,7 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   // neither. Else it still matches only pages that the shorter one matched in their titles,
   // names or paths, and those that its words' text gives: those alone are looked at, in order.
   var lastText = {files: -1, typos: true, text: false};
-  var titleCandidates = candidates, poolMark = 0, pageOfNumber = [], numbered = 0;
+  var titleCandidates = candidates, poolMark = 0, pageOfKey = [], numbered = 0;
   candidates = function (query, kind) {
     var titles = titleCandidates(query, kind);
     var narrower = lastText.files === wordFilesLoaded && !lastText.typos &&
@@ -670,14 +725,14 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   };
   function withTextHits(pages) {
     if (numbered !== order.length) {
-      order.forEach(function (page) { if (page.number >= 0) { pageOfNumber[page.number] = page; } });
+      order.forEach(function (page) { if (page.key >= 0) { pageOfKey[page.key] = page; } });
       numbered = order.length;
     }
     var mark = ++poolMark;
     pages.forEach(function (page) { page.mark = mark; });
     for (var key in textQuery) {
-      textQuery[key].hits.forEach(function (hit, number) {
-        if (pageOfNumber[number]) { pageOfNumber[number].mark = mark; }
+      textQuery[key].hits.forEach(function (hit, keyOfHit) {
+        if (pageOfKey[keyOfHit]) { pageOfKey[keyOfHit].mark = mark; }
       });
     }
     return order.filter(function (page) { return page.mark === mark; });
@@ -690,7 +745,7 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   function scoreOf(page) {
     var score = 0;
     for (var key in textQuery) {
-      var hit = textQuery[key].hits.get(page.number);
+      var hit = textQuery[key].hits.get(page.key);
       if (!hit) { continue; }
       var tf = Math.pow(2, hit.weight) / 4;
       score += textQuery[key].idf * tf * (K1 + 1) / (tf + K1);
@@ -748,10 +803,10 @@ constexpr std::string_view TextSearch = R"JS(  PageStep = 20;
   function describe(item, page) {
     var number = page.number;
     if (number === undefined || number < 0) { return; }
-    var text = descriptions[number];
+    var tree = trees[page.tree], text = tree.descriptions[number];
     if (text === undefined) {
-      var file = recordFiles[Math.floor(number / PagesPerRecordFile)];
-      if (file) { request(file); }
+      var file = tree.recordFiles[Math.floor(number / PagesPerRecordFile)];
+      if (file) { request(file, page.tree); }
       return;
     }
     var shownFor = text + '\n' + box.value;
