@@ -140,9 +140,11 @@ constexpr std::string_view PageEnd = R"JS(
 constexpr std::string_view TextTitleForms = R"JS(
         titleWords: ' ' + folded.replace(Separators, '') + ' ' + folded.replace(Separators, ' ') + ' ',)JS";
 
-// The page's number, with the text data: the number the text data names it by.
+// The page's number, with the text data: the number the text data names it by. The fields
+// that the text search sets later start here too, so that every page keeps one shape and the
+// loops over all pages stay fast.
 constexpr std::string_view PageNumber = R"JS(,
-        number: f[7] ? parseInt(f[7], 36) : -1)JS";
+        number: f[7] ? parseInt(f[7], 36) : -1, item: null, bucket: 0, mark: 0, score: 0)JS";
 
 constexpr std::string_view ScriptMiddle = R"JS(
       });
