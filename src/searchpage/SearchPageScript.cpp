@@ -142,11 +142,14 @@ constexpr std::string_view TextTitleForms = R"JS(
 
 // The page's number, with the text data: the number its tree's text data names it by; its
 // tree, the base of the file that gives it on a page over several trees; and the key of its
-// hits, which tells it from the pages of other trees.
+// hits, which tells it from the pages of other trees. The fields that the text search sets
+// later start here too, so that every page keeps one shape and the loops over all pages stay
+// fast.
 constexpr std::string_view PageNumber = R"JS(,
         number: f[7] ? parseInt(f[7], 36) : -1,
         tree: bases.length > 0 ? +fileBases[fileLoading] || 0 : 0,
-        key: f[7] ? hitKey(bases.length > 0 ? +fileBases[fileLoading] || 0 : 0, parseInt(f[7], 36)) : -1)JS";
+        key: f[7] ? hitKey(bases.length > 0 ? +fileBases[fileLoading] || 0 : 0, parseInt(f[7], 36)) : -1,
+        item: null, bucket: 0, mark: 0, score: 0)JS";
 
 constexpr std::string_view ScriptMiddle = R"JS(
       });
