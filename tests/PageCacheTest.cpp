@@ -261,6 +261,34 @@ TEST_F(PageCacheTest, TheTextComesBackOnlyWhenAskedForAndARowWithoutItSaysSo) {
     EXPECT_TRUE(cache.Usable());
 }
 
+// A store made of the part of a record that a row keeps comes back as one of the whole record
+// does, and holds nothing else while it waits.
+TEST_F(PageCacheTest, ThePartOfARecordThatARowKeepsComesBackAsTheWholeRecord) {
+    PageRecord whole = RecordOfTwoForms();
+    whole.Language = "de";
+    whole.FilePath = "/srv/a-long-directory-name/about.htm";
+    whole.Size = 4321;
+    whole.Text = {.Headings = "Head\n", .Body = "Body\n", .Description = "Said"};
+    whole.Text.Counted.emplace();
+    const PageRecord part = StoredPartOf(whole);
+    EXPECT_EQ(part.FilePath, "");
+    EXPECT_FALSE(part.Text.Counted.has_value());
+    {
+        PageCache cache(CacheDir(), 1);
+        cache.Store("/srv", "whole.htm", {NumberedKey(1), whole, false, true});
+        cache.Store("/srv", "part.htm", {NumberedKey(2), part, false, true});
+    }
+    PageCache cache(CacheDir(), 1);
+    std::optional<StoredPage> fromWhole = cache.Lookup(NumberedKey(1), WithText::Yes);
+    std::optional<StoredPage> fromPart = cache.Lookup(NumberedKey(2), WithText::Yes);
+    ASSERT_TRUE(fromWhole && fromPart);
+    ASSERT_TRUE(cache.LoadWords(NumberedKey(1), fromWhole->Record.Text));
+    ASSERT_TRUE(cache.LoadWords(NumberedKey(2), fromPart->Record.Text));
+    fromPart->Key = fromWhole->Key;
+    EXPECT_EQ(*fromPart, *fromWhole);
+    EXPECT_EQ(fromPart->Record.Text.Body, "Body\n");
+}
+
 TEST_F(PageCacheTest, TheWordsAreKeptCompressedAndARowWhoseWordsAreDamagedGivesNone) {
     PageRecord said = CachedRecord("Said", PageKind::Text);
     said.Text.Body = std::string(100'000, 'w') + "\n";

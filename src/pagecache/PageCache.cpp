@@ -280,6 +280,21 @@ PageKey PageKeyOf(const struct stat& status) {
                    Nanoseconds(status.st_ctim)};
 }
 
+page::PageRecord StoredPartOf(const page::PageRecord& record) {
+    page::PageRecord stored;
+    stored.Title = record.Title;
+    stored.TitleLines = record.TitleLines;
+    stored.Kind = record.Kind;
+    stored.ClassicKind = record.ClassicKind;
+    stored.Language = record.Language;
+    stored.RedirectTarget = record.RedirectTarget;
+    stored.Text.Headings = record.Text.Headings;
+    stored.Text.Body = record.Text.Body;
+    stored.Text.Description = record.Text.Description;
+    stored.Text.CachedWordsHash = record.Text.CachedWordsHash;
+    return stored;
+}
+
 void PageCache::DatabaseCloser::operator()(sqlite3* database) const {
     // Closes once the last statement is finalized, whatever the order.
     sqlite3_close_v2(database);

@@ -64,6 +64,10 @@ struct StoredPage {
     friend bool operator==(const StoredPage&, const StoredPage&) = default;
 };
 
+// The part of record that a row keeps, copied without the rest (its path, its counts), so that
+// a store waiting to be written holds no more than it writes.
+page::PageRecord StoredPartOf(const page::PageRecord& record);
+
 // One connection to the cache database. Not thread-safe: one object is used by one thread at
 // a time. Several objects, in one process or in several, may use the same database at once.
 class PageCache {

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -211,6 +213,10 @@ bool DirectoryIsGone(const std::string& Dir) {
 
 } // namespace
 
+void PageCacheSession::NoteWalked(std::string_view Dir) {
+    walked_.insert(std::hash<std::string_view>{}(Dir));
+}
+
 void PageCacheSession::DropMissingDirectories() {
     if (walked_.empty()) {
         return;
@@ -220,7 +226,7 @@ void PageCacheSession::DropMissingDirectories() {
         return;
     }
     for (const std::string& dir : cache_->StoredDirectories()) {
-        if (!walked_.contains(dir) && DirectoryIsGone(dir)) {
+        if (!walked_.contains(std::hash<std::string_view>{}(dir)) && DirectoryIsGone(dir)) {
             cache_->ForgetDirectory(dir);
         }
     }

@@ -2,6 +2,7 @@
 // it and finished at its end. It never fails a walk: when it cannot be used, the pages are read.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,7 +39,7 @@ class PageCacheSession {
     void Store(const std::string& Dir, const std::string& Name, pagecache::StoredPage Page);
 
     // The walk read the directory Dir with the cache: its rows are up to date.
-    void NoteWalked(const std::string& Dir) { walked_.insert(Dir); }
+    void NoteWalked(std::string_view Dir);
     // At the end of a run that used the cache: drops the rows of each directory that it did
     // not walk and that no longer exists (one look-up each). A directory that cannot be looked
     // up for another reason (no rights, an input error) keeps its rows.
@@ -55,7 +56,10 @@ class PageCacheSession {
 
     std::unique_ptr<pagecache::PageCache> cache_;
     std::unique_ptr<Writer> writer_; // while the cache is open, unless its thread cannot start
-    std::unordered_set<std::string> walked_;
+    // The hashes of the directories walked, not their paths, so that a tree of many
+    // directories costs a few bytes each. A gone directory whose path shares the hash of a
+    // walked one (about once in 2^64) only keeps its rows, which mislead no lookup.
+    std::unordered_set<std::size_t> walked_;
     std::string failure_;
 };
 

@@ -310,15 +310,11 @@ struct DirectoryPages::State : std::enable_shared_from_this<State> {
         ListedPage& page = Pages[N];
         PageCache* cache = Reading.CacheSession.Cache();
         if (cache && ReadFromFile[N] && page.Found && page.Result == PageReadResult::Read) {
-            // The cache keeps no counts: they are set aside rather than copied with the record.
-            std::optional<page::PageWordCounts> counted =
-                std::exchange(page.Record.Text.Counted, {});
             Reading.CacheSession.Store(Dir, Names[N],
                                        {.Key = Keys[N],
-                                        .Record = page.Record,
+                                        .Record = pagecache::StoredPartOf(page.Record),
                                         .Generated = page.Generated,
                                         .HasText = Text == WithText::Yes});
-            page.Record.Text.Counted = std::move(counted);
         }
     }
 };
@@ -351,7 +347,12 @@ DirectoryPages::DirectoryPages(PageReading& Reading, const std::string& Dir, int
     state.Window = 1 + std::min(state.MaxWorkers * PagesAheadPerJob,
                                 Text == WithText::Yes ? MaxPagesAheadWithText : MaxPagesAhead);
     if (PageCache* cache = Reading.CacheSession.Cache()) {
-        state.Rows = cache->RowsOfDirectory(Dir, Names, Text);
+        // A cache that held no rows when it was opened has none for this walk to read (the
+        // rows it gets since are of directories walked already), and a read would keep the
+        // rows written meanwhile in the write-ahead log until the walk's end.
+        if (!cache->HeldNoRowsAtOpen()) {
+            state.Rows = cache->RowsOfDirectory(Dir, Names, Text);
+        }
         Reading.CacheSession.NoteWalked(Dir);
     }
     state.PrepareUpTo(std::min(Names.size(), state.Window));
