@@ -35,21 +35,15 @@
 using sarnaby::page::OwnFileKind, sarnaby::page::OwnFileKindOfName, sarnaby::page::SearchDataHead;
 using sarnaby::searchpage::SearchPageDataFiles;
 using sarnaby::test::ChainPath, sarnaby::test::ChildProgram, sarnaby::test::EndedProcessId,
-    sarnaby::test::ForEachLevelOfChain, sarnaby::test::IndexRows, sarnaby::test::ReadIndexRows,
-    sarnaby::test::ScopedMount, sarnaby::test::TempTree, sarnaby::test::TreeSnapshot,
-    sarnaby::test::WriteSettingsFile;
+    sarnaby::test::Finished, sarnaby::test::ForEachLevelOfChain, sarnaby::test::IndexRows,
+    sarnaby::test::ReadIndexRows, sarnaby::test::ScopedMount, sarnaby::test::TempTree,
+    sarnaby::test::TreeSnapshot, sarnaby::test::WriteSettingsFile;
 
 namespace {
 
 using Names = std::vector<std::string>;
 
 constexpr int SearchPages = 3000; // of the trees with a search page of several data files
-
-struct Finished {
-    int Status = -1; // exit status, or 128 + signal
-    std::string Out;
-    std::string Err;
-};
 
 Names WithTestEnvironment(Names env, const TempTree& io, const std::string& drives) {
     env.push_back("SARNABY_REGISTRY_DIR=" + io.Path("registry"));

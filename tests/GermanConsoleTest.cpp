@@ -12,18 +12,12 @@
 #include <string>
 #include <vector>
 
-using sarnaby::test::ChildProgram, sarnaby::test::GermanLocale,
-    sarnaby::test::GermanLocaleGenerated, sarnaby::test::NoGermanLocale, sarnaby::test::TempTree;
+using sarnaby::test::Finished, sarnaby::test::GermanLocale, sarnaby::test::GermanLocaleGenerated,
+    sarnaby::test::NoGermanLocale, sarnaby::test::RunToEnd, sarnaby::test::TempTree;
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-struct Finished {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
 
 // A classic page with its dates, which follow LC_TIME, written as DATE, and the sizes of the
 // sub-directories' pages, which hold dates, as SIZE.
@@ -60,16 +54,11 @@ class GermanConsoleTest : public ::testing::Test {
     // the test's own.
     Finished Run(const std::string& Locale, Names Args) const {
         Args.insert(Args.begin(), SARNABY_EXE);
-        const ChildProgram child(
+        return RunToEnd(
             Args,
             {"LC_ALL=" + Locale, "LANGUAGE=", "SARNABY_REGISTRY_DIR=" + io_.Path("registry"),
              "SARNABY_CACHE_DIR=" + io_.Path("cache"), "SARNABY_DRIVES=C=" + io_.Root()},
             io_.Path("out"), io_.Path("err"));
-        Finished finished;
-        finished.Status = child.Wait();
-        finished.Out = io_.ReadFile("out");
-        finished.Err = io_.ReadFile("err");
-        return finished;
     }
 
     TempTree io_;

@@ -16,18 +16,12 @@
 #include <vector>
 
 using namespace sarnaby::scan;
-using sarnaby::test::ChildProgram, sarnaby::test::ReadIndexRows, sarnaby::test::ScopedMount,
-    sarnaby::test::TempTree, sarnaby::test::TreeSnapshot;
+using sarnaby::test::Finished, sarnaby::test::ReadIndexRows, sarnaby::test::RunToEnd,
+    sarnaby::test::ScopedMount, sarnaby::test::TempTree, sarnaby::test::TreeSnapshot;
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-struct Finished {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
 
 class OutputFolderTest : public ::testing::Test {
   protected:
@@ -37,13 +31,11 @@ class OutputFolderTest : public ::testing::Test {
     // of the test's own.
     Finished RunConsole(Names Args) {
         Args.insert(Args.begin(), {SARNABY_EXE, "--console"});
-        const ChildProgram child(Args,
-                                 {"SARNABY_REGISTRY_DIR=" + io.Path("registry"),
-                                  "SARNABY_DRIVES=C=" + tree.Root(),
-                                  "SARNABY_CACHE_DIR=" + io.Path("cache")},
-                                 io.Path("stdout"), io.Path("err"));
-        const int status = child.Wait();
-        return {status, io.ReadFile("stdout"), io.ReadFile("err")};
+        return RunToEnd(Args,
+                        {"SARNABY_REGISTRY_DIR=" + io.Path("registry"),
+                         "SARNABY_DRIVES=C=" + tree.Root(),
+                         "SARNABY_CACHE_DIR=" + io.Path("cache")},
+                        io.Path("stdout"), io.Path("err"));
     }
     void WritePage(const std::string& Relative, const std::string& Title) {
         tree.WriteFile(Relative, "<HTML>\r\n<TITLE>" + Title + "</TITLE>\r\n</HTML>\r\n");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <stdexcept>
 #include <string_view>
@@ -84,6 +86,17 @@ pid_t EndedProcessId() {
     }
     ::waitpid(child, nullptr, 0);
     return child;
+}
+
+Finished RunToEnd(std::vector<std::string> Args, const std::vector<std::string>& Env,
+                  const std::string& OutPath, const std::string& ErrPath) {
+    const auto text = [](const std::string& Path) {
+        std::ifstream file(Path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const ChildProgram child(std::move(Args), Env, OutPath, ErrPath);
+    const int status = child.Wait();
+    return {status, text(OutPath), text(ErrPath)};
 }
 
 } // namespace sarnaby::test

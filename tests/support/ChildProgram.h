@@ -29,6 +29,19 @@ class ChildProgram {
     pid_t pid_ = -1;
 };
 
+// What a program ended with: its exit status (or 128 + the signal that ended it) and the text
+// of its standard output and standard error.
+struct Finished {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs Args as ChildProgram starts it, to its end, its streams through the files OutPath and
+// ErrPath.
+Finished RunToEnd(std::vector<std::string> Args, const std::vector<std::string>& Env,
+                  const std::string& OutPath, const std::string& ErrPath);
+
 // The id of a process that has ended: no process runs under it (until the system reuses it).
 pid_t EndedProcessId();
 
